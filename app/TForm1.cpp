@@ -1,0 +1,201 @@
+#include "TForm1.h"
+
+#include "AppVersion.h"
+#include "Shell.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+
+// The logo lives in a resource of this static library, which must be registered by hand.
+static void initResources() { Q_INIT_RESOURCE(app); }
+
+namespace shoprank {
+
+namespace {
+
+constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                                         Qt::WindowCloseButtonHint;
+
+template <typename W> W* named(W* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* button(const QString& text, int left, QWidget* parent, const char* name) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setGeometry(left, 72, 60, 21);
+    return b;
+}
+
+// The window asks for the classic Chinese UI font; where it is missing an installed CJK font stands in.
+QFont windowFont() {
+    static const bool substituted = [] {
+        const QStringList standIns{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                    QStringLiteral("Droid Sans Fallback")};
+        QFont::insertSubstitutions(QStringLiteral("宋体"), standIns);
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), standIns);
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(FormOptions options, QWidget* parent)
+    : QWidget(parent, kFixedWindow), m_options(std::move(options)), htpgt1(m_options.fetcher) {
+    initResources();
+    setObjectName(QStringLiteral("Form1"));
+    htpgt1.setObjectName(QStringLiteral("htpgt1"));
+    m_search = std::make_unique<SearchController>(*this, htpgt1, m_options.searchHost);
+    buildControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::buildControls() {
+    setFixedSize(824, 692);
+    setFont(windowFont());
+    if (const QScreen* s = screen())
+        move(s->availableGeometry().center() - rect().center());
+
+    pnl1 = named(new QFrame(this), "pnl1");
+    pnl1->setGeometry(0, 0, 824, 114);
+    pnl1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+
+    pnl3 = named(new QFrame(pnl1), "pnl3");
+    pnl3->setGeometry(2, 2, 130, 110);
+    img1 = named(new QLabel(pnl3), "img1");
+    img1->setGeometry(1, 1, 128, 108);
+    img1->setPixmap(QPixmap(QStringLiteral(":/logo.jpg")));
+    img1->setCursor(Qt::PointingHandCursor);
+    img1->installEventFilter(this);
+
+    pnl2 = named(new QFrame(pnl1), "pnl2");
+    pnl2->setGeometry(132, 2, 293, 110);
+    lbl4 = named(new QLabel(QStringLiteral("用户名："), pnl2), "lbl4");
+    lbl4->move(8, 11);
+    lbl4->adjustSize();
+    edt2 = named(new QLineEdit(QStringLiteral("小店A"), pnl2), "edt2");
+    edt2->setGeometry(52, 7, 121, 20);
+    chk1 = named(new QCheckBox(QStringLiteral("人气宝贝"), pnl2), "chk1");
+    chk1->setGeometry(182, 9, 69, 17);
+    lbl5 = named(new QLabel(QStringLiteral("关键字："), pnl2), "lbl5");
+    lbl5->move(8, 44);
+    lbl5->adjustSize();
+    edt1 = named(new QLineEdit(QStringLiteral("丁字裤"), pnl2), "edt1");
+    edt1->setGeometry(52, 40, 201, 20);
+    btn1 = button(QStringLiteral("查询"), 6, pnl2, "btn1");
+    btn2 = button(QStringLiteral("历史"), 80, pnl2, "btn2");
+    btn3 = button(QStringLiteral("关闭"), 152, pnl2, "btn3");
+    btn4 = button(QStringLiteral("反馈"), 224, pnl2, "btn4");
+
+    lst1 = named(new QListWidget(pnl1), "lst1");
+    lst1->setGeometry(425, 2, 397, 110);
+    pm1 = named(new QMenu(lst1), "pm1");
+
+    lv1 = named(new QTableView(this), "lv1");
+    lv1->setGeometry(0, 114, 824, 542);
+
+    pb1 = named(new QProgressBar(this), "pb1");
+    pb1->setGeometry(0, 656, 824, 17);
+    pb1->setRange(0, 100);
+    pb1->setValue(0);
+    pb1->setTextVisible(false);
+
+    stat1 = named(new QWidget(this), "stat1");
+    stat1->setGeometry(0, 673, 824, 19);
+    const int widths[4] = {100, 120, 120, 50};
+    int left = 0;
+    for (int i = 0; i < 4; ++i) {
+        auto* panel = new QLabel(stat1);
+        panel->setObjectName(QStringLiteral("stat1Panel%1").arg(i));
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setGeometry(left, 0, widths[i], 19);
+        panel->setAlignment((i == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        left += widths[i];
+        m_panels[i] = panel;
+    }
+    m_panels[0]->setText(QStringLiteral("准备搜索"));
+    m_panels[3]->setText(QStringLiteral("ShopRank"));
+    // The notice is a few pixels wider than its panel at the window's size; one pixel less fits it.
+    QFont noticeFont = font();
+    noticeFont.setPixelSize(11);
+    m_panels[3]->setFont(noticeFont);
+
+    // Keyboard order: the table first, then the inputs and buttons, then the history list.
+    setTabOrder(lv1, btn1);
+    setTabOrder(btn1, edt1);
+    setTabOrder(edt1, edt2);
+    setTabOrder(edt2, chk1);
+    setTabOrder(chk1, btn2);
+    setTabOrder(btn2, btn3);
+    setTabOrder(btn3, btn4);
+    setTabOrder(btn4, lst1);
+    pb1->setFocusPolicy(Qt::NoFocus);
+    lv1->setFocus();
+
+    connect(btn1, &QPushButton::clicked, this, [this] { m_search->btn1Click(); });
+    connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
+    connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
+}
+
+void TForm1::FormCreate() { setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion()); }
+
+void TForm1::btn3Click() { close(); }
+
+void TForm1::btn4Click() { ShellOpen(QUrl(QString::fromLatin1(kMakerPage))); }
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == img1 && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        btn4Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QString TForm1::panelText(int panel) const { return m_panels.at(panel)->text(); }
+
+QString TForm1::keyword() const { return edt1->text(); }
+bool TForm1::popular() const { return chk1->isChecked(); }
+void TForm1::setButtonCaption(const QString& caption) { btn1->setText(caption); }
+void TForm1::setButtonEnabled(bool enabled) { btn1->setEnabled(enabled); }
+void TForm1::setPopularEnabled(bool enabled) { chk1->setEnabled(enabled); }
+void TForm1::setPanel(int panel, const QString& text) { m_panels.at(panel)->setText(text); }
+
+void TForm1::setProgress(int maximum, int position) {
+    pb1->setMaximum(maximum);
+    pb1->setValue(position);
+}
+
+void TForm1::showMessage(const QString& text) {
+    if (m_options.messageBox) {
+        m_options.messageBox(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ShopRank"), text, QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm1::clearResults() {}
+
+void TForm1::showResults(std::string_view, int) {}
+
+} // namespace shoprank

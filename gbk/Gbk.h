@@ -1,0 +1,25 @@
+#pragma once
+
+// Conversions between what a person sees (QString) and the GBK bytes the marketplace, the history file
+// and every comparison use.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shoprank {
+
+// Characters GBK has no code for become '?', as a GBK system's edit box would hand them over.
+QByteArray ToGbk(const QString& text);
+
+// Nothing when the text has a character GBK cannot hold.
+std::optional<QByteArray> ToGbkExact(const QString& text);
+
+QString FromGbk(std::string_view bytes);
+
+inline std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+
+} // namespace shoprank

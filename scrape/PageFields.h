@@ -1,0 +1,27 @@
+#pragma once
+
+// The two fields every result page carries: the block that lists its items and the total page count.
+
+#include <optional>
+#include <string_view>
+
+namespace shoprank {
+
+inline constexpr std::string_view kResultBlockOpener = "<ul class=\"list-view hlisting sell \">";
+inline constexpr std::string_view kResultBlockCloser = "<!-- end list view -->";
+inline constexpr std::string_view kPageFormMarker = "id=\"filterPageForm\"";
+inline constexpr std::string_view kPageWord = "\xD2\xB3";  // 页
+inline constexpr std::string_view kTotalWord = "\xB9\xB2"; // 共
+
+// Empty when the page holds no result list.
+std::string_view ResultBlockOf(std::string_view page);
+
+struct PageCountReading {
+    std::optional<int> value; // empty when the text is not a number
+    std::string_view text;    // the text that was read, for the message when it is not a number
+};
+
+// The total after "共" in the page form: blanks skipped, then the whole run of digits.
+PageCountReading PageCountOf(std::string_view page);
+
+} // namespace shoprank

@@ -1,0 +1,121 @@
+#include "SearchController.h"
+
+#include "ByteText.h"
+#include "Gbk.h"
+#include "PageFields.h"
+
+namespace shoprank {
+
+namespace {
+const QString kQuery = QStringLiteral("查询");
+const QString kStop = QStringLiteral("停止");
+} // namespace
+
+SearchController::SearchController(SearchView& view, PageFetcher& fetcher, std::string host, QObject* parent)
+    : QObject(parent), m_view(view), m_fetcher(fetcher), m_host(std::move(host)) {
+    tmr1.setObjectName(QStringLiteral("tmr1"));
+    tmr1.setSingleShot(true);
+    tmr1.setInterval(100);
+    connect(&tmr1, &QTimer::timeout, this, &SearchController::tmr1Timer);
+    connect(&m_fetcher, &PageFetcher::doneString, this, &SearchController::htpgt1DoneString);
+    connect(&m_fetcher, &PageFetcher::error, this, &SearchController::htpgt1Error);
+}
+
+std::string SearchController::addressOf(int page) const {
+    const QByteArray keyword = ToGbk(m_view.keyword());
+    return SearchAddress(m_host, View(keyword), page, m_view.popular());
+}
+
+void SearchController::btn1Click() {
+    if (m_searching) {
+        StopRequested = true;
+        m_view.setButtonEnabled(false);
+        m_view.setButtonCaption(kQuery);
+        // With nothing on its way there is no page left to end the search, so it ends now.
+        if (!m_fetcher.busy() && !tmr1.isActive())
+            endSearch(QStringLiteral("用户终止"));
+        return;
+    }
+
+    m_view.setPanel(1, QStringLiteral("当前搜索第 1 页"));
+    m_view.setPopularEnabled(false);
+    StopRequested = false;
+    m_view.setButtonCaption(kStop);
+    m_searching = true;
+    NextPage = 2;
+    m_view.setPanel(2, QStringLiteral("目前没有搜索到你的排名"));
+    m_view.clearResults();
+    m_fetcher.start(addressOf(1));
+}
+
+void SearchController::htpgt1DoneString(const QByteArray& result) {
+    if (!m_searching)
+        return;
+    if (StopRequested) {
+        endSearch(QStringLiteral("用户终止"));
+        return;
+    }
+
+    m_page = result;
+    ResultBlock = ResultBlockOf(View(m_page));
+    if (ResultBlock.empty()) {
+        m_view.showMessage(QStringLiteral("关键词错误，搜索停止！"));
+        endSearch(QStringLiteral("搜索完毕"));
+        return;
+    }
+
+    const PageCountReading count = PageCountOf(View(m_page));
+    if (!count.value) {
+        m_view.showMessage(FromGbk(NotAnIntegerMessage(count.text)));
+        endSearch(QStringLiteral("搜索完毕"));
+        return;
+    }
+    PageCount = *count.value;
+    m_view.setPanel(0, QStringLiteral("共有 %1 页").arg(PageCount));
+
+    m_view.showResults(ResultBlock, NextPage - 1);
+
+    // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
+    if (NextPage > PageCount) {
+        endSearch(QStringLiteral("搜索完毕"));
+        return;
+    }
+    tmr1.start();
+}
+
+void SearchController::tmr1Timer() {
+    tmr1.stop();
+    if (NextPage > PageCount) {
+        endSearch(QStringLiteral("搜索完毕"));
+        return;
+    }
+    m_view.setProgress(PageCount, NextPage);
+    m_view.setPanel(1, QStringLiteral("当前搜索第 %1 页").arg(NextPage));
+    if (!m_fetcher.start(addressOf(NextPage))) {
+        // The fetcher is still finishing the last page; ask again shortly.
+        tmr1.start();
+        return;
+    }
+    ++NextPage;
+}
+
+void SearchController::htpgt1Error() {
+    if (!m_searching)
+        return;
+    m_view.showMessage(QStringLiteral("error"));
+    // A stop waiting for this fetch would otherwise wait for ever.
+    if (StopRequested)
+        endSearch(QStringLiteral("用户终止"));
+}
+
+void SearchController::endSearch(const QString& panel1) {
+    tmr1.stop();
+    m_searching = false;
+    m_view.setPanel(1, panel1);
+    m_view.setPopularEnabled(true);
+    m_view.setButtonEnabled(true);
+    m_view.setButtonCaption(kQuery);
+    emit searchEnded();
+}
+
+} // namespace shoprank

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "PageFetcher.h"
+#include "SearchAddress.h"
+#include "SearchView.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <string>
+#include <string_view>
+
+namespace shoprank {
+
+// One search from Query to the last page: requests page 1, then each further page from a 100 ms
+// one-shot timer once the previous page has been handled, until the last page, a page without results,
+// or Stop.
+class SearchController : public QObject {
+    Q_OBJECT
+public:
+    SearchController(SearchView& view, PageFetcher& fetcher, std::string host = std::string(kSearchHost),
+                     QObject* parent = nullptr);
+
+    // Query when idle, Stop while searching.
+    void btn1Click();
+    void htpgt1DoneString(const QByteArray& result);
+    void htpgt1Error();
+    void tmr1Timer();
+
+    // True from Query until the search has ended (also while stopping).
+    bool searching() const { return m_searching; }
+    const QTimer& timer() const { return tmr1; }
+
+    bool StopRequested = false;
+    int NextPage = 0;
+    int PageCount = 0;
+    std::string_view ResultBlock; // points into the last page received
+
+signals:
+    void searchEnded();
+
+private:
+    void endSearch(const QString& panel1);
+    std::string addressOf(int page) const;
+
+    SearchView& m_view;
+    PageFetcher& m_fetcher;
+    std::string m_host;
+    QTimer tmr1;
+    QByteArray m_page;
+    bool m_searching = false; // the button reads "停止" or a stop is pending
+};
+
+} // namespace shoprank

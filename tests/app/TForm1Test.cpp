@@ -1,0 +1,272 @@
+// The real window, offscreen, searching the loopback marketplace.
+
+#include "FakeMarketplace.h"
+#include "ResultPages.h"
+#include "TForm1.h"
+
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <memory>
+
+using namespace shoprank;
+using namespace shoprank::test;
+
+// Stands in for the desktop's browser: remembers what the program asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+class TForm1Test : public QObject {
+    Q_OBJECT
+
+    QStringList messages;
+    UrlRecorder browser;
+
+    std::unique_ptr<TForm1> makeForm(const FakeMarketplace& server) {
+        FormOptions options;
+        options.searchHost = server.host();
+        options.messageBox = [this](const QString& text) { messages << text; };
+        auto form = std::make_unique<TForm1>(options);
+        form->show();
+        return form;
+    }
+    template <typename W> static W* child(TForm1& form, const char* name) {
+        auto* w = form.findChild<W*>(QString::fromLatin1(name));
+        if (!w)
+            qFatal("no control %s", name);
+        return w;
+    }
+    static void click(TForm1& form, const char* button) {
+        QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
+    }
+    static bool idle(TForm1& form) {
+        auto* btn1 = child<QPushButton>(form, "btn1");
+        return btn1->text() == QStringLiteral("查询") && btn1->isEnabled() && child<QCheckBox>(form, "chk1")->isEnabled();
+    }
+
+private slots:
+    void initTestCase() {
+        QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
+    }
+    void cleanupTestCase() {
+        for (const char* scheme : {"http", "https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    void init() {
+        messages.clear();
+        browser.opened.clear();
+    }
+
+    void layoutIsFixedAndEveryControlInPlace() {
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        QCOMPARE(form->size(), QSize(824, 692));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
+
+        const struct {
+            const char* name;
+            QRect geometry;
+        } places[] = {
+            {"pnl1", {0, 0, 824, 114}},   {"pnl3", {2, 2, 130, 110}},    {"img1", {1, 1, 128, 108}},
+            {"pnl2", {132, 2, 293, 110}}, {"edt2", {52, 7, 121, 20}},    {"chk1", {182, 9, 69, 17}},
+            {"edt1", {52, 40, 201, 20}},  {"btn1", {6, 72, 60, 21}},     {"btn2", {80, 72, 60, 21}},
+            {"btn3", {152, 72, 60, 21}},  {"btn4", {224, 72, 60, 21}},   {"lst1", {425, 2, 397, 110}},
+            {"lv1", {0, 114, 824, 542}},  {"pb1", {0, 656, 824, 17}},    {"stat1", {0, 673, 824, 19}},
+        };
+        for (const auto& p : places)
+            QCOMPARE(child<QWidget>(*form, p.name)->geometry(), p.geometry);
+        QCOMPARE(child<QLabel>(*form, "lbl4")->pos(), QPoint(8, 11));
+        QCOMPARE(child<QLabel>(*form, "lbl5")->pos(), QPoint(8, 44));
+
+        QCOMPARE(child<QLabel>(*form, "lbl4")->text(), QStringLiteral("用户名："));
+        QCOMPARE(child<QLabel>(*form, "lbl5")->text(), QStringLiteral("关键字："));
+        QCOMPARE(child<QLineEdit>(*form, "edt1")->text(), QStringLiteral("丁字裤"));
+        QCOMPARE(child<QLineEdit>(*form, "edt2")->text(), QStringLiteral("小店A"));
+        QCOMPARE(child<QCheckBox>(*form, "chk1")->text(), QStringLiteral("人气宝贝"));
+        QVERIFY(!child<QCheckBox>(*form, "chk1")->isChecked());
+        QCOMPARE(child<QPushButton>(*form, "btn1")->text(), QStringLiteral("查询"));
+        QCOMPARE(child<QPushButton>(*form, "btn2")->text(), QStringLiteral("历史"));
+        QCOMPARE(child<QPushButton>(*form, "btn3")->text(), QStringLiteral("关闭"));
+        QCOMPARE(child<QPushButton>(*form, "btn4")->text(), QStringLiteral("反馈"));
+        QVERIFY(!child<QLabel>(*form, "img1")->pixmap().isNull());
+        auto* pb1 = child<QProgressBar>(*form, "pb1");
+        QCOMPARE(pb1->minimum(), 0);
+        QCOMPARE(pb1->maximum(), 100);
+        QCOMPARE(pb1->value(), 0);
+
+        const int widths[4] = {100, 120, 120, 50};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(form->findChild<QLabel*>(QStringLiteral("stat1Panel%1").arg(i))->width(), widths[i]);
+        QCOMPARE(form->panelText(0), QStringLiteral("准备搜索"));
+        QCOMPARE(form->panelText(1), QString());
+        QCOMPARE(form->panelText(2), QString());
+        QCOMPARE(form->panelText(3), QStringLiteral("ShopRank"));
+
+        // Tab walks the table, then the inputs and buttons in their order, then the history list.
+        const char* order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "lv1"};
+        QWidget* at = child<QTableView>(*form, "lv1");
+        for (const char* name : order) {
+            at = at->nextInFocusChain();
+            while (at->focusPolicy() == Qt::NoFocus || !at->isVisible() || at->objectName().isEmpty())
+                at = at->nextInFocusChain();
+            QCOMPARE(at->objectName(), QString::fromLatin1(name));
+        }
+    }
+
+    void captionNamesTheProgramAndItsVersion() {
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        // The test program carries no version of its own.
+        QCOMPARE(form->windowTitle(), QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)：0.0.0.0"));
+    }
+
+    void closeFeedbackAndLogo() {
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        click(*form, "btn4");
+        QTest::mouseClick(child<QLabel>(*form, "img1"), Qt::LeftButton);
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl("http://www.shoprank.example/?z"), QUrl("http://www.shoprank.example/?z")}));
+        click(*form, "btn3");
+        QVERIFY(!form->isVisible());
+    }
+
+    void onePageSearch() {
+        FakeMarketplace server(ServePages(SearchPages(1)));
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(0), QStringLiteral("共有 1 页"));
+        QCOMPARE(form->panelText(2), QStringLiteral("目前没有搜索到你的排名"));
+        QVERIFY(idle(*form));
+        QVERIFY(messages.isEmpty());
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), size_t(1));
+        QCOMPARE(requests[0].requestLine, std::string("GET /search?q=%B6%A1%D7%D6%BF%E3 HTTP/1.0"));
+        QCOMPARE(requests[0].header("User-Agent"), std::string("UtilMind HTTPGet"));
+        QCOMPARE(requests[0].header("Accept"), std::string("*/*"));
+        QCOMPARE(requests[0].header("Host"), server.host());
+    }
+
+    void threePageSearch() {
+        FakeMarketplace server(ServePages(SearchPages(3)));
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QVERIFY(!child<QCheckBox>(*form, "chk1")->isEnabled());
+        QCOMPARE(child<QPushButton>(*form, "btn1")->text(), QStringLiteral("停止"));
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(0), QStringLiteral("共有 3 页"));
+        auto* pb1 = child<QProgressBar>(*form, "pb1");
+        QCOMPARE(pb1->maximum(), 3);
+        QCOMPARE(pb1->value(), 3);
+        QVERIFY(idle(*form));
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), size_t(3));
+        QCOMPARE(requests[0].query("s"), std::optional<std::string>());
+        QCOMPARE(requests[1].query("s"), std::optional<std::string>("40"));
+        QCOMPARE(requests[2].query("s"), std::optional<std::string>("80"));
+    }
+
+    void keywordWithBlankAndAmpersandInPopularMode() {
+        FakeMarketplace server(ServePages(SearchPages(2)));
+        auto form = makeForm(server);
+        child<QLineEdit>(*form, "edt1")->setText(QStringLiteral("红 裙&子"));
+        child<QCheckBox>(*form, "chk1")->setChecked(true);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), size_t(2));
+        for (const auto& r : requests) {
+            QCOMPARE(r.query("q"), std::optional<std::string>(Gbk(QStringLiteral("红 裙&子"))));
+            QCOMPARE(r.query("tab"), std::optional<std::string>("coefp"));
+        }
+        QVERIFY(requests[0].target.find("%BA%EC%20%C8%B9%26%D7%D3") != std::string::npos);
+    }
+
+    void pageWithoutResultsEndsWithTheKeywordMessage() {
+        FakeMarketplace server([](const HttpRequest&) { return HttpReply::ok(NoResultsPage()); });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
+        QCOMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QVERIFY(idle(*form));
+    }
+
+    void pageCountThatIsNoNumber() {
+        PageOptions options;
+        options.pageCountText = "x9";
+        const std::string page = ResultPage({MakeItem(1)}, options);
+        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(page); });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(messages, QStringList{QStringLiteral("' x9' is not a valid integer value")});
+        QCOMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QVERIFY(idle(*form));
+    }
+
+    void stopWhileAPageIsOnItsWay() {
+        const auto pages = SearchPages(3);
+        FakeMarketplace server([&](const HttpRequest& r) {
+            HttpReply reply = ServePages(pages)(r);
+            if (r.query("s"))
+                reply.delayMs = 400;
+            return reply;
+        });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(server.requestCount(), size_t(2));
+        click(*form, "btn1"); // Stop
+        auto* btn1 = child<QPushButton>(*form, "btn1");
+        QCOMPARE(btn1->text(), QStringLiteral("查询"));
+        QVERIFY(!btn1->isEnabled());
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QVERIFY(idle(*form));
+        QTest::qWait(200);
+        QCOMPARE(server.requestCount(), size_t(2));
+    }
+
+    void failedFetchThenStop() {
+        FakeMarketplace server;
+        server.stop();
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(messages, QStringList{"error"});
+        auto* btn1 = child<QPushButton>(*form, "btn1");
+        QCOMPARE(btn1->text(), QStringLiteral("停止"));
+        QVERIFY(btn1->isEnabled());
+        click(*form, "btn1");
+        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QVERIFY(idle(*form));
+    }
+
+    void closingDuringAFetchEndsPromptly() {
+        FakeMarketplace server([](const HttpRequest&) { return HttpReply::silent(); });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(server.requestCount(), size_t(1));
+        QElapsedTimer clock;
+        clock.start();
+        form->close();
+        form.reset();
+        QVERIFY2(clock.elapsed() < 5000, "closing waited for the fetch");
+    }
+};
+
+QTEST_MAIN(TForm1Test)
+#include "TForm1Test.moc"

@@ -1,0 +1,52 @@
+#include "PageFields.h"
+
+#include <gtest/gtest.h>
+
+using shoprank::PageCountOf;
+using shoprank::ResultBlockOf;
+
+namespace {
+
+const std::string kTotal = "\xB9\xB2"; // 共
+const std::string kPage = "\xD2\xB3";  // 页
+
+std::string pageWithCount(const std::string& afterTotal) {
+    return "<form id=\"filterPageForm\" action=\"/search\"><span>" + kTotal + afterTotal + kPage + "</span></form>";
+}
+
+TEST(ResultBlockTest, IsTheListBetweenItsMarkers) {
+    const std::string page =
+        "<html><ul class=\"list-view hlisting sell \"><li>x</li></ul><!-- end list view --></html>";
+    EXPECT_EQ(ResultBlockOf(page), "<li>x</li></ul>");
+    EXPECT_EQ(ResultBlockOf("<html><ul class=\"list-view\"></ul></html>"), "");
+    EXPECT_EQ(ResultBlockOf("<ul class=\"list-view hlisting sell \"><li>x</li>"), ""); // no end marker
+}
+
+struct CountCase {
+    std::string page;
+    std::optional<int> value;
+    std::string text;
+};
+
+class PageCountTest : public testing::TestWithParam<CountCase> {};
+
+TEST_P(PageCountTest, ReadsTheWholeNumberAfterTotal) {
+    const CountCase& c = GetParam();
+    const auto reading = PageCountOf(c.page);
+    EXPECT_EQ(reading.value, c.value);
+    EXPECT_EQ(reading.text, c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PageCountTest,
+    testing::Values(CountCase{pageWithCount(" 12 "), 12, "12"}, CountCase{pageWithCount("1234"), 1234, "1234"},
+                    CountCase{pageWithCount("12 "), 12, "12"}, CountCase{pageWithCount("1"), 1, "1"},
+                    CountCase{pageWithCount("   100 "), 100, "100"},
+                    CountCase{pageWithCount("abc"), std::nullopt, "abc"},
+                    CountCase{pageWithCount("99999999999"), std::nullopt, "99999999999"},
+                    // Without "共" the bytes where the digits would be are read, and are no number.
+                    CountCase{"<form id=\"filterPageForm\" action=\"/s\">12" + kPage, std::nullopt, "act"},
+                    // Without the form there is nothing to read.
+                    CountCase{"<html>" + kTotal + "3" + kPage, std::nullopt, ""}));
+
+} // namespace

@@ -1,0 +1,236 @@
+#include "SearchController.h"
+
+#include "FakeMarketplace.h"
+#include "ResultPages.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using shoprank::PageFetcher;
+using shoprank::SearchController;
+using shoprank::SearchView;
+using shoprank::test::NoResultsPage;
+using shoprank::test::PercentDecode;
+using shoprank::test::ResultPage;
+using shoprank::test::SearchPages;
+
+namespace {
+
+// Records every call the search makes on its view, in order.
+class RecorderView : public SearchView {
+public:
+    QString keywordText = QStringLiteral("丁字裤");
+    bool popularChecked = false;
+    QString caption = QStringLiteral("查询");
+    bool buttonEnabled = true;
+    bool popularEnabled = true;
+    QString panels[3];
+    QStringList log;
+    QStringList messages;
+    QList<int> shownPages;
+
+    QString keyword() const override { return keywordText; }
+    bool popular() const override { return popularChecked; }
+    void setButtonCaption(const QString& c) override { caption = c; }
+    void setButtonEnabled(bool e) override { buttonEnabled = e; }
+    void setPopularEnabled(bool e) override { popularEnabled = e; }
+    void setPanel(int panel, const QString& text) override {
+        panels[panel] = text;
+        log << QStringLiteral("panel%1:%2").arg(panel).arg(text);
+    }
+    void setProgress(int maximum, int position) override {
+        log << QStringLiteral("progress:%1/%2").arg(position).arg(maximum);
+    }
+    void showMessage(const QString& text) override {
+        messages << text;
+        log << QStringLiteral("message:") + text;
+    }
+    void clearResults() override { log << QStringLiteral("clear"); }
+    void showResults(std::string_view, int page) override {
+        shownPages << page;
+        log << QStringLiteral("show:%1").arg(page);
+    }
+
+    bool idle() const { return caption == QStringLiteral("查询") && buttonEnabled && popularEnabled; }
+};
+
+// A fetcher the test completes by hand, keeping the real contract: busy until the handler has returned.
+class ScriptedFetcher : public PageFetcher {
+public:
+    std::vector<std::string> urls;
+    bool inFlight = false;
+
+    bool start(const std::string& url) override {
+        if (inFlight)
+            return false;
+        inFlight = true;
+        urls.push_back(url);
+        return true;
+    }
+    bool busy() const override { return inFlight; }
+
+    void deliver(const std::string& body) {
+        ASSERT_TRUE(inFlight);
+        emit doneString(QByteArray::fromStdString(body));
+        inFlight = false;
+    }
+    void fail() {
+        ASSERT_TRUE(inFlight);
+        emit error();
+        inFlight = false;
+    }
+};
+
+class SearchControllerTest : public testing::Test {
+protected:
+    RecorderView view;
+    ScriptedFetcher fetcher;
+    SearchController search{view, fetcher, "mk.test"};
+
+    // Lets the 100 ms timer request the next page.
+    void waitForRequest(std::size_t count) {
+        for (int i = 0; i < 50 && fetcher.urls.size() < count; ++i)
+            QTest::qWait(20);
+        ASSERT_EQ(fetcher.urls.size(), count);
+    }
+};
+
+TEST_F(SearchControllerTest, OnePageSearchEndsAfterItWithoutTimer) {
+    search.btn1Click();
+    EXPECT_EQ(view.caption, QStringLiteral("停止"));
+    EXPECT_FALSE(view.popularEnabled);
+    EXPECT_EQ(view.panels[1], QStringLiteral("当前搜索第 1 页"));
+    EXPECT_EQ(view.panels[2], QStringLiteral("目前没有搜索到你的排名"));
+    ASSERT_EQ(fetcher.urls, std::vector<std::string>{"http://mk.test/search?q=%B6%A1%D7%D6%BF%E3"});
+
+    fetcher.deliver(SearchPages(1)[0]);
+    EXPECT_EQ(view.panels[0], QStringLiteral("共有 1 页"));
+    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_EQ(view.shownPages, QList<int>{1});
+    EXPECT_TRUE(view.idle());
+    EXPECT_FALSE(search.timer().isActive());
+}
+
+TEST_F(SearchControllerTest, ThreePagesAreRequestedWithTheirOffsetsAndProgress) {
+    const auto pages = SearchPages(3);
+    search.btn1Click();
+    fetcher.deliver(pages[0]);
+    waitForRequest(2);
+    fetcher.deliver(pages[1]);
+    waitForRequest(3);
+    fetcher.deliver(pages[2]);
+
+    EXPECT_EQ(fetcher.urls[1], "http://mk.test/search?q=%B6%A1%D7%D6%BF%E3&s=40");
+    EXPECT_EQ(fetcher.urls[2], "http://mk.test/search?q=%B6%A1%D7%D6%BF%E3&s=80");
+    EXPECT_EQ(view.log, QStringList({"panel1:当前搜索第 1 页", "panel2:目前没有搜索到你的排名", "clear",
+                                     "panel0:共有 3 页", "show:1", "progress:2/3", "panel1:当前搜索第 2 页",
+                                     "panel0:共有 3 页", "show:2", "progress:3/3", "panel1:当前搜索第 3 页",
+                                     "panel0:共有 3 页", "show:3", "panel1:搜索完毕"}));
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, KeywordAndModeAreReadAgainForEveryPage) {
+    const auto pages = SearchPages(2);
+    view.keywordText = QStringLiteral("a b&c");
+    search.btn1Click();
+    view.keywordText = QStringLiteral("新词");
+    view.popularChecked = true;
+    fetcher.deliver(pages[0]);
+    waitForRequest(2);
+    EXPECT_EQ(fetcher.urls[0], "http://mk.test/search?q=a%20b%26c");
+    EXPECT_EQ(PercentDecode(fetcher.urls[1]), "http://mk.test/search?q=\xD0\xC2\xB4\xCA&s=40&tab=coefp");
+}
+
+TEST_F(SearchControllerTest, PageWithoutResultsEndsWithTheKeywordMessage) {
+    search.btn1Click();
+    fetcher.deliver(NoResultsPage());
+    EXPECT_EQ(view.messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
+    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_TRUE(view.shownPages.isEmpty());
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, PageCountThatIsNoNumberEndsTheSearchWithItsMessage) {
+    shoprank::test::PageOptions options;
+    options.pageCountText = "abc";
+    search.btn1Click();
+    fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
+    EXPECT_EQ(view.messages, QStringList{QStringLiteral("' ab' is not a valid integer value")});
+    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, PageAnnouncingFewerPagesThanItsOwnNumberEndsTheSearch) {
+    shoprank::test::PageOptions options;
+    options.pageCount = 0;
+    search.btn1Click();
+    fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
+    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_TRUE(view.idle());
+    QTest::qWait(150);
+    EXPECT_EQ(fetcher.urls.size(), 1u);
+}
+
+TEST_F(SearchControllerTest, StopBetweenPagesFetchesOnceMoreAndDropsThatPage) {
+    const auto pages = SearchPages(3);
+    search.btn1Click();
+    fetcher.deliver(pages[0]);
+    ASSERT_TRUE(search.timer().isActive());
+    search.btn1Click(); // Stop
+    EXPECT_EQ(view.caption, QStringLiteral("查询"));
+    EXPECT_FALSE(view.buttonEnabled);
+    waitForRequest(2);
+    fetcher.deliver(pages[1]);
+    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_EQ(view.shownPages, QList<int>{1});
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, StopWhileFetchingEndsWhenThePageArrives) {
+    search.btn1Click();
+    search.btn1Click();
+    EXPECT_FALSE(view.buttonEnabled);
+    fetcher.deliver(SearchPages(1)[0]);
+    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_TRUE(view.shownPages.isEmpty());
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, FailedFetchLeavesTheSearchStalledUntilStopEndsItAtOnce) {
+    search.btn1Click();
+    fetcher.fail();
+    EXPECT_EQ(view.messages, QStringList{"error"});
+    EXPECT_EQ(view.caption, QStringLiteral("停止"));
+    EXPECT_TRUE(view.buttonEnabled);
+    search.btn1Click();
+    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_TRUE(view.idle());
+    search.btn1Click(); // and a new search starts normally
+    EXPECT_EQ(fetcher.urls.size(), 2u);
+}
+
+TEST_F(SearchControllerTest, FailedFetchWhileStoppingEndsTheSearch) {
+    search.btn1Click();
+    search.btn1Click();
+    fetcher.fail();
+    EXPECT_EQ(view.messages, QStringList{"error"});
+    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, QueryAfterASearchClearsTheTableButKeepsPageTotalAndProgress) {
+    const auto pages = SearchPages(2);
+    search.btn1Click();
+    fetcher.deliver(pages[0]);
+    waitForRequest(2);
+    fetcher.deliver(pages[1]);
+    view.log.clear();
+    search.btn1Click();
+    EXPECT_EQ(view.log, QStringList({"panel1:当前搜索第 1 页", "panel2:目前没有搜索到你的排名", "clear"}));
+    EXPECT_EQ(view.panels[0], QStringLiteral("共有 2 页"));
+}
+
+} // namespace
