@@ -1,7 +1,9 @@
 #include "TForm1.h"
 
 #include "AppVersion.h"
+#include "Gbk.h"
 #include "Shell.h"
+#include "WebLink.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -112,6 +114,20 @@ void TForm1::buildControls() {
 
     lv1 = named(new QTableView(this), "lv1");
     lv1->setGeometry(0, 114, 824, 542);
+    lv1->setModel(&m_table);
+    lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    lv1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv1->setShowGrid(false);
+    lv1->setWordWrap(false);
+    lv1->verticalHeader()->hide();
+    lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lv1->verticalHeader()->setDefaultSectionSize(16);
+    lv1->horizontalHeader()->setHighlightSections(false);
+    lv1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    const int columnWidths[ResultTable::ColumnCount] = {40, 80, 371, 50, 250};
+    for (int c = 0; c < ResultTable::ColumnCount; ++c)
+        lv1->setColumnWidth(c, columnWidths[c]);
 
     pb1 = named(new QProgressBar(this), "pb1");
     pb1->setGeometry(0, 656, 824, 17);
@@ -153,6 +169,10 @@ void TForm1::buildControls() {
 
     connect(btn1, &QPushButton::clicked, this, [this] { m_search->btn1Click(); });
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
+    connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
+    // The highlight follows the seller box as it is edited.
+    m_table.setSeller(ToGbk(edt2->text()));
+    connect(edt2, &QLineEdit::textChanged, this, [this](const QString& text) { m_table.setSeller(ToGbk(text)); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
 }
 
@@ -194,8 +214,20 @@ void TForm1::showMessage(const QString& text) {
     box.exec();
 }
 
-void TForm1::clearResults() {}
+void TForm1::clearResults() { m_table.clear(); }
 
-void TForm1::showResults(std::string_view, int) {}
+void TForm1::showResults(std::string_view block, int page) {
+    for (const RankFound& found : m_table.show(block, page))
+        setPanel(2, ResultTable::rankText(found.rank));
+}
+
+void TForm1::lv1DblClick() {
+    const QModelIndexList selected = lv1->selectionModel()->selectedRows();
+    if (selected.isEmpty())
+        return;
+    const QUrl url = WebLink(View(m_table.row(selected.first().row()).link));
+    if (!url.isEmpty())
+        ShellOpen(url);
+}
 
 } // namespace shoprank

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CurlFetcher.h"
+#include "ResultTable.h"
 #include "SearchController.h"
 #include "SearchView.h"
 
@@ -43,6 +44,7 @@ public:
 
     QString panelText(int panel) const;
     SearchController& search() { return *m_search; }
+    const ResultTable& table() const { return m_table; }
 
     // SearchView
     QString keyword() const override;
@@ -64,9 +66,11 @@ private:
     void FormCreate();
     void btn3Click();
     void btn4Click();
+    void lv1DblClick();
 
     FormOptions m_options;
 
+    ResultTable m_table;
     // Declared before the search, which holds on to it.
     CurlFetcher htpgt1;
     std::unique_ptr<SearchController> m_search;

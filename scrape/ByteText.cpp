@@ -11,15 +11,14 @@ std::string_view UpToNul(std::string_view text) { return text.substr(0, text.fin
 
 } // namespace
 
-std::size_t FindText(std::string_view needle, std::string_view haystack) {
-    needle = UpToNul(needle);
-    if (needle.empty() || haystack.empty() || haystack.front() == '\0')
+std::size_t FindText(const Needle& needle, std::string_view haystack) {
+    if (needle.hasNul())
+        return FindText(Needle(UpToNul(needle.text())), haystack);
+    if (needle.empty() || haystack.empty())
         return 0;
 
     const char* h = haystack.data();
     const std::size_t n = haystack.size();
-    // The haystack's NUL is looked for only up to each candidate, so a long text is not scanned twice.
-    std::size_t nulFreeUpTo = 0;
     // Lead-byte run length before the previous candidate: candidates inside one long run of lead bytes
     // reuse it instead of scanning the run back again.
     std::size_t prevCandidate = std::string_view::npos;
@@ -27,13 +26,11 @@ std::size_t FindText(std::string_view needle, std::string_view haystack) {
 
     std::size_t from = 0;
     while (from < n) {
-        const void* hit = memmem(h + from, n - from, needle.data(), needle.size());
-        if (!hit)
+        // The search stops at the haystack's first NUL.
+        const std::size_t offset = detail::FastFind(h + from, n - from, needle, true);
+        if (offset == detail::kNotFound)
             return 0;
-        const std::size_t p = static_cast<const char*>(hit) - h;
-        if (std::memchr(h + nulFreeUpTo, '\0', p - nulFreeUpTo))
-            return 0;
-        nulFreeUpTo = p;
+        const std::size_t p = from + offset;
 
         // A byte is the second half of a character when an odd run of lead bytes stands right before it.
         std::size_t i = p;
@@ -58,11 +55,9 @@ std::size_t FindText(std::string_view needle, std::string_view haystack) {
     return 0;
 }
 
-std::size_t FindBytes(std::string_view needle, std::string_view haystack) {
-    if (needle.empty() || needle.size() > haystack.size())
-        return 0;
-    const void* hit = memmem(haystack.data(), haystack.size(), needle.data(), needle.size());
-    return hit ? static_cast<const char*>(hit) - haystack.data() + 1 : 0;
+std::size_t FindBytes(const Needle& needle, std::string_view haystack) {
+    const std::size_t offset = detail::FastFind(haystack.data(), haystack.size(), needle, false);
+    return offset == detail::kNotFound ? 0 : offset + 1;
 }
 
 std::string_view CopyText(std::string_view text, long long start, long long count) {
@@ -73,7 +68,7 @@ std::string_view CopyText(std::string_view text, long long start, long long coun
     return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-std::string_view TextBetween(std::string_view source, std::string_view opener, std::string_view closer) {
+std::string_view TextBetween(std::string_view source, const Needle& opener, const Needle& closer) {
     const std::size_t p = FindText(opener, source);
     if (p == 0)
         return {};

@@ -2,16 +2,18 @@
 
 // The two fields every result page carries: the block that lists its items and the total page count.
 
+#include "FastFind.h"
+
 #include <optional>
 #include <string_view>
 
 namespace shoprank {
 
-inline constexpr std::string_view kResultBlockOpener = "<ul class=\"list-view hlisting sell \">";
-inline constexpr std::string_view kResultBlockCloser = "<!-- end list view -->";
-inline constexpr std::string_view kPageFormMarker = "id=\"filterPageForm\"";
-inline constexpr std::string_view kPageWord = "\xD2\xB3";  // 页
-inline constexpr std::string_view kTotalWord = "\xB9\xB2"; // 共
+inline constexpr Needle kResultBlockOpener = "<ul class=\"list-view hlisting sell \">";
+inline constexpr Needle kResultBlockCloser = "<!-- end list view -->";
+inline constexpr Needle kPageFormMarker = "id=\"filterPageForm\"";
+inline constexpr Needle kPageWord = "\xD2\xB3";  // 页
+inline constexpr Needle kTotalWord = "\xB9\xB2"; // 共
 
 // Empty when the page holds no result list.
 std::string_view ResultBlockOf(std::string_view page);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QBrush>
 
 #include <memory>
 
@@ -253,6 +254,51 @@ private slots:
         click(*form, "btn1");
         QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
+    }
+
+    void threePageSearchListsEveryItemAndFindsTheSeller() {
+        const QString seller = QStringLiteral("小店A");
+        FakeMarketplace server(ServePages(SearchPages(3, {{5, seller}, {47, seller}, {118, seller}})));
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        const ResultTable& table = form->table();
+        QCOMPARE(table.rowCount(), 120);
+        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 118"));
+        for (int row = 0; row < table.rowCount(); ++row) {
+            const bool sellers = row == 4 || row == 46 || row == 117;
+            QCOMPARE(table.data(table.index(row, 0), Qt::DisplayRole).toString(), QString::number(row + 1));
+            QCOMPARE(table.isSellers(row), sellers);
+        }
+        QCOMPARE(table.data(table.index(117, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+
+        // Editing the seller box moves the highlight; a Query clears the table.
+        child<QLineEdit>(*form, "edt2")->setText(QStringLiteral("别家店铺"));
+        QVERIFY(!table.isSellers(117));
+        QVERIFY(table.isSellers(0));
+        server.setHandler([](const HttpRequest&) { return HttpReply::silent(); });
+        click(*form, "btn1");
+        QCOMPARE(table.rowCount(), 0);
+    }
+
+    void doubleClickOpensOnlyWebLinks() {
+        std::vector<Item> items{MakeItem(1), MakeItem(2), MakeItem(3), MakeItem(4)};
+        items[1].link = "file:///etc/passwd";
+        items[2].link = "//item.taobao.com/item.htm?id=3";
+        items[3].link = "javascript:alert(1)";
+        const std::string page = ResultPage(items);
+        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(page); });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->table().rowCount(), 4);
+        auto* lv1 = child<QTableView>(*form, "lv1");
+        for (int row = 0; row < 4; ++row) {
+            const QPoint at = lv1->visualRect(form->table().index(row, 1)).center();
+            QTest::mouseClick(lv1->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(lv1->viewport(), Qt::LeftButton, {}, at);
+        }
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl(QString::fromStdString(items[0].link)),
+                                              QUrl("http://item.taobao.com/item.htm?id=3")}));
     }
 
     void closingDuringAFetchEndsPromptly() {

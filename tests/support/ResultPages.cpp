@@ -20,6 +20,7 @@ std::string ItemMarkup(const Item& item) {
     m += "<div class=\"seller\"><a data-nick=\"" + Gbk(item.nick) + "\" href=\"http://store.taobao.com/shop\">";
     m += Gbk(item.nick) + "</a></div>\n";
     m += "<div class=\"price\"><em>" + item.price + "</em></div>\n";
+    m += item.extraMarkup;
     return m;
 }
 
@@ -36,14 +37,21 @@ std::string ResultPage(const std::vector<Item>& items, const PageOptions& option
             page += filler;
     }
     page += "<ul class=\"list-view hlisting sell \">";
+    page += ResultBlockOfItems(items);
+    page += "<!-- end list view -->\n<div class=\"footer\"></div></body></html>\n";
+    return page;
+}
+
+std::string ResultBlockOfItems(const std::vector<Item>& items) {
+    std::string block;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        page += i == 0 ? "\n<li class=\"list-item\" >" : "</li><li class=\"list-item\" >";
-        page += ItemMarkup(items[i]);
+        block += i == 0 ? "\n<li class=\"list-item\" >" : "</li><li class=\"list-item\" >";
+        block += ItemMarkup(items[i]);
     }
     if (!items.empty())
-        page += "</li>";
-    page += "\n</ul>\n<!-- end list view -->\n<div class=\"footer\"></div></body></html>\n";
-    return page;
+        block += "</li>";
+    block += "\n</ul>\n";
+    return block;
 }
 
 std::string NoResultsPage() {

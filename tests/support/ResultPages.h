@@ -17,6 +17,7 @@ struct Item {
     QString title;
     QString nick;
     std::string price;
+    std::string extraMarkup; // GBK markup after the price, as real listings carry
 };
 
 // Item `n` of a search (1-based over the whole search), sold by `nick`.
@@ -32,6 +33,9 @@ struct PageOptions {
 
 // The GBK bytes of one item's markup, without the list-item tags around it.
 std::string ItemMarkup(const Item& item);
+
+// The result block of a page holding these items, as the page's markers enclose it.
+std::string ResultBlockOfItems(const std::vector<Item>& items);
 
 // A whole result page: head, the page form with "共 N 页", the result block with the items, the tail.
 std::string ResultPage(const std::vector<Item>& items, const PageOptions& options = {});

@@ -1,0 +1,100 @@
+#include "ResultTable.h"
+
+#include "CrackLink.h"
+#include "Gbk.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace shoprank {
+
+namespace {
+
+QByteArray bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
+
+const QColor kEvenRow(249, 249, 249);
+const QColor kOddRow(231, 231, 231);
+const QColor kSellerRow(255, 0, 0);
+
+} // namespace
+
+std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
+    PageItems items;
+    CrackLink(block, items);
+
+    std::vector<Row> added;
+    added.reserve(items.size());
+    std::vector<RankFound> found;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::size_t r = m_rows.size() + added.size();
+        const QByteArray& lastLink = added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link)
+                                                   : added.back().link;
+        if (r > 0 && View(lastLink) == items.Links[i])
+            continue;
+        Row row{bytes(items.Nicks[i]), bytes(items.Titles[i]), bytes(items.Prices[i]), bytes(items.Links[i]), {}};
+        row.shown[0] = FromGbk(items.Nicks[i]);
+        row.shown[1] = FromGbk(items.Titles[i]);
+        row.shown[2] = FromGbk(items.Prices[i]);
+        row.shown[3] = FromGbk(items.Links[i]);
+        if (!m_seller.isEmpty() && row.nick == m_seller)
+            found.push_back({int(r) + 1, page, r == 0});
+        added.push_back(std::move(row));
+    }
+
+    if (!added.empty()) {
+        const int first = int(m_rows.size());
+        beginInsertRows({}, first, first + int(added.size()) - 1);
+        m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        endInsertRows();
+    }
+    return found;
+}
+
+void ResultTable::clear() {
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void ResultTable::setSeller(const QByteArray& nick) {
+    if (nick == m_seller)
+        return;
+    m_seller = nick;
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::BackgroundRole});
+}
+
+bool ResultTable::isSellers(int row) const {
+    return !m_seller.isEmpty() && m_rows.at(std::size_t(row)).nick == m_seller;
+}
+
+int ResultTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+int ResultTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+
+QVariant ResultTable::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+    const Row& row = m_rows[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == Rank ? QVariant(QString::number(index.row() + 1)) : QVariant(row.shown[index.column() - 1]);
+    case Qt::BackgroundRole:
+        if (isSellers(index.row()))
+            return QBrush(kSellerRow);
+        return QBrush(index.row() % 2 ? kOddRow : kEvenRow);
+    default:
+        return {};
+    }
+}
+
+QVariant ResultTable::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    static const QString captions[ColumnCount] = {QStringLiteral("排名"), QStringLiteral("用户名"),
+                                                  QStringLiteral("标题"), QStringLiteral("价格"),
+                                                  QStringLiteral("链接")};
+    return captions[section];
+}
+
+} // namespace shoprank

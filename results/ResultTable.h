@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QByteArray>
+#include <QString>
+
+#include <string_view>
+#include <vector>
+
+namespace shoprank {
+
+// A row of the seller's shop found by show().
+struct RankFound {
+    int rank = 0;
+    int page = 0;
+    bool firstRow = false; // the very first row of the search
+
+    bool operator==(const RankFound&) const = default;
+};
+
+// The items of every page of the current search, numbered by rank. Texts are kept as the GBK bytes
+// they were scraped as; they are decoded only to be shown.
+class ResultTable : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Rank, Nick, Title, Price, Link, ColumnCount };
+
+    struct Row {
+        QByteArray nick;
+        QByteArray title;
+        QByteArray price;
+        QByteArray link;
+        QString shown[4]; // nick, title, price, link decoded once for display
+    };
+
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Appends the items of one result block from page `page`; returns the rows of the seller's shop.
+    // An item whose link equals the last row's link is a repeat and is dropped.
+    std::vector<RankFound> show(std::string_view block, int page);
+    void clear();
+
+    // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.
+    void setSeller(const QByteArray& nick);
+    const QByteArray& seller() const { return m_seller; }
+    bool isSellers(int row) const;
+
+    const Row& row(int index) const { return m_rows.at(std::size_t(index)); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static QString rankText(int rank) { return QStringLiteral("你的排名是 %1").arg(rank); }
+
+private:
+    std::vector<Row> m_rows;
+    QByteArray m_seller;
+};
+
+} // namespace shoprank
