@@ -2,6 +2,8 @@
 
 #include "AppVersion.h"
 #include "Gbk.h"
+#include "ByteText.h"
+#include "HistoryLine.h"
 #include "Shell.h"
 #include "WebLink.h"
 
@@ -11,7 +13,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QStyledItemDelegate>
+#include <QGuiApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -57,10 +62,25 @@ QFont windowFont() {
     return font;
 }
 
+QString historyPath(const FormOptions& options) {
+    const QString dir = options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
+    return QDir(dir).filePath(QStringLiteral("history.txt"));
+}
+
+// History lines are 12 pixels high, as many lines as possible in the small list.
+class LineHeightDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
+    }
+};
+
 } // namespace
 
 TForm1::TForm1(FormOptions options, QWidget* parent)
-    : QWidget(parent, kFixedWindow), m_options(std::move(options)), htpgt1(m_options.fetcher) {
+    : QWidget(parent, kFixedWindow), m_options(std::move(options)), m_history(historyPath(m_options)),
+      htpgt1(m_options.fetcher) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
@@ -108,9 +128,27 @@ void TForm1::buildControls() {
     btn3 = button(QStringLiteral("关闭"), 152, pnl2, "btn3");
     btn4 = button(QStringLiteral("反馈"), 224, pnl2, "btn4");
 
-    lst1 = named(new QListWidget(pnl1), "lst1");
+    lst1 = named(new QListView(pnl1), "lst1");
     lst1->setGeometry(425, 2, 397, 110);
+    lst1->setModel(&m_history);
+    lst1->setItemDelegate(new LineHeightDelegate(lst1));
+    lst1->setUniformItemSizes(true);
+    lst1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lst1->setSelectionMode(QAbstractItemView::SingleSelection);
+    lst1->viewport()->installEventFilter(this);
     pm1 = named(new QMenu(lst1), "pm1");
+    mniN1 = pm1->addAction(QStringLiteral("清除"));
+    mniN1->setObjectName(QStringLiteral("mniN1"));
+    lst1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lst1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { pm1->popup(lst1->viewport()->mapToGlobal(at)); });
+    connect(mniN1, &QAction::triggered, this, &TForm1::mniN1Click);
+    connect(lst1, &QListView::clicked, this, &TForm1::lst1Click);
+    // Moving through the lines with the keyboard jumps to their rows too.
+    connect(lst1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (QGuiApplication::mouseButtons() == Qt::NoButton && lst1->hasFocus())
+            lst1Click();
+    });
 
     lv1 = named(new QTableView(this), "lv1");
     lv1->setGeometry(0, 114, 824, 542);
@@ -168,7 +206,9 @@ void TForm1::buildControls() {
     lv1->setFocus();
 
     connect(btn1, &QPushButton::clicked, this, [this] { m_search->btn1Click(); });
+    connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
+    connect(m_search.get(), &SearchController::searchStarted, this, [this] { m_recorder.startSearch(); });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
@@ -176,18 +216,27 @@ void TForm1::buildControls() {
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
 }
 
-void TForm1::FormCreate() { setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion()); }
+void TForm1::FormCreate() {
+    setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion());
+    if (const auto problem = m_history.load())
+        showMessage(*problem);
+}
 
 void TForm1::btn3Click() { close(); }
 
 void TForm1::btn4Click() { ShellOpen(QUrl(QString::fromLatin1(kMakerPage))); }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == img1 && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    const bool leftRelease = event->type() == QEvent::MouseButtonRelease &&
+                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    if (watched == img1 && leftRelease) {
         btn4Click();
         return true;
     }
+    // A click below the lines still counts as a click on the list, with whatever line is selected.
+    if (watched == lst1->viewport() && leftRelease &&
+        !lst1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+        lst1Click();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -217,8 +266,38 @@ void TForm1::showMessage(const QString& text) {
 void TForm1::clearResults() { m_table.clear(); }
 
 void TForm1::showResults(std::string_view block, int page) {
-    for (const RankFound& found : m_table.show(block, page))
+    for (const RankFound& found : m_table.show(block, page)) {
         setPanel(2, ResultTable::rankText(found.rank));
+        const SearchContext context{edt2->text(), chk1->isChecked(), edt1->text()};
+        if (const auto warning = m_recorder.record(found, context))
+            showMessage(*warning);
+    }
+}
+
+void TForm1::btn2Click() { ShellOpen(QUrl::fromLocalFile(m_history.filePath())); }
+
+void TForm1::mniN1Click() { m_history.clear(); }
+
+void TForm1::lst1Click() {
+    if (m_table.rowCount() == 0)
+        return;
+    lv1->setFocus();
+    const QModelIndexList selected = lst1->selectionModel()->selectedRows();
+    if (selected.isEmpty()) {
+        showMessage(QStringLiteral("List index out of bounds (-1)"));
+        return;
+    }
+    const LineRank line = RankOfLine(m_history.lines().at(std::size_t(selected.first().row())));
+    if (!line.rank) {
+        showMessage(FromGbk(NotAnIntegerMessage(line.text)));
+        return;
+    }
+    // A rank from an earlier, longer search may name no row of this table.
+    const int row = *line.rank - 1;
+    if (row < 0 || row >= m_table.rowCount())
+        return;
+    lv1->selectRow(row);
+    lv1->scrollTo(m_table.index(row, 0));
 }
 
 void TForm1::lv1DblClick() {

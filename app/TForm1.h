@@ -1,6 +1,8 @@
 #pragma once
 
 #include "CurlFetcher.h"
+#include "HistoryList.h"
+#include "RankRecorder.h"
 #include "ResultTable.h"
 #include "SearchController.h"
 #include "SearchView.h"
@@ -13,11 +15,12 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QListWidget;
+class QListView;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -29,6 +32,8 @@ namespace shoprank {
 struct FormOptions {
     std::string searchHost = std::string(kSearchHost);
     FetcherSettings fetcher;
+    // Where history.txt lives; empty means the program's own folder.
+    QString historyDir;
     // Shows a message to the user; empty means a modal message box.
     std::function<void(const QString&)> messageBox;
 };
@@ -45,6 +50,7 @@ public:
     QString panelText(int panel) const;
     SearchController& search() { return *m_search; }
     const ResultTable& table() const { return m_table; }
+    const HistoryList& history() const { return m_history; }
 
     // SearchView
     QString keyword() const override;
@@ -67,10 +73,15 @@ private:
     void btn3Click();
     void btn4Click();
     void lv1DblClick();
+    void btn2Click();
+    void lst1Click();
+    void mniN1Click();
 
     FormOptions m_options;
 
     ResultTable m_table;
+    HistoryList m_history;
+    RankRecorder m_recorder{m_history};
     // Declared before the search, which holds on to it.
     CurlFetcher htpgt1;
     std::unique_ptr<SearchController> m_search;
@@ -82,7 +93,7 @@ private:
     QProgressBar* pb1 = nullptr;
     QLabel* lbl4 = nullptr;
     QLabel* lbl5 = nullptr;
-    QListWidget* lst1 = nullptr;
+    QListView* lst1 = nullptr;
     QFrame* pnl1 = nullptr;
     QFrame* pnl2 = nullptr;
     QCheckBox* chk1 = nullptr;
@@ -94,6 +105,7 @@ private:
     QFrame* pnl3 = nullptr;
     QPushButton* btn4 = nullptr;
     QMenu* pm1 = nullptr;
+    QAction* mniN1 = nullptr;
 };
 
 } // namespace shoprank

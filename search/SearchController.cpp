@@ -45,6 +45,7 @@ void SearchController::btn1Click() {
     NextPage = 2;
     m_view.setPanel(2, QStringLiteral("目前没有搜索到你的排名"));
     m_view.clearResults();
+    emit searchStarted();
     m_fetcher.start(addressOf(1));
 }
 

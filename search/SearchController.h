@@ -38,6 +38,7 @@ public:
     std::string_view ResultBlock; // points into the last page received
 
 signals:
+    void searchStarted();
     void searchEnded();
 
 private:

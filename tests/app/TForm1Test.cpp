@@ -3,13 +3,19 @@
 #include "FakeMarketplace.h"
 #include "ResultPages.h"
 #include "TForm1.h"
+#include "Gbk.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QFile>
+#include <QDir>
+#include <QAction>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
@@ -35,10 +41,12 @@ class TForm1Test : public QObject {
 
     QStringList messages;
     UrlRecorder browser;
+    std::unique_ptr<QTemporaryDir> folder; // where this test's history.txt lives
 
     std::unique_ptr<TForm1> makeForm(const FakeMarketplace& server) {
         FormOptions options;
         options.searchHost = server.host();
+        options.historyDir = folder->path();
         options.messageBox = [this](const QString& text) { messages << text; };
         auto form = std::make_unique<TForm1>(options);
         form->show();
@@ -69,6 +77,7 @@ private slots:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     void init() {
+        folder = std::make_unique<QTemporaryDir>();
         messages.clear();
         browser.opened.clear();
     }
@@ -299,6 +308,100 @@ private slots:
         }
         QCOMPARE(browser.opened, (QList<QUrl>{QUrl(QString::fromStdString(items[0].link)),
                                               QUrl("http://item.taobao.com/item.htm?id=3")}));
+    }
+
+    QByteArray historyFile() const {
+        QFile file(folder->filePath(QStringLiteral("history.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void clickLine(TForm1& form, int line) {
+        auto* lst1 = child<QListView>(form, "lst1");
+        QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {}, lst1->visualRect(lst1->model()->index(line, 0)).center());
+    }
+    static int selectedRow(TForm1& form) {
+        const auto rows = child<QTableView>(form, "lv1")->selectionModel()->selectedRows();
+        return rows.isEmpty() ? -1 : rows.first().row();
+    }
+
+    void everyRankFoundIsKeptInTheHistoryFile() {
+        const QString seller = QStringLiteral("小店A");
+        FakeMarketplace server(ServePages(SearchPages(3, {{1, seller}, {80, seller}, {100, seller}})));
+        {
+            auto form = makeForm(server);
+            click(*form, "btn1");
+            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+            QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 100"));
+            const QList<QByteArray> lines = historyFile().split('\n');
+            QCOMPARE(lines.size(), 4); // three lines, each ended by CR LF
+            QCOMPARE(lines[0], ToGbk(QStringLiteral("\"丁字裤\"的排名是[1]\r")));
+            QVERIFY(lines[1].startsWith(ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[80] 第 2 页|Time:"))));
+            QVERIFY(lines[2].startsWith(ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[100] 第 3 页|Time:"))));
+            QCOMPARE(form->history().rowCount(), 3);
+
+            // A click on a line selects the row of its rank and shows it.
+            clickLine(*form, 2);
+            QCOMPARE(selectedRow(*form), 99);
+            auto* lv1 = child<QTableView>(*form, "lv1");
+            QVERIFY(lv1->viewport()->rect().intersects(lv1->visualRect(form->table().index(99, 0))));
+            QVERIFY(lv1->hasFocus());
+            clickLine(*form, 0);
+            QCOMPARE(selectedRow(*form), 0);
+            QVERIFY(messages.isEmpty());
+        }
+        auto restarted = makeForm(server);
+        QCOMPARE(restarted->history().rowCount(), 3);
+        QCOMPARE(restarted->history().lines()[0], ToGbk(QStringLiteral("\"丁字裤\"的排名是[1]")));
+        clickLine(*restarted, 1); // no rows yet: nothing happens
+        QVERIFY(messages.isEmpty());
+    }
+
+    void linesThatNameNoRow() {
+        QFile file(folder->filePath(QStringLiteral("history.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ToGbk(QStringLiteral("\"a\"的排名是[a1]\r\n\"a\"的排名是[0]\r\n\"a\"的排名是[999]\r\n\"a\"的排名是[-2]\r\n")));
+        file.close();
+        FakeMarketplace server(ServePages(SearchPages(1)));
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->table().rowCount(), 40);
+        auto* lst1 = child<QListView>(*form, "lst1");
+
+        // Clicking below the lines with none selected.
+        QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {}, QPoint(5, lst1->viewport()->height() - 3));
+        QCOMPARE(messages, QStringList{QStringLiteral("List index out of bounds (-1)")});
+        clickLine(*form, 0);
+        QCOMPARE(messages.last(), QStringLiteral("'a1' is not a valid integer value"));
+        messages.clear();
+        for (int line = 1; line < 4; ++line) {
+            clickLine(*form, line);
+            QCOMPARE(selectedRow(*form), -1);
+        }
+        QVERIFY(messages.isEmpty());
+    }
+
+    void historyButtonAndClear() {
+        QFile file(folder->filePath(QStringLiteral("history.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("one\r\ntwo\r\n");
+        file.close();
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        QCOMPARE(form->history().rowCount(), 2);
+        click(*form, "btn2");
+        QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(folder->filePath(QStringLiteral("history.txt")))});
+        form->findChild<QAction*>(QStringLiteral("mniN1"))->trigger();
+        QCOMPARE(form->history().rowCount(), 0);
+        QCOMPARE(historyFile(), QByteArray("one\r\ntwo\r\n")); // the file follows at the next save
+    }
+
+    void historyThatCannotBeOpenedAtStart() {
+        QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("history.txt")));
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(QStringLiteral("Cannot open file \"")));
+        QCOMPARE(form->history().rowCount(), 0);
+        QVERIFY(form->isVisible());
     }
 
     void closingDuringAFetchEndsPromptly() {

@@ -1,0 +1,167 @@
+#include "HistoryLines.h"
+#include "HistoryList.h"
+#include "RankRecorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace std::string_literals;
+using shoprank::HistoryList;
+using shoprank::RankRecorder;
+using shoprank::SplitHistoryLines;
+
+namespace {
+
+struct SplitCase {
+    std::string bytes;
+    std::vector<std::string> lines;
+};
+
+class SplitHistoryLinesTest : public testing::TestWithParam<SplitCase> {};
+
+TEST_P(SplitHistoryLinesTest, LinesEndAtAnyLineBreak) { EXPECT_EQ(SplitHistoryLines(GetParam().bytes), GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SplitHistoryLinesTest,
+    testing::Values(SplitCase{"a\r\nb\r\n", {"a", "b"}}, SplitCase{"a\rb", {"a", "b"}}, SplitCase{"a\nb\n", {"a", "b"}},
+                    SplitCase{"a\n\rb", {"a", "", "b"}},          // LF then CR: an empty line between
+                    SplitCase{"a\r\n\r\nb", {"a", "", "b"}},      // empty lines in the middle stay
+                    SplitCase{"a\r\n\r\n", {"a", ""}},            // only the final break makes no line
+                    SplitCase{"a\r\nb\0c\r\nd"s, {"a", "b"}},     // the text ends at its first NUL
+                    SplitCase{"", {}}, SplitCase{"\r\n", {""}}, SplitCase{"\xB5\xDA\r", {"\xB5\xDA"}}));
+
+class HistoryFileTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.filePath(QStringLiteral("history.txt")); }
+    void write(const QByteArray& bytes) {
+        QFile f(path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray fileBytes() const {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+    }
+    static std::vector<std::string> linesOf(const HistoryList& list) {
+        std::vector<std::string> lines;
+        for (const QByteArray& line : list.lines())
+            lines.push_back(line.toStdString());
+        return lines;
+    }
+};
+
+TEST_F(HistoryFileTest, MissingFileGivesAnEmptyListAndTheFirstLineCreatesIt) {
+    HistoryList history(path());
+    EXPECT_EQ(history.load(), std::nullopt);
+    EXPECT_EQ(history.rowCount(), 0);
+    EXPECT_EQ(history.add("line one"), std::nullopt);
+    EXPECT_EQ(fileBytes(), "line one\r\n");
+}
+
+TEST_F(HistoryFileTest, ChineseLinesGoRoundTripByteForByte) {
+    const QByteArray chinese = "\xD0\xA1\xB5\xEA" "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\"[5]";
+    {
+        HistoryList history(path());
+        history.load();
+        history.add(chinese);
+        history.add("\"kw\"[1]");
+    }
+    EXPECT_EQ(fileBytes(), chinese + "\r\n\"kw\"[1]\r\n"); // no byte-order mark, CR LF after every line
+    HistoryList again(path());
+    EXPECT_EQ(again.load(), std::nullopt);
+    EXPECT_EQ(linesOf(again), (std::vector<std::string>{chinese.toStdString(), "\"kw\"[1]"}));
+    EXPECT_EQ(again.data(again.index(0), Qt::DisplayRole).toString(),
+              QStringLiteral("小店A-普通搜索\"丁\"[5]"));
+}
+
+TEST_F(HistoryFileTest, ClearLeavesTheFileUntilTheNextLine) {
+    write("old 1\r\nold 2\r\n");
+    HistoryList history(path());
+    history.load();
+    history.clear();
+    EXPECT_EQ(history.rowCount(), 0);
+    EXPECT_EQ(fileBytes(), "old 1\r\nold 2\r\n");
+    history.add("new");
+    EXPECT_EQ(fileBytes(), "new\r\n");
+}
+
+TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.txt"))); // exists, but is no file
+    HistoryList history(path());
+    const auto problem = history.load();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_TRUE(problem->startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path()))) << problem->toStdString();
+    EXPECT_GT(problem->size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
+    EXPECT_EQ(history.rowCount(), 0);
+}
+
+// Makes every write beyond `bytes` fail, as a full disk would, for root as for anyone.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
+    write("kept line\r\n");
+    HistoryList history(path());
+    history.load();
+    {
+        FileSizeLimit full(16);
+        const auto failure = history.add(QByteArray(100, 'x'));
+        EXPECT_TRUE(failure.has_value());
+    }
+    EXPECT_EQ(history.rowCount(), 2);
+    EXPECT_EQ(fileBytes(), "kept line\r\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"history.txt"}); // no temporary left over
+}
+
+TEST_F(HistoryFileTest, UnwritableFileIsReportedOncePerSearch) {
+    HistoryList history(dir.filePath(QStringLiteral("no such folder/history.txt")));
+    RankRecorder recorder(history);
+    const shoprank::SearchContext context{QStringLiteral("小店A"), false, QStringLiteral("丁字裤")};
+    recorder.startSearch();
+    const auto first = recorder.record({1, 1, true}, context);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_TRUE(first->contains(QStringLiteral("history.txt")));
+    EXPECT_EQ(recorder.record({40, 1, false}, context), std::nullopt);
+    EXPECT_EQ(recorder.record({41, 2, false}, context), std::nullopt);
+    EXPECT_EQ(history.rowCount(), 3);
+    recorder.startSearch();
+    EXPECT_TRUE(recorder.record({2, 1, false}, context).has_value());
+}
+
+TEST_F(HistoryFileTest, EveryRankIsSavedTheFirstRowsShortLineToo) {
+    HistoryList history(path());
+    RankRecorder recorder(history);
+    const shoprank::SearchContext context{"shop", true, "kw"};
+    recorder.record({1, 1, true}, context);
+    EXPECT_EQ(fileBytes(), "\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[1]\r\n");
+    recorder.record({80, 2, false}, context, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    const auto lines = SplitHistoryLines(fileBytes().toStdString());
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"", 0), 0u);
+    EXPECT_NE(lines[1].find("[80] \xB5\xDA 2 \xD2\xB3|Time:"), std::string::npos);
+}
+
+} // namespace
