@@ -160,6 +160,7 @@ void TForm1::buildControls() {
     lv1->setWordWrap(false);
     lv1->verticalHeader()->hide();
     lv1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    lv1->verticalHeader()->setMinimumSectionSize(16);
     lv1->verticalHeader()->setDefaultSectionSize(16);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
