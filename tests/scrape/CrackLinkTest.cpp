@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace std::string_literals;
 using shoprank::CrackLink;
 using shoprank::PageItems;
@@ -16,7 +18,10 @@ std::string item(const std::string& id, const std::string& nick = "shop") {
            "\">n</a><em>" + id + ".00</em>";
 }
 
-PageItems crack(const std::string& block) {
+// The items point into the block, so the blocks are kept for the whole test run.
+PageItems crack(std::string text) {
+    static std::vector<std::unique_ptr<std::string>> blocks;
+    const std::string& block = *blocks.emplace_back(std::make_unique<std::string>(std::move(text)));
     PageItems items;
     CrackLink(block, items);
     EXPECT_EQ(items.Titles.size(), items.size());

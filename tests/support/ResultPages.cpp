@@ -8,7 +8,7 @@ std::string Gbk(const QString& text) { return ToGbk(text).toStdString(); }
 
 Item MakeItem(int n, const QString& nick) {
     return Item{"http://item.taobao.com/item.htm?id=" + std::to_string(100000 + n),
-                QStringLiteral("宝贝 %1 号 丁字裤").arg(n), nick, std::to_string(10 + n % 90) + ".00"};
+                QStringLiteral("宝贝 %1 号 丁字裤").arg(n), nick, std::to_string(10 + n % 90) + ".00", {}};
 }
 
 std::string ItemMarkup(const Item& item) {
