@@ -3,6 +3,7 @@
 #include "FakeMarketplace.h"
 #include "ResultPages.h"
 #include "TForm1.h"
+#include "WindowHarness.h"
 #include "Gbk.h"
 
 #include <QCheckBox>
@@ -36,35 +37,12 @@ public slots:
     void open(const QUrl& url) { opened << url; }
 };
 
-class TForm1Test : public QObject {
+class TForm1Test : public QObject, WindowHarness {
     Q_OBJECT
 
-    QStringList messages;
     UrlRecorder browser;
-    std::unique_ptr<QTemporaryDir> folder; // where this test's history.txt lives
 
-    std::unique_ptr<TForm1> makeForm(const FakeMarketplace& server) {
-        FormOptions options;
-        options.searchHost = server.host();
-        options.historyDir = folder->path();
-        options.messageBox = [this](const QString& text) { messages << text; };
-        auto form = std::make_unique<TForm1>(options);
-        form->show();
-        return form;
-    }
-    template <typename W> static W* child(TForm1& form, const char* name) {
-        auto* w = form.findChild<W*>(QString::fromLatin1(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
-    }
-    static void click(TForm1& form, const char* button) {
-        QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
-    }
-    static bool idle(TForm1& form) {
-        auto* btn1 = child<QPushButton>(form, "btn1");
-        return btn1->text() == QStringLiteral("查询") && btn1->isEnabled() && child<QCheckBox>(form, "chk1")->isEnabled();
-    }
+    std::unique_ptr<TForm1> makeForm(const FakeMarketplace& server) { return WindowHarness::makeForm(server.host()); }
 
 private slots:
     void initTestCase() {
@@ -77,8 +55,7 @@ private slots:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     void init() {
-        folder = std::make_unique<QTemporaryDir>();
-        messages.clear();
+        reset();
         browser.opened.clear();
     }
 
@@ -310,10 +287,6 @@ private slots:
                                               QUrl("http://item.taobao.com/item.htm?id=3")}));
     }
 
-    QByteArray historyFile() const {
-        QFile file(folder->filePath(QStringLiteral("history.txt")));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
     static void clickLine(TForm1& form, int line) {
         auto* lst1 = child<QListView>(form, "lst1");
         QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {}, lst1->visualRect(lst1->model()->index(line, 0)).center());

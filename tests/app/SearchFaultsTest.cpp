@@ -1,0 +1,270 @@
+// Long searches and what the network or the disk may do in the middle of one: the window must stay
+// usable, lose no rank and keep its history file whole.
+
+#include "FakeMarketplace.h"
+#include "Gbk.h"
+#include "ResultPages.h"
+#include "WindowHarness.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTableView>
+#include <QTimer>
+
+#include <csignal>
+#include <random>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace shoprank;
+using namespace shoprank::test;
+
+namespace {
+
+// Watches the event loop with a fast timer: the longest gap between two ticks is the longest time the
+// UI thread was busy with something else.
+class StallMeter {
+public:
+    StallMeter() {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_worst = std::max(m_worst, m_clock.restart());
+        });
+        m_clock.start();
+        m_timer.start();
+    }
+    qint64 worstGapMs() const { return m_worst; }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+    qint64 m_worst = 0;
+};
+
+// Makes the history file impossible to replace: read-only for anyone, and for root (who ignores that)
+// no file may grow beyond what it is now, as on a full disk.
+class UnwritableHistory {
+public:
+    explicit UnwritableHistory(const QString& path) : m_path(path.toLocal8Bit()) {
+        ::chmod(m_path.constData(), 0444);
+        m_folder = QFileInfo(path).absolutePath().toLocal8Bit();
+        ::chmod(m_folder.constData(), 0555);
+        if (::geteuid() == 0) {
+            ::getrlimit(RLIMIT_FSIZE, &m_old);
+            m_handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = m_old;
+            limit.rlim_cur = rlim_t(QFileInfo(path).size());
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            m_limited = true;
+        }
+    }
+    ~UnwritableHistory() {
+        if (m_limited) {
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+            std::signal(SIGXFSZ, m_handler);
+        }
+        ::chmod(m_folder.constData(), 0755);
+        ::chmod(m_path.constData(), 0644);
+    }
+
+private:
+    QByteArray m_path, m_folder;
+    rlimit m_old{};
+    void (*m_handler)(int) = nullptr;
+    bool m_limited = false;
+};
+
+QByteArray page(const std::vector<Item>& items, int pageCount = 1) {
+    PageOptions options;
+    options.pageCount = pageCount;
+    return QByteArray::fromStdString(ResultPage(items, options));
+}
+
+} // namespace
+
+class SearchFaultsTest : public QObject, WindowHarness {
+    Q_OBJECT
+
+private slots:
+    void init() { reset(); }
+
+    void longSearchLosesNothing() {
+        const QString seller = QStringLiteral("小店A");
+        std::map<int, QString> sellerAt;
+        for (const int p : {3, 12, 25, 31, 47, 50, 66, 78, 91, 100})
+            sellerAt[(p - 1) * 40 + (p * 7) % 40 + 1] = seller;
+        FakeMarketplace server(ServePages(SearchPages(100, sellerAt)));
+        auto form = makeForm(server.host());
+
+        StallMeter meter;
+        click(*form, "btn1");
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(1), QStringLiteral("搜索完毕"), 120000);
+
+        const ResultTable& table = form->table();
+        QCOMPARE(table.rowCount(), 4000);
+        for (int row = 0; row < table.rowCount(); ++row)
+            QCOMPARE(table.isSellers(row), sellerAt.count(row + 1) == 1);
+        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 %1").arg(sellerAt.rbegin()->first));
+        QCOMPARE(server.requestCount(), size_t(100));
+
+        const QList<QByteArray> lines = historyFile().split('\n');
+        QCOMPARE(lines.size(), 11); // ten lines ended by CR LF
+        int i = 0;
+        for (const auto& [rank, nick] : sellerAt) {
+            const int pageNumber = (rank - 1) / 40 + 1;
+            QVERIFY2(lines[i].contains(ToGbk(QStringLiteral("[%1] 第 %2 页|Time:").arg(rank).arg(pageNumber))),
+                     lines[i].constData());
+            ++i;
+        }
+        qInfo("longest the UI thread was busy during 100 pages: %lld ms", meter.worstGapMs());
+        // The bound is generous so that a loaded machine or a sanitizer build still passes; the figure
+        // above is what matters.
+        QVERIFY(meter.worstGapMs() < 1000);
+    }
+
+    void serverDiesMidSearch() {
+        const QString seller = QStringLiteral("小店A");
+        auto server = std::make_unique<FakeMarketplace>(ServePages(SearchPages(5, {{3, seller}, {45, seller}})));
+        auto form = makeForm(server->host());
+        click(*form, "btn1");
+        QTRY_VERIFY(form->table().rowCount() >= 80);
+        server.reset(); // gone: the next page's connection is refused
+        QTRY_COMPARE(messages, QStringList{"error"});
+        QCOMPARE(historyFile().count("\r\n"), 2);
+        click(*form, "btn1"); // Stop
+        QVERIFY(idle(*form));
+        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QCOMPARE(form->table().rowCount(), 80);
+    }
+
+    void pagesThatAreNotResultPages_data() {
+        QTest::addColumn<QByteArray>("body");
+        std::mt19937 random(5);
+        QByteArray garbage(20 * 1024 * 1024, Qt::Uninitialized);
+        for (char& c : garbage)
+            c = char(random());
+        QTest::newRow("20 MB of garbage") << garbage;
+        QByteArray hidden = page({MakeItem(1), MakeItem(2)});
+        hidden.insert(hidden.indexOf("<ul class="), '\0');
+        QTest::newRow("NUL before the result block") << hidden;
+    }
+    void pagesThatAreNotResultPages() {
+        QFETCH(QByteArray, body);
+        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(body.toStdString()); });
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")}, 20000);
+        QVERIFY(idle(*form));
+        QCOMPARE(form->table().rowCount(), 0);
+    }
+
+    void resultBlockWithTwoThousandItems() {
+        std::vector<Item> items;
+        for (int n = 1; n <= 2000; ++n)
+            items.push_back(MakeItem(n, n == 1999 ? QStringLiteral("小店A") : QStringLiteral("别家")));
+        const std::string body = page(items).toStdString();
+        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(body); });
+        auto form = makeForm(server.host());
+        StallMeter meter;
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->table().rowCount(), 2000);
+        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 1999"));
+        qInfo("longest the UI thread was busy with a page of 2000 items: %lld ms", meter.worstGapMs());
+        QVERIFY(meter.worstGapMs() < 1000);
+    }
+
+    void historyBecomesUnwritableMidSearch() {
+        const QString seller = QStringLiteral("小店A");
+        const auto pages = SearchPages(3, {{2, seller}, {50, seller}, {51, seller}, {100, seller}});
+        // Page 2 waits until the test has taken the file away.
+        std::atomic<bool> gate{false};
+        FakeMarketplace server([&](const HttpRequest& r) {
+            while (r.query("s") && !gate)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return ServePages(pages)(r);
+        });
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->table().rowCount(), 40);
+        const QByteArray before = historyFile();
+        QCOMPARE(before.count("\r\n"), 1);
+        {
+            UnwritableHistory locked(historyPath());
+            gate = true;
+            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+            QCOMPARE(messages.size(), 1); // told once, not once per line
+            QVERIFY(messages[0].contains(QStringLiteral("history.txt")));
+            QCOMPARE(form->history().rowCount(), 4);
+            QCOMPARE(historyFile(), before);
+        }
+        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 100"));
+        QVERIFY(idle(*form));
+    }
+
+    void stopInEveryState() {
+        const auto pages = SearchPages(3);
+        std::atomic<int> delayMs{0};
+        std::atomic<bool> broken{false};
+        HttpReply closed;
+        closed.kind = HttpReply::Kind::CloseAtOnce;
+        FakeMarketplace server([&](const HttpRequest& r) {
+            if (broken)
+                return closed;
+            HttpReply reply = ServePages(pages)(r);
+            reply.delayMs = delayMs;
+            return reply;
+        });
+        auto form = makeForm(server.host());
+        auto* btn1 = child<QPushButton>(*form, "btn1");
+        auto searchRunsToTheEnd = [&] {
+            delayMs = 0;
+            broken = false;
+            click(*form, "btn1");
+            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+            QCOMPARE(form->table().rowCount(), 120);
+        };
+
+        // Idle: the button is Query.
+        searchRunsToTheEnd();
+
+        // Fetching: the page on its way ends the search, and is not shown.
+        delayMs = 300;
+        click(*form, "btn1");
+        click(*form, "btn1");
+        QVERIFY(!btn1->isEnabled());
+        // Stopping: the disabled button takes no click.
+        click(*form, "btn1");
+        QCOMPARE(btn1->text(), QStringLiteral("查询"));
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QVERIFY(idle(*form));
+        QCOMPARE(form->table().rowCount(), 0);
+        searchRunsToTheEnd();
+
+        // Waiting between two pages: one more page is fetched, then the search ends without it.
+        delayMs = 0;
+        const size_t before = server.requestCount();
+        QMetaObject::Connection once = connect(&form->table(), &QAbstractItemModel::rowsInserted, this, [&] {
+            QObject::disconnect(once);
+            QTimer::singleShot(30, btn1, [btn1] { btn1->click(); }); // before the 100 ms page timer
+        });
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QCOMPARE(server.requestCount() - before, size_t(2));
+        QCOMPARE(form->table().rowCount(), 40);
+        QVERIFY(idle(*form));
+
+        // After a failed fetch: Stop ends the search at once.
+        broken = true;
+        click(*form, "btn1");
+        QTRY_COMPARE(messages, QStringList{"error"});
+        click(*form, "btn1");
+        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QVERIFY(idle(*form));
+        searchRunsToTheEnd();
+    }
+};
+
+QTEST_MAIN(SearchFaultsTest)
+#include "SearchFaultsTest.moc"

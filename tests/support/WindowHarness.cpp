@@ -1,0 +1,12 @@
+#include "WindowHarness.h"
+
+#include <QFile>
+
+namespace shoprank::test {
+
+QByteArray WindowHarness::historyFile() const {
+    QFile file(historyPath());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace shoprank::test
