@@ -4,6 +4,7 @@
 #include "Gbk.h"
 #include "ByteText.h"
 #include "HistoryLine.h"
+#include "ResultExport.h"
 #include "Shell.h"
 #include "WebLink.h"
 
@@ -14,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QFileDialog>
+#include <QSaveFile>
 #include <QStyledItemDelegate>
 #include <QGuiApplication>
 #include <QDir>
@@ -164,6 +167,11 @@ void TForm1::buildControls() {
     lv1->verticalHeader()->setDefaultSectionSize(16);
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lvMenu = named(new QMenu(lv1), "lvMenu");
+    lvMenu->addAction(QStringLiteral("导出 CSV"), this, &TForm1::exportCsv)->setObjectName(QStringLiteral("exportCsv"));
+    lv1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(lv1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { lvMenu->popup(lv1->viewport()->mapToGlobal(at)); });
     const int columnWidths[ResultTable::ColumnCount] = {40, 80, 371, 50, 250};
     for (int c = 0; c < ResultTable::ColumnCount; ++c)
         lv1->setColumnWidth(c, columnWidths[c]);
@@ -278,6 +286,20 @@ void TForm1::showResults(std::string_view block, int page) {
 void TForm1::btn2Click() { ShellOpen(QUrl::fromLocalFile(m_history.filePath())); }
 
 void TForm1::mniN1Click() { m_history.clear(); }
+
+void TForm1::exportCsv() {
+    const QString path = m_options.saveFileName
+                             ? m_options.saveFileName()
+                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出 CSV"),
+                                                            QDir::home().filePath(QStringLiteral("排名.csv")),
+                                                            QStringLiteral("CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    const QByteArray csv = TableCsv(m_table);
+    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.flush() || !file.commit())
+        showMessage(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+}
 
 void TForm1::lst1Click() {
     if (m_table.rowCount() == 0)

@@ -36,6 +36,9 @@ struct FormOptions {
     QString historyDir;
     // Shows a message to the user; empty means a modal message box.
     std::function<void(const QString&)> messageBox;
+    // Asks where to save the exported table; empty means the desktop's file dialog. An empty answer
+    // cancels.
+    std::function<QString()> saveFileName;
 };
 
 inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");
@@ -76,6 +79,7 @@ private:
     void btn2Click();
     void lst1Click();
     void mniN1Click();
+    void exportCsv();
 
     FormOptions m_options;
 
@@ -106,6 +110,7 @@ private:
     QPushButton* btn4 = nullptr;
     QMenu* pm1 = nullptr;
     QAction* mniN1 = nullptr;
+    QMenu* lvMenu = nullptr;
 };
 
 } // namespace shoprank

@@ -33,7 +33,7 @@ void SearchController::btn1Click() {
         m_view.setButtonCaption(kQuery);
         // With nothing on its way there is no page left to end the search, so it ends now.
         if (!m_fetcher.busy() && !tmr1.isActive())
-            endSearch(QStringLiteral("用户终止"));
+            endSearch(SearchEnd::Stopped);
         return;
     }
 
@@ -53,7 +53,7 @@ void SearchController::htpgt1DoneString(const QByteArray& result) {
     if (!m_searching)
         return;
     if (StopRequested) {
-        endSearch(QStringLiteral("用户终止"));
+        endSearch(SearchEnd::Stopped);
         return;
     }
 
@@ -61,14 +61,14 @@ void SearchController::htpgt1DoneString(const QByteArray& result) {
     ResultBlock = ResultBlockOf(View(m_page));
     if (ResultBlock.empty()) {
         m_view.showMessage(QStringLiteral("关键词错误，搜索停止！"));
-        endSearch(QStringLiteral("搜索完毕"));
+        endSearch(SearchEnd::NoResults);
         return;
     }
 
     const PageCountReading count = PageCountOf(View(m_page));
     if (!count.value) {
         m_view.showMessage(FromGbk(NotAnIntegerMessage(count.text)));
-        endSearch(QStringLiteral("搜索完毕"));
+        endSearch(SearchEnd::BadPageCount);
         return;
     }
     PageCount = *count.value;
@@ -77,8 +77,8 @@ void SearchController::htpgt1DoneString(const QByteArray& result) {
     m_view.showResults(ResultBlock, NextPage - 1);
 
     // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
-    if (NextPage > PageCount) {
-        endSearch(QStringLiteral("搜索完毕"));
+    if (NextPage > PageCount || (m_pageLimit > 0 && NextPage > m_pageLimit)) {
+        endSearch(SearchEnd::LastPage);
         return;
     }
     tmr1.start();
@@ -87,7 +87,7 @@ void SearchController::htpgt1DoneString(const QByteArray& result) {
 void SearchController::tmr1Timer() {
     tmr1.stop();
     if (NextPage > PageCount) {
-        endSearch(QStringLiteral("搜索完毕"));
+        endSearch(SearchEnd::LastPage);
         return;
     }
     m_view.setProgress(PageCount, NextPage);
@@ -105,18 +105,21 @@ void SearchController::htpgt1Error() {
         return;
     m_view.showMessage(QStringLiteral("error"));
     // A stop waiting for this fetch would otherwise wait for ever.
-    if (StopRequested)
-        endSearch(QStringLiteral("用户终止"));
+    if (StopRequested) {
+        endSearch(SearchEnd::Stopped);
+        return;
+    }
+    emit fetchFailed();
 }
 
-void SearchController::endSearch(const QString& panel1) {
+void SearchController::endSearch(SearchEnd why) {
     tmr1.stop();
     m_searching = false;
-    m_view.setPanel(1, panel1);
+    m_view.setPanel(1, why == SearchEnd::Stopped ? QStringLiteral("用户终止") : QStringLiteral("搜索完毕"));
     m_view.setPopularEnabled(true);
     m_view.setButtonEnabled(true);
     m_view.setButtonCaption(kQuery);
-    emit searchEnded();
+    emit searchEnded(why);
 }
 
 } // namespace shoprank

@@ -13,6 +13,14 @@
 
 namespace shoprank {
 
+// Why a search ended.
+enum class SearchEnd {
+    LastPage,     // every page was read (or as many as the page limit allows)
+    Stopped,      // the user pressed Stop
+    NoResults,    // a page without a result list
+    BadPageCount, // a page whose page count is no number
+};
+
 // One search from Query to the last page: requests page 1, then each further page from a 100 ms
 // one-shot timer once the previous page has been handled, until the last page, a page without results,
 // or Stop.
@@ -28,6 +36,9 @@ public:
     void htpgt1Error();
     void tmr1Timer();
 
+    // Ends every search after this many pages; 0, the window's choice, means no limit.
+    void setPageLimit(int pages) { m_pageLimit = pages; }
+
     // True from Query until the search has ended (also while stopping).
     bool searching() const { return m_searching; }
     const QTimer& timer() const { return tmr1; }
@@ -39,10 +50,12 @@ public:
 
 signals:
     void searchStarted();
-    void searchEnded();
+    void searchEnded(shoprank::SearchEnd why);
+    // A page could not be fetched; the search waits for Stop.
+    void fetchFailed();
 
 private:
-    void endSearch(const QString& panel1);
+    void endSearch(SearchEnd why);
     std::string addressOf(int page) const;
 
     SearchView& m_view;
@@ -51,6 +64,7 @@ private:
     QTimer tmr1;
     QByteArray m_page;
     bool m_searching = false; // the button reads "停止" or a stop is pending
+    int m_pageLimit = 0;
 };
 
 } // namespace shoprank

@@ -377,6 +377,32 @@ private slots:
         QVERIFY(form->isVisible());
     }
 
+    void tableExportsAsCsv() {
+        FakeMarketplace server(ServePages(SearchPages(2)));
+        QString answer = folder->filePath(QStringLiteral("导出.csv"));
+        FormOptions options;
+        options.searchHost = server.host();
+        options.historyDir = folder->path();
+        options.messageBox = [this](const QString& text) { messages << text; };
+        options.saveFileName = [&answer] { return answer; };
+        TForm1 form(options);
+        click(form, "btn1");
+        QTRY_COMPARE(form.panelText(1), QStringLiteral("搜索完毕"));
+        auto* exportAction = form.findChild<QAction*>(QStringLiteral("exportCsv"));
+        QCOMPARE(exportAction->text(), QStringLiteral("导出 CSV"));
+        exportAction->trigger();
+        QFile file(answer);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> records = file.readAll().split('\n');
+        QCOMPARE(records.size(), 82); // header, 80 rows, all ended by CR LF
+        QCOMPARE(records[0], QStringLiteral("排名,用户名,标题,价格,链接\r").toUtf8());
+        QCOMPARE(records[80], (QStringLiteral("80,别家店铺,宝贝 80 号 丁字裤,90.00,") +
+                               QString::fromStdString(MakeItem(80).link) + u'\r').toUtf8());
+        answer.clear(); // cancelled: nothing written, nothing said
+        exportAction->trigger();
+        QVERIFY(messages.isEmpty());
+    }
+
     void closingDuringAFetchEndsPromptly() {
         FakeMarketplace server([](const HttpRequest&) { return HttpReply::silent(); });
         auto form = makeForm(server);

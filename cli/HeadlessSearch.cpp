@@ -1,0 +1,92 @@
+#include "HeadlessSearch.h"
+
+#include "Gbk.h"
+#include "ResultExport.h"
+
+namespace shoprank {
+
+HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE* out, std::FILE* err, bool showProgress)
+    : m_options(std::move(options)), m_out(out), m_err(err), m_showProgress(showProgress),
+      m_search(*this, m_fetcher, m_options.host) {
+    m_table.setSeller(ToGbk(m_options.seller));
+    m_search.setPageLimit(m_options.pages);
+    connect(&m_fetcher, &PageFetcher::doneString, this, [this] { ++m_pagesFetched; });
+    connect(&m_search, &SearchController::fetchFailed, this, [this] {
+        // The window waits for the user; here nobody is there to press Stop. It is pressed once the
+        // failure's handler has returned, when no fetch is left to wait for.
+        m_fetchFailed = true;
+        QMetaObject::invokeMethod(this, [this] { m_search.btn1Click(); }, Qt::QueuedConnection);
+    });
+    connect(&m_search, &SearchController::searchEnded, this, [this](SearchEnd why) {
+        m_end = why;
+        m_loop.quit();
+    });
+}
+
+void HeadlessSearch::print(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
+    std::fflush(to);
+}
+
+void HeadlessSearch::showResults(std::string_view block, int page) {
+    for (const RankFound& found : m_table.show(block, page)) {
+        m_ranks.push_back(found.rank);
+        if (!m_recorder)
+            continue;
+        const SearchContext context{m_options.seller, m_options.popular, m_options.keyword};
+        if (const auto warning = m_recorder->record(found, context))
+            print(m_err, *warning + u'\n');
+    }
+    if (m_showProgress) {
+        const int total = m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount) : m_search.PageCount;
+        print(m_err, QStringLiteral("\rpage %1 of %2").arg(page).arg(total));
+    }
+}
+
+int HeadlessSearch::run() {
+    if (!m_options.historyFile.isEmpty()) {
+        m_history = std::make_unique<HistoryList>(m_options.historyFile);
+        // A history that cannot be read would be overwritten by the first save: better not to start.
+        if (const auto problem = m_history->load()) {
+            print(m_err, QStringLiteral("shoprank-cli: %1\n").arg(*problem));
+            return kBadArguments;
+        }
+        m_recorder = std::make_unique<RankRecorder>(*m_history);
+    }
+
+    m_search.btn1Click();
+    if (m_search.searching())
+        m_loop.exec();
+    if (m_showProgress && m_pagesFetched > 0)
+        print(m_err, QStringLiteral("\n"));
+
+    const QByteArray rows = m_options.format == OutputFormat::Csv    ? TableCsv(m_table)
+                            : m_options.format == OutputFormat::Json ? TableJson(m_table)
+                                                                     : TableText(m_table);
+    std::fwrite(rows.constData(), 1, std::size_t(rows.size()), m_out);
+    std::fflush(m_out);
+
+    QString summary = QStringLiteral("pages fetched: %1\nrows: %2\n").arg(m_pagesFetched).arg(m_table.rowCount());
+    if (m_ranks.empty()) {
+        summary += QStringLiteral("%1: not found\n").arg(m_options.seller);
+    } else {
+        QStringList ranks;
+        for (const int rank : m_ranks)
+            ranks << QString::number(rank);
+        summary += QStringLiteral("%1: rank %2\n").arg(m_options.seller, ranks.join(QStringLiteral(", ")));
+    }
+    print(m_err, summary);
+
+    if (m_fetchFailed) {
+        print(m_err, QStringLiteral("shoprank-cli: page %1 could not be fetched\n").arg(m_pagesFetched + 1));
+        return kSearchFailed;
+    }
+    if (m_end == SearchEnd::NoResults || m_end == SearchEnd::BadPageCount) {
+        print(m_err, QStringLiteral("shoprank-cli: %1\n").arg(m_lastMessage));
+        return kSearchFailed;
+    }
+    return m_ranks.empty() ? kNotFound : kFound;
+}
+
+} // namespace shoprank
