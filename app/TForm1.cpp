@@ -83,7 +83,7 @@ public:
 
 TForm1::TForm1(FormOptions options, QWidget* parent)
     : QWidget(parent, kFixedWindow), m_options(std::move(options)), m_history(historyPath(m_options)),
-      htpgt1(m_options.fetcher) {
+      htpgt1(m_options.fetcher, this) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
