@@ -10,14 +10,14 @@ namespace shoprank {
 
 namespace {
 
-template <typename T> bool readAt(const uchar* data, qint64 size, quint64 offset, T& out) {
+template <typename T> bool readAt(const uchar *data, qint64 size, quint64 offset, T &out) {
     if (offset > quint64(size) || sizeof(T) > quint64(size) - offset)
         return false;
     std::memcpy(&out, data + offset, sizeof(T));
     return true;
 }
 
-std::optional<FileVersion> findInElf(const uchar* data, qint64 size) {
+std::optional<FileVersion> findInElf(const uchar *data, qint64 size) {
     Elf64_Ehdr header;
     if (!readAt(data, size, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
         header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_shentsize != sizeof(Elf64_Shdr))
@@ -47,20 +47,20 @@ std::optional<FileVersion> findInElf(const uchar* data, qint64 size) {
 
 } // namespace
 
-std::optional<FileVersion> ReadFileVersion(const QString& path) {
+std::optional<FileVersion> ReadFileVersion(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const qint64 size = file.size();
-    const uchar* data = size > 0 ? file.map(0, size) : nullptr;
+    const uchar *data = size > 0 ? file.map(0, size) : nullptr;
     if (!data)
         return std::nullopt;
     const auto version = findInElf(data, size);
-    file.unmap(const_cast<uchar*>(data));
+    file.unmap(const_cast<uchar *>(data));
     return version;
 }
 
-QString FormatFileVersion(const std::optional<FileVersion>& version) {
+QString FormatFileVersion(const std::optional<FileVersion> &version) {
     if (!version)
         return QStringLiteral("0.0.0.0");
     return QStringLiteral("%1.%2.%3.%4")
@@ -70,6 +70,8 @@ QString FormatFileVersion(const std::optional<FileVersion>& version) {
         .arg(version->ls & 0xFFFF);
 }
 
-QString GetAppVersion() { return FormatFileVersion(ReadFileVersion(QCoreApplication::applicationFilePath())); }
+QString GetAppVersion() {
+    return FormatFileVersion(ReadFileVersion(QCoreApplication::applicationFilePath()));
+}
 
 } // namespace shoprank

@@ -9,7 +9,7 @@ namespace shoprank {
 
 // The executable carries its file version in an ELF section of this name, laid out like the head of a
 // Windows fixed file information block: signature, structure version, then the two version words.
-inline constexpr const char* kVersionSection = ".shoprank_version";
+inline constexpr const char *kVersionSection = ".shoprank_version";
 inline constexpr std::uint32_t kVersionSignature = 0xFEEF04BDu;
 
 struct FileVersion {
@@ -18,10 +18,10 @@ struct FileVersion {
 };
 
 // The file version stored in the executable at `path`; nothing when it carries none.
-std::optional<FileVersion> ReadFileVersion(const QString& path);
+std::optional<FileVersion> ReadFileVersion(const QString &path);
 
 // "major.minor.release.build"; "0.0.0.0" when there is no version.
-QString FormatFileVersion(const std::optional<FileVersion>& version);
+QString FormatFileVersion(const std::optional<FileVersion> &version);
 
 // The running program's own version.
 QString GetAppVersion();

@@ -4,6 +4,8 @@
 
 namespace shoprank {
 
-void ShellOpen(const QUrl& url) { QDesktopServices::openUrl(url); }
+void ShellOpen(const QUrl &url) {
+    QDesktopServices::openUrl(url);
+}
 
 } // namespace shoprank

@@ -1,35 +1,37 @@
 #include "TForm1.h"
 
 #include "AppVersion.h"
-#include "Gbk.h"
 #include "ByteText.h"
+#include "Gbk.h"
 #include "HistoryLine.h"
 #include "ResultExport.h"
 #include "Shell.h"
 #include "WebLink.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QFileDialog>
-#include <QSaveFile>
-#include <QStyledItemDelegate>
-#include <QGuiApplication>
-#include <QDir>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 // The logo lives in a resource of this static library, which must be registered by hand.
-static void initResources() { Q_INIT_RESOURCE(app); }
+static void initResources() {
+    Q_INIT_RESOURCE(app);
+}
 
 namespace shoprank {
 
@@ -39,13 +41,13 @@ constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | 
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                                          Qt::WindowCloseButtonHint;
 
-template <typename W> W* named(W* widget, const char* name) {
+template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-QPushButton* button(const QString& text, int left, QWidget* parent, const char* name) {
-    auto* b = named(new QPushButton(text, parent), name);
+QPushButton *button(const QString &text, int left, QWidget *parent, const char *name) {
+    auto *b = named(new QPushButton(text, parent), name);
     b->setGeometry(left, 72, 60, 21);
     return b;
 }
@@ -54,7 +56,7 @@ QPushButton* button(const QString& text, int left, QWidget* parent, const char* 
 QFont windowFont() {
     static const bool substituted = [] {
         const QStringList standIns{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                    QStringLiteral("Droid Sans Fallback")};
+                                   QStringLiteral("Droid Sans Fallback")};
         QFont::insertSubstitutions(QStringLiteral("宋体"), standIns);
         QFont::insertSubstitutions(QStringLiteral("SimSun"), standIns);
         return true;
@@ -65,8 +67,9 @@ QFont windowFont() {
     return font;
 }
 
-QString historyPath(const FormOptions& options) {
-    const QString dir = options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
+QString historyPath(const FormOptions &options) {
+    const QString dir =
+        options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
     return QDir(dir).filePath(QStringLiteral("history.txt"));
 }
 
@@ -74,14 +77,14 @@ QString historyPath(const FormOptions& options) {
 class LineHeightDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override {
         return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
     }
 };
 
 } // namespace
 
-TForm1::TForm1(FormOptions options, QWidget* parent)
+TForm1::TForm1(FormOptions options, QWidget *parent)
     : QWidget(parent, kFixedWindow), m_options(std::move(options)), m_history(historyPath(m_options)),
       htpgt1(m_options.fetcher, this) {
     initResources();
@@ -97,7 +100,7 @@ TForm1::~TForm1() = default;
 void TForm1::buildControls() {
     setFixedSize(824, 692);
     setFont(windowFont());
-    if (const QScreen* s = screen())
+    if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
     pnl1 = named(new QFrame(this), "pnl1");
@@ -144,7 +147,7 @@ void TForm1::buildControls() {
     mniN1->setObjectName(QStringLiteral("mniN1"));
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lst1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { pm1->popup(lst1->viewport()->mapToGlobal(at)); });
+            [this](const QPoint &at) { pm1->popup(lst1->viewport()->mapToGlobal(at)); });
     connect(mniN1, &QAction::triggered, this, &TForm1::mniN1Click);
     connect(lst1, &QListView::clicked, this, &TForm1::lst1Click);
     // Moving through the lines with the keyboard jumps to their rows too.
@@ -168,10 +171,11 @@ void TForm1::buildControls() {
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lvMenu = named(new QMenu(lv1), "lvMenu");
-    lvMenu->addAction(QStringLiteral("导出 CSV"), this, &TForm1::exportCsv)->setObjectName(QStringLiteral("exportCsv"));
+    lvMenu->addAction(QStringLiteral("导出 CSV"), this, &TForm1::exportCsv)
+        ->setObjectName(QStringLiteral("exportCsv"));
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { lvMenu->popup(lv1->viewport()->mapToGlobal(at)); });
+            [this](const QPoint &at) { lvMenu->popup(lv1->viewport()->mapToGlobal(at)); });
     const int columnWidths[ResultTable::ColumnCount] = {40, 80, 371, 50, 250};
     for (int c = 0; c < ResultTable::ColumnCount; ++c)
         lv1->setColumnWidth(c, columnWidths[c]);
@@ -187,7 +191,7 @@ void TForm1::buildControls() {
     const int widths[4] = {100, 120, 120, 50};
     int left = 0;
     for (int i = 0; i < 4; ++i) {
-        auto* panel = new QLabel(stat1);
+        auto *panel = new QLabel(stat1);
         panel->setObjectName(QStringLiteral("stat1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setGeometry(left, 0, widths[i], 19);
@@ -221,7 +225,8 @@ void TForm1::buildControls() {
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
-    connect(edt2, &QLineEdit::textChanged, this, [this](const QString& text) { m_table.setSeller(ToGbk(text)); });
+    connect(edt2, &QLineEdit::textChanged, this,
+            [this](const QString &text) { m_table.setSeller(ToGbk(text)); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
 }
 
@@ -231,39 +236,57 @@ void TForm1::FormCreate() {
         showMessage(*problem);
 }
 
-void TForm1::btn3Click() { close(); }
+void TForm1::btn3Click() {
+    close();
+}
 
-void TForm1::btn4Click() { ShellOpen(QUrl(QString::fromLatin1(kMakerPage))); }
+void TForm1::btn4Click() {
+    ShellOpen(QUrl(QString::fromLatin1(kMakerPage)));
+}
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     const bool leftRelease = event->type() == QEvent::MouseButtonRelease &&
-                             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+                             static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     if (watched == img1 && leftRelease) {
         btn4Click();
         return true;
     }
     // A click below the lines still counts as a click on the list, with whatever line is selected.
     if (watched == lst1->viewport() && leftRelease &&
-        !lst1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint()).isValid())
+        !lst1->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
         lst1Click();
     return QWidget::eventFilter(watched, event);
 }
 
-QString TForm1::panelText(int panel) const { return m_panels.at(panel)->text(); }
+QString TForm1::panelText(int panel) const {
+    return m_panels.at(panel)->text();
+}
 
-QString TForm1::keyword() const { return edt1->text(); }
-bool TForm1::popular() const { return chk1->isChecked(); }
-void TForm1::setButtonCaption(const QString& caption) { btn1->setText(caption); }
-void TForm1::setButtonEnabled(bool enabled) { btn1->setEnabled(enabled); }
-void TForm1::setPopularEnabled(bool enabled) { chk1->setEnabled(enabled); }
-void TForm1::setPanel(int panel, const QString& text) { m_panels.at(panel)->setText(text); }
+QString TForm1::keyword() const {
+    return edt1->text();
+}
+bool TForm1::popular() const {
+    return chk1->isChecked();
+}
+void TForm1::setButtonCaption(const QString &caption) {
+    btn1->setText(caption);
+}
+void TForm1::setButtonEnabled(bool enabled) {
+    btn1->setEnabled(enabled);
+}
+void TForm1::setPopularEnabled(bool enabled) {
+    chk1->setEnabled(enabled);
+}
+void TForm1::setPanel(int panel, const QString &text) {
+    m_panels.at(panel)->setText(text);
+}
 
 void TForm1::setProgress(int maximum, int position) {
     pb1->setMaximum(maximum);
     pb1->setValue(position);
 }
 
-void TForm1::showMessage(const QString& text) {
+void TForm1::showMessage(const QString &text) {
     if (m_options.messageBox) {
         m_options.messageBox(text);
         return;
@@ -272,10 +295,12 @@ void TForm1::showMessage(const QString& text) {
     box.exec();
 }
 
-void TForm1::clearResults() { m_table.clear(); }
+void TForm1::clearResults() {
+    m_table.clear();
+}
 
 void TForm1::showResults(std::string_view block, int page) {
-    for (const RankFound& found : m_table.show(block, page)) {
+    for (const RankFound &found : m_table.show(block, page)) {
         setPanel(2, ResultTable::rankText(found.rank));
         const SearchContext context{edt2->text(), chk1->isChecked(), edt1->text()};
         if (const auto warning = m_recorder.record(found, context))
@@ -283,9 +308,13 @@ void TForm1::showResults(std::string_view block, int page) {
     }
 }
 
-void TForm1::btn2Click() { ShellOpen(QUrl::fromLocalFile(m_history.filePath())); }
+void TForm1::btn2Click() {
+    ShellOpen(QUrl::fromLocalFile(m_history.filePath()));
+}
 
-void TForm1::mniN1Click() { m_history.clear(); }
+void TForm1::mniN1Click() {
+    m_history.clear();
+}
 
 void TForm1::exportCsv() {
     const QString path = m_options.saveFileName
@@ -298,7 +327,8 @@ void TForm1::exportCsv() {
     QSaveFile file(path);
     const QByteArray csv = TableCsv(m_table);
     if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.flush() || !file.commit())
-        showMessage(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        showMessage(
+            QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void TForm1::lst1Click() {

@@ -35,7 +35,7 @@ struct FormOptions {
     // Where history.txt lives; empty means the program's own folder.
     QString historyDir;
     // Shows a message to the user; empty means a modal message box.
-    std::function<void(const QString&)> messageBox;
+    std::function<void(const QString &)> messageBox;
     // Asks where to save the exported table; empty means the desktop's file dialog. An empty answer
     // cancels.
     std::function<QString()> saveFileName;
@@ -47,28 +47,28 @@ inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank
 class TForm1 : public QWidget, public SearchView {
     Q_OBJECT
 public:
-    explicit TForm1(FormOptions options = {}, QWidget* parent = nullptr);
+    explicit TForm1(FormOptions options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     QString panelText(int panel) const;
-    SearchController& search() { return *m_search; }
-    const ResultTable& table() const { return m_table; }
-    const HistoryList& history() const { return m_history; }
+    SearchController &search() { return *m_search; }
+    const ResultTable &table() const { return m_table; }
+    const HistoryList &history() const { return m_history; }
 
     // SearchView
     QString keyword() const override;
     bool popular() const override;
-    void setButtonCaption(const QString& caption) override;
+    void setButtonCaption(const QString &caption) override;
     void setButtonEnabled(bool enabled) override;
     void setPopularEnabled(bool enabled) override;
-    void setPanel(int panel, const QString& text) override;
+    void setPanel(int panel, const QString &text) override;
     void setProgress(int maximum, int position) override;
-    void showMessage(const QString& text) override;
+    void showMessage(const QString &text) override;
     void clearResults() override;
     void showResults(std::string_view block, int page) override;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
@@ -90,27 +90,27 @@ private:
     CurlFetcher htpgt1;
     std::unique_ptr<SearchController> m_search;
 
-    QPushButton* btn1 = nullptr;
-    QLineEdit* edt1 = nullptr;
-    QTableView* lv1 = nullptr;
-    QLineEdit* edt2 = nullptr;
-    QProgressBar* pb1 = nullptr;
-    QLabel* lbl4 = nullptr;
-    QLabel* lbl5 = nullptr;
-    QListView* lst1 = nullptr;
-    QFrame* pnl1 = nullptr;
-    QFrame* pnl2 = nullptr;
-    QCheckBox* chk1 = nullptr;
-    QPushButton* btn2 = nullptr;
-    QPushButton* btn3 = nullptr;
-    QWidget* stat1 = nullptr;
-    std::array<QLabel*, 4> m_panels{};
-    QLabel* img1 = nullptr;
-    QFrame* pnl3 = nullptr;
-    QPushButton* btn4 = nullptr;
-    QMenu* pm1 = nullptr;
-    QAction* mniN1 = nullptr;
-    QMenu* lvMenu = nullptr;
+    QPushButton *btn1 = nullptr;
+    QLineEdit *edt1 = nullptr;
+    QTableView *lv1 = nullptr;
+    QLineEdit *edt2 = nullptr;
+    QProgressBar *pb1 = nullptr;
+    QLabel *lbl4 = nullptr;
+    QLabel *lbl5 = nullptr;
+    QListView *lst1 = nullptr;
+    QFrame *pnl1 = nullptr;
+    QFrame *pnl2 = nullptr;
+    QCheckBox *chk1 = nullptr;
+    QPushButton *btn2 = nullptr;
+    QPushButton *btn3 = nullptr;
+    QWidget *stat1 = nullptr;
+    std::array<QLabel *, 4> m_panels{};
+    QLabel *img1 = nullptr;
+    QFrame *pnl3 = nullptr;
+    QPushButton *btn4 = nullptr;
+    QMenu *pm1 = nullptr;
+    QAction *mniN1 = nullptr;
+    QMenu *lvMenu = nullptr;
 };
 
 } // namespace shoprank

@@ -21,7 +21,7 @@ namespace {
 
 // About 300 KB: scripts and styles before the list, 40 listings of a few kilobytes each, a footer, and
 // the page form at the bottom as the marketplace lays it out.
-const std::string& realisticPage() {
+const std::string &realisticPage() {
     static const std::string page = [] {
         std::string extra;
         for (int i = 0; i < 12; ++i)
@@ -51,16 +51,16 @@ const std::string& realisticPage() {
     return page;
 }
 
-void BM_MemchrFloor(benchmark::State& state) {
-    const std::string& page = realisticPage();
+void BM_MemchrFloor(benchmark::State &state) {
+    const std::string &page = realisticPage();
     for (auto _ : state)
         benchmark::DoNotOptimize(std::memchr(page.data(), '\0', page.size()));
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
 }
 BENCHMARK(BM_MemchrFloor);
 
-void BM_ScrapePage(benchmark::State& state) {
-    const std::string& page = realisticPage();
+void BM_ScrapePage(benchmark::State &state) {
+    const std::string &page = realisticPage();
     for (auto _ : state) {
         const std::string_view block = ResultBlockOf(page);
         const auto count = PageCountOf(page);
@@ -76,10 +76,11 @@ void BM_ScrapePage(benchmark::State& state) {
 BENCHMARK(BM_ScrapePage);
 
 // Appending one page of 40 rows; the argument is the number of rows the table holds before.
-void appendPage(benchmark::State& state, bool withView) {
+void appendPage(benchmark::State &state, bool withView) {
     const std::string_view block = ResultBlockOf(realisticPage());
     ResultTable table;
-    table.setSeller(QByteArray("\xD0\xA1\xB5\xEA" "A")); // 小店A
+    table.setSeller(QByteArray("\xD0\xA1\xB5\xEA"
+                               "A")); // 小店A
     QTableView view;
     if (withView) {
         view.setModel(&table);
@@ -98,38 +99,43 @@ void appendPage(benchmark::State& state, bool withView) {
     state.counters["rows_at_end"] = table.rowCount();
 }
 
-void BM_AppendPage(benchmark::State& state) { appendPage(state, false); }
+void BM_AppendPage(benchmark::State &state) {
+    appendPage(state, false);
+}
 BENCHMARK(BM_AppendPage)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
-void BM_AppendPageShown(benchmark::State& state) { appendPage(state, true); }
+void BM_AppendPageShown(benchmark::State &state) {
+    appendPage(state, true);
+}
 BENCHMARK(BM_AppendPageShown)->Arg(0)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 // Remembers each benchmark's median so the scrape can be read as a multiple of the memchr floor.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
+    void ReportRuns(const std::vector<Run> &runs) override {
         ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-                seconds[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
+                seconds[run.run_name.function_name +
+                        (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
                     run.GetAdjustedRealTime() * (run.time_unit == benchmark::kMicrosecond ? 1e-6 : 1e-9);
     }
 };
 
 } // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& s = reporter.seconds;
+    const auto &s = reporter.seconds;
     if (s.count("BM_MemchrFloor") && s.count("BM_ScrapePage"))
-        std::printf("\npage %zu bytes: scrape %.1f us = %.2f x one memchr pass (%.1f us)\n", realisticPage().size(),
-                    s.at("BM_ScrapePage") * 1e6, s.at("BM_ScrapePage") / s.at("BM_MemchrFloor"),
-                    s.at("BM_MemchrFloor") * 1e6);
+        std::printf("\npage %zu bytes: scrape %.1f us = %.2f x one memchr pass (%.1f us)\n",
+                    realisticPage().size(), s.at("BM_ScrapePage") * 1e6,
+                    s.at("BM_ScrapePage") / s.at("BM_MemchrFloor"), s.at("BM_MemchrFloor") * 1e6);
     benchmark::Shutdown();
     return 0;
 }

@@ -6,10 +6,11 @@
 
 namespace shoprank {
 
-bool IsHostAndPort(const QString& text) {
-    static const QRegularExpression form(QStringLiteral(
-        "^(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(?:\\.(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?))*"
-        "(?::([0-9]{1,5}))?$"));
+bool IsHostAndPort(const QString &text) {
+    static const QRegularExpression form(
+        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)(?:\\.(?:[A-Za-z0-9](?:[A-Za-z0-9-]"
+                       "{0,61}[A-Za-z0-9])?))*"
+                       "(?::([0-9]{1,5}))?$"));
     const QRegularExpressionMatch match = form.match(text);
     if (!match.hasMatch() || text.size() > 260)
         return false;
@@ -20,7 +21,7 @@ bool IsHostAndPort(const QString& text) {
     return true;
 }
 
-std::variant<CliOptions, QString> ParseCliArguments(const QStringList& arguments) {
+std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments) {
     CliOptions options;
     QStringList positional;
     bool sellerGiven = false;
@@ -69,7 +70,9 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList& arguments
                 sellerGiven = true;
             } else if (argument == QLatin1String("--host")) {
                 if (!IsHostAndPort(*v))
-                    return QStringLiteral("--host takes a host name or address, with an optional :port; not \"%1\"").arg(*v);
+                    return QStringLiteral(
+                               "--host takes a host name or address, with an optional :port; not \"%1\"")
+                        .arg(*v);
                 options.host = v->toStdString();
             } else if (argument == QLatin1String("--pages")) {
                 bool ok = false;

@@ -23,7 +23,7 @@ struct CliOptions {
     bool help = false;
 };
 
-inline constexpr const char* kCliUsage =
+inline constexpr const char *kCliUsage =
     "usage: shoprank-cli [--popular] [--host HOST[:PORT]] [--pages N] [--format table|csv|json]\n"
     "                    [--history FILE] --seller NICK KEYWORD\n"
     "\n"
@@ -41,9 +41,9 @@ inline constexpr const char* kCliUsage =
     "was no result page.\n";
 
 // Reads the arguments after the program name; a message for the user when they are not usable.
-std::variant<CliOptions, QString> ParseCliArguments(const QStringList& arguments);
+std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments);
 
 // A host name or IPv4 address with an optional port: nothing that could change the rest of an address.
-bool IsHostAndPort(const QString& text);
+bool IsHostAndPort(const QString &text);
 
 } // namespace shoprank

@@ -5,7 +5,7 @@
 
 namespace shoprank {
 
-HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE* out, std::FILE* err, bool showProgress)
+HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *err, bool showProgress)
     : m_options(std::move(options)), m_out(out), m_err(err), m_showProgress(showProgress),
       m_search(*this, m_fetcher, m_options.host) {
     m_table.setSeller(ToGbk(m_options.seller));
@@ -15,7 +15,8 @@ HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE* out, std::FILE* er
         // The window waits for the user; here nobody is there to press Stop. It is pressed once the
         // failure's handler has returned, when no fetch is left to wait for.
         m_fetchFailed = true;
-        QMetaObject::invokeMethod(this, [this] { m_search.btn1Click(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_search.btn1Click(); }, Qt::QueuedConnection);
     });
     connect(&m_search, &SearchController::searchEnded, this, [this](SearchEnd why) {
         m_end = why;
@@ -23,14 +24,14 @@ HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE* out, std::FILE* er
     });
 }
 
-void HeadlessSearch::print(std::FILE* to, const QString& text) {
+void HeadlessSearch::print(std::FILE *to, const QString &text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), to);
     std::fflush(to);
 }
 
 void HeadlessSearch::showResults(std::string_view block, int page) {
-    for (const RankFound& found : m_table.show(block, page)) {
+    for (const RankFound &found : m_table.show(block, page)) {
         m_ranks.push_back(found.rank);
         if (!m_recorder)
             continue;
@@ -39,7 +40,8 @@ void HeadlessSearch::showResults(std::string_view block, int page) {
             print(m_err, *warning + u'\n');
     }
     if (m_showProgress) {
-        const int total = m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount) : m_search.PageCount;
+        const int total =
+            m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount) : m_search.PageCount;
         print(m_err, QStringLiteral("\rpage %1 of %2").arg(page).arg(total));
     }
 }
@@ -67,7 +69,8 @@ int HeadlessSearch::run() {
     std::fwrite(rows.constData(), 1, std::size_t(rows.size()), m_out);
     std::fflush(m_out);
 
-    QString summary = QStringLiteral("pages fetched: %1\nrows: %2\n").arg(m_pagesFetched).arg(m_table.rowCount());
+    QString summary =
+        QStringLiteral("pages fetched: %1\nrows: %2\n").arg(m_pagesFetched).arg(m_table.rowCount());
     if (m_ranks.empty()) {
         summary += QStringLiteral("%1: not found\n").arg(m_options.seller);
     } else {

@@ -24,7 +24,7 @@ enum CliExit { kFound = 0, kNotFound = 1, kBadArguments = 2, kSearchFailed = 3 }
 class HeadlessSearch : public QObject, public SearchView {
     Q_OBJECT
 public:
-    HeadlessSearch(CliOptions options, std::FILE* out, std::FILE* err, bool showProgress);
+    HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *err, bool showProgress);
 
     // Runs the search to its end, prints the rows and a summary; returns the exit status.
     int run();
@@ -32,21 +32,21 @@ public:
     // SearchView
     QString keyword() const override { return m_options.keyword; }
     bool popular() const override { return m_options.popular; }
-    void setButtonCaption(const QString&) override {}
+    void setButtonCaption(const QString &) override {}
     void setButtonEnabled(bool) override {}
     void setPopularEnabled(bool) override {}
-    void setPanel(int, const QString&) override {}
+    void setPanel(int, const QString &) override {}
     void setProgress(int, int) override {}
-    void showMessage(const QString& text) override { m_lastMessage = text; }
+    void showMessage(const QString &text) override { m_lastMessage = text; }
     void clearResults() override { m_table.clear(); }
     void showResults(std::string_view block, int page) override;
 
 private:
-    void print(std::FILE* to, const QString& text);
+    void print(std::FILE *to, const QString &text);
 
     CliOptions m_options;
-    std::FILE* m_out;
-    std::FILE* m_err;
+    std::FILE *m_out;
+    std::FILE *m_err;
     bool m_showProgress;
 
     ResultTable m_table;

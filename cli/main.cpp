@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-int main(int argc, char* argv[]) {
+int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     // Arguments are the terminal's UTF-8, whatever the locale says.
     QStringList arguments;
@@ -16,11 +16,11 @@ int main(int argc, char* argv[]) {
         arguments << QString::fromUtf8(argv[i]);
 
     const auto parsed = shoprank::ParseCliArguments(arguments);
-    if (const auto* problem = std::get_if<QString>(&parsed)) {
+    if (const auto *problem = std::get_if<QString>(&parsed)) {
         std::fprintf(stderr, "shoprank-cli: %s\n\n%s", problem->toUtf8().constData(), shoprank::kCliUsage);
         return shoprank::kBadArguments;
     }
-    const auto& options = std::get<shoprank::CliOptions>(parsed);
+    const auto &options = std::get<shoprank::CliOptions>(parsed);
     if (options.help) {
         std::fputs(shoprank::kCliUsage, stdout);
         return 0;

@@ -9,10 +9,10 @@
 
 using namespace shoprank;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string file(reinterpret_cast<const char*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string file(reinterpret_cast<const char *>(data), size);
     const std::vector<std::string> lines = SplitHistoryLines(file);
-    for (const std::string& line : lines)
+    for (const std::string &line : lines)
         if (line.find_first_of(std::string("\r\n\0", 3)) != std::string::npos)
             std::abort();
     if (SplitHistoryLines(JoinHistoryLines(lines)) != lines)

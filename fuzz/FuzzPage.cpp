@@ -25,8 +25,8 @@ void inside(std::string_view part, std::string_view whole) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string page(reinterpret_cast<const char*>(data), size);
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    const std::string page(reinterpret_cast<const char *>(data), size);
     const std::string_view block = ResultBlockOf(page);
     inside(block, page);
     if (block.find('\0') != std::string_view::npos)
@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     PageItems items;
     CrackLink(block, items);
-    if (items.Titles.size() != items.size() || items.Nicks.size() != items.size() || items.Prices.size() != items.size())
+    if (items.Titles.size() != items.size() || items.Nicks.size() != items.size() ||
+        items.Prices.size() != items.size())
         std::abort();
     for (std::size_t i = 0; i < items.size(); ++i) {
         inside(items.Links[i], block);

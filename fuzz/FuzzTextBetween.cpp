@@ -12,14 +12,17 @@ using namespace shoprank;
 
 namespace {
 
-std::string_view upToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view upToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 std::size_t referenceFind(std::string_view needle, std::string_view haystack) {
     needle = upToNul(needle);
     haystack = upToNul(haystack);
     if (needle.empty() || haystack.empty())
         return 0;
-    for (std::size_t p = haystack.find(needle); p != std::string_view::npos; p = haystack.find(needle, p + 1)) {
+    for (std::size_t p = haystack.find(needle); p != std::string_view::npos;
+         p = haystack.find(needle, p + 1)) {
         std::size_t run = 0;
         while (run < p && IsLeadByte(static_cast<unsigned char>(haystack[p - 1 - run])))
             ++run;
@@ -48,10 +51,10 @@ void check(bool ok) {
 } // namespace
 
 // Layout: [opener length][closer length][opener][closer][haystack...]
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 2)
         return 0;
-    const std::string_view all(reinterpret_cast<const char*>(data), size);
+    const std::string_view all(reinterpret_cast<const char *>(data), size);
     const std::size_t openerLength = std::min<std::size_t>(data[0] % 40, size - 2);
     const std::size_t closerLength = std::min<std::size_t>(data[1] % 40, size - 2 - openerLength);
     const std::string_view opener = all.substr(2, openerLength);
@@ -62,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(FindText(opener, haystack) == referenceFind(opener, haystack));
     check(FindText(closer, haystack) == referenceFind(closer, haystack));
     const std::size_t bytes = FindBytes(opener, haystack);
-    check(bytes == (opener.empty() || haystack.find(opener) == std::string::npos ? 0 : haystack.find(opener) + 1));
+    check(bytes ==
+          (opener.empty() || haystack.find(opener) == std::string::npos ? 0 : haystack.find(opener) + 1));
 
     const std::string_view between = TextBetween(haystack, opener, closer);
     const std::string_view expected = referenceBetween(haystack, opener, closer);

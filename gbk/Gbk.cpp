@@ -7,25 +7,25 @@ namespace shoprank {
 
 // Converters are reused: a table of thousands of rows decodes many short texts.
 namespace {
-QStringEncoder& encoder() {
+QStringEncoder &encoder() {
     thread_local QStringEncoder e("GBK", QStringConverter::Flag::Stateless);
     return e;
 }
-QStringDecoder& decoder() {
+QStringDecoder &decoder() {
     thread_local QStringDecoder d("GBK", QStringConverter::Flag::Stateless);
     return d;
 }
 } // namespace
 
-QByteArray ToGbk(const QString& text) {
-    QStringEncoder& e = encoder();
+QByteArray ToGbk(const QString &text) {
+    QStringEncoder &e = encoder();
     QByteArray bytes = e(text);
     e.resetState();
     return bytes;
 }
 
-std::optional<QByteArray> ToGbkExact(const QString& text) {
-    QStringEncoder& e = encoder();
+std::optional<QByteArray> ToGbkExact(const QString &text) {
+    QStringEncoder &e = encoder();
     QByteArray bytes = e(text);
     const bool failed = e.hasError();
     e.resetState();
@@ -37,7 +37,7 @@ std::optional<QByteArray> ToGbkExact(const QString& text) {
 QString FromGbk(std::string_view bytes) {
     if (bytes.empty())
         return {};
-    QStringDecoder& d = decoder();
+    QStringDecoder &d = decoder();
     QString text = d(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
     d.resetState();
     return text;

@@ -13,13 +13,15 @@
 namespace shoprank {
 
 // Characters GBK has no code for become '?', as a GBK system's edit box would hand them over.
-QByteArray ToGbk(const QString& text);
+QByteArray ToGbk(const QString &text);
 
 // Nothing when the text has a character GBK cannot hold.
-std::optional<QByteArray> ToGbkExact(const QString& text);
+std::optional<QByteArray> ToGbkExact(const QString &text);
 
 QString FromGbk(std::string_view bytes);
 
-inline std::string_view View(const QByteArray& bytes) { return {bytes.constData(), std::size_t(bytes.size())}; }
+inline std::string_view View(const QByteArray &bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
 
 } // namespace shoprank

@@ -23,26 +23,27 @@ QString withoutTimeZone(QString format) {
 
 } // namespace
 
-QByteArray ShortHistoryLine(const QString& keyword, int rank) {
+QByteArray ShortHistoryLine(const QString &keyword, int rank) {
     return ToGbk(QStringLiteral("\"%1\"的排名是[%2]").arg(keyword).arg(rank));
 }
 
-QByteArray LongHistoryLine(const QString& seller, bool popular, const QString& keyword, int rank, int page,
-                           const QDateTime& time, const QLocale& locale) {
+QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &keyword, int rank, int page,
+                           const QDateTime &time, const QLocale &locale) {
     const QString mode = popular ? QStringLiteral("人气宝贝") : QStringLiteral("普通搜索");
-    return ToGbk(seller + u'-' + mode + u'"' + keyword + QStringLiteral("\"的排名是[") + QString::number(rank) +
-                 QStringLiteral("] 第 ") + QString::number(page) + QStringLiteral(" 页|Time:") +
-                 HistoryDateTime(time, locale));
+    return ToGbk(seller + u'-' + mode + u'"' + keyword + QStringLiteral("\"的排名是[") +
+                 QString::number(rank) + QStringLiteral("] 第 ") + QString::number(page) +
+                 QStringLiteral(" 页|Time:") + HistoryDateTime(time, locale));
 }
 
-QString HistoryDateTime(const QDateTime& time, const QLocale& locale) {
+QString HistoryDateTime(const QDateTime &time, const QLocale &locale) {
     const QString date = locale.toString(time.date(), QLocale::ShortFormat);
     if (time.time() == QTime(0, 0, 0))
         return date;
-    return date + u' ' + locale.toString(time.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    return date + u' ' +
+           locale.toString(time.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
 }
 
-LineRank RankOfLine(const QByteArray& line) {
+LineRank RankOfLine(const QByteArray &line) {
     const std::string_view text = TextBetween(View(line), "[", "]");
     return {TextToInt(text), std::string(text)};
 }

@@ -11,15 +11,15 @@
 namespace shoprank {
 
 // "KEYWORD"的排名是[RANK] — for the very first row of a search.
-QByteArray ShortHistoryLine(const QString& keyword, int rank);
+QByteArray ShortHistoryLine(const QString &keyword, int rank);
 
 // SELLER-MODE"KEYWORD"的排名是[RANK] 第 PAGE 页|Time:DATETIME
-QByteArray LongHistoryLine(const QString& seller, bool popular, const QString& keyword, int rank, int page,
-                           const QDateTime& time, const QLocale& locale = QLocale::system());
+QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &keyword, int rank, int page,
+                           const QDateTime &time, const QLocale &locale = QLocale::system());
 
 // The locale's short date, a blank and its long time without a time zone; the time is left out at
 // exactly midnight.
-QString HistoryDateTime(const QDateTime& time, const QLocale& locale);
+QString HistoryDateTime(const QDateTime &time, const QLocale &locale);
 
 struct LineRank {
     std::optional<int> rank; // empty when the text between the brackets is no number
@@ -27,6 +27,6 @@ struct LineRank {
 };
 
 // The number between a line's first "[" and the next "]".
-LineRank RankOfLine(const QByteArray& line);
+LineRank RankOfLine(const QByteArray &line);
 
 } // namespace shoprank

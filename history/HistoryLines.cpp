@@ -18,9 +18,9 @@ std::vector<std::string> SplitHistoryLines(std::string_view bytes) {
     return lines;
 }
 
-std::string JoinHistoryLines(const std::vector<std::string>& lines) {
+std::string JoinHistoryLines(const std::vector<std::string> &lines) {
     std::string text;
-    for (const std::string& line : lines) {
+    for (const std::string &line : lines) {
         text += line;
         text += "\r\n";
     }

@@ -11,6 +11,6 @@ namespace shoprank {
 std::vector<std::string> SplitHistoryLines(std::string_view bytes);
 
 // Every line followed by CR LF, the last one too.
-std::string JoinHistoryLines(const std::vector<std::string>& lines);
+std::string JoinHistoryLines(const std::vector<std::string> &lines);
 
 } // namespace shoprank

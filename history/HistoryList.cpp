@@ -10,7 +10,7 @@
 
 namespace shoprank {
 
-HistoryList::HistoryList(QString filePath, QObject* parent)
+HistoryList::HistoryList(QString filePath, QObject *parent)
     : QAbstractListModel(parent), m_filePath(std::move(filePath)) {}
 
 std::optional<QString> HistoryList::load() {
@@ -22,7 +22,7 @@ std::optional<QString> HistoryList::load() {
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray bytes = file.readAll();
             if (file.error() == QFileDevice::NoError) {
-                for (std::string& line : SplitHistoryLines(View(bytes)))
+                for (std::string &line : SplitHistoryLines(View(bytes)))
                     m_lines.push_back(QByteArray::fromStdString(line));
             } else {
                 m_lines.clear();
@@ -39,7 +39,7 @@ std::optional<QString> HistoryList::load() {
     return std::nullopt;
 }
 
-std::optional<QString> HistoryList::add(const QByteArray& line) {
+std::optional<QString> HistoryList::add(const QByteArray &line) {
     const int row = int(m_lines.size());
     beginInsertRows({}, row, row);
     m_lines.push_back(line);
@@ -56,7 +56,7 @@ void HistoryList::clear() {
 std::optional<QString> HistoryList::save() const {
     std::vector<std::string> lines;
     lines.reserve(m_lines.size());
-    for (const QByteArray& line : m_lines)
+    for (const QByteArray &line : m_lines)
         lines.push_back(line.toStdString());
     const std::string text = JoinHistoryLines(lines);
 
@@ -76,9 +76,11 @@ std::optional<QString> HistoryList::save() const {
     return std::nullopt;
 }
 
-int HistoryList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+int HistoryList::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_lines.size());
+}
 
-QVariant HistoryList::data(const QModelIndex& index, int role) const {
+QVariant HistoryList::data(const QModelIndex &index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     return FromGbk(View(m_lines[std::size_t(index.row())]));

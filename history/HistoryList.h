@@ -13,10 +13,10 @@ namespace shoprank {
 class HistoryList : public QAbstractListModel {
     Q_OBJECT
 public:
-    explicit HistoryList(QString filePath, QObject* parent = nullptr);
+    explicit HistoryList(QString filePath, QObject *parent = nullptr);
 
-    const QString& filePath() const { return m_filePath; }
-    const std::vector<QByteArray>& lines() const { return m_lines; }
+    const QString &filePath() const { return m_filePath; }
+    const std::vector<QByteArray> &lines() const { return m_lines; }
 
     // Replaces the lines with the file's, if there is one. When it exists but cannot be read, the list
     // is left empty and the message for the user is returned.
@@ -24,13 +24,13 @@ public:
 
     // Appends a line and saves the whole list; returns the reason when the file could not be written.
     // The list keeps the line either way.
-    std::optional<QString> add(const QByteArray& line);
+    std::optional<QString> add(const QByteArray &line);
 
     // Empties the list; the file follows at the next save.
     void clear();
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
 
 private:
     std::optional<QString> save() const;

@@ -6,8 +6,8 @@
 
 namespace shoprank {
 
-std::optional<QString> RankRecorder::record(const RankFound& found, const SearchContext& context,
-                                            const QDateTime& now) {
+std::optional<QString> RankRecorder::record(const RankFound &found, const SearchContext &context,
+                                            const QDateTime &now) {
     // The very first row of a search gets the short line.
     const QByteArray line = found.firstRow ? ShortHistoryLine(context.keyword, found.rank)
                                            : LongHistoryLine(context.seller, context.popular, context.keyword,

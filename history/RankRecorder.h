@@ -21,16 +21,16 @@ struct SearchContext {
 // the user hears of it once per search, not once per line.
 class RankRecorder {
 public:
-    explicit RankRecorder(HistoryList& history) : m_history(history) {}
+    explicit RankRecorder(HistoryList &history) : m_history(history) {}
 
     void startSearch() { m_warned = false; }
 
     // The message to show, if any.
-    std::optional<QString> record(const RankFound& found, const SearchContext& context,
-                                  const QDateTime& now = QDateTime::currentDateTime());
+    std::optional<QString> record(const RankFound &found, const SearchContext &context,
+                                  const QDateTime &now = QDateTime::currentDateTime());
 
 private:
-    HistoryList& m_history;
+    HistoryList &m_history;
     bool m_warned = false;
 };
 

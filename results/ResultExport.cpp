@@ -12,21 +12,21 @@ namespace shoprank {
 
 namespace {
 
-QStringList cellsOf(const ResultTable& table, int row) {
+QStringList cellsOf(const ResultTable &table, int row) {
     QStringList cells;
     for (int c = 0; c < ResultTable::ColumnCount; ++c)
         cells << table.data(table.index(row, c), Qt::DisplayRole).toString();
     return cells;
 }
 
-QStringList captions(const ResultTable& table) {
+QStringList captions(const ResultTable &table) {
     QStringList cells;
     for (int c = 0; c < ResultTable::ColumnCount; ++c)
         cells << table.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
     return cells;
 }
 
-QString csvField(const QString& field) {
+QString csvField(const QString &field) {
     if (!field.contains(u',') && !field.contains(u'"') && !field.contains(u'\r') && !field.contains(u'\n'))
         return field;
     QString quoted = field;
@@ -35,7 +35,7 @@ QString csvField(const QString& field) {
 }
 
 // Columns a terminal gives a character: two for the wide East Asian ones.
-int displayWidth(const QString& text) {
+int displayWidth(const QString &text) {
     int width = 0;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -43,7 +43,8 @@ int displayWidth(const QString& text) {
             continue;
         const bool wide = (u >= 0x1100 && u <= 0x115F) || (u >= 0x2E80 && u <= 0xA4CF) ||
                           (u >= 0xAC00 && u <= 0xD7A3) || (u >= 0xF900 && u <= 0xFAFF) ||
-                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) || (u >= 0xFFE0 && u <= 0xFFE6);
+                          (u >= 0xFE30 && u <= 0xFE4F) || (u >= 0xFF00 && u <= 0xFF60) ||
+                          (u >= 0xFFE0 && u <= 0xFFE6);
         width += wide ? 2 : 1;
     }
     return width;
@@ -51,11 +52,11 @@ int displayWidth(const QString& text) {
 
 } // namespace
 
-QByteArray TableCsv(const ResultTable& table) {
+QByteArray TableCsv(const ResultTable &table) {
     QString csv;
-    auto record = [&csv](const QStringList& cells) {
+    auto record = [&csv](const QStringList &cells) {
         QStringList fields;
-        for (const QString& cell : cells)
+        for (const QString &cell : cells)
             fields << csvField(cell);
         csv += fields.join(u',') + QStringLiteral("\r\n");
     };
@@ -65,7 +66,7 @@ QByteArray TableCsv(const ResultTable& table) {
     return csv.toUtf8();
 }
 
-QByteArray TableJson(const ResultTable& table) {
+QByteArray TableJson(const ResultTable &table) {
     QJsonArray rows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QStringList cells = cellsOf(table, row);
@@ -78,16 +79,16 @@ QByteArray TableJson(const ResultTable& table) {
     return QJsonDocument(rows).toJson(QJsonDocument::Indented);
 }
 
-QByteArray TableText(const ResultTable& table) {
+QByteArray TableText(const ResultTable &table) {
     std::vector<QStringList> lines{captions(table)};
     for (int row = 0; row < table.rowCount(); ++row)
         lines.push_back(cellsOf(table, row));
     std::vector<int> widths(ResultTable::ColumnCount, 0);
-    for (const QStringList& cells : lines)
+    for (const QStringList &cells : lines)
         for (int c = 0; c < ResultTable::ColumnCount; ++c)
             widths[std::size_t(c)] = std::max(widths[std::size_t(c)], displayWidth(cells[c]));
     QString text;
-    for (const QStringList& cells : lines) {
+    for (const QStringList &cells : lines) {
         for (int c = 0; c < ResultTable::ColumnCount; ++c) {
             text += cells[c];
             if (c + 1 < ResultTable::ColumnCount)

@@ -10,7 +10,9 @@ namespace shoprank {
 
 namespace {
 
-QByteArray bytes(std::string_view text) { return QByteArray(text.data(), qsizetype(text.size())); }
+QByteArray bytes(std::string_view text) {
+    return QByteArray(text.data(), qsizetype(text.size()));
+}
 
 const QColor kEvenRow(249, 249, 249);
 const QColor kOddRow(231, 231, 231);
@@ -27,11 +29,12 @@ std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
     std::vector<RankFound> found;
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t r = m_rows.size() + added.size();
-        const QByteArray& lastLink = added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link)
-                                                   : added.back().link;
+        const QByteArray &lastLink =
+            added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link) : added.back().link;
         if (r > 0 && View(lastLink) == items.Links[i])
             continue;
-        Row row{bytes(items.Nicks[i]), bytes(items.Titles[i]), bytes(items.Prices[i]), bytes(items.Links[i]), {}};
+        Row row{
+            bytes(items.Nicks[i]), bytes(items.Titles[i]), bytes(items.Prices[i]), bytes(items.Links[i]), {}};
         row.shown[0] = FromGbk(items.Nicks[i]);
         row.shown[1] = FromGbk(items.Titles[i]);
         row.shown[2] = FromGbk(items.Prices[i]);
@@ -44,7 +47,8 @@ std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
     if (!added.empty()) {
         const int first = int(m_rows.size());
         beginInsertRows({}, first, first + int(added.size()) - 1);
-        m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        m_rows.insert(m_rows.end(), std::make_move_iterator(added.begin()),
+                      std::make_move_iterator(added.end()));
         endInsertRows();
     }
     return found;
@@ -56,7 +60,7 @@ void ResultTable::clear() {
     endResetModel();
 }
 
-void ResultTable::setSeller(const QByteArray& nick) {
+void ResultTable::setSeller(const QByteArray &nick) {
     if (nick == m_seller)
         return;
     m_seller = nick;
@@ -68,17 +72,22 @@ bool ResultTable::isSellers(int row) const {
     return !m_seller.isEmpty() && m_rows.at(std::size_t(row)).nick == m_seller;
 }
 
-int ResultTable::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+int ResultTable::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
 
-int ResultTable::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : ColumnCount; }
+int ResultTable::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
 
-QVariant ResultTable::data(const QModelIndex& index, int role) const {
+QVariant ResultTable::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    const Row& row = m_rows[std::size_t(index.row())];
+    const Row &row = m_rows[std::size_t(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return index.column() == Rank ? QVariant(QString::number(index.row() + 1)) : QVariant(row.shown[index.column() - 1]);
+        return index.column() == Rank ? QVariant(QString::number(index.row() + 1))
+                                      : QVariant(row.shown[index.column() - 1]);
     case Qt::BackgroundRole:
         if (isSellers(index.row()))
             return QBrush(kSellerRow);

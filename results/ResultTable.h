@@ -15,7 +15,7 @@ struct RankFound {
     int page = 0;
     bool firstRow = false; // the very first row of the search
 
-    bool operator==(const RankFound&) const = default;
+    bool operator==(const RankFound &) const = default;
 };
 
 // The items of every page of the current search, numbered by rank. Texts are kept as the GBK bytes
@@ -41,15 +41,15 @@ public:
     void clear();
 
     // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.
-    void setSeller(const QByteArray& nick);
-    const QByteArray& seller() const { return m_seller; }
+    void setSeller(const QByteArray &nick);
+    const QByteArray &seller() const { return m_seller; }
     bool isSellers(int row) const;
 
-    const Row& row(int index) const { return m_rows.at(std::size_t(index)); }
+    const Row &row(int index) const { return m_rows.at(std::size_t(index)); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    int columnCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
     static QString rankText(int rank) { return QStringLiteral("你的排名是 %1").arg(rank); }

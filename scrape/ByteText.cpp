@@ -7,17 +7,19 @@ namespace shoprank {
 
 namespace {
 
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+    return text.substr(0, text.find('\0'));
+}
 
 } // namespace
 
-std::size_t FindText(const Needle& needle, std::string_view haystack) {
+std::size_t FindText(const Needle &needle, std::string_view haystack) {
     if (needle.hasNul())
         return FindText(Needle(UpToNul(needle.text())), haystack);
     if (needle.empty() || haystack.empty())
         return 0;
 
-    const char* h = haystack.data();
+    const char *h = haystack.data();
     const std::size_t n = haystack.size();
     // Lead-byte run length before the previous candidate: candidates inside one long run of lead bytes
     // reuse it instead of scanning the run back again.
@@ -55,7 +57,7 @@ std::size_t FindText(const Needle& needle, std::string_view haystack) {
     return 0;
 }
 
-std::size_t FindBytes(const Needle& needle, std::string_view haystack) {
+std::size_t FindBytes(const Needle &needle, std::string_view haystack) {
     const std::size_t offset = detail::FastFind(haystack.data(), haystack.size(), needle, false);
     return offset == detail::kNotFound ? 0 : offset + 1;
 }
@@ -68,7 +70,7 @@ std::string_view CopyText(std::string_view text, long long start, long long coun
     return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-std::string_view TextBetween(std::string_view source, const Needle& opener, const Needle& closer) {
+std::string_view TextBetween(std::string_view source, const Needle &opener, const Needle &closer) {
     const std::size_t p = FindText(opener, source);
     if (p == 0)
         return {};

@@ -14,21 +14,23 @@
 namespace shoprank {
 
 // True for the bytes that open a two-byte GBK character.
-constexpr bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+constexpr bool IsLeadByte(unsigned char b) {
+    return b >= 0x81 && b <= 0xFE;
+}
 
 // Leftmost occurrence of needle in haystack that starts on a character boundary; both texts end at
 // their first NUL byte. 0 when either is empty or nothing counts.
-std::size_t FindText(const Needle& needle, std::string_view haystack);
+std::size_t FindText(const Needle &needle, std::string_view haystack);
 
 // Leftmost byte-exact occurrence of needle anywhere in haystack, NULs included; 0 if none or empty.
-std::size_t FindBytes(const Needle& needle, std::string_view haystack);
+std::size_t FindBytes(const Needle &needle, std::string_view haystack);
 
 // Up to count bytes of text from 1-based position start, clamped to the text; start below 1 counts as 1.
 std::string_view CopyText(std::string_view text, long long start, long long count);
 
 // The bytes between the first opener in source and the first closer after it; empty when the opener is
 // missing, no closer follows it, or the closer follows at once.
-std::string_view TextBetween(std::string_view source, const Needle& opener, const Needle& closer);
+std::string_view TextBetween(std::string_view source, const Needle &opener, const Needle &closer);
 
 // Reads a whole text as a 32-bit integer: leading blanks, an optional sign, then decimal digits or a
 // hexadecimal prefix ("$", "x", "0x") with hex digits. Anything else is no number.

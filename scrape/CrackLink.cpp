@@ -15,7 +15,7 @@ constexpr Needle kPriceCloser = "</em>";
 constexpr std::size_t kItemEnd = kItemCloser.size() - kItemOpener.size();
 } // namespace
 
-void CrackLink(std::string_view block, PageItems& items) {
+void CrackLink(std::string_view block, PageItems &items) {
     std::string_view rest = block;
     for (;;) {
         const std::size_t opener = FindText(kItemOpener, rest);

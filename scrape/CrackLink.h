@@ -24,6 +24,6 @@ struct PageItems {
 
 // Appends every item of a result block, in order: an item runs from its opener to the next item, the
 // last one to the end of the block. Missing attributes give empty fields; empty items are skipped.
-void CrackLink(std::string_view block, PageItems& items);
+void CrackLink(std::string_view block, PageItems &items);
 
 } // namespace shoprank

@@ -12,12 +12,12 @@ namespace shoprank::detail {
 namespace {
 
 // Byte by byte over [from, end), where end is the first NUL or the end of the haystack.
-std::size_t plainFind(const char* h, std::size_t from, std::size_t end, const char* s, std::size_t m) {
+std::size_t plainFind(const char *h, std::size_t from, std::size_t end, const char *s, std::size_t m) {
     for (std::size_t i = from; i + m <= end;) {
-        const void* hit = std::memchr(h + i, s[0], end - m + 1 - i);
+        const void *hit = std::memchr(h + i, s[0], end - m + 1 - i);
         if (!hit)
             return kNotFound;
-        i = static_cast<std::size_t>(static_cast<const char*>(hit) - h);
+        i = static_cast<std::size_t>(static_cast<const char *>(hit) - h);
         if (std::memcmp(h + i, s, m) == 0)
             return i;
         ++i;
@@ -25,11 +25,11 @@ std::size_t plainFind(const char* h, std::size_t from, std::size_t end, const ch
     return kNotFound;
 }
 
-std::size_t endOf(const char* h, std::size_t from, std::size_t n, bool stopAtNul) {
+std::size_t endOf(const char *h, std::size_t from, std::size_t n, bool stopAtNul) {
     if (!stopAtNul)
         return n;
-    const void* nul = std::memchr(h + from, '\0', n - from);
-    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - h) : n;
+    const void *nul = std::memchr(h + from, '\0', n - from);
+    return nul ? static_cast<std::size_t>(static_cast<const char *>(nul) - h) : n;
 }
 
 #if defined(__x86_64__)
@@ -39,9 +39,8 @@ std::size_t endOf(const char* h, std::size_t from, std::size_t n, bool stopAtNul
 // probe's offset are checked once up front. At the first NUL, x, the candidates left are those starting
 // before x, at most 64 + m of them: the plain search finishes there.
 
-// Candidate starts whose probe bytes match, as a mask over the 64 positions from `at`; `count` limits the
-// positions (and the bytes read) at the end of the haystack. NULs among the first probe's bytes go to
-// `nuls`.
+// Candidate starts whose probe bytes match, as a mask over the 64 positions from a block's start, and the
+// NULs among the first probe's bytes.
 struct Block512 {
     std::uint64_t candidates;
     std::uint64_t nuls;
@@ -49,7 +48,7 @@ struct Block512 {
 
 template <bool TwoProbes, bool StopAtNul>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline Block512
-block512(const char* at, std::size_t p1, std::size_t p2, __m512i b1, __m512i b2) {
+block512(const char *at, std::size_t p1, std::size_t p2, __m512i b1, __m512i b2) {
     const __m512i first = _mm512_loadu_si512(at + p1);
     __mmask64 candidates = _mm512_cmpeq_epi8_mask(first, b1);
     if constexpr (TwoProbes)
@@ -63,7 +62,7 @@ block512(const char* at, std::size_t p1, std::size_t p2, __m512i b1, __m512i b2)
 // The last block: only `live` positions are candidate starts, and only their bytes are read.
 template <bool TwoProbes, bool StopAtNul>
 __attribute__((target("avx512f,avx512bw"), always_inline)) inline Block512
-lastBlock512(const char* at, std::size_t p1, std::size_t p2, __m512i b1, __m512i b2, __mmask64 live) {
+lastBlock512(const char *at, std::size_t p1, std::size_t p2, __m512i b1, __m512i b2, __mmask64 live) {
     const __m512i first = _mm512_maskz_loadu_epi8(live, at + p1);
     __mmask64 candidates = _mm512_mask_cmpeq_epi8_mask(live, first, b1);
     if constexpr (TwoProbes)
@@ -77,13 +76,13 @@ lastBlock512(const char* at, std::size_t p1, std::size_t p2, __m512i b1, __m512i
 // Checks the candidates of a block in order. A NUL among its bytes ends the haystack there; otherwise the
 // first candidate that matches the whole needle is the answer.
 struct Settle512 {
-    const char* h;
-    const char* s;
+    const char *h;
+    const char *s;
     std::size_t m;
     std::size_t p1;
 
     __attribute__((target("avx512f,avx512bw"), always_inline)) bool operator()(std::size_t at, Block512 b,
-                                                                                std::size_t& found) const {
+                                                                               std::size_t &found) const {
         if (b.nuls) {
             found = plainFind(h, at, at + p1 + static_cast<std::size_t>(__builtin_ctzll(b.nuls)), s, m);
             return true;
@@ -92,9 +91,10 @@ struct Settle512 {
         const __mmask64 bytes = m >= 64 ? ~0ull : (1ull << m) - 1;
         for (std::uint64_t c = b.candidates; c; c &= c - 1) {
             const std::size_t start = at + static_cast<std::size_t>(__builtin_ctzll(c));
-            const bool same = m > 64 ? std::memcmp(h + start, s, m) == 0
-                                     : _mm512_mask_cmpneq_epi8_mask(bytes, _mm512_maskz_loadu_epi8(bytes, h + start),
-                                                                    _mm512_maskz_loadu_epi8(bytes, s)) == 0;
+            const bool same =
+                m > 64 ? std::memcmp(h + start, s, m) == 0
+                       : _mm512_mask_cmpneq_epi8_mask(bytes, _mm512_maskz_loadu_epi8(bytes, h + start),
+                                                      _mm512_maskz_loadu_epi8(bytes, s)) == 0;
             if (same) {
                 found = start;
                 return true;
@@ -105,8 +105,8 @@ struct Settle512 {
 };
 
 template <bool TwoProbes, bool StopAtNul>
-__attribute__((target("avx512f,avx512bw"))) std::size_t avx512Find(const char* h, std::size_t n, const char* s,
-                                                                   std::size_t m, std::size_t p1, std::size_t p2) {
+__attribute__((target("avx512f,avx512bw"))) std::size_t
+avx512Find(const char *h, std::size_t n, const char *s, std::size_t m, std::size_t p1, std::size_t p2) {
     if constexpr (StopAtNul)
         for (std::size_t j = 0; j < p1; ++j)
             if (h[j] == '\0')
@@ -130,7 +130,8 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t avx512Find(const char* h
         const Block512 b = block512<TwoProbes, StopAtNul>(h + i + 64, p1, p2, b1, b2);
         const Block512 c = block512<TwoProbes, StopAtNul>(h + i + 128, p1, p2, b1, b2);
         const Block512 d = block512<TwoProbes, StopAtNul>(h + i + 192, p1, p2, b1, b2);
-        if ((a.candidates | a.nuls | b.candidates | b.nuls | c.candidates | c.nuls | d.candidates | d.nuls) == 0)
+        if ((a.candidates | a.nuls | b.candidates | b.nuls | c.candidates | c.nuls | d.candidates | d.nuls) ==
+            0)
             continue;
         if (settle(i, a, found) || settle(i + 64, b, found) || settle(i + 128, c, found) ||
             settle(i + 192, d, found))
@@ -140,13 +141,15 @@ __attribute__((target("avx512f,avx512bw"))) std::size_t avx512Find(const char* h
         if (settle(i, block512<TwoProbes, StopAtNul>(h + i, p1, p2, b1, b2), found))
             return found;
     if (i < starts &&
-        settle(i, lastBlock512<TwoProbes, StopAtNul>(h + i, p1, p2, b1, b2, (1ull << (starts - i)) - 1), found))
+        settle(i, lastBlock512<TwoProbes, StopAtNul>(h + i, p1, p2, b1, b2, (1ull << (starts - i)) - 1),
+               found))
         return found;
     return kNotFound;
 }
 
-__attribute__((target("avx2"))) std::size_t avx2Find(const char* h, std::size_t n, const char* s, std::size_t m,
-                                                     std::size_t p1, std::size_t p2, bool stopAtNul) {
+__attribute__((target("avx2"))) std::size_t avx2Find(const char *h, std::size_t n, const char *s,
+                                                     std::size_t m, std::size_t p1, std::size_t p2,
+                                                     bool stopAtNul) {
     const std::size_t head = endOf(h, 0, p1, stopAtNul);
     if (head < p1)
         return plainFind(h, 0, head, s, m);
@@ -155,14 +158,14 @@ __attribute__((target("avx2"))) std::size_t avx2Find(const char* h, std::size_t 
     const __m256i zero = _mm256_setzero_si256();
     std::size_t i = 0;
     for (; i + m - 1 + 64 <= n; i += 64) {
-        const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + p1));
-        const __m256i f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + p1 + 32));
+        const __m256i f0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + p1));
+        const __m256i f1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + p1 + 32));
         const __m256i c0 = _mm256_and_si256(
             _mm256_cmpeq_epi8(f0, b1),
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + p2)), b2));
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + p2)), b2));
         const __m256i c1 = _mm256_and_si256(
             _mm256_cmpeq_epi8(f1, b1),
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(h + i + p2 + 32)), b2));
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(h + i + p2 + 32)), b2));
         __m256i any = _mm256_or_si256(c0, c1);
         __m256i z0 = zero, z1 = zero;
         if (stopAtNul) {
@@ -203,11 +206,11 @@ Isa BestIsa() {
 #endif
 }
 
-std::size_t FastFindWith(Isa isa, const char* haystack, std::size_t n, const Needle& needle, bool stopAtNul) {
+std::size_t FastFindWith(Isa isa, const char *haystack, std::size_t n, const Needle &needle, bool stopAtNul) {
     const std::size_t m = needle.size();
     if (m == 0 || m > n)
         return kNotFound;
-    const char* s = needle.text().data();
+    const char *s = needle.text().data();
     const std::size_t p1 = needle.probe1, p2 = needle.probe2;
 #if defined(__x86_64__)
     if (isa == Isa::Avx512) {
@@ -223,7 +226,7 @@ std::size_t FastFindWith(Isa isa, const char* haystack, std::size_t n, const Nee
     return plainFind(haystack, 0, endOf(haystack, 0, n, stopAtNul), s, m);
 }
 
-std::size_t FastFind(const char* haystack, std::size_t n, const Needle& needle, bool stopAtNul) {
+std::size_t FastFind(const char *haystack, std::size_t n, const Needle &needle, bool stopAtNul) {
     static const Isa isa = BestIsa();
     return FastFindWith(isa, haystack, n, needle, stopAtNul);
 }

@@ -10,11 +10,12 @@ namespace shoprank {
 // markers, which are constants, the choice is made at compile time.
 class Needle {
 public:
-    constexpr Needle(std::string_view text) : m_text(text), m_hasNul(text.find('\0') != std::string_view::npos) {
+    constexpr Needle(std::string_view text)
+        : m_text(text), m_hasNul(text.find('\0') != std::string_view::npos) {
         choose();
     }
-    constexpr Needle(const char* text) : Needle(std::string_view(text)) {}
-    Needle(const std::string& text) : Needle(std::string_view(text)) {}
+    constexpr Needle(const char *text) : Needle(std::string_view(text)) {}
+    Needle(const std::string &text) : Needle(std::string_view(text)) {}
 
     constexpr std::string_view text() const { return m_text; }
     constexpr std::size_t size() const { return m_text.size(); }
@@ -76,12 +77,12 @@ inline constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
 // kNotFound. With stopAtNul the haystack ends at its first NUL byte. Pages are searched many times per
 // item, so this tests 64 candidate positions per step by the needle's probe bytes (AVX-512 or AVX2),
 // finding NULs in the same pass.
-std::size_t FastFind(const char* haystack, std::size_t n, const Needle& needle, bool stopAtNul);
+std::size_t FastFind(const char *haystack, std::size_t n, const Needle &needle, bool stopAtNul);
 
 // The vector instructions this machine offers; the same search with each, for tests.
 enum class Isa { Portable, Avx2, Avx512 };
 Isa BestIsa();
-std::size_t FastFindWith(Isa isa, const char* haystack, std::size_t n, const Needle& needle, bool stopAtNul);
+std::size_t FastFindWith(Isa isa, const char *haystack, std::size_t n, const Needle &needle, bool stopAtNul);
 
 } // namespace detail
 } // namespace shoprank

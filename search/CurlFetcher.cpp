@@ -21,8 +21,8 @@ struct Transfer {
     Clock::time_point lastByte = Clock::now();
 };
 
-size_t onBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
+size_t onBody(char *data, size_t size, size_t count, void *user) {
+    auto *t = static_cast<Transfer *>(user);
     const size_t length = size * count;
     t->lastByte = Clock::now();
     if (t->body.size() + static_cast<long long>(length) > t->maxBodyBytes) {
@@ -33,8 +33,8 @@ size_t onBody(char* data, size_t size, size_t count, void* user) {
     return length;
 }
 
-size_t onHeader(char*, size_t size, size_t count, void* user) {
-    static_cast<Transfer*>(user)->lastByte = Clock::now();
+size_t onHeader(char *, size_t size, size_t count, void *user) {
+    static_cast<Transfer *>(user)->lastByte = Clock::now();
     return size * count;
 }
 
@@ -45,7 +45,7 @@ void initCurlOnce() {
 
 } // namespace
 
-CurlFetcher::CurlFetcher(FetcherSettings settings, QObject* parent)
+CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
     : PageFetcher(parent), m_settings(std::move(settings)) {
     initCurlOnce();
     m_multi = curl_multi_init();
@@ -54,14 +54,14 @@ CurlFetcher::CurlFetcher(FetcherSettings settings, QObject* parent)
 CurlFetcher::~CurlFetcher() {
     m_cancel = true;
     if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM*>(m_multi));
+        curl_multi_wakeup(static_cast<CURLM *>(m_multi));
     if (m_worker.joinable())
         m_worker.join();
     if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM*>(m_multi));
+        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
 }
 
-bool CurlFetcher::start(const std::string& url) {
+bool CurlFetcher::start(const std::string &url) {
     if (m_busy || !m_multi)
         return false;
     m_busy = true;
@@ -74,8 +74,8 @@ void CurlFetcher::transfer(std::string url) {
     t.maxBodyBytes = m_settings.maxBodyBytes;
     bool ok = false;
 
-    if (CURL* easy = curl_easy_init()) {
-        curl_slist* headers = curl_slist_append(nullptr, ("Accept: " + m_settings.acceptTypes).c_str());
+    if (CURL *easy = curl_easy_init()) {
+        curl_slist *headers = curl_slist_append(nullptr, ("Accept: " + m_settings.acceptTypes).c_str());
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
         curl_easy_setopt(easy, CURLOPT_USERAGENT, m_settings.agent.c_str());
@@ -84,7 +84,8 @@ void CurlFetcher::transfer(std::string url) {
         curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
         curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_settings.connectTimeout.count()));
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
+                         static_cast<long>(m_settings.connectTimeout.count()));
         curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxBodyBytes));
         curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
@@ -92,7 +93,7 @@ void CurlFetcher::transfer(std::string url) {
         curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
         curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
 
-        auto* multi = static_cast<CURLM*>(m_multi);
+        auto *multi = static_cast<CURLM *>(m_multi);
         curl_multi_add_handle(multi, easy);
         bool failed = false;
         while (!m_cancel) {
@@ -108,14 +109,15 @@ void CurlFetcher::transfer(std::string url) {
                 failed = true;
                 break;
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_settings.stallTimeout - quiet);
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(m_settings.stallTimeout - quiet);
             const int wait = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
             curl_multi_poll(multi, nullptr, 0, wait, nullptr);
         }
 
         CURLcode result = CURLE_RECV_ERROR;
         int pending = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &pending)) {
+        while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
                 result = msg->data.result;
         }

@@ -24,11 +24,11 @@ struct FetcherSettings {
 class CurlFetcher final : public PageFetcher {
     Q_OBJECT
 public:
-    explicit CurlFetcher(FetcherSettings settings = {}, QObject* parent = nullptr);
+    explicit CurlFetcher(FetcherSettings settings = {}, QObject *parent = nullptr);
     // Cancels a fetch in progress without reporting it and waits for its thread.
     ~CurlFetcher() override;
 
-    bool start(const std::string& url) override;
+    bool start(const std::string &url) override;
     bool busy() const override { return m_busy; }
 
 private:
@@ -36,7 +36,7 @@ private:
     void finish(bool ok, QByteArray body);
 
     FetcherSettings m_settings;
-    void* m_multi = nullptr; // CURLM*
+    void *m_multi = nullptr; // CURLM*
     std::thread m_worker;
     std::atomic<bool> m_cancel{false};
     bool m_busy = false;

@@ -16,12 +16,12 @@ public:
     using QObject::QObject;
 
     // False, and nothing happens, while a fetch is in progress.
-    virtual bool start(const std::string& url) = 0;
+    virtual bool start(const std::string &url) = 0;
     virtual bool busy() const = 0;
 
 signals:
     // The whole body, bytes as received; never empty.
-    void doneString(const QByteArray& body);
+    void doneString(const QByteArray &body);
     void error();
 };
 

@@ -11,7 +11,7 @@ const QString kQuery = QStringLiteral("查询");
 const QString kStop = QStringLiteral("停止");
 } // namespace
 
-SearchController::SearchController(SearchView& view, PageFetcher& fetcher, std::string host, QObject* parent)
+SearchController::SearchController(SearchView &view, PageFetcher &fetcher, std::string host, QObject *parent)
     : QObject(parent), m_view(view), m_fetcher(fetcher), m_host(std::move(host)) {
     tmr1.setObjectName(QStringLiteral("tmr1"));
     tmr1.setSingleShot(true);
@@ -49,7 +49,7 @@ void SearchController::btn1Click() {
     m_fetcher.start(addressOf(1));
 }
 
-void SearchController::htpgt1DoneString(const QByteArray& result) {
+void SearchController::htpgt1DoneString(const QByteArray &result) {
     if (!m_searching)
         return;
     if (StopRequested) {

@@ -27,12 +27,12 @@ enum class SearchEnd {
 class SearchController : public QObject {
     Q_OBJECT
 public:
-    SearchController(SearchView& view, PageFetcher& fetcher, std::string host = std::string(kSearchHost),
-                     QObject* parent = nullptr);
+    SearchController(SearchView &view, PageFetcher &fetcher, std::string host = std::string(kSearchHost),
+                     QObject *parent = nullptr);
 
     // Query when idle, Stop while searching.
     void btn1Click();
-    void htpgt1DoneString(const QByteArray& result);
+    void htpgt1DoneString(const QByteArray &result);
     void htpgt1Error();
     void tmr1Timer();
 
@@ -41,7 +41,7 @@ public:
 
     // True from Query until the search has ended (also while stopping).
     bool searching() const { return m_searching; }
-    const QTimer& timer() const { return tmr1; }
+    const QTimer &timer() const { return tmr1; }
 
     bool StopRequested = false;
     int NextPage = 0;
@@ -58,8 +58,8 @@ private:
     void endSearch(SearchEnd why);
     std::string addressOf(int page) const;
 
-    SearchView& m_view;
-    PageFetcher& m_fetcher;
+    SearchView &m_view;
+    PageFetcher &m_fetcher;
     std::string m_host;
     QTimer tmr1;
     QByteArray m_page;

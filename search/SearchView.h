@@ -15,13 +15,13 @@ public:
     virtual QString keyword() const = 0;
     virtual bool popular() const = 0;
 
-    virtual void setButtonCaption(const QString& caption) = 0;
+    virtual void setButtonCaption(const QString &caption) = 0;
     virtual void setButtonEnabled(bool enabled) = 0;
     virtual void setPopularEnabled(bool enabled) = 0;
     // Status panels 0 (page total), 1 (progress) and 2 (the seller's rank).
-    virtual void setPanel(int panel, const QString& text) = 0;
+    virtual void setPanel(int panel, const QString &text) = 0;
     virtual void setProgress(int maximum, int position) = 0;
-    virtual void showMessage(const QString& text) = 0;
+    virtual void showMessage(const QString &text) = 0;
 
     virtual void clearResults() = 0;
     // The items of one result block; `page` is the number of the page it came from.

@@ -13,7 +13,7 @@
 using namespace shoprank;
 using namespace shoprank::test;
 
-int main(int argc, char** argv) {
+int main(int argc, char **argv) {
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
@@ -23,10 +23,10 @@ int main(int argc, char** argv) {
     FormOptions options;
     options.searchHost = server.host();
     options.historyDir = folder.path();
-    options.messageBox = [](const QString&) {};
+    options.messageBox = [](const QString &) {};
     TForm1 form(options);
     form.show();
-    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("btn1")), Qt::LeftButton);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
     if (!QTest::qWaitFor([&] { return form.panelText(1) == QStringLiteral("搜索完毕"); }, 10000))
         return 1;
     QTest::qWait(100);

@@ -26,11 +26,11 @@ namespace {
 // busy virtual machine measures the scheduler as much as the program).
 class HandlerClock {
 public:
-    explicit HandlerClock(TForm1& form) {
-        auto* fetcher = form.findChild<PageFetcher*>(QStringLiteral("htpgt1"));
-        SearchController& search = form.search();
+    explicit HandlerClock(TForm1 &form) {
+        auto *fetcher = form.findChild<PageFetcher *>(QStringLiteral("htpgt1"));
+        SearchController &search = form.search();
         QObject::disconnect(fetcher, &PageFetcher::doneString, &search, &SearchController::htpgt1DoneString);
-        QObject::connect(fetcher, &PageFetcher::doneString, &search, [this, &search](const QByteArray& page) {
+        QObject::connect(fetcher, &PageFetcher::doneString, &search, [this, &search](const QByteArray &page) {
             const qint64 start = cpuNow();
             search.htpgt1DoneString(page);
             m_samplesNs.push_back(cpuNow() - start);
@@ -56,7 +56,7 @@ private:
 // no file may grow beyond what it is now, as on a full disk.
 class UnwritableHistory {
 public:
-    explicit UnwritableHistory(const QString& path) : m_path(path.toLocal8Bit()) {
+    explicit UnwritableHistory(const QString &path) : m_path(path.toLocal8Bit()) {
         ::chmod(m_path.constData(), 0444);
         m_folder = QFileInfo(path).absolutePath().toLocal8Bit();
         ::chmod(m_folder.constData(), 0555);
@@ -85,7 +85,7 @@ private:
     bool m_limited = false;
 };
 
-QByteArray page(const std::vector<Item>& items, int pageCount = 1) {
+QByteArray page(const std::vector<Item> &items, int pageCount = 1) {
     PageOptions options;
     options.pageCount = pageCount;
     return QByteArray::fromStdString(ResultPage(items, options));
@@ -111,7 +111,7 @@ private slots:
         click(*form, "btn1");
         QTRY_COMPARE_WITH_TIMEOUT(form->panelText(1), QStringLiteral("搜索完毕"), 120000);
 
-        const ResultTable& table = form->table();
+        const ResultTable &table = form->table();
         QCOMPARE(table.rowCount(), 4000);
         for (int row = 0; row < table.rowCount(); ++row)
             QCOMPARE(table.isSellers(row), sellerAt.count(row + 1) == 1);
@@ -121,20 +121,23 @@ private slots:
         const QList<QByteArray> lines = historyFile().split('\n');
         QCOMPARE(lines.size(), 11); // ten lines ended by CR LF
         int i = 0;
-        for (const auto& [rank, nick] : sellerAt) {
+        for (const auto &[rank, nick] : sellerAt) {
             const int pageNumber = (rank - 1) / 40 + 1;
-            QVERIFY2(lines[i].contains(ToGbk(QStringLiteral("[%1] 第 %2 页|Time:").arg(rank).arg(pageNumber))),
-                     lines[i].constData());
+            QVERIFY2(
+                lines[i].contains(ToGbk(QStringLiteral("[%1] 第 %2 页|Time:").arg(rank).arg(pageNumber))),
+                lines[i].constData());
             ++i;
         }
-        qInfo("page handler over 100 pages: median %.2f ms, longest %.2f ms", clock.medianMs(), clock.worstMs());
+        qInfo("page handler over 100 pages: median %.2f ms, longest %.2f ms", clock.medianMs(),
+              clock.worstMs());
         // The bound is generous so that a sanitizer build still passes; the figure above is what matters.
         QVERIFY(clock.worstMs() < 1000);
     }
 
     void serverDiesMidSearch() {
         const QString seller = QStringLiteral("小店A");
-        auto server = std::make_unique<FakeMarketplace>(ServePages(SearchPages(5, {{3, seller}, {45, seller}})));
+        auto server =
+            std::make_unique<FakeMarketplace>(ServePages(SearchPages(5, {{3, seller}, {45, seller}})));
         auto form = makeForm(server->host());
         click(*form, "btn1");
         QTRY_VERIFY(form->table().rowCount() >= 80);
@@ -151,7 +154,7 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         std::mt19937 random(5);
         QByteArray garbage(20 * 1024 * 1024, Qt::Uninitialized);
-        for (char& c : garbage)
+        for (char &c : garbage)
             c = char(random());
         QTest::newRow("20 MB of garbage") << garbage;
         QByteArray hidden = page({MakeItem(1), MakeItem(2)});
@@ -160,7 +163,7 @@ private slots:
     }
     void pagesThatAreNotResultPages() {
         QFETCH(QByteArray, body);
-        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(body.toStdString()); });
+        FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body.toStdString()); });
         auto form = makeForm(server.host());
         click(*form, "btn1");
         QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")}, 20000);
@@ -173,7 +176,7 @@ private slots:
         for (int n = 1; n <= 2000; ++n)
             items.push_back(MakeItem(n, n == 1999 ? QStringLiteral("小店A") : QStringLiteral("别家")));
         const std::string body = page(items).toStdString();
-        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(body); });
+        FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body); });
         auto form = makeForm(server.host());
         HandlerClock clock(*form);
         click(*form, "btn1");
@@ -189,7 +192,7 @@ private slots:
         const auto pages = SearchPages(3, {{2, seller}, {50, seller}, {51, seller}, {100, seller}});
         // Page 2 waits until the test has taken the file away.
         std::atomic<bool> gate{false};
-        FakeMarketplace server([&](const HttpRequest& r) {
+        FakeMarketplace server([&](const HttpRequest &r) {
             while (r.query("s") && !gate)
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return ServePages(pages)(r);
@@ -218,7 +221,7 @@ private slots:
         std::atomic<bool> broken{false};
         HttpReply closed;
         closed.kind = HttpReply::Kind::CloseAtOnce;
-        FakeMarketplace server([&](const HttpRequest& r) {
+        FakeMarketplace server([&](const HttpRequest &r) {
             if (broken)
                 return closed;
             HttpReply reply = ServePages(pages)(r);
@@ -226,7 +229,7 @@ private slots:
             return reply;
         });
         auto form = makeForm(server.host());
-        auto* btn1 = child<QPushButton>(*form, "btn1");
+        auto *btn1 = child<QPushButton>(*form, "btn1");
         auto searchRunsToTheEnd = [&] {
             delayMs = 0;
             broken = false;

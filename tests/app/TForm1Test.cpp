@@ -1,27 +1,27 @@
 // The real window, offscreen, searching the loopback marketplace.
 
-#include "FakeMarketplace.h"
-#include "ResultPages.h"
 #include "TForm1.h"
-#include "WindowHarness.h"
+#include "FakeMarketplace.h"
 #include "Gbk.h"
+#include "ResultPages.h"
+#include "WindowHarness.h"
 
+#include <QAction>
+#include <QBrush>
 #include <QCheckBox>
 #include <QDesktopServices>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QTemporaryDir>
-#include <QFile>
-#include <QDir>
-#include <QAction>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
-#include <QBrush>
 
 #include <memory>
 
@@ -34,7 +34,7 @@ class UrlRecorder : public QObject {
 public:
     QList<QUrl> opened;
 public slots:
-    void open(const QUrl& url) { opened << url; }
+    void open(const QUrl &url) { opened << url; }
 };
 
 class TForm1Test : public QObject, WindowHarness {
@@ -42,7 +42,9 @@ class TForm1Test : public QObject, WindowHarness {
 
     UrlRecorder browser;
 
-    std::unique_ptr<TForm1> makeForm(const FakeMarketplace& server) { return WindowHarness::makeForm(server.host()); }
+    std::unique_ptr<TForm1> makeForm(const FakeMarketplace &server) {
+        return WindowHarness::makeForm(server.host());
+    }
 
 private slots:
     void initTestCase() {
@@ -51,7 +53,7 @@ private slots:
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &browser, "open");
     }
     void cleanupTestCase() {
-        for (const char* scheme : {"http", "https", "file"})
+        for (const char *scheme : {"http", "https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     void init() {
@@ -68,16 +70,16 @@ private slots:
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
         const struct {
-            const char* name;
+            const char *name;
             QRect geometry;
         } places[] = {
-            {"pnl1", {0, 0, 824, 114}},   {"pnl3", {2, 2, 130, 110}},    {"img1", {1, 1, 128, 108}},
-            {"pnl2", {132, 2, 293, 110}}, {"edt2", {52, 7, 121, 20}},    {"chk1", {182, 9, 69, 17}},
-            {"edt1", {52, 40, 201, 20}},  {"btn1", {6, 72, 60, 21}},     {"btn2", {80, 72, 60, 21}},
-            {"btn3", {152, 72, 60, 21}},  {"btn4", {224, 72, 60, 21}},   {"lst1", {425, 2, 397, 110}},
-            {"lv1", {0, 114, 824, 542}},  {"pb1", {0, 656, 824, 17}},    {"stat1", {0, 673, 824, 19}},
+            {"pnl1", {0, 0, 824, 114}},   {"pnl3", {2, 2, 130, 110}},  {"img1", {1, 1, 128, 108}},
+            {"pnl2", {132, 2, 293, 110}}, {"edt2", {52, 7, 121, 20}},  {"chk1", {182, 9, 69, 17}},
+            {"edt1", {52, 40, 201, 20}},  {"btn1", {6, 72, 60, 21}},   {"btn2", {80, 72, 60, 21}},
+            {"btn3", {152, 72, 60, 21}},  {"btn4", {224, 72, 60, 21}}, {"lst1", {425, 2, 397, 110}},
+            {"lv1", {0, 114, 824, 542}},  {"pb1", {0, 656, 824, 17}},  {"stat1", {0, 673, 824, 19}},
         };
-        for (const auto& p : places)
+        for (const auto &p : places)
             QCOMPARE(child<QWidget>(*form, p.name)->geometry(), p.geometry);
         QCOMPARE(child<QLabel>(*form, "lbl4")->pos(), QPoint(8, 11));
         QCOMPARE(child<QLabel>(*form, "lbl5")->pos(), QPoint(8, 44));
@@ -93,23 +95,23 @@ private slots:
         QCOMPARE(child<QPushButton>(*form, "btn3")->text(), QStringLiteral("关闭"));
         QCOMPARE(child<QPushButton>(*form, "btn4")->text(), QStringLiteral("反馈"));
         QVERIFY(!child<QLabel>(*form, "img1")->pixmap().isNull());
-        auto* pb1 = child<QProgressBar>(*form, "pb1");
+        auto *pb1 = child<QProgressBar>(*form, "pb1");
         QCOMPARE(pb1->minimum(), 0);
         QCOMPARE(pb1->maximum(), 100);
         QCOMPARE(pb1->value(), 0);
 
         const int widths[4] = {100, 120, 120, 50};
         for (int i = 0; i < 4; ++i)
-            QCOMPARE(form->findChild<QLabel*>(QStringLiteral("stat1Panel%1").arg(i))->width(), widths[i]);
+            QCOMPARE(form->findChild<QLabel *>(QStringLiteral("stat1Panel%1").arg(i))->width(), widths[i]);
         QCOMPARE(form->panelText(0), QStringLiteral("准备搜索"));
         QCOMPARE(form->panelText(1), QString());
         QCOMPARE(form->panelText(2), QString());
         QCOMPARE(form->panelText(3), QStringLiteral("ShopRank"));
 
         // Tab walks the table, then the inputs and buttons in their order, then the history list.
-        const char* order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "lv1"};
-        QWidget* at = child<QTableView>(*form, "lv1");
-        for (const char* name : order) {
+        const char *order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "lv1"};
+        QWidget *at = child<QTableView>(*form, "lv1");
+        for (const char *name : order) {
             at = at->nextInFocusChain();
             while (at->focusPolicy() == Qt::NoFocus || !at->isVisible() || at->objectName().isEmpty())
                 at = at->nextInFocusChain();
@@ -121,7 +123,8 @@ private slots:
         FakeMarketplace server;
         auto form = makeForm(server);
         // The test program carries no version of its own.
-        QCOMPARE(form->windowTitle(), QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)：0.0.0.0"));
+        QCOMPARE(form->windowTitle(),
+                 QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)：0.0.0.0"));
     }
 
     void closeFeedbackAndLogo() {
@@ -129,7 +132,8 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn4");
         QTest::mouseClick(child<QLabel>(*form, "img1"), Qt::LeftButton);
-        QCOMPARE(browser.opened, (QList<QUrl>{QUrl("http://www.shoprank.example/?z"), QUrl("http://www.shoprank.example/?z")}));
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl("http://www.shoprank.example/?z"),
+                                              QUrl("http://www.shoprank.example/?z")}));
         click(*form, "btn3");
         QVERIFY(!form->isVisible());
     }
@@ -159,7 +163,7 @@ private slots:
         QCOMPARE(child<QPushButton>(*form, "btn1")->text(), QStringLiteral("停止"));
         QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
         QCOMPARE(form->panelText(0), QStringLiteral("共有 3 页"));
-        auto* pb1 = child<QProgressBar>(*form, "pb1");
+        auto *pb1 = child<QProgressBar>(*form, "pb1");
         QCOMPARE(pb1->maximum(), 3);
         QCOMPARE(pb1->value(), 3);
         QVERIFY(idle(*form));
@@ -179,7 +183,7 @@ private slots:
         QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
         const auto requests = server.requests();
         QCOMPARE(requests.size(), size_t(2));
-        for (const auto& r : requests) {
+        for (const auto &r : requests) {
             QCOMPARE(r.query("q"), std::optional<std::string>(Gbk(QStringLiteral("红 裙&子"))));
             QCOMPARE(r.query("tab"), std::optional<std::string>("coefp"));
         }
@@ -187,7 +191,7 @@ private slots:
     }
 
     void pageWithoutResultsEndsWithTheKeywordMessage() {
-        FakeMarketplace server([](const HttpRequest&) { return HttpReply::ok(NoResultsPage()); });
+        FakeMarketplace server([](const HttpRequest &) { return HttpReply::ok(NoResultsPage()); });
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
@@ -199,7 +203,7 @@ private slots:
         PageOptions options;
         options.pageCountText = "x9";
         const std::string page = ResultPage({MakeItem(1)}, options);
-        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(page); });
+        FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(page); });
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("' x9' is not a valid integer value")});
@@ -209,7 +213,7 @@ private slots:
 
     void stopWhileAPageIsOnItsWay() {
         const auto pages = SearchPages(3);
-        FakeMarketplace server([&](const HttpRequest& r) {
+        FakeMarketplace server([&](const HttpRequest &r) {
             HttpReply reply = ServePages(pages)(r);
             if (r.query("s"))
                 reply.delayMs = 400;
@@ -219,7 +223,7 @@ private slots:
         click(*form, "btn1");
         QTRY_COMPARE(server.requestCount(), size_t(2));
         click(*form, "btn1"); // Stop
-        auto* btn1 = child<QPushButton>(*form, "btn1");
+        auto *btn1 = child<QPushButton>(*form, "btn1");
         QCOMPARE(btn1->text(), QStringLiteral("查询"));
         QVERIFY(!btn1->isEnabled());
         QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
@@ -234,7 +238,7 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{"error"});
-        auto* btn1 = child<QPushButton>(*form, "btn1");
+        auto *btn1 = child<QPushButton>(*form, "btn1");
         QCOMPARE(btn1->text(), QStringLiteral("停止"));
         QVERIFY(btn1->isEnabled());
         click(*form, "btn1");
@@ -248,7 +252,7 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
-        const ResultTable& table = form->table();
+        const ResultTable &table = form->table();
         QCOMPARE(table.rowCount(), 120);
         QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 118"));
         for (int row = 0; row < table.rowCount(); ++row) {
@@ -256,13 +260,14 @@ private slots:
             QCOMPARE(table.data(table.index(row, 0), Qt::DisplayRole).toString(), QString::number(row + 1));
             QCOMPARE(table.isSellers(row), sellers);
         }
-        QCOMPARE(table.data(table.index(117, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(255, 0, 0));
+        QCOMPARE(table.data(table.index(117, 2), Qt::BackgroundRole).value<QBrush>().color(),
+                 QColor(255, 0, 0));
 
         // Editing the seller box moves the highlight; a Query clears the table.
         child<QLineEdit>(*form, "edt2")->setText(QStringLiteral("别家店铺"));
         QVERIFY(!table.isSellers(117));
         QVERIFY(table.isSellers(0));
-        server.setHandler([](const HttpRequest&) { return HttpReply::silent(); });
+        server.setHandler([](const HttpRequest &) { return HttpReply::silent(); });
         click(*form, "btn1");
         QCOMPARE(table.rowCount(), 0);
     }
@@ -273,11 +278,11 @@ private slots:
         items[2].link = "//item.taobao.com/item.htm?id=3";
         items[3].link = "javascript:alert(1)";
         const std::string page = ResultPage(items);
-        FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(page); });
+        FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(page); });
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(form->table().rowCount(), 4);
-        auto* lv1 = child<QTableView>(*form, "lv1");
+        auto *lv1 = child<QTableView>(*form, "lv1");
         for (int row = 0; row < 4; ++row) {
             const QPoint at = lv1->visualRect(form->table().index(row, 1)).center();
             QTest::mouseClick(lv1->viewport(), Qt::LeftButton, {}, at);
@@ -287,11 +292,12 @@ private slots:
                                               QUrl("http://item.taobao.com/item.htm?id=3")}));
     }
 
-    static void clickLine(TForm1& form, int line) {
-        auto* lst1 = child<QListView>(form, "lst1");
-        QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {}, lst1->visualRect(lst1->model()->index(line, 0)).center());
+    static void clickLine(TForm1 &form, int line) {
+        auto *lst1 = child<QListView>(form, "lst1");
+        QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {},
+                          lst1->visualRect(lst1->model()->index(line, 0)).center());
     }
-    static int selectedRow(TForm1& form) {
+    static int selectedRow(TForm1 &form) {
         const auto rows = child<QTableView>(form, "lv1")->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
     }
@@ -307,14 +313,16 @@ private slots:
             const QList<QByteArray> lines = historyFile().split('\n');
             QCOMPARE(lines.size(), 4); // three lines, each ended by CR LF
             QCOMPARE(lines[0], ToGbk(QStringLiteral("\"丁字裤\"的排名是[1]\r")));
-            QVERIFY(lines[1].startsWith(ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[80] 第 2 页|Time:"))));
-            QVERIFY(lines[2].startsWith(ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[100] 第 3 页|Time:"))));
+            QVERIFY(lines[1].startsWith(
+                ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[80] 第 2 页|Time:"))));
+            QVERIFY(lines[2].startsWith(
+                ToGbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[100] 第 3 页|Time:"))));
             QCOMPARE(form->history().rowCount(), 3);
 
             // A click on a line selects the row of its rank and shows it.
             clickLine(*form, 2);
             QCOMPARE(selectedRow(*form), 99);
-            auto* lv1 = child<QTableView>(*form, "lv1");
+            auto *lv1 = child<QTableView>(*form, "lv1");
             QVERIFY(lv1->viewport()->rect().intersects(lv1->visualRect(form->table().index(99, 0))));
             QVERIFY(lv1->hasFocus());
             clickLine(*form, 0);
@@ -331,13 +339,14 @@ private slots:
     void linesThatNameNoRow() {
         QFile file(folder->filePath(QStringLiteral("history.txt")));
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ToGbk(QStringLiteral("\"a\"的排名是[a1]\r\n\"a\"的排名是[0]\r\n\"a\"的排名是[999]\r\n\"a\"的排名是[-2]\r\n")));
+        file.write(ToGbk(QStringLiteral(
+            "\"a\"的排名是[a1]\r\n\"a\"的排名是[0]\r\n\"a\"的排名是[999]\r\n\"a\"的排名是[-2]\r\n")));
         file.close();
         FakeMarketplace server(ServePages(SearchPages(1)));
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(form->table().rowCount(), 40);
-        auto* lst1 = child<QListView>(*form, "lst1");
+        auto *lst1 = child<QListView>(*form, "lst1");
 
         // Clicking below the lines with none selected.
         QTest::mouseClick(lst1->viewport(), Qt::LeftButton, {}, QPoint(5, lst1->viewport()->height() - 3));
@@ -361,8 +370,9 @@ private slots:
         auto form = makeForm(server);
         QCOMPARE(form->history().rowCount(), 2);
         click(*form, "btn2");
-        QCOMPARE(browser.opened, QList<QUrl>{QUrl::fromLocalFile(folder->filePath(QStringLiteral("history.txt")))});
-        form->findChild<QAction*>(QStringLiteral("mniN1"))->trigger();
+        QCOMPARE(browser.opened,
+                 QList<QUrl>{QUrl::fromLocalFile(folder->filePath(QStringLiteral("history.txt")))});
+        form->findChild<QAction *>(QStringLiteral("mniN1"))->trigger();
         QCOMPARE(form->history().rowCount(), 0);
         QCOMPARE(historyFile(), QByteArray("one\r\ntwo\r\n")); // the file follows at the next save
     }
@@ -383,12 +393,12 @@ private slots:
         FormOptions options;
         options.searchHost = server.host();
         options.historyDir = folder->path();
-        options.messageBox = [this](const QString& text) { messages << text; };
+        options.messageBox = [this](const QString &text) { messages << text; };
         options.saveFileName = [&answer] { return answer; };
         TForm1 form(options);
         click(form, "btn1");
         QTRY_COMPARE(form.panelText(1), QStringLiteral("搜索完毕"));
-        auto* exportAction = form.findChild<QAction*>(QStringLiteral("exportCsv"));
+        auto *exportAction = form.findChild<QAction *>(QStringLiteral("exportCsv"));
         QCOMPARE(exportAction->text(), QStringLiteral("导出 CSV"));
         exportAction->trigger();
         QFile file(answer);
@@ -397,14 +407,15 @@ private slots:
         QCOMPARE(records.size(), 82); // header, 80 rows, all ended by CR LF
         QCOMPARE(records[0], QStringLiteral("排名,用户名,标题,价格,链接\r").toUtf8());
         QCOMPARE(records[80], (QStringLiteral("80,别家店铺,宝贝 80 号 丁字裤,90.00,") +
-                               QString::fromStdString(MakeItem(80).link) + u'\r').toUtf8());
+                               QString::fromStdString(MakeItem(80).link) + u'\r')
+                                  .toUtf8());
         answer.clear(); // cancelled: nothing written, nothing said
         exportAction->trigger();
         QVERIFY(messages.isEmpty());
     }
 
     void closingDuringAFetchEndsPromptly() {
-        FakeMarketplace server([](const HttpRequest&) { return HttpReply::silent(); });
+        FakeMarketplace server([](const HttpRequest &) { return HttpReply::silent(); });
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(server.requestCount(), size_t(1));

@@ -23,16 +23,16 @@ struct CliRun {
     QString err;
 };
 
-CliRun cli(const QStringList& arguments) {
+CliRun cli(const QStringList &arguments) {
     QProcess process;
     process.start(QStringLiteral(SHOPRANK_CLI), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            QString::fromUtf8(process.readAllStandardError())};
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
 }
 
 // RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<QStringList> parseCsv(const QString& text) {
+std::vector<QStringList> parseCsv(const QString &text) {
     std::vector<QStringList> records;
     QStringList record;
     QString field;
@@ -71,13 +71,12 @@ protected:
     const QString seller = QStringLiteral("小店A");
     std::vector<std::string> pages = SearchPages(3, {{5, seller}, {47, seller}, {118, seller}});
     FakeMarketplace server{ServePages(pages)};
-    QStringList base() const {
-        return {"--host", QString::fromStdString(server.host()), "--seller", seller};
-    }
+    QStringList base() const { return {"--host", QString::fromStdString(server.host()), "--seller", seller}; }
 };
 
 TEST_F(CliTest, ThreePagesAsJson) {
-    const CliRun run = cli(base() << "--format" << "json" << QStringLiteral("丁字裤"));
+    const CliRun run = cli(base() << "--format"
+                                  << "json" << QStringLiteral("丁字裤"));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
     ASSERT_EQ(rows.size(), 120);
@@ -101,7 +100,9 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
                            MakeItem(3, seller)},
                           PageOptions{3, {}, 0});
     server.setHandler(ServePages(pages));
-    const CliRun csv = cli(base() << "--format" << "csv" << "kw");
+    const CliRun csv = cli(base() << "--format"
+                                  << "csv"
+                                  << "kw");
     EXPECT_EQ(csv.status, 0);
     const auto records = parseCsv(QString::fromUtf8(csv.out));
     ASSERT_EQ(records.size(), 1u + 3 + 40 + 40);
@@ -117,7 +118,11 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
 }
 
 TEST_F(CliTest, PagesLimitsTheSearch) {
-    const CliRun run = cli(base() << "--pages" << "2" << "--format" << "json" << "kw");
+    const CliRun run = cli(base() << "--pages"
+                                  << "2"
+                                  << "--format"
+                                  << "json"
+                                  << "kw");
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(QJsonDocument::fromJson(run.out).array().size(), 80);
     EXPECT_EQ(server.requestCount(), 2u);
@@ -125,14 +130,15 @@ TEST_F(CliTest, PagesLimitsTheSearch) {
 }
 
 TEST_F(CliTest, SellerNotFound) {
-    const CliRun run = cli({"--host", QString::fromStdString(server.host()), "--seller", "nobody", "--popular", "kw"});
+    const CliRun run =
+        cli({"--host", QString::fromStdString(server.host()), "--seller", "nobody", "--popular", "kw"});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("nobody: not found")));
     EXPECT_EQ(server.requests()[0].query("tab"), std::optional<std::string>("coefp"));
 }
 
 TEST_F(CliTest, NoResultsPageAndServerDown) {
-    server.setHandler([](const HttpRequest&) { return HttpReply::ok(NoResultsPage()); });
+    server.setHandler([](const HttpRequest &) { return HttpReply::ok(NoResultsPage()); });
     const CliRun none = cli(base() << "kw");
     EXPECT_EQ(none.status, 3);
     EXPECT_TRUE(none.err.contains(QStringLiteral("关键词错误，搜索停止！")));
@@ -158,7 +164,8 @@ TEST_F(CliTest, HistoryGetsTheWindowsLines) {
     const auto lines = shoprank::SplitHistoryLines(f.readAll().toStdString());
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "earlier line");
-    EXPECT_EQ(lines[1].rfind(Gbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[5] 第 1 页|Time:")), 0), 0u);
+    EXPECT_EQ(lines[1].rfind(Gbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[5] 第 1 页|Time:")), 0),
+              0u);
     EXPECT_NE(lines[3].find(Gbk(QStringLiteral("[118] 第 3 页"))), std::string::npos);
 }
 
@@ -178,7 +185,8 @@ TEST_P(CliBadArgumentsTest, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadArgumentsTest,
-    testing::Values(BadCase{{"--seller", "s"}, "no keyword"}, BadCase{{"--seller", "", "kw"}, "seller nick is empty"},
+    testing::Values(BadCase{{"--seller", "s"}, "no keyword"},
+                    BadCase{{"--seller", "", "kw"}, "seller nick is empty"},
                     BadCase{{"kw"}, "--seller NICK is required"},
                     BadCase{{"--seller", "s", QStringLiteral("keyword😀")}, "cannot hold"},
                     BadCase{{"--seller", "s", "--colour", "kw"}, "unknown option --colour"},

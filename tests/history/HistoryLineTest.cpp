@@ -12,7 +12,9 @@ namespace {
 const QLocale kChina(QLocale::Chinese, QLocale::China);
 const QDateTime kEvening(QDate(2026, 12, 12), QTime(21, 5, 33));
 
-std::string bytes(const QByteArray& line) { return line.toStdString(); }
+std::string bytes(const QByteArray &line) {
+    return line.toStdString();
+}
 
 TEST(HistoryLineTest, ShortLineIsKeywordAndRank) {
     // "丁字裤"的排名是[1]
@@ -22,13 +24,16 @@ TEST(HistoryLineTest, ShortLineIsKeywordAndRank) {
 
 TEST(HistoryLineTest, LongLineNamesSellerModeKeywordRankPageAndTime) {
     // 小店A-普通搜索"丁字裤"的排名是[85] 第 3 页|Time:2026/12/12 21:05:33
-    EXPECT_EQ(bytes(LongHistoryLine(QStringLiteral("小店A"), false, QStringLiteral("丁字裤"), 85, 3, kEvening, kChina)),
-              "\xD0\xA1\xB5\xEA" "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\xD7\xD6\xBF\xE3\""
+    EXPECT_EQ(bytes(LongHistoryLine(QStringLiteral("小店A"), false, QStringLiteral("丁字裤"), 85, 3, kEvening,
+                                    kChina)),
+              "\xD0\xA1\xB5\xEA"
+              "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\xD7\xD6\xBF\xE3\""
               "\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[85] \xB5\xDA 3 \xD2\xB3|Time:2026/12/12 21:05:33");
     // The popular-items mode reads 人气宝贝.
-    EXPECT_EQ(bytes(LongHistoryLine("shop", true, "kw", 7, 1, kEvening, kChina)),
-              "shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[7] \xB5\xDA 1 \xD2\xB3"
-              "|Time:2026/12/12 21:05:33");
+    EXPECT_EQ(
+        bytes(LongHistoryLine("shop", true, "kw", 7, 1, kEvening, kChina)),
+        "shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[7] \xB5\xDA 1 \xD2\xB3"
+        "|Time:2026/12/12 21:05:33");
 }
 
 TEST(HistoryLineTest, TimeIsLeftOutExactlyAtMidnight) {

@@ -1,5 +1,5 @@
-#include "HistoryLines.h"
 #include "HistoryList.h"
+#include "HistoryLines.h"
 #include "RankRecorder.h"
 
 #include <QDir>
@@ -25,22 +25,25 @@ struct SplitCase {
 
 class SplitHistoryLinesTest : public testing::TestWithParam<SplitCase> {};
 
-TEST_P(SplitHistoryLinesTest, LinesEndAtAnyLineBreak) { EXPECT_EQ(SplitHistoryLines(GetParam().bytes), GetParam().lines); }
+TEST_P(SplitHistoryLinesTest, LinesEndAtAnyLineBreak) {
+    EXPECT_EQ(SplitHistoryLines(GetParam().bytes), GetParam().lines);
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SplitHistoryLinesTest,
-    testing::Values(SplitCase{"a\r\nb\r\n", {"a", "b"}}, SplitCase{"a\rb", {"a", "b"}}, SplitCase{"a\nb\n", {"a", "b"}},
-                    SplitCase{"a\n\rb", {"a", "", "b"}},          // LF then CR: an empty line between
-                    SplitCase{"a\r\n\r\nb", {"a", "", "b"}},      // empty lines in the middle stay
-                    SplitCase{"a\r\n\r\n", {"a", ""}},            // only the final break makes no line
-                    SplitCase{"a\r\nb\0c\r\nd"s, {"a", "b"}},     // the text ends at its first NUL
+    testing::Values(SplitCase{"a\r\nb\r\n", {"a", "b"}}, SplitCase{"a\rb", {"a", "b"}},
+                    SplitCase{"a\nb\n", {"a", "b"}},
+                    SplitCase{"a\n\rb", {"a", "", "b"}},      // LF then CR: an empty line between
+                    SplitCase{"a\r\n\r\nb", {"a", "", "b"}},  // empty lines in the middle stay
+                    SplitCase{"a\r\n\r\n", {"a", ""}},        // only the final break makes no line
+                    SplitCase{"a\r\nb\0c\r\nd"s, {"a", "b"}}, // the text ends at its first NUL
                     SplitCase{"", {}}, SplitCase{"\r\n", {""}}, SplitCase{"\xB5\xDA\r", {"\xB5\xDA"}}));
 
 class HistoryFileTest : public testing::Test {
 protected:
     QTemporaryDir dir;
     QString path() const { return dir.filePath(QStringLiteral("history.txt")); }
-    void write(const QByteArray& bytes) {
+    void write(const QByteArray &bytes) {
         QFile f(path());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);
@@ -49,9 +52,9 @@ protected:
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
     }
-    static std::vector<std::string> linesOf(const HistoryList& list) {
+    static std::vector<std::string> linesOf(const HistoryList &list) {
         std::vector<std::string> lines;
-        for (const QByteArray& line : list.lines())
+        for (const QByteArray &line : list.lines())
             lines.push_back(line.toStdString());
         return lines;
     }
@@ -66,7 +69,8 @@ TEST_F(HistoryFileTest, MissingFileGivesAnEmptyListAndTheFirstLineCreatesIt) {
 }
 
 TEST_F(HistoryFileTest, ChineseLinesGoRoundTripByteForByte) {
-    const QByteArray chinese = "\xD0\xA1\xB5\xEA" "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\"[5]";
+    const QByteArray chinese = "\xD0\xA1\xB5\xEA"
+                               "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\"[5]";
     {
         HistoryList history(path());
         history.load();
@@ -97,7 +101,8 @@ TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
     HistoryList history(path());
     const auto problem = history.load();
     ASSERT_TRUE(problem.has_value());
-    EXPECT_TRUE(problem->startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path()))) << problem->toStdString();
+    EXPECT_TRUE(problem->startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path())))
+        << problem->toStdString();
     EXPECT_GT(problem->size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
     EXPECT_EQ(history.rowCount(), 0);
 }

@@ -19,11 +19,11 @@ namespace {
 
 const QString kSeller = QStringLiteral("小店A");
 
-QColor background(const ResultTable& table, int row, int column = 0) {
+QColor background(const ResultTable &table, int row, int column = 0) {
     return table.data(table.index(row, column), Qt::BackgroundRole).value<QBrush>().color();
 }
 
-QString cell(const ResultTable& table, int row, int column) {
+QString cell(const ResultTable &table, int row, int column) {
     return table.data(table.index(row, column), Qt::DisplayRole).toString();
 }
 
@@ -31,7 +31,7 @@ class ResultTableTest : public testing::Test {
 protected:
     ResultTable table;
     void SetUp() override { table.setSeller(shoprank::ToGbk(kSeller)); }
-    std::vector<RankFound> show(const std::vector<Item>& items, int page) {
+    std::vector<RankFound> show(const std::vector<Item> &items, int page) {
         const std::string block = ResultBlockOfItems(items);
         return table.show(block, page);
     }
@@ -69,7 +69,8 @@ TEST_F(ResultTableTest, FindsTheSellersRowsWithRankAndPage) {
     const auto second = show({MakeItem(4), MakeItem(5, kSeller)}, 2);
     EXPECT_EQ(second, (std::vector<RankFound>{{5, 2, false}}));
     // Byte-exact: another case or a longer nick is another shop.
-    EXPECT_TRUE(show({MakeItem(6, QStringLiteral("小店a")), MakeItem(7, QStringLiteral("小店AB"))}, 3).empty());
+    EXPECT_TRUE(
+        show({MakeItem(6, QStringLiteral("小店a")), MakeItem(7, QStringLiteral("小店AB"))}, 3).empty());
 }
 
 TEST_F(ResultTableTest, EmptySellerMatchesNothing) {

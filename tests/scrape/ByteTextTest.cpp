@@ -22,7 +22,7 @@ struct FindCase {
 class FindTextTest : public testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTextTest, FindsOnlyWhereACharacterStarts) {
-    const FindCase& c = GetParam();
+    const FindCase &c = GetParam();
     EXPECT_EQ(FindText(c.needle, c.haystack), c.found);
 }
 
@@ -35,11 +35,23 @@ INSTANTIATE_TEST_SUITE_P(
                     // Two lead bytes make one whole character, so what follows starts afresh.
                     FindCase{"id=", "\xB0\xB0id=", 3},
                     // A rejected candidate does not hide an overlapping one a byte later.
-                    FindCase{"aa", "\xB0" "aaa", 3},
+                    FindCase{"aa",
+                             "\xB0"
+                             "aaa",
+                             3},
                     // 共 (B9 B2) after D2 would start on a trail byte.
                     FindCase{"\xB9\xB2", "\xD2\xB9\xB2", 0}, FindCase{"\xB9\xB2", "\xD2\xB3\xB9\xB2", 3},
                     // Long runs of lead bytes: the parity of the whole run decides.
-                    FindCase{"\x81" "A", "\x81\x81\x81" "A", 3}, FindCase{"\x81" "A", "\x81\x81\x81\x81" "A", 0},
+                    FindCase{"\x81"
+                             "A",
+                             "\x81\x81\x81"
+                             "A",
+                             3},
+                    FindCase{"\x81"
+                             "A",
+                             "\x81\x81\x81\x81"
+                             "A",
+                             0},
                     FindCase{"\x81\x81", "\x81\x81\x81\x81\x81", 1},
                     // Texts end at their first NUL.
                     FindCase{"cd", "ab\0cd"s, 0}, FindCase{"c\0x"s, "abc", 3}, FindCase{"\0"s, "a\0"s, 0}));
@@ -61,7 +73,7 @@ struct CopyCase {
 class CopyTextTest : public testing::TestWithParam<CopyCase> {};
 
 TEST_P(CopyTextTest, ClampsToTheText) {
-    const CopyCase& c = GetParam();
+    const CopyCase &c = GetParam();
     EXPECT_EQ(CopyText(c.text, c.start, c.count), c.copied);
 }
 
@@ -82,15 +94,16 @@ struct BetweenCase {
 class TextBetweenTest : public testing::TestWithParam<BetweenCase> {};
 
 TEST_P(TextBetweenTest, CutsFromTheFirstOpenerToTheNextCloser) {
-    const BetweenCase& c = GetParam();
+    const BetweenCase &c = GetParam();
     EXPECT_EQ(TextBetween(c.source, c.opener, c.closer), c.between);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBetweenTest,
-    testing::Values(BetweenCase{"a<em>12</em>b", "<em>", "</em>", "12"}, BetweenCase{"x[3]y[4]", "[", "]", "3"},
-                    BetweenCase{"]a[5", "[", "]", ""},      // a closer before the opener is not used
-                    BetweenCase{"ab[]c]", "[", "]", ""},    // the closer right after the opener
+    testing::Values(BetweenCase{"a<em>12</em>b", "<em>", "</em>", "12"},
+                    BetweenCase{"x[3]y[4]", "[", "]", "3"},
+                    BetweenCase{"]a[5", "[", "]", ""},   // a closer before the opener is not used
+                    BetweenCase{"ab[]c]", "[", "]", ""}, // the closer right after the opener
                     BetweenCase{"abc", "", "c", ""}, BetweenCase{"", "[", "]", ""},
                     BetweenCase{"\xB0id=5;id=7;", "id=", ";", "7"}, // first "id=" is inside 癷
                     BetweenCase{"a\0[5]"s, "[", "]", ""},           // NUL hides the opener
@@ -105,17 +118,18 @@ struct IntCase {
 class TextToIntTest : public testing::TestWithParam<IntCase> {};
 
 TEST_P(TextToIntTest, ReadsTheWholeTextOrNothing) {
-    const IntCase& c = GetParam();
+    const IntCase &c = GetParam();
     EXPECT_EQ(TextToInt(c.text), c.value) << "text: '" << c.text << "'";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Numbers, TextToIntTest,
-    testing::Values(IntCase{"123", 123}, IntCase{"0", 0}, IntCase{"007", 7}, IntCase{"  42", 42},
-                    IntCase{"-7", -7}, IntCase{"+7", 7}, IntCase{"2147483647", INT_MAX},
-                    IntCase{"-2147483648", INT_MIN}, IntCase{"$FF", 255}, IntCase{"0x1f", 31},
-                    IntCase{"x10", 16}, IntCase{"X10", 16}, IntCase{"0XFFFFFFFF", -1},
-                    IntCase{"$80000000", INT_MIN}, IntCase{"-$10", -16}, IntCase{"5\0junk"s, 5}));
+INSTANTIATE_TEST_SUITE_P(Numbers, TextToIntTest,
+                         testing::Values(IntCase{"123", 123}, IntCase{"0", 0}, IntCase{"007", 7},
+                                         IntCase{"  42", 42}, IntCase{"-7", -7}, IntCase{"+7", 7},
+                                         IntCase{"2147483647", INT_MAX}, IntCase{"-2147483648", INT_MIN},
+                                         IntCase{"$FF", 255}, IntCase{"0x1f", 31}, IntCase{"x10", 16},
+                                         IntCase{"X10", 16}, IntCase{"0XFFFFFFFF", -1},
+                                         IntCase{"$80000000", INT_MIN}, IntCase{"-$10", -16},
+                                         IntCase{"5\0junk"s, 5}));
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, TextToIntTest,

@@ -13,7 +13,7 @@ namespace {
 const std::string kOpen = "<li class=\"list-item\" >";
 const std::string kNext = "</li>" + kOpen;
 
-std::string item(const std::string& id, const std::string& nick = "shop") {
+std::string item(const std::string &id, const std::string &nick = "shop") {
     return "<a href=\"http://item/" + id + "\" title=\"T" + id + "\">x</a><a data-nick=\"" + nick +
            "\">n</a><em>" + id + ".00</em>";
 }
@@ -21,7 +21,7 @@ std::string item(const std::string& id, const std::string& nick = "shop") {
 // The items point into the block, so the blocks are kept for the whole test run.
 PageItems crack(std::string text) {
     static std::vector<std::unique_ptr<std::string>> blocks;
-    const std::string& block = *blocks.emplace_back(std::make_unique<std::string>(std::move(text)));
+    const std::string &block = *blocks.emplace_back(std::make_unique<std::string>(std::move(text)));
     PageItems items;
     CrackLink(block, items);
     EXPECT_EQ(items.Titles.size(), items.size());
@@ -30,10 +30,13 @@ PageItems crack(std::string text) {
     return items;
 }
 
-std::vector<std::string> links(const PageItems& items) { return {items.Links.begin(), items.Links.end()}; }
+std::vector<std::string> links(const PageItems &items) {
+    return {items.Links.begin(), items.Links.end()};
+}
 
 TEST(CrackLinkTest, TakesEveryItemInOrderTheLastOneToo) {
-    const std::string block = "\n" + kOpen + item("X") + kNext + item("Y") + kNext + item("Z") + "</li>\n</ul>\n";
+    const std::string block =
+        "\n" + kOpen + item("X") + kNext + item("Y") + kNext + item("Z") + "</li>\n</ul>\n";
     const PageItems items = crack(block);
     EXPECT_EQ(links(items), (std::vector<std::string>{"http://item/X", "http://item/Y", "http://item/Z"}));
     EXPECT_EQ(items.Titles[2], "TZ");
@@ -54,8 +57,9 @@ TEST(CrackLinkTest, MissingAttributesGiveEmptyFields) {
 }
 
 TEST(CrackLinkTest, FirstAttributeOfAnItemWins) {
-    const PageItems items =
-        crack(kOpen + "<a href=\"first\" title=\"one\"><img title=\"two\"/></a><a href=\"second\"><em>1</em><em>2</em>");
+    const PageItems items = crack(
+        kOpen +
+        "<a href=\"first\" title=\"one\"><img title=\"two\"/></a><a href=\"second\"><em>1</em><em>2</em>");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.Links[0], "first");
     EXPECT_EQ(items.Titles[0], "one");

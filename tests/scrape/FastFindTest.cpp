@@ -13,7 +13,7 @@ using shoprank::detail::kNotFound;
 
 namespace {
 
-std::size_t reference(const std::string& haystack, const std::string& needle, bool stopAtNul) {
+std::size_t reference(const std::string &haystack, const std::string &needle, bool stopAtNul) {
     const std::string text = stopAtNul ? haystack.substr(0, haystack.find('\0')) : haystack;
     const std::size_t at = text.find(needle);
     return needle.empty() || at == std::string::npos ? kNotFound : at;

@@ -10,8 +10,9 @@ namespace {
 const std::string kTotal = "\xB9\xB2"; // 共
 const std::string kPage = "\xD2\xB3";  // 页
 
-std::string pageWithCount(const std::string& afterTotal) {
-    return "<form id=\"filterPageForm\" action=\"/search\"><span>" + kTotal + afterTotal + kPage + "</span></form>";
+std::string pageWithCount(const std::string &afterTotal) {
+    return "<form id=\"filterPageForm\" action=\"/search\"><span>" + kTotal + afterTotal + kPage +
+           "</span></form>";
 }
 
 TEST(ResultBlockTest, IsTheListBetweenItsMarkers) {
@@ -31,7 +32,7 @@ struct CountCase {
 class PageCountTest : public testing::TestWithParam<CountCase> {};
 
 TEST_P(PageCountTest, ReadsTheWholeNumberAfterTotal) {
-    const CountCase& c = GetParam();
+    const CountCase &c = GetParam();
     const auto reading = PageCountOf(c.page);
     EXPECT_EQ(reading.value, c.value);
     EXPECT_EQ(reading.text, c.text);
@@ -39,9 +40,9 @@ TEST_P(PageCountTest, ReadsTheWholeNumberAfterTotal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageCountTest,
-    testing::Values(CountCase{pageWithCount(" 12 "), 12, "12"}, CountCase{pageWithCount("1234"), 1234, "1234"},
-                    CountCase{pageWithCount("12 "), 12, "12"}, CountCase{pageWithCount("1"), 1, "1"},
-                    CountCase{pageWithCount("   100 "), 100, "100"},
+    testing::Values(CountCase{pageWithCount(" 12 "), 12, "12"},
+                    CountCase{pageWithCount("1234"), 1234, "1234"}, CountCase{pageWithCount("12 "), 12, "12"},
+                    CountCase{pageWithCount("1"), 1, "1"}, CountCase{pageWithCount("   100 "), 100, "100"},
                     CountCase{pageWithCount("abc"), std::nullopt, "abc"},
                     CountCase{pageWithCount("99999999999"), std::nullopt, "99999999999"},
                     // Without "共" the bytes where the digits would be are read, and are no number.

@@ -24,7 +24,7 @@ struct Outcome {
 };
 
 // Starts one fetch and waits for its single completion.
-Outcome fetch(CurlFetcher& fetcher, const std::string& url) {
+Outcome fetch(CurlFetcher &fetcher, const std::string &url) {
     QSignalSpy done(&fetcher, &CurlFetcher::doneString);
     QSignalSpy failed(&fetcher, &CurlFetcher::error);
     EXPECT_TRUE(fetcher.start(url));
@@ -40,13 +40,13 @@ Outcome fetch(CurlFetcher& fetcher, const std::string& url) {
     return outcome;
 }
 
-std::string urlOf(const FakeMarketplace& server, const std::string& target) {
+std::string urlOf(const FakeMarketplace &server, const std::string &target) {
     return "http://" + server.host() + target;
 }
 
 TEST(CurlFetcherTest, SendsAPlainHttp10GetAndDeliversTheBytesUntouched) {
     const std::string body = std::string("\xB6\xA1\0\xFF page", 9);
-    FakeMarketplace server([&](const HttpRequest&) { return HttpReply::ok(body); });
+    FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body); });
     CurlFetcher fetcher;
     const Outcome outcome = fetch(fetcher, urlOf(server, "/search?q=%B6%A1&s=40"));
     EXPECT_TRUE(outcome.ok);
@@ -63,7 +63,7 @@ TEST(CurlFetcherTest, SendsAPlainHttp10GetAndDeliversTheBytesUntouched) {
 }
 
 struct FaultCase {
-    const char* name;
+    const char *name;
     HttpReply reply;
     bool ok;
 };
@@ -71,7 +71,7 @@ struct FaultCase {
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FetchFaultTest, OnlyANonEmptyBodyIsASuccess) {
-    FakeMarketplace server([&](const HttpRequest&) { return GetParam().reply; });
+    FakeMarketplace server([&](const HttpRequest &) { return GetParam().reply; });
     FetcherSettings settings;
     settings.stallTimeout = 500ms;
     CurlFetcher fetcher(settings);
@@ -92,11 +92,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FaultCase{"NotFoundWithABody", replyOf(HttpReply::Kind::Normal, 404, "not here"), true},
                     FaultCase{"ServerErrorWithABody", replyOf(HttpReply::Kind::Normal, 500, "oops"), true},
                     FaultCase{"EmptyBody", replyOf(HttpReply::Kind::Normal, 200, ""), false},
-                    FaultCase{"ResetMidBody", replyOf(HttpReply::Kind::ResetMidBody, 200, std::string(20000, 'x')),
-                              false},
+                    FaultCase{"ResetMidBody",
+                              replyOf(HttpReply::Kind::ResetMidBody, 200, std::string(20000, 'x')), false},
                     FaultCase{"ClosedWithoutAnswer", replyOf(HttpReply::Kind::CloseAtOnce), false},
                     FaultCase{"SilentServer", replyOf(HttpReply::Kind::Silent), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CurlFetcherTest, RefusedConnectionIsAFailure) {
     std::string url;
@@ -109,7 +109,7 @@ TEST(CurlFetcherTest, RefusedConnectionIsAFailure) {
 }
 
 TEST(CurlFetcherTest, BodyOverTheLimitIsAFailure) {
-    FakeMarketplace server([](const HttpRequest& r) {
+    FakeMarketplace server([](const HttpRequest &r) {
         HttpReply reply = HttpReply::ok(std::string(4096, 'x'));
         reply.contentLength = r.target != "/announced"; // the limit holds with or without a length
         return reply;
@@ -122,7 +122,7 @@ TEST(CurlFetcherTest, BodyOverTheLimitIsAFailure) {
 }
 
 TEST(CurlFetcherTest, FollowsRedirectsUpToFive) {
-    FakeMarketplace server([](const HttpRequest& r) {
+    FakeMarketplace server([](const HttpRequest &r) {
         const int hop = std::stoi(r.path().substr(1));
         if (hop == 0)
             return HttpReply::ok("arrived");
@@ -139,7 +139,7 @@ TEST(CurlFetcherTest, FollowsRedirectsUpToFive) {
 }
 
 TEST(CurlFetcherTest, RedirectToAnotherSchemeIsNotFollowed) {
-    FakeMarketplace server([](const HttpRequest&) {
+    FakeMarketplace server([](const HttpRequest &) {
         HttpReply reply;
         reply.status = 302;
         reply.headers = {{"Location", "file:///etc/passwd"}};
@@ -150,12 +150,11 @@ TEST(CurlFetcherTest, RedirectToAnotherSchemeIsNotFollowed) {
 }
 
 TEST(CurlFetcherTest, RefusesASecondStartWhileBusyAndInsideItsHandler) {
-    FakeMarketplace server([](const HttpRequest&) { return HttpReply::ok("page"); });
+    FakeMarketplace server([](const HttpRequest &) { return HttpReply::ok("page"); });
     CurlFetcher fetcher;
     bool startedFromHandler = true;
-    QObject::connect(&fetcher, &CurlFetcher::doneString, [&] {
-        startedFromHandler = fetcher.start(urlOf(server, "/again"));
-    });
+    QObject::connect(&fetcher, &CurlFetcher::doneString,
+                     [&] { startedFromHandler = fetcher.start(urlOf(server, "/again")); });
     QSignalSpy done(&fetcher, &CurlFetcher::doneString);
     ASSERT_TRUE(fetcher.start(urlOf(server, "/first")));
     EXPECT_FALSE(fetcher.start(urlOf(server, "/second")));
@@ -165,7 +164,7 @@ TEST(CurlFetcherTest, RefusesASecondStartWhileBusyAndInsideItsHandler) {
 }
 
 TEST(CurlFetcherTest, DestroyingItCancelsAFetchInProgressPromptly) {
-    FakeMarketplace server([](const HttpRequest&) { return HttpReply::silent(); });
+    FakeMarketplace server([](const HttpRequest &) { return HttpReply::silent(); });
     auto fetcher = std::make_unique<CurlFetcher>(); // the full 60 s stall limit
     QSignalSpy done(fetcher.get(), &CurlFetcher::doneString);
     QSignalSpy failed(fetcher.get(), &CurlFetcher::error);

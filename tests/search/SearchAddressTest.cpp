@@ -23,16 +23,16 @@ struct AddressCase {
 class SearchAddressTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(SearchAddressTest, NamesThePageByTheItemsBeforeIt) {
-    const AddressCase& c = GetParam();
+    const AddressCase &c = GetParam();
     EXPECT_EQ(SearchAddress("s.taobao.com", "\xB6\xA1", c.page, c.popular), c.address);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SearchAddressTest,
-                         testing::Values(AddressCase{1, false, "http://s.taobao.com/search?q=%B6%A1"},
-                                         AddressCase{2, false, "http://s.taobao.com/search?q=%B6%A1&s=40"},
-                                         AddressCase{3, false, "http://s.taobao.com/search?q=%B6%A1&s=80"},
-                                         AddressCase{1, true, "http://s.taobao.com/search?q=%B6%A1&tab=coefp"},
-                                         AddressCase{101, true,
-                                                     "http://s.taobao.com/search?q=%B6%A1&s=4000&tab=coefp"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SearchAddressTest,
+    testing::Values(AddressCase{1, false, "http://s.taobao.com/search?q=%B6%A1"},
+                    AddressCase{2, false, "http://s.taobao.com/search?q=%B6%A1&s=40"},
+                    AddressCase{3, false, "http://s.taobao.com/search?q=%B6%A1&s=80"},
+                    AddressCase{1, true, "http://s.taobao.com/search?q=%B6%A1&tab=coefp"},
+                    AddressCase{101, true, "http://s.taobao.com/search?q=%B6%A1&s=4000&tab=coefp"}));
 
 } // namespace

@@ -34,17 +34,17 @@ public:
 
     QString keyword() const override { return keywordText; }
     bool popular() const override { return popularChecked; }
-    void setButtonCaption(const QString& c) override { caption = c; }
+    void setButtonCaption(const QString &c) override { caption = c; }
     void setButtonEnabled(bool e) override { buttonEnabled = e; }
     void setPopularEnabled(bool e) override { popularEnabled = e; }
-    void setPanel(int panel, const QString& text) override {
+    void setPanel(int panel, const QString &text) override {
         panels[panel] = text;
         log << QStringLiteral("panel%1:%2").arg(panel).arg(text);
     }
     void setProgress(int maximum, int position) override {
         log << QStringLiteral("progress:%1/%2").arg(position).arg(maximum);
     }
-    void showMessage(const QString& text) override {
+    void showMessage(const QString &text) override {
         messages << text;
         log << QStringLiteral("message:") + text;
     }
@@ -63,7 +63,7 @@ public:
     std::vector<std::string> urls;
     bool inFlight = false;
 
-    bool start(const std::string& url) override {
+    bool start(const std::string &url) override {
         if (inFlight)
             return false;
         inFlight = true;
@@ -72,7 +72,7 @@ public:
     }
     bool busy() const override { return inFlight; }
 
-    void deliver(const std::string& body) {
+    void deliver(const std::string &body) {
         ASSERT_TRUE(inFlight);
         emit doneString(QByteArray::fromStdString(body));
         inFlight = false;

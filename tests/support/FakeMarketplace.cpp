@@ -17,7 +17,8 @@ namespace {
 
 bool sameNoCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 
@@ -31,7 +32,7 @@ bool sendAll(int fd, std::string_view data) {
     return true;
 }
 
-HttpRequest parseRequest(const std::string& head) {
+HttpRequest parseRequest(const std::string &head) {
     HttpRequest request;
     std::size_t lineEnd = head.find("\r\n");
     request.requestLine = head.substr(0, lineEnd);
@@ -77,13 +78,15 @@ std::string PercentDecode(std::string_view text) {
 }
 
 std::string HttpRequest::header(std::string_view name) const {
-    for (const auto& [key, value] : headers)
+    for (const auto &[key, value] : headers)
         if (sameNoCase(key, name))
             return value;
     return {};
 }
 
-std::string HttpRequest::path() const { return target.substr(0, target.find('?')); }
+std::string HttpRequest::path() const {
+    return target.substr(0, target.find('?'));
+}
 
 std::optional<std::string> HttpRequest::query(std::string_view key) const {
     const std::size_t q = target.find('?');
@@ -114,10 +117,11 @@ FakeMarketplace::FakeMarketplace(Handler handler) : m_handler(std::move(handler)
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listen, 16) != 0)
+    if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 ||
+        ::listen(m_listen, 16) != 0)
         throw std::runtime_error("bind/listen on 127.0.0.1");
     socklen_t len = sizeof addr;
-    ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len);
     m_port = ntohs(addr.sin_port);
     m_acceptor = std::thread([this] { acceptLoop(); });
 }
@@ -138,7 +142,9 @@ FakeMarketplace::Handler FakeMarketplace::handlerCopy() const {
     return m_handler;
 }
 
-std::string FakeMarketplace::host() const { return "127.0.0.1:" + std::to_string(m_port); }
+std::string FakeMarketplace::host() const {
+    return "127.0.0.1:" + std::to_string(m_port);
+}
 
 std::vector<HttpRequest> FakeMarketplace::requests() const {
     std::lock_guard lock(m_mutex);
@@ -163,7 +169,7 @@ void FakeMarketplace::stop() {
         std::lock_guard lock(m_mutex);
         connections.swap(m_connections);
     }
-    for (auto& t : connections)
+    for (auto &t : connections)
         t.join();
 }
 
@@ -226,8 +232,9 @@ void FakeMarketplace::serve(int fd) {
         break;
     }
 
-    std::string out = "HTTP/1.0 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
-    for (const auto& [key, value] : reply.headers)
+    std::string out =
+        "HTTP/1.0 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
+    for (const auto &[key, value] : reply.headers)
         out += key + ": " + value + "\r\n";
     if (reply.contentLength)
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";

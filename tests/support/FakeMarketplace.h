@@ -60,12 +60,12 @@ std::string PercentDecode(std::string_view text);
 
 class FakeMarketplace {
 public:
-    using Handler = std::function<HttpReply(const HttpRequest&)>;
+    using Handler = std::function<HttpReply(const HttpRequest &)>;
 
     explicit FakeMarketplace(Handler handler = {});
     ~FakeMarketplace();
-    FakeMarketplace(const FakeMarketplace&) = delete;
-    FakeMarketplace& operator=(const FakeMarketplace&) = delete;
+    FakeMarketplace(const FakeMarketplace &) = delete;
+    FakeMarketplace &operator=(const FakeMarketplace &) = delete;
 
     void setHandler(Handler handler);
     std::uint16_t port() const { return m_port; }

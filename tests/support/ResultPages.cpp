@@ -4,27 +4,33 @@
 
 namespace shoprank::test {
 
-std::string Gbk(const QString& text) { return ToGbk(text).toStdString(); }
-
-Item MakeItem(int n, const QString& nick) {
-    return Item{"http://item.taobao.com/item.htm?id=" + std::to_string(100000 + n),
-                QStringLiteral("宝贝 %1 号 丁字裤").arg(n), nick, std::to_string(10 + n % 90) + ".00", {}};
+std::string Gbk(const QString &text) {
+    return ToGbk(text).toStdString();
 }
 
-std::string ItemMarkup(const Item& item) {
+Item MakeItem(int n, const QString &nick) {
+    return Item{"http://item.taobao.com/item.htm?id=" + std::to_string(100000 + n),
+                QStringLiteral("宝贝 %1 号 丁字裤").arg(n),
+                nick,
+                std::to_string(10 + n % 90) + ".00",
+                {}};
+}
+
+std::string ItemMarkup(const Item &item) {
     std::string m;
     m += "\n<div class=\"photo\"><a href=\"" + item.link + "\" target=\"_blank\">";
     m += "<img src=\"http://img.taobaocdn.com/bao/uploaded/i1/T1.jpg_b.jpg\" /></a></div>\n";
     m += "<h3 class=\"summary\"><a href=\"" + item.link + "\" title=\"" + Gbk(item.title) + "\">";
     m += Gbk(item.title) + "</a></h3>\n";
-    m += "<div class=\"seller\"><a data-nick=\"" + Gbk(item.nick) + "\" href=\"http://store.taobao.com/shop\">";
+    m += "<div class=\"seller\"><a data-nick=\"" + Gbk(item.nick) +
+         "\" href=\"http://store.taobao.com/shop\">";
     m += Gbk(item.nick) + "</a></div>\n";
     m += "<div class=\"price\"><em>" + item.price + "</em></div>\n";
     m += item.extraMarkup;
     return m;
 }
 
-std::string ResultPage(const std::vector<Item>& items, const PageOptions& options) {
+std::string ResultPage(const std::vector<Item> &items, const PageOptions &options) {
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"gbk\" /><title>";
     page += Gbk(QStringLiteral("淘宝搜索")) + "</title></head>\n<body>\n";
     page += "<div class=\"filter\"><form id=\"filterPageForm\" action=\"/search\" method=\"get\">";
@@ -42,7 +48,7 @@ std::string ResultPage(const std::vector<Item>& items, const PageOptions& option
     return page;
 }
 
-std::string ResultBlockOfItems(const std::vector<Item>& items) {
+std::string ResultBlockOfItems(const std::vector<Item> &items) {
     std::string block;
     for (std::size_t i = 0; i < items.size(); ++i) {
         block += i == 0 ? "\n<li class=\"list-item\" >" : "</li><li class=\"list-item\" >";
@@ -59,7 +65,7 @@ std::string NoResultsPage() {
            "</div></body></html>\n";
 }
 
-std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString>& sellerAt) {
+std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString> &sellerAt) {
     std::vector<std::string> pages;
     for (int p = 1; p <= pageCount; ++p) {
         std::vector<Item> items;
@@ -76,7 +82,7 @@ std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString>
 }
 
 FakeMarketplace::Handler ServePages(std::vector<std::string> pages) {
-    return [pages = std::move(pages)](const HttpRequest& request) {
+    return [pages = std::move(pages)](const HttpRequest &request) {
         const auto s = request.query("s");
         const std::size_t page = s ? std::stoul(*s) / 40 + 1 : 1;
         if (request.path() != "/search" || page < 1 || page > pages.size())

@@ -21,7 +21,7 @@ struct Item {
 };
 
 // Item `n` of a search (1-based over the whole search), sold by `nick`.
-Item MakeItem(int n, const QString& nick = QStringLiteral("别家店铺"));
+Item MakeItem(int n, const QString &nick = QStringLiteral("别家店铺"));
 
 struct PageOptions {
     int pageCount = 1;
@@ -32,25 +32,25 @@ struct PageOptions {
 };
 
 // The GBK bytes of one item's markup, without the list-item tags around it.
-std::string ItemMarkup(const Item& item);
+std::string ItemMarkup(const Item &item);
 
 // The result block of a page holding these items, as the page's markers enclose it.
-std::string ResultBlockOfItems(const std::vector<Item>& items);
+std::string ResultBlockOfItems(const std::vector<Item> &items);
 
 // A whole result page: head, the page form with "共 N 页", the result block with the items, the tail.
-std::string ResultPage(const std::vector<Item>& items, const PageOptions& options = {});
+std::string ResultPage(const std::vector<Item> &items, const PageOptions &options = {});
 
 // A page of the marketplace that holds no result list, as for a keyword with nothing found.
 std::string NoResultsPage();
 
 // The pages of one search: `pageCount` pages of 40 items; `sellerAt` maps ranks (1-based over the whole
 // search) to the seller nick standing there, every other item is another shop's.
-std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString>& sellerAt = {});
+std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString> &sellerAt = {});
 
 // Serves pages[k-1] for result page k, chosen from the "s" key as the program asks; any page out of
 // range is a page without results.
 FakeMarketplace::Handler ServePages(std::vector<std::string> pages);
 
-std::string Gbk(const QString& text);
+std::string Gbk(const QString &text);
 
 } // namespace shoprank::test

@@ -1,12 +1,16 @@
 // Linked into every test program of the sanitizer build, so that the options hold however the program is
 // started (CTest, test discovery, by hand).
 
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:detect_stack_use_after_return=1"; }
+extern "C" const char *__asan_default_options() {
+    return "detect_leaks=1:detect_stack_use_after_return=1";
+}
 
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+extern "C" const char *__ubsan_default_options() {
+    return "print_stacktrace=1:halt_on_error=1";
+}
 
 // Leaks of the libraries beneath us, kept for the life of the process; ours are never suppressed.
-extern "C" const char* __lsan_default_suppressions() {
+extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
            "leak:libdbus-1.so\n";
 }

@@ -28,12 +28,12 @@ public:
         messages.clear();
     }
 
-    std::unique_ptr<TForm1> makeForm(const std::string& host, FetcherSettings fetcher = {}) {
+    std::unique_ptr<TForm1> makeForm(const std::string &host, FetcherSettings fetcher = {}) {
         FormOptions options;
         options.searchHost = host;
         options.fetcher = fetcher;
         options.historyDir = folder->path();
-        options.messageBox = [this](const QString& text) { messages << text; };
+        options.messageBox = [this](const QString &text) { messages << text; };
         auto form = std::make_unique<TForm1>(options);
         form->show();
         // The first paint (fonts, the logo) is done before the test starts to watch the window.
@@ -45,18 +45,18 @@ public:
     QString historyPath() const { return folder->filePath(QStringLiteral("history.txt")); }
     QByteArray historyFile() const;
 
-    template <typename W> static W* child(TForm1& form, const char* name) {
-        auto* w = form.findChild<W*>(QString::fromLatin1(name));
+    template <typename W> static W *child(TForm1 &form, const char *name) {
+        auto *w = form.findChild<W *>(QString::fromLatin1(name));
         if (!w)
             qFatal("no control %s", name);
         return w;
     }
-    static void click(TForm1& form, const char* button) {
+    static void click(TForm1 &form, const char *button) {
         QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
     }
     // The search has ended: Query shown and enabled, the mode box enabled.
-    static bool idle(TForm1& form) {
-        auto* btn1 = child<QPushButton>(form, "btn1");
+    static bool idle(TForm1 &form) {
+        auto *btn1 = child<QPushButton>(form, "btn1");
         return btn1->text() == QStringLiteral("查询") && btn1->isEnabled() &&
                child<QCheckBox>(form, "chk1")->isEnabled();
     }
