@@ -68,6 +68,8 @@ struct FaultCase {
     bool ok;
 };
 
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 
 TEST_P(FetchFaultTest, OnlyANonEmptyBodyIsASuccess) {
