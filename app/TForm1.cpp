@@ -5,6 +5,7 @@
 #include "Gbk.h"
 #include "HistoryLine.h"
 #include "ResultExport.h"
+#include "SafeSave.h"
 #include "Shell.h"
 #include "WebLink.h"
 
@@ -23,7 +24,6 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -324,11 +324,8 @@ void TForm1::exportCsv() {
                                                             QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    QSaveFile file(path);
-    const QByteArray csv = TableCsv(m_table);
-    if (!file.open(QIODevice::WriteOnly) || file.write(csv) != csv.size() || !file.flush() || !file.commit())
-        showMessage(
-            QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    if (const auto failure = SaveWhole(path, TableCsv(m_table)))
+        showMessage(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), *failure));
 }
 
 void TForm1::lst1Click() {

@@ -2,11 +2,11 @@
 
 #include "Gbk.h"
 #include "HistoryLines.h"
+#include "SafeSave.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace shoprank {
 
@@ -58,22 +58,7 @@ std::optional<QString> HistoryList::save() const {
     lines.reserve(m_lines.size());
     for (const QByteArray &line : m_lines)
         lines.push_back(line.toStdString());
-    const std::string text = JoinHistoryLines(lines);
-
-    // Written beside the old file and renamed over it: a failure at any point leaves the old file whole.
-    QSaveFile file(m_filePath);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // The flush is checked here because commit() would still rename a file whose buffered tail failed to
-    // reach the disk (seen with a full disk: the old history replaced by a truncated one).
-    if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return std::nullopt;
+    return SaveWhole(m_filePath, QByteArray::fromStdString(JoinHistoryLines(lines)));
 }
 
 int HistoryList::rowCount(const QModelIndex &parent) const {

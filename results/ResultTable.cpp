@@ -39,7 +39,7 @@ std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
         row.shown[1] = FromGbk(items.Titles[i]);
         row.shown[2] = FromGbk(items.Prices[i]);
         row.shown[3] = FromGbk(items.Links[i]);
-        if (!m_seller.isEmpty() && row.nick == m_seller)
+        if (isSellersNick(row.nick))
             found.push_back({int(r) + 1, page, r == 0});
         added.push_back(std::move(row));
     }
@@ -69,7 +69,12 @@ void ResultTable::setSeller(const QByteArray &nick) {
 }
 
 bool ResultTable::isSellers(int row) const {
-    return !m_seller.isEmpty() && m_rows.at(std::size_t(row)).nick == m_seller;
+    return isSellersNick(m_rows.at(std::size_t(row)).nick);
+}
+
+bool ResultTable::isSellersNick(const QByteArray &nick) const {
+    // Byte-exact, and an empty seller box is nobody's shop.
+    return !m_seller.isEmpty() && nick == m_seller;
 }
 
 int ResultTable::rowCount(const QModelIndex &parent) const {

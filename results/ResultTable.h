@@ -55,6 +55,8 @@ public:
     static QString rankText(int rank) { return QStringLiteral("你的排名是 %1").arg(rank); }
 
 private:
+    bool isSellersNick(const QByteArray &nick) const;
+
     std::vector<Row> m_rows;
     QByteArray m_seller;
 };

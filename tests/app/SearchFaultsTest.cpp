@@ -2,6 +2,7 @@
 // usable, lose no rank and keep its history file whole.
 
 #include "FakeMarketplace.h"
+#include "FileSizeLimit.h"
 #include "Gbk.h"
 #include "ResultPages.h"
 #include "WindowHarness.h"
@@ -10,10 +11,9 @@
 #include <QTableView>
 #include <QTimer>
 
-#include <csignal>
 #include <ctime>
+#include <optional>
 #include <random>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,33 +56,22 @@ private:
 // no file may grow beyond what it is now, as on a full disk.
 class UnwritableHistory {
 public:
-    explicit UnwritableHistory(const QString &path) : m_path(path.toLocal8Bit()) {
+    explicit UnwritableHistory(const QString &path)
+        : m_path(path.toLocal8Bit()), m_folder(QFileInfo(path).absolutePath().toLocal8Bit()) {
         ::chmod(m_path.constData(), 0444);
-        m_folder = QFileInfo(path).absolutePath().toLocal8Bit();
         ::chmod(m_folder.constData(), 0555);
-        if (::geteuid() == 0) {
-            ::getrlimit(RLIMIT_FSIZE, &m_old);
-            m_handler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit limit = m_old;
-            limit.rlim_cur = rlim_t(QFileInfo(path).size());
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            m_limited = true;
-        }
+        if (::geteuid() == 0)
+            m_full.emplace(rlim_t(QFileInfo(path).size()));
     }
     ~UnwritableHistory() {
-        if (m_limited) {
-            ::setrlimit(RLIMIT_FSIZE, &m_old);
-            std::signal(SIGXFSZ, m_handler);
-        }
+        m_full.reset();
         ::chmod(m_folder.constData(), 0755);
         ::chmod(m_path.constData(), 0644);
     }
 
 private:
     QByteArray m_path, m_folder;
-    rlimit m_old{};
-    void (*m_handler)(int) = nullptr;
-    bool m_limited = false;
+    std::optional<FileSizeLimit> m_full;
 };
 
 QByteArray page(const std::vector<Item> &items, int pageCount = 1) {

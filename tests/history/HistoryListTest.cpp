@@ -1,4 +1,5 @@
 #include "HistoryList.h"
+#include "FileSizeLimit.h"
 #include "HistoryLines.h"
 #include "RankRecorder.h"
 
@@ -8,13 +9,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 using namespace std::string_literals;
 using shoprank::HistoryList;
 using shoprank::RankRecorder;
 using shoprank::SplitHistoryLines;
+using shoprank::test::FileSizeLimit;
 
 namespace {
 
@@ -106,26 +105,6 @@ TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
     EXPECT_GT(problem->size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
     EXPECT_EQ(history.rowCount(), 0);
 }
-
-// Makes every write beyond `bytes` fail, as a full disk would, for root as for anyone.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
     write("kept line\r\n");
