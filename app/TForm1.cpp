@@ -1,13 +1,13 @@
-#include "TForm1.h"
+#include "app/TForm1.h"
 
-#include "AppVersion.h"
-#include "ByteText.h"
-#include "Gbk.h"
-#include "HistoryLine.h"
-#include "ResultExport.h"
-#include "SafeSave.h"
-#include "Shell.h"
-#include "WebLink.h"
+#include "app/AppVersion.h"
+#include "app/RowColours.h"
+#include "app/Shell.h"
+#include "gbk/Gbk.h"
+#include "history/HistoryLine.h"
+#include "history/SafeSave.h"
+#include "results/ResultExport.h"
+#include "results/WebLink.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -158,7 +158,7 @@ void TForm1::buildControls() {
 
     lv1 = named(new QTableView(this), "lv1");
     lv1->setGeometry(0, 114, 824, 542);
-    lv1->setModel(&m_table);
+    lv1->setModel(new RowColours(m_table, lv1));
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
     lv1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -188,23 +188,24 @@ void TForm1::buildControls() {
 
     stat1 = named(new QWidget(this), "stat1");
     stat1->setGeometry(0, 673, 824, 19);
-    const int widths[4] = {100, 120, 120, 50};
+    const std::array<int, 4> widths = {100, 120, 120, 50};
     int left = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto *panel = new QLabel(stat1);
         panel->setObjectName(QStringLiteral("stat1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         panel->setGeometry(left, 0, widths[i], 19);
-        panel->setAlignment((i == 3 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        const bool notice = i == std::size_t(Panel::Notice);
+        panel->setAlignment((notice ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         left += widths[i];
         m_panels[i] = panel;
     }
-    m_panels[0]->setText(QStringLiteral("准备搜索"));
-    m_panels[3]->setText(QStringLiteral("ShopRank"));
+    setPanel(Panel::PageTotal, QStringLiteral("准备搜索"));
+    setPanel(Panel::Notice, QStringLiteral("ShopRank"));
     // The notice is a few pixels wider than its panel at the window's size; one pixel less fits it.
     QFont noticeFont = font();
     noticeFont.setPixelSize(11);
-    m_panels[3]->setFont(noticeFont);
+    m_panels[std::size_t(Panel::Notice)]->setFont(noticeFont);
 
     // Keyboard order: the table first, then the inputs and buttons, then the history list.
     setTabOrder(lv1, btn1);
@@ -258,8 +259,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-QString TForm1::panelText(int panel) const {
-    return m_panels.at(panel)->text();
+QString TForm1::panelText(Panel panel) const {
+    return m_panels.at(std::size_t(panel))->text();
 }
 
 QString TForm1::keyword() const {
@@ -277,8 +278,8 @@ void TForm1::setButtonEnabled(bool enabled) {
 void TForm1::setPopularEnabled(bool enabled) {
     chk1->setEnabled(enabled);
 }
-void TForm1::setPanel(int panel, const QString &text) {
-    m_panels.at(panel)->setText(text);
+void TForm1::setPanel(Panel panel, const QString &text) {
+    m_panels.at(std::size_t(panel))->setText(text);
 }
 
 void TForm1::setProgress(int maximum, int position) {
@@ -300,12 +301,12 @@ void TForm1::clearResults() {
 }
 
 void TForm1::showResults(std::string_view block, int page) {
-    for (const RankFound &found : m_table.show(block, page)) {
-        setPanel(2, ResultTable::rankText(found.rank));
-        const SearchContext context{edt2->text(), chk1->isChecked(), edt1->text()};
-        if (const auto warning = m_recorder.record(found, context))
-            showMessage(*warning);
-    }
+    const RankedPage added = m_table.show(block, page);
+    for (const int rank : added.sellerRanks())
+        setPanel(Panel::Rank, ResultTable::rankText(rank));
+    const SearchContext context{edt2->text(), chk1->isChecked(), edt1->text()};
+    for (const QString &message : m_recorder.recordPage(added, context))
+        showMessage(message);
 }
 
 void TForm1::btn2Click() {
@@ -339,7 +340,7 @@ void TForm1::lst1Click() {
     }
     const LineRank line = RankOfLine(m_history.lines().at(std::size_t(selected.first().row())));
     if (!line.rank) {
-        showMessage(FromGbk(NotAnIntegerMessage(line.text)));
+        showMessage(line.problem);
         return;
     }
     // A rank from an earlier, longer search may name no row of this table.
@@ -347,7 +348,7 @@ void TForm1::lst1Click() {
     if (row < 0 || row >= m_table.rowCount())
         return;
     lv1->selectRow(row);
-    lv1->scrollTo(m_table.index(row, 0));
+    lv1->scrollTo(lv1->model()->index(row, 0));
 }
 
 void TForm1::lv1DblClick() {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "CurlFetcher.h"
-#include "HistoryList.h"
-#include "RankRecorder.h"
-#include "ResultTable.h"
-#include "SearchController.h"
-#include "SearchView.h"
+#include "history/HistoryList.h"
+#include "history/RankRecorder.h"
+#include "results/ResultTable.h"
+#include "search/CurlFetcher.h"
+#include "search/SearchController.h"
+#include "search/SearchView.h"
 
 #include <QString>
 #include <QWidget>
@@ -44,13 +44,14 @@ struct FormOptions {
 inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");
 
 // The one window: inputs and buttons on top, the result table, the progress bar and the status bar.
+// Controls and handlers keep the names the program has always used; each says what it is.
 class TForm1 : public QWidget, public SearchView {
     Q_OBJECT
 public:
     explicit TForm1(FormOptions options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    QString panelText(int panel) const;
+    QString panelText(Panel panel) const;
     SearchController &search() { return *m_search; }
     const ResultTable &table() const { return m_table; }
     const HistoryList &history() const { return m_history; }
@@ -61,7 +62,7 @@ public:
     void setButtonCaption(const QString &caption) override;
     void setButtonEnabled(bool enabled) override;
     void setPopularEnabled(bool enabled) override;
-    void setPanel(int panel, const QString &text) override;
+    void setPanel(Panel panel, const QString &text) override;
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override;
     void clearResults() override;
@@ -72,14 +73,14 @@ protected:
 
 private:
     void buildControls();
-    void FormCreate();
-    void btn3Click();
-    void btn4Click();
-    void lv1DblClick();
-    void btn2Click();
-    void lst1Click();
-    void mniN1Click();
-    void exportCsv();
+    void FormCreate();  // sets the caption with the version, loads the history file
+    void btn2Click();   // 历史: opens history.txt
+    void btn3Click();   // 关闭: closes the window, which ends the program
+    void btn4Click();   // 反馈: opens the maker's web page (the logo too)
+    void lv1DblClick(); // opens the selected row's item page
+    void lst1Click();   // selects the table row of the clicked history line's rank
+    void mniN1Click();  // 清除: empties the history
+    void exportCsv();   // 导出 CSV: saves the whole table
 
     FormOptions m_options;
 
@@ -87,30 +88,30 @@ private:
     HistoryList m_history;
     RankRecorder m_recorder{m_history};
     // Declared before the search, which holds on to it.
-    CurlFetcher htpgt1;
+    CurlFetcher htpgt1; // the page fetcher
     std::unique_ptr<SearchController> m_search;
 
-    QPushButton *btn1 = nullptr;
-    QLineEdit *edt1 = nullptr;
-    QTableView *lv1 = nullptr;
-    QLineEdit *edt2 = nullptr;
-    QProgressBar *pb1 = nullptr;
-    QLabel *lbl4 = nullptr;
-    QLabel *lbl5 = nullptr;
-    QListView *lst1 = nullptr;
-    QFrame *pnl1 = nullptr;
-    QFrame *pnl2 = nullptr;
-    QCheckBox *chk1 = nullptr;
-    QPushButton *btn2 = nullptr;
-    QPushButton *btn3 = nullptr;
-    QWidget *stat1 = nullptr;
+    QFrame *pnl1 = nullptr;      // the top band: logo, inputs, history list
+    QFrame *pnl3 = nullptr;      // holds the logo
+    QLabel *img1 = nullptr;      // the logo; a click opens the maker's page
+    QFrame *pnl2 = nullptr;      // holds the inputs and buttons
+    QLabel *lbl4 = nullptr;      // 用户名：
+    QLineEdit *edt2 = nullptr;   // the seller's shop nick to look for
+    QCheckBox *chk1 = nullptr;   // 人气宝贝: search the popular-items ordering
+    QLabel *lbl5 = nullptr;      // 关键字：
+    QLineEdit *edt1 = nullptr;   // the search keyword
+    QPushButton *btn1 = nullptr; // 查询, and 停止 while a search runs
+    QPushButton *btn2 = nullptr; // 历史: opens history.txt
+    QPushButton *btn3 = nullptr; // 关闭
+    QPushButton *btn4 = nullptr; // 反馈: the maker's page
+    QListView *lst1 = nullptr;   // the history lines
+    QMenu *pm1 = nullptr;        // lst1's popup menu
+    QAction *mniN1 = nullptr;    // 清除: empties the history
+    QTableView *lv1 = nullptr;   // the result table, painted by RowColours
+    QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV
+    QProgressBar *pb1 = nullptr; // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;    // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
-    QLabel *img1 = nullptr;
-    QFrame *pnl3 = nullptr;
-    QPushButton *btn4 = nullptr;
-    QMenu *pm1 = nullptr;
-    QAction *mniN1 = nullptr;
-    QMenu *lvMenu = nullptr;
 };
 
 } // namespace shoprank

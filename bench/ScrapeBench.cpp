@@ -1,10 +1,10 @@
 // Scraping one realistic result page, and appending its rows to a large table, against the floor of one
 // memchr pass over the same page. Run: build/bench/shoprank_bench
 
-#include "CrackLink.h"
-#include "PageFields.h"
-#include "ResultPages.h"
-#include "ResultTable.h"
+#include "results/ResultTable.h"
+#include "scrape/CrackLink.h"
+#include "scrape/PageFields.h"
+#include "tests/support/ResultPages.h"
 
 #include <QApplication>
 #include <QTableView>
@@ -37,11 +37,11 @@ const std::string &realisticPage() {
         const std::string filler = "<script type=\"text/javascript\">var g_config={appId:1,title:'" +
                                    Gbk(QStringLiteral("淘宝网 - 淘！我喜欢")) + "',list:[1,2,3]};</script>\n";
         std::string page = "<!DOCTYPE html><html><head><meta charset=\"gbk\"/>\n";
-        while (page.size() < 120 * 1024)
+        while (page.size() < std::size_t{120} * 1024)
             page += filler;
         page += "</head><body><ul class=\"list-view hlisting sell \">" + ResultBlockOfItems(items) +
                 "<!-- end list view -->\n";
-        while (page.size() < 295 * 1024)
+        while (page.size() < std::size_t{295} * 1024)
             page += "<div class=\"footer-link\"><a href=\"http://www.taobao.com/about/\">" +
                     Gbk(QStringLiteral("关于淘宝")) + "</a></div>\n";
         page += "<form id=\"filterPageForm\" action=\"/search\"><span class=\"page-info\">" +
@@ -88,6 +88,7 @@ void appendPage(benchmark::State &state, bool withView) {
         view.show();
     }
     std::vector<Item> filler;
+    filler.reserve(1000);
     for (int n = 0; n < 1000; ++n)
         filler.push_back(MakeItem(n));
     const std::string fillerBlock = ResultBlockOfItems(filler);

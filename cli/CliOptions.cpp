@@ -1,6 +1,6 @@
-#include "CliOptions.h"
+#include "cli/CliOptions.h"
 
-#include "Gbk.h"
+#include "gbk/Gbk.h"
 
 #include <QRegularExpression>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SearchAddress.h"
+#include "search/SearchAddress.h"
 
 #include <QString>
 #include <QStringList>

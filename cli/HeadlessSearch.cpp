@@ -1,7 +1,7 @@
-#include "HeadlessSearch.h"
+#include "cli/HeadlessSearch.h"
 
-#include "Gbk.h"
-#include "ResultExport.h"
+#include "gbk/Gbk.h"
+#include "results/ResultExport.h"
 
 namespace shoprank {
 
@@ -31,17 +31,17 @@ void HeadlessSearch::print(std::FILE *to, const QString &text) {
 }
 
 void HeadlessSearch::showResults(std::string_view block, int page) {
-    for (const RankFound &found : m_table.show(block, page)) {
-        m_ranks.push_back(found.rank);
-        if (!m_recorder)
-            continue;
+    const RankedPage added = m_table.show(block, page);
+    for (const int rank : added.sellerRanks())
+        m_ranks.push_back(rank);
+    if (m_recorder) {
         const SearchContext context{m_options.seller, m_options.popular, m_options.keyword};
-        if (const auto warning = m_recorder->record(found, context))
-            print(m_err, *warning + u'\n');
+        for (const QString &message : m_recorder->recordPage(added, context))
+            print(m_err, message + u'\n');
     }
     if (m_showProgress) {
         const int total =
-            m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount) : m_search.PageCount;
+            m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount()) : m_search.PageCount();
         print(m_err, QStringLiteral("\rpage %1 of %2").arg(page).arg(total));
     }
 }

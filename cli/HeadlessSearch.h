@@ -1,12 +1,12 @@
 #pragma once
 
-#include "CliOptions.h"
-#include "CurlFetcher.h"
-#include "HistoryList.h"
-#include "RankRecorder.h"
-#include "ResultTable.h"
-#include "SearchController.h"
-#include "SearchView.h"
+#include "cli/CliOptions.h"
+#include "history/HistoryList.h"
+#include "history/RankRecorder.h"
+#include "results/ResultTable.h"
+#include "search/CurlFetcher.h"
+#include "search/SearchController.h"
+#include "search/SearchView.h"
 
 #include <QEventLoop>
 
@@ -35,7 +35,7 @@ public:
     void setButtonCaption(const QString &) override {}
     void setButtonEnabled(bool) override {}
     void setPopularEnabled(bool) override {}
-    void setPanel(int, const QString &) override {}
+    void setPanel(Panel, const QString &) override {}
     void setProgress(int, int) override {}
     void showMessage(const QString &text) override { m_lastMessage = text; }
     void clearResults() override { m_table.clear(); }

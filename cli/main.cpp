@@ -1,7 +1,7 @@
 // shoprank-cli: the window's rank check from a terminal or a scheduled job.
 
-#include "CliOptions.h"
-#include "HeadlessSearch.h"
+#include "cli/CliOptions.h"
+#include "cli/HeadlessSearch.h"
 
 #include <QCoreApplication>
 

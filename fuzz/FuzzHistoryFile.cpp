@@ -1,7 +1,7 @@
 // The history file as people may leave it: any bytes. Lines never hold a line break or a NUL, and
 // saving what was loaded and loading it again gives the same lines.
 
-#include "HistoryLines.h"
+#include "history/HistoryLines.h"
 
 #include <cstdint>
 #include <cstdlib>

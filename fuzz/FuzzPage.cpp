@@ -1,9 +1,9 @@
 // A whole page as the search reads it: the result block, the page count and the items. Nothing may read
 // outside the page, and every text read must lie inside what it was read from.
 
-#include "ByteText.h"
-#include "CrackLink.h"
-#include "PageFields.h"
+#include "scrape/ByteText.h"
+#include "scrape/CrackLink.h"
+#include "scrape/PageFields.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 // FindText and TextBetween against a plain reading of their rules: the input is split into a haystack
 // and two markers, and every answer must equal the one a byte-by-byte search gives.
 
-#include "ByteText.h"
+#include "scrape/ByteText.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // TextToInt on anything, and every int read back from its own decimal and hexadecimal forms.
 
-#include "ByteText.h"
+#include "scrape/ByteText.h"
 
 #include <cstdint>
 #include <cstdio>

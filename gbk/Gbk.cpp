@@ -1,4 +1,4 @@
-#include "Gbk.h"
+#include "gbk/Gbk.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

@@ -1,14 +1,14 @@
-#include "HistoryLine.h"
+#include "history/HistoryLine.h"
 
-#include "ByteText.h"
-#include "Gbk.h"
+#include "gbk/Gbk.h"
+#include "scrape/ByteText.h"
 
 namespace shoprank {
 
 namespace {
 
 // A long time format without its time-zone field ("t"), and without the blank that stood by it.
-QString withoutTimeZone(QString format) {
+QString withoutTimeZone(const QString &format) {
     QString out;
     bool quoted = false;
     for (const QChar c : format) {
@@ -36,7 +36,7 @@ QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &k
 }
 
 QString HistoryDateTime(const QDateTime &time, const QLocale &locale) {
-    const QString date = locale.toString(time.date(), QLocale::ShortFormat);
+    QString date = locale.toString(time.date(), QLocale::ShortFormat);
     if (time.time() == QTime(0, 0, 0))
         return date;
     return date + u' ' +
@@ -45,7 +45,8 @@ QString HistoryDateTime(const QDateTime &time, const QLocale &locale) {
 
 LineRank RankOfLine(const QByteArray &line) {
     const std::string_view text = TextBetween(View(line), "[", "]");
-    return {TextToInt(text), std::string(text)};
+    const std::optional<int> rank = TextToInt(text);
+    return {rank, rank ? QString() : FromGbk(NotAnIntegerMessage(text))};
 }
 
 } // namespace shoprank

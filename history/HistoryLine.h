@@ -23,7 +23,7 @@ QString HistoryDateTime(const QDateTime &time, const QLocale &locale);
 
 struct LineRank {
     std::optional<int> rank; // empty when the text between the brackets is no number
-    std::string text;        // that text, for the message
+    QString problem;         // then the message for the user, naming that text
 };
 
 // The number between a line's first "[" and the next "]".

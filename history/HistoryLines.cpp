@@ -1,4 +1,4 @@
-#include "HistoryLines.h"
+#include "history/HistoryLines.h"
 
 namespace shoprank {
 

@@ -1,8 +1,8 @@
-#include "HistoryList.h"
+#include "history/HistoryList.h"
 
-#include "Gbk.h"
-#include "HistoryLines.h"
-#include "SafeSave.h"
+#include "gbk/Gbk.h"
+#include "history/HistoryLines.h"
+#include "history/SafeSave.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "SafeSave.h"
+#include "history/SafeSave.h"
 
 #include <QSaveFile>
 

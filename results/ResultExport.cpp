@@ -1,4 +1,4 @@
-#include "ResultExport.h"
+#include "results/ResultExport.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,7 @@
-#include "ResultTable.h"
+#include "results/ResultTable.h"
 
-#include "CrackLink.h"
-#include "Gbk.h"
-
-#include <QBrush>
-#include <QColor>
+#include "gbk/Gbk.h"
+#include "scrape/CrackLink.h"
 
 namespace shoprank {
 
@@ -14,19 +11,16 @@ QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
-const QColor kEvenRow(249, 249, 249);
-const QColor kOddRow(231, 231, 231);
-const QColor kSellerRow(255, 0, 0);
-
 } // namespace
 
-std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
+RankedPage ResultTable::show(std::string_view block, int page) {
     PageItems items;
     CrackLink(block, items);
 
     std::vector<Row> added;
     added.reserve(items.size());
-    std::vector<RankFound> found;
+    RankedPage found{page, {}};
+    found.rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t r = m_rows.size() + added.size();
         const QByteArray &lastLink =
@@ -39,8 +33,9 @@ std::vector<RankFound> ResultTable::show(std::string_view block, int page) {
         row.shown[1] = FromGbk(items.Titles[i]);
         row.shown[2] = FromGbk(items.Prices[i]);
         row.shown[3] = FromGbk(items.Links[i]);
-        if (isSellersNick(row.nick))
-            found.push_back({int(r) + 1, page, r == 0});
+        found.rows.push_back({int(r) + 1, isSellersNick(row.nick), std::string(items.Nicks[i]),
+                              std::string(items.Titles[i]), std::string(items.Prices[i]),
+                              std::string(items.Links[i])});
         added.push_back(std::move(row));
     }
 
@@ -65,7 +60,7 @@ void ResultTable::setSeller(const QByteArray &nick) {
         return;
     m_seller = nick;
     if (!m_rows.empty())
-        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::BackgroundRole});
+        emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {SellerRole});
 }
 
 bool ResultTable::isSellers(int row) const {
@@ -92,11 +87,9 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const {
     switch (role) {
     case Qt::DisplayRole:
         return index.column() == Rank ? QVariant(QString::number(index.row() + 1))
-                                      : QVariant(row.shown[index.column() - 1]);
-    case Qt::BackgroundRole:
-        if (isSellers(index.row()))
-            return QBrush(kSellerRow);
-        return QBrush(index.row() % 2 ? kOddRow : kEvenRow);
+                                      : QVariant(row.shown.at(std::size_t(index.column() - 1)));
+    case SellerRole:
+        return isSellers(index.row());
     default:
         return {};
     }

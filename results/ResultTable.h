@@ -1,22 +1,16 @@
 #pragma once
 
+#include "scrape/RankedPage.h"
+
 #include <QAbstractTableModel>
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 namespace shoprank {
-
-// A row of the seller's shop found by show().
-struct RankFound {
-    int rank = 0;
-    int page = 0;
-    bool firstRow = false; // the very first row of the search
-
-    bool operator==(const RankFound &) const = default;
-};
 
 // The items of every page of the current search, numbered by rank. Texts are kept as the GBK bytes
 // they were scraped as; they are decoded only to be shown.
@@ -24,20 +18,22 @@ class ResultTable : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum Column { Rank, Nick, Title, Price, Link, ColumnCount };
+    // True for the rows of the seller's shop; the window paints them from it.
+    static constexpr int SellerRole = Qt::UserRole;
 
     struct Row {
         QByteArray nick;
         QByteArray title;
         QByteArray price;
         QByteArray link;
-        QString shown[4]; // nick, title, price, link decoded once for display
+        std::array<QString, 4> shown; // nick, title, price, link decoded once for display
     };
 
     using QAbstractTableModel::QAbstractTableModel;
 
-    // Appends the items of one result block from page `page`; returns the rows of the seller's shop.
-    // An item whose link equals the last row's link is a repeat and is dropped.
-    std::vector<RankFound> show(std::string_view block, int page);
+    // Appends the items of one result block from page `page` and returns the rows it added. An item whose
+    // link equals the last row's link is a repeat and is dropped.
+    RankedPage show(std::string_view block, int page);
     void clear();
 
     // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.

@@ -1,4 +1,4 @@
-#include "WebLink.h"
+#include "results/WebLink.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "ByteText.h"
+#include "scrape/ByteText.h"
 
 #include <cstdint>
 #include <cstring>
@@ -74,7 +74,7 @@ std::string_view TextBetween(std::string_view source, const Needle &opener, cons
     const std::size_t p = FindText(opener, source);
     if (p == 0)
         return {};
-    const long long s = static_cast<long long>(p + opener.size());
+    const long long s = static_cast<long long>(p) + static_cast<long long>(opener.size());
     const std::string_view rest = CopyText(source, s, static_cast<long long>(source.size()));
     const std::size_t q = FindText(closer, rest);
     return CopyText(source, s, static_cast<long long>(q) - 1);

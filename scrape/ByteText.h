@@ -4,7 +4,7 @@
 // bytes held in a std::string_view; nothing here converts or copies it. Positions are 1-based byte
 // positions with 0 meaning "not found", lengths count bytes.
 
-#include "FastFind.h"
+#include "scrape/FastFind.h"
 
 #include <cstddef>
 #include <optional>

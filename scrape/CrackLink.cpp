@@ -1,6 +1,6 @@
-#include "CrackLink.h"
+#include "scrape/CrackLink.h"
 
-#include "ByteText.h"
+#include "scrape/ByteText.h"
 
 namespace shoprank {
 

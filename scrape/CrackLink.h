@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FastFind.h"
+#include "scrape/FastFind.h"
 
 #include <cstddef>
 #include <string_view>

@@ -1,6 +1,6 @@
-#include "PageFields.h"
+#include "scrape/PageFields.h"
 
-#include "ByteText.h"
+#include "scrape/ByteText.h"
 
 namespace shoprank {
 

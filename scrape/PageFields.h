@@ -2,7 +2,7 @@
 
 // The two fields every result page carries: the block that lists its items and the total page count.
 
-#include "FastFind.h"
+#include "scrape/FastFind.h"
 
 #include <optional>
 #include <string_view>

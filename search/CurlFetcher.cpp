@@ -1,4 +1,4 @@
-#include "CurlFetcher.h"
+#include "search/CurlFetcher.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -69,7 +69,7 @@ bool CurlFetcher::start(const std::string &url) {
     return true;
 }
 
-void CurlFetcher::transfer(std::string url) {
+void CurlFetcher::transfer(const std::string &url) {
     Transfer t;
     t.maxBodyBytes = m_settings.maxBodyBytes;
     bool ok = false;
@@ -130,11 +130,10 @@ void CurlFetcher::transfer(std::string url) {
     if (m_cancel)
         return;
     QMetaObject::invokeMethod(
-        this, [this, ok, body = std::move(t.body)]() mutable { finish(ok, std::move(body)); },
-        Qt::QueuedConnection);
+        this, [this, ok, body = std::move(t.body)] { finish(ok, body); }, Qt::QueuedConnection);
 }
 
-void CurlFetcher::finish(bool ok, QByteArray body) {
+void CurlFetcher::finish(bool ok, const QByteArray &body) {
     if (m_worker.joinable())
         m_worker.join();
     // Busy until the handler is done, so a start from inside it is refused.

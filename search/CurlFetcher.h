@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageFetcher.h"
+#include "search/PageFetcher.h"
 
 #include <atomic>
 #include <chrono>
@@ -32,8 +32,8 @@ public:
     bool busy() const override { return m_busy; }
 
 private:
-    void transfer(std::string url);
-    void finish(bool ok, QByteArray body);
+    void transfer(const std::string &url);
+    void finish(bool ok, const QByteArray &body);
 
     FetcherSettings m_settings;
     void *m_multi = nullptr; // CURLM*

@@ -1,4 +1,4 @@
-#include "SearchAddress.h"
+#include "search/SearchAddress.h"
 
 namespace shoprank {
 

@@ -1,8 +1,8 @@
-#include "SearchController.h"
+#include "search/SearchController.h"
 
-#include "ByteText.h"
-#include "Gbk.h"
-#include "PageFields.h"
+#include "gbk/Gbk.h"
+#include "scrape/ByteText.h"
+#include "scrape/PageFields.h"
 
 namespace shoprank {
 
@@ -28,7 +28,7 @@ std::string SearchController::addressOf(int page) const {
 
 void SearchController::btn1Click() {
     if (m_searching) {
-        StopRequested = true;
+        m_stopRequested = true;
         m_view.setButtonEnabled(false);
         m_view.setButtonCaption(kQuery);
         // With nothing on its way there is no page left to end the search, so it ends now.
@@ -37,13 +37,13 @@ void SearchController::btn1Click() {
         return;
     }
 
-    m_view.setPanel(1, QStringLiteral("当前搜索第 1 页"));
+    m_view.setPanel(Panel::Progress, QStringLiteral("当前搜索第 1 页"));
     m_view.setPopularEnabled(false);
-    StopRequested = false;
+    m_stopRequested = false;
     m_view.setButtonCaption(kStop);
     m_searching = true;
-    NextPage = 2;
-    m_view.setPanel(2, QStringLiteral("目前没有搜索到你的排名"));
+    m_nextPage = 2;
+    m_view.setPanel(Panel::Rank, QStringLiteral("目前没有搜索到你的排名"));
     m_view.clearResults();
     emit searchStarted();
     m_fetcher.start(addressOf(1));
@@ -52,14 +52,14 @@ void SearchController::btn1Click() {
 void SearchController::htpgt1DoneString(const QByteArray &result) {
     if (!m_searching)
         return;
-    if (StopRequested) {
+    if (m_stopRequested) {
         endSearch(SearchEnd::Stopped);
         return;
     }
 
     m_page = result;
-    ResultBlock = ResultBlockOf(View(m_page));
-    if (ResultBlock.empty()) {
+    m_resultBlock = ResultBlockOf(View(m_page));
+    if (m_resultBlock.empty()) {
         m_view.showMessage(QStringLiteral("关键词错误，搜索停止！"));
         endSearch(SearchEnd::NoResults);
         return;
@@ -71,13 +71,13 @@ void SearchController::htpgt1DoneString(const QByteArray &result) {
         endSearch(SearchEnd::BadPageCount);
         return;
     }
-    PageCount = *count.value;
-    m_view.setPanel(0, QStringLiteral("共有 %1 页").arg(PageCount));
+    m_pageCount = *count.value;
+    m_view.setPanel(Panel::PageTotal, QStringLiteral("共有 %1 页").arg(m_pageCount));
 
-    m_view.showResults(ResultBlock, NextPage - 1);
+    m_view.showResults(m_resultBlock, m_nextPage - 1);
 
     // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
-    if (NextPage > PageCount || (m_pageLimit > 0 && NextPage > m_pageLimit)) {
+    if (m_nextPage > m_pageCount || (m_pageLimit > 0 && m_nextPage > m_pageLimit)) {
         endSearch(SearchEnd::LastPage);
         return;
     }
@@ -86,18 +86,18 @@ void SearchController::htpgt1DoneString(const QByteArray &result) {
 
 void SearchController::tmr1Timer() {
     tmr1.stop();
-    if (NextPage > PageCount) {
+    if (m_nextPage > m_pageCount) {
         endSearch(SearchEnd::LastPage);
         return;
     }
-    m_view.setProgress(PageCount, NextPage);
-    m_view.setPanel(1, QStringLiteral("当前搜索第 %1 页").arg(NextPage));
-    if (!m_fetcher.start(addressOf(NextPage))) {
+    m_view.setProgress(m_pageCount, m_nextPage);
+    m_view.setPanel(Panel::Progress, QStringLiteral("当前搜索第 %1 页").arg(m_nextPage));
+    if (!m_fetcher.start(addressOf(m_nextPage))) {
         // The fetcher is still finishing the last page; ask again shortly.
         tmr1.start();
         return;
     }
-    ++NextPage;
+    ++m_nextPage;
 }
 
 void SearchController::htpgt1Error() {
@@ -105,7 +105,7 @@ void SearchController::htpgt1Error() {
         return;
     m_view.showMessage(QStringLiteral("error"));
     // A stop waiting for this fetch would otherwise wait for ever.
-    if (StopRequested) {
+    if (m_stopRequested) {
         endSearch(SearchEnd::Stopped);
         return;
     }
@@ -115,7 +115,8 @@ void SearchController::htpgt1Error() {
 void SearchController::endSearch(SearchEnd why) {
     tmr1.stop();
     m_searching = false;
-    m_view.setPanel(1, why == SearchEnd::Stopped ? QStringLiteral("用户终止") : QStringLiteral("搜索完毕"));
+    m_view.setPanel(Panel::Progress,
+                    why == SearchEnd::Stopped ? QStringLiteral("用户终止") : QStringLiteral("搜索完毕"));
     m_view.setPopularEnabled(true);
     m_view.setButtonEnabled(true);
     m_view.setButtonCaption(kQuery);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "PageFetcher.h"
-#include "SearchAddress.h"
-#include "SearchView.h"
+#include "search/PageFetcher.h"
+#include "search/SearchAddress.h"
+#include "search/SearchView.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -43,10 +43,11 @@ public:
     bool searching() const { return m_searching; }
     const QTimer &timer() const { return tmr1; }
 
-    bool StopRequested = false;
-    int NextPage = 0;
-    int PageCount = 0;
-    std::string_view ResultBlock; // points into the last page received
+    // The search state, read-only from outside.
+    bool StopRequested() const { return m_stopRequested; }
+    int NextPage() const { return m_nextPage; }
+    int PageCount() const { return m_pageCount; }
+    std::string_view ResultBlock() const { return m_resultBlock; } // points into the last page received
 
 signals:
     void searchStarted();
@@ -62,6 +63,10 @@ private:
     PageFetcher &m_fetcher;
     std::string m_host;
     QTimer tmr1;
+    bool m_stopRequested = false;
+    int m_nextPage = 0;
+    int m_pageCount = 0;
+    std::string_view m_resultBlock;
     QByteArray m_page;
     bool m_searching = false; // the button reads "停止" or a stop is pending
     int m_pageLimit = 0;

@@ -6,6 +6,14 @@
 
 namespace shoprank {
 
+// The status bar's panels, left to right.
+enum class Panel {
+    PageTotal, // "共有 N 页"
+    Progress,  // the page being fetched, and how the search ended
+    Rank,      // the seller's rank
+    Notice,    // the maker's notice; the search never writes it
+};
+
 // What the search needs from whoever shows it: the window, a test recorder or a terminal front end.
 class SearchView {
 public:
@@ -18,8 +26,7 @@ public:
     virtual void setButtonCaption(const QString &caption) = 0;
     virtual void setButtonEnabled(bool enabled) = 0;
     virtual void setPopularEnabled(bool enabled) = 0;
-    // Status panels 0 (page total), 1 (progress) and 2 (the seller's rank).
-    virtual void setPanel(int panel, const QString &text) = 0;
+    virtual void setPanel(Panel panel, const QString &text) = 0;
     virtual void setProgress(int maximum, int position) = 0;
     virtual void showMessage(const QString &text) = 0;
 

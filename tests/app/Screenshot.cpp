@@ -1,9 +1,9 @@
 // Renders the window after a search of the loopback marketplace into a PNG, for the README:
 //   build/tests/shoprank_screenshot docs/window.png
 
-#include "FakeMarketplace.h"
-#include "ResultPages.h"
-#include "TForm1.h"
+#include "app/TForm1.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,7 +27,8 @@ int main(int argc, char **argv) {
     TForm1 form(options);
     form.show();
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return form.panelText(1) == QStringLiteral("搜索完毕"); }, 10000))
+    if (!QTest::qWaitFor([&] { return form.panelText(Panel::Progress) == QStringLiteral("搜索完毕"); },
+                         10000))
         return 1;
     QTest::qWait(100);
     return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;

@@ -1,11 +1,11 @@
 // Long searches and what the network or the disk may do in the middle of one: the window must stay
 // usable, lose no rank and keep its history file whole.
 
-#include "FakeMarketplace.h"
-#include "FileSizeLimit.h"
-#include "Gbk.h"
-#include "ResultPages.h"
-#include "WindowHarness.h"
+#include "gbk/Gbk.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/ResultPages.h"
+#include "tests/support/WindowHarness.h"
 
 #include <QFile>
 #include <QTableView>
@@ -19,6 +19,8 @@
 
 using namespace shoprank;
 using namespace shoprank::test;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -98,13 +100,13 @@ private slots:
 
         HandlerClock clock(*form);
         click(*form, "btn1");
-        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(1), QStringLiteral("搜索完毕"), 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"), 120000);
 
         const ResultTable &table = form->table();
         QCOMPARE(table.rowCount(), 4000);
         for (int row = 0; row < table.rowCount(); ++row)
             QCOMPARE(table.isSellers(row), sellerAt.count(row + 1) == 1);
-        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 %1").arg(sellerAt.rbegin()->first));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 %1").arg(sellerAt.rbegin()->first));
         QCOMPARE(server.requestCount(), size_t(100));
 
         const QList<QByteArray> lines = historyFile().split('\n');
@@ -131,18 +133,18 @@ private slots:
         click(*form, "btn1");
         QTRY_VERIFY(form->table().rowCount() >= 80);
         server.reset(); // gone: the next page's connection is refused
-        QTRY_COMPARE(messages, QStringList{"error"});
+        QTRY_COMPARE(messages, QStringList{u"error"_s});
         QCOMPARE(historyFile().count("\r\n"), 2);
         click(*form, "btn1"); // Stop
         QVERIFY(idle(*form));
-        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QCOMPARE(form->table().rowCount(), 80);
     }
 
     void pagesThatAreNotResultPages_data() {
         QTest::addColumn<QByteArray>("body");
         std::mt19937 random(5);
-        QByteArray garbage(20 * 1024 * 1024, Qt::Uninitialized);
+        QByteArray garbage(qsizetype(20) * 1024 * 1024, Qt::Uninitialized);
         for (char &c : garbage)
             c = char(random());
         QTest::newRow("20 MB of garbage") << garbage;
@@ -169,9 +171,9 @@ private slots:
         auto form = makeForm(server.host());
         HandlerClock clock(*form);
         click(*form, "btn1");
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         QCOMPARE(form->table().rowCount(), 2000);
-        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 1999"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 1999"));
         qInfo("handling a page of 2000 items: %.2f ms", clock.worstMs());
         QVERIFY(clock.worstMs() < 1000);
     }
@@ -194,13 +196,13 @@ private slots:
         {
             UnwritableHistory locked(historyPath());
             gate = true;
-            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+            QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
             QCOMPARE(messages.size(), 1); // told once, not once per line
             QVERIFY(messages[0].contains(QStringLiteral("history.txt")));
             QCOMPARE(form->history().rowCount(), 4);
             QCOMPARE(historyFile(), before);
         }
-        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 100"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100"));
         QVERIFY(idle(*form));
     }
 
@@ -223,7 +225,7 @@ private slots:
             delayMs = 0;
             broken = false;
             click(*form, "btn1");
-            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+            QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
             QCOMPARE(form->table().rowCount(), 120);
         };
 
@@ -238,7 +240,7 @@ private slots:
         // Stopping: the disabled button takes no click.
         click(*form, "btn1");
         QCOMPARE(btn1->text(), QStringLiteral("查询"));
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
         QCOMPARE(form->table().rowCount(), 0);
         searchRunsToTheEnd();
@@ -251,7 +253,7 @@ private slots:
             QTimer::singleShot(30, btn1, [btn1] { btn1->click(); }); // before the 100 ms page timer
         });
         click(*form, "btn1");
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QCOMPARE(server.requestCount() - before, size_t(2));
         QCOMPARE(form->table().rowCount(), 40);
         QVERIFY(idle(*form));
@@ -259,9 +261,9 @@ private slots:
         // After a failed fetch: Stop ends the search at once.
         broken = true;
         click(*form, "btn1");
-        QTRY_COMPARE(messages, QStringList{"error"});
+        QTRY_COMPARE(messages, QStringList{u"error"_s});
         click(*form, "btn1");
-        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
         searchRunsToTheEnd();
     }

@@ -1,10 +1,10 @@
 // The real window, offscreen, searching the loopback marketplace.
 
-#include "TForm1.h"
-#include "FakeMarketplace.h"
-#include "Gbk.h"
-#include "ResultPages.h"
-#include "WindowHarness.h"
+#include "app/TForm1.h"
+#include "gbk/Gbk.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
+#include "tests/support/WindowHarness.h"
 
 #include <QAction>
 #include <QBrush>
@@ -19,6 +19,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -29,6 +30,8 @@ using namespace shoprank;
 using namespace shoprank::test;
 
 // Stands in for the desktop's browser: remembers what the program asked to open.
+using namespace Qt::StringLiterals;
+
 class UrlRecorder : public QObject {
     Q_OBJECT
 public:
@@ -103,10 +106,10 @@ private slots:
         const int widths[4] = {100, 120, 120, 50};
         for (int i = 0; i < 4; ++i)
             QCOMPARE(form->findChild<QLabel *>(QStringLiteral("stat1Panel%1").arg(i))->width(), widths[i]);
-        QCOMPARE(form->panelText(0), QStringLiteral("准备搜索"));
-        QCOMPARE(form->panelText(1), QString());
-        QCOMPARE(form->panelText(2), QString());
-        QCOMPARE(form->panelText(3), QStringLiteral("ShopRank"));
+        QCOMPARE(form->panelText(Panel::PageTotal), QStringLiteral("准备搜索"));
+        QCOMPARE(form->panelText(Panel::Progress), QString());
+        QCOMPARE(form->panelText(Panel::Rank), QString());
+        QCOMPARE(form->panelText(Panel::Notice), QStringLiteral("ShopRank"));
 
         // Tab walks the table, then the inputs and buttons in their order, then the history list.
         const char *order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "lv1"};
@@ -132,8 +135,8 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn4");
         QTest::mouseClick(child<QLabel>(*form, "img1"), Qt::LeftButton);
-        QCOMPARE(browser.opened, (QList<QUrl>{QUrl("http://www.shoprank.example/?z"),
-                                              QUrl("http://www.shoprank.example/?z")}));
+        QCOMPARE(browser.opened, (QList<QUrl>{QUrl(u"http://www.shoprank.example/?z"_s),
+                                              QUrl(u"http://www.shoprank.example/?z"_s)}));
         click(*form, "btn3");
         QVERIFY(!form->isVisible());
     }
@@ -142,9 +145,9 @@ private slots:
         FakeMarketplace server(ServePages(SearchPages(1)));
         auto form = makeForm(server);
         click(*form, "btn1");
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
-        QCOMPARE(form->panelText(0), QStringLiteral("共有 1 页"));
-        QCOMPARE(form->panelText(2), QStringLiteral("目前没有搜索到你的排名"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(Panel::PageTotal), QStringLiteral("共有 1 页"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("目前没有搜索到你的排名"));
         QVERIFY(idle(*form));
         QVERIFY(messages.isEmpty());
         const auto requests = server.requests();
@@ -161,8 +164,8 @@ private slots:
         click(*form, "btn1");
         QVERIFY(!child<QCheckBox>(*form, "chk1")->isEnabled());
         QCOMPARE(child<QPushButton>(*form, "btn1")->text(), QStringLiteral("停止"));
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
-        QCOMPARE(form->panelText(0), QStringLiteral("共有 3 页"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(Panel::PageTotal), QStringLiteral("共有 3 页"));
         auto *pb1 = child<QProgressBar>(*form, "pb1");
         QCOMPARE(pb1->maximum(), 3);
         QCOMPARE(pb1->value(), 3);
@@ -180,7 +183,7 @@ private slots:
         child<QLineEdit>(*form, "edt1")->setText(QStringLiteral("红 裙&子"));
         child<QCheckBox>(*form, "chk1")->setChecked(true);
         click(*form, "btn1");
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         const auto requests = server.requests();
         QCOMPARE(requests.size(), size_t(2));
         for (const auto &r : requests) {
@@ -195,7 +198,7 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
-        QCOMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         QVERIFY(idle(*form));
     }
 
@@ -207,7 +210,7 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("' x9' is not a valid integer value")});
-        QCOMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         QVERIFY(idle(*form));
     }
 
@@ -226,7 +229,7 @@ private slots:
         auto *btn1 = child<QPushButton>(*form, "btn1");
         QCOMPARE(btn1->text(), QStringLiteral("查询"));
         QVERIFY(!btn1->isEnabled());
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
         QTest::qWait(200);
         QCOMPARE(server.requestCount(), size_t(2));
@@ -237,12 +240,12 @@ private slots:
         server.stop();
         auto form = makeForm(server);
         click(*form, "btn1");
-        QTRY_COMPARE(messages, QStringList{"error"});
+        QTRY_COMPARE(messages, QStringList{u"error"_s});
         auto *btn1 = child<QPushButton>(*form, "btn1");
         QCOMPARE(btn1->text(), QStringLiteral("停止"));
         QVERIFY(btn1->isEnabled());
         click(*form, "btn1");
-        QCOMPARE(form->panelText(1), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
     }
 
@@ -251,22 +254,33 @@ private slots:
         FakeMarketplace server(ServePages(SearchPages(3, {{5, seller}, {47, seller}, {118, seller}})));
         auto form = makeForm(server);
         click(*form, "btn1");
-        QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         const ResultTable &table = form->table();
         QCOMPARE(table.rowCount(), 120);
-        QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 118"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118"));
         for (int row = 0; row < table.rowCount(); ++row) {
             const bool sellers = row == 4 || row == 46 || row == 117;
             QCOMPARE(table.data(table.index(row, 0), Qt::DisplayRole).toString(), QString::number(row + 1));
             QCOMPARE(table.isSellers(row), sellers);
         }
-        QCOMPARE(table.data(table.index(117, 2), Qt::BackgroundRole).value<QBrush>().color(),
-                 QColor(255, 0, 0));
+        // Striped from rank 1 on, the seller's rows red, as the window paints them.
+        const QAbstractItemModel *painted = child<QTableView>(*form, "lv1")->model();
+        auto colour = [painted](int row, int column) {
+            return painted->data(painted->index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+        };
+        QCOMPARE(colour(0, 0), QColor(249, 249, 249));
+        QCOMPARE(colour(1, 3), QColor(231, 231, 231));
+        QCOMPARE(colour(117, 2), QColor(255, 0, 0));
 
-        // Editing the seller box moves the highlight; a Query clears the table.
+        // Editing the seller box moves the highlight and repaints it; a Query clears the table.
+        QSignalSpy repainted(painted, &QAbstractItemModel::dataChanged);
         child<QLineEdit>(*form, "edt2")->setText(QStringLiteral("别家店铺"));
         QVERIFY(!table.isSellers(117));
         QVERIFY(table.isSellers(0));
+        QCOMPARE(colour(117, 2), QColor(231, 231, 231));
+        QCOMPARE(colour(0, 0), QColor(255, 0, 0));
+        QVERIFY(!repainted.isEmpty());
+        QVERIFY(repainted.last()[2].value<QList<int>>().contains(Qt::BackgroundRole));
         server.setHandler([](const HttpRequest &) { return HttpReply::silent(); });
         click(*form, "btn1");
         QCOMPARE(table.rowCount(), 0);
@@ -284,12 +298,12 @@ private slots:
         QTRY_COMPARE(form->table().rowCount(), 4);
         auto *lv1 = child<QTableView>(*form, "lv1");
         for (int row = 0; row < 4; ++row) {
-            const QPoint at = lv1->visualRect(form->table().index(row, 1)).center();
+            const QPoint at = lv1->visualRect(lv1->model()->index(row, 1)).center();
             QTest::mouseClick(lv1->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(lv1->viewport(), Qt::LeftButton, {}, at);
         }
         QCOMPARE(browser.opened, (QList<QUrl>{QUrl(QString::fromStdString(items[0].link)),
-                                              QUrl("http://item.taobao.com/item.htm?id=3")}));
+                                              QUrl(u"http://item.taobao.com/item.htm?id=3"_s)}));
     }
 
     static void clickLine(TForm1 &form, int line) {
@@ -308,8 +322,8 @@ private slots:
         {
             auto form = makeForm(server);
             click(*form, "btn1");
-            QTRY_COMPARE(form->panelText(1), QStringLiteral("搜索完毕"));
-            QCOMPARE(form->panelText(2), QStringLiteral("你的排名是 100"));
+            QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+            QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100"));
             const QList<QByteArray> lines = historyFile().split('\n');
             QCOMPARE(lines.size(), 4); // three lines, each ended by CR LF
             QCOMPARE(lines[0], ToGbk(QStringLiteral("\"丁字裤\"的排名是[1]\r")));
@@ -323,7 +337,7 @@ private slots:
             clickLine(*form, 2);
             QCOMPARE(selectedRow(*form), 99);
             auto *lv1 = child<QTableView>(*form, "lv1");
-            QVERIFY(lv1->viewport()->rect().intersects(lv1->visualRect(form->table().index(99, 0))));
+            QVERIFY(lv1->viewport()->rect().intersects(lv1->visualRect(lv1->model()->index(99, 0))));
             QVERIFY(lv1->hasFocus());
             clickLine(*form, 0);
             QCOMPARE(selectedRow(*form), 0);
@@ -397,7 +411,7 @@ private slots:
         options.saveFileName = [&answer] { return answer; };
         TForm1 form(options);
         click(form, "btn1");
-        QTRY_COMPARE(form.panelText(1), QStringLiteral("搜索完毕"));
+        QTRY_COMPARE(form.panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         auto *exportAction = form.findChild<QAction *>(QStringLiteral("exportCsv"));
         QCOMPARE(exportAction->text(), QStringLiteral("导出 CSV"));
         exportAction->trigger();

@@ -1,8 +1,8 @@
 // shoprank-cli run as a program against the loopback marketplace.
 
-#include "FakeMarketplace.h"
-#include "HistoryLines.h"
-#include "ResultPages.h"
+#include "history/HistoryLines.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 using namespace shoprank::test;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -71,22 +73,23 @@ protected:
     const QString seller = QStringLiteral("小店A");
     std::vector<std::string> pages = SearchPages(3, {{5, seller}, {47, seller}, {118, seller}});
     FakeMarketplace server{ServePages(pages)};
-    QStringList base() const { return {"--host", QString::fromStdString(server.host()), "--seller", seller}; }
+    QStringList base() const {
+        return {u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, seller};
+    }
 };
 
 TEST_F(CliTest, ThreePagesAsJson) {
-    const CliRun run = cli(base() << "--format"
-                                  << "json" << QStringLiteral("丁字裤"));
+    const CliRun run = cli(base() << u"--format"_s << u"json"_s << QStringLiteral("丁字裤"));
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     const QJsonArray rows = QJsonDocument::fromJson(run.out).array();
     ASSERT_EQ(rows.size(), 120);
     const Item item47 = MakeItem(47, seller);
     const QJsonObject row = rows[46].toObject();
-    EXPECT_EQ(row["rank"].toInt(), 47);
-    EXPECT_EQ(row["nick"].toString(), seller);
-    EXPECT_EQ(row["title"].toString(), item47.title);
-    EXPECT_EQ(row["price"].toString(), QString::fromStdString(item47.price));
-    EXPECT_EQ(row["link"].toString(), QString::fromStdString(item47.link));
+    EXPECT_EQ(row[u"rank"_s].toInt(), 47);
+    EXPECT_EQ(row[u"nick"_s].toString(), seller);
+    EXPECT_EQ(row[u"title"_s].toString(), item47.title);
+    EXPECT_EQ(row[u"price"_s].toString(), QString::fromStdString(item47.price));
+    EXPECT_EQ(row[u"link"_s].toString(), QString::fromStdString(item47.link));
     EXPECT_TRUE(run.err.contains(QStringLiteral("pages fetched: 3")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("rows: 120")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("小店A: rank 5, 47, 118")));
@@ -96,21 +99,21 @@ TEST_F(CliTest, ThreePagesAsJson) {
 }
 
 TEST_F(CliTest, ThreePagesAsCsvAndTable) {
-    pages[0] = ResultPage({MakeItem(1), Item{"http://x/1", QStringLiteral("逗号, 换\n行"), "n", "1\"00", {}},
-                           MakeItem(3, seller)},
-                          PageOptions{3, {}, 0});
+    pages[0] =
+        ResultPage({MakeItem(1), Item{"http://x/1", QStringLiteral("逗号, 换\n行"), u"n"_s, "1\"00", {}},
+                    MakeItem(3, seller)},
+                   PageOptions{3, {}, 0});
     server.setHandler(ServePages(pages));
-    const CliRun csv = cli(base() << "--format"
-                                  << "csv"
-                                  << "kw");
+    const CliRun csv = cli(base() << u"--format"_s << u"csv"_s << u"kw"_s);
     EXPECT_EQ(csv.status, 0);
     const auto records = parseCsv(QString::fromUtf8(csv.out));
     ASSERT_EQ(records.size(), 1u + 3 + 40 + 40);
-    EXPECT_EQ(records[0], QStringList({"排名", "用户名", "标题", "价格", "链接"}));
-    EXPECT_EQ(records[2], QStringList({"2", "n", QStringLiteral("逗号, 换\n行"), "1\"00", "http://x/1"}));
+    EXPECT_EQ(records[0], QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
+    EXPECT_EQ(records[2],
+              QStringList({u"2"_s, u"n"_s, QStringLiteral("逗号, 换\n行"), u"1\"00"_s, u"http://x/1"_s}));
     EXPECT_EQ(records[3][1], seller);
 
-    const CliRun table = cli(base() << "kw");
+    const CliRun table = cli(base() << u"kw"_s);
     EXPECT_EQ(table.status, 0);
     const QStringList lines = QString::fromUtf8(table.out).split(u'\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("排名")));
@@ -118,11 +121,7 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
 }
 
 TEST_F(CliTest, PagesLimitsTheSearch) {
-    const CliRun run = cli(base() << "--pages"
-                                  << "2"
-                                  << "--format"
-                                  << "json"
-                                  << "kw");
+    const CliRun run = cli(base() << u"--pages"_s << u"2"_s << u"--format"_s << u"json"_s << u"kw"_s);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(QJsonDocument::fromJson(run.out).array().size(), 80);
     EXPECT_EQ(server.requestCount(), 2u);
@@ -130,8 +129,8 @@ TEST_F(CliTest, PagesLimitsTheSearch) {
 }
 
 TEST_F(CliTest, SellerNotFound) {
-    const CliRun run =
-        cli({"--host", QString::fromStdString(server.host()), "--seller", "nobody", "--popular", "kw"});
+    const CliRun run = cli({u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"nobody"_s,
+                            u"--popular"_s, u"kw"_s});
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(run.err.contains(QStringLiteral("nobody: not found")));
     EXPECT_EQ(server.requests()[0].query("tab"), std::optional<std::string>("coefp"));
@@ -139,25 +138,25 @@ TEST_F(CliTest, SellerNotFound) {
 
 TEST_F(CliTest, NoResultsPageAndServerDown) {
     server.setHandler([](const HttpRequest &) { return HttpReply::ok(NoResultsPage()); });
-    const CliRun none = cli(base() << "kw");
+    const CliRun none = cli(base() << u"kw"_s);
     EXPECT_EQ(none.status, 3);
     EXPECT_TRUE(none.err.contains(QStringLiteral("关键词错误，搜索停止！")));
 
     server.stop();
-    const CliRun down = cli(base() << "kw");
+    const CliRun down = cli(base() << u"kw"_s);
     EXPECT_EQ(down.status, 3);
     EXPECT_TRUE(down.err.contains(QStringLiteral("page 1 could not be fetched"))) << down.err.toStdString();
 }
 
 TEST_F(CliTest, HistoryGetsTheWindowsLines) {
     QTemporaryDir dir;
-    const QString file = dir.filePath("ranks.txt");
+    const QString file = dir.filePath(u"ranks.txt"_s);
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("earlier line\r\n");
     }
-    const CliRun run = cli(base() << "--history" << file << QStringLiteral("丁字裤"));
+    const CliRun run = cli(base() << u"--history"_s << file << QStringLiteral("丁字裤"));
     EXPECT_EQ(run.status, 0);
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -170,6 +169,7 @@ TEST_F(CliTest, HistoryGetsTheWindowsLines) {
 }
 
 struct BadCase {
+    const char *name;
     QStringList arguments;
     QString says;
 };
@@ -185,14 +185,19 @@ TEST_P(CliBadArgumentsTest, AreRefusedWithAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadArgumentsTest,
-    testing::Values(BadCase{{"--seller", "s"}, "no keyword"},
-                    BadCase{{"--seller", "", "kw"}, "seller nick is empty"},
-                    BadCase{{"kw"}, "--seller NICK is required"},
-                    BadCase{{"--seller", "s", QStringLiteral("keyword😀")}, "cannot hold"},
-                    BadCase{{"--seller", "s", "--colour", "kw"}, "unknown option --colour"},
-                    BadCase{{"--seller", "s", "--pages", "0", "kw"}, "--pages"},
-                    BadCase{{"--seller", "s", "--format", "xml", "kw"}, "--format"},
-                    BadCase{{"--seller", "s", "--host", "evil.example/x?", "kw"}, "--host"},
-                    BadCase{{"--seller", "s", "a", "b"}, "one keyword"}));
+    testing::Values(
+        BadCase{"NoKeyword", {u"--seller"_s, u"s"_s}, u"no keyword"_s},
+        BadCase{"EmptySeller", {u"--seller"_s, u""_s, u"kw"_s}, u"seller nick is empty"_s},
+        BadCase{"NoSeller", {u"kw"_s}, u"--seller NICK is required"_s},
+        BadCase{"KeywordOutsideGbk", {u"--seller"_s, u"s"_s, QStringLiteral("keyword😀")}, u"cannot hold"_s},
+        BadCase{
+            "UnknownOption", {u"--seller"_s, u"s"_s, u"--colour"_s, u"kw"_s}, u"unknown option --colour"_s},
+        BadCase{"ZeroPages", {u"--seller"_s, u"s"_s, u"--pages"_s, u"0"_s, u"kw"_s}, u"--pages"_s},
+        BadCase{"UnknownFormat", {u"--seller"_s, u"s"_s, u"--format"_s, u"xml"_s, u"kw"_s}, u"--format"_s},
+        BadCase{"HostWithAPath",
+                {u"--seller"_s, u"s"_s, u"--host"_s, u"evil.example/x?"_s, u"kw"_s},
+                u"--host"_s},
+        BadCase{"TwoKeywords", {u"--seller"_s, u"s"_s, u"a"_s, u"b"_s}, u"one keyword"_s}),
+    [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
 
 } // namespace

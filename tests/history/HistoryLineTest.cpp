@@ -1,4 +1,4 @@
-#include "HistoryLine.h"
+#include "history/HistoryLine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +6,8 @@ using shoprank::HistoryDateTime;
 using shoprank::LongHistoryLine;
 using shoprank::RankOfLine;
 using shoprank::ShortHistoryLine;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -31,25 +33,26 @@ TEST(HistoryLineTest, LongLineNamesSellerModeKeywordRankPageAndTime) {
               "\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[85] \xB5\xDA 3 \xD2\xB3|Time:2026/12/12 21:05:33");
     // The popular-items mode reads 人气宝贝.
     EXPECT_EQ(
-        bytes(LongHistoryLine("shop", true, "kw", 7, 1, kEvening, kChina)),
+        bytes(LongHistoryLine(u"shop"_s, true, u"kw"_s, 7, 1, kEvening, kChina)),
         "shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[7] \xB5\xDA 1 \xD2\xB3"
         "|Time:2026/12/12 21:05:33");
 }
 
 TEST(HistoryLineTest, TimeIsLeftOutExactlyAtMidnight) {
-    EXPECT_EQ(HistoryDateTime(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)), kChina), "2026/1/2");
-    EXPECT_EQ(HistoryDateTime(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)), kChina), "2026/1/2 00:00:01");
+    EXPECT_EQ(HistoryDateTime(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 0)), kChina), u"2026/1/2"_s);
+    EXPECT_EQ(HistoryDateTime(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 1)), kChina), u"2026/1/2 00:00:01"_s);
     // No time zone, whatever the locale's long format says.
-    EXPECT_FALSE(HistoryDateTime(kEvening, QLocale(QLocale::English, QLocale::UnitedStates)).contains("UTC"));
+    EXPECT_FALSE(
+        HistoryDateTime(kEvening, QLocale(QLocale::English, QLocale::UnitedStates)).contains(u"UTC"_s));
 }
 
 TEST(HistoryLineTest, RankIsReadBetweenTheFirstBrackets) {
-    EXPECT_EQ(RankOfLine(ShortHistoryLine("kw", 12)).rank, 12);
-    EXPECT_EQ(RankOfLine(LongHistoryLine("s", false, "kw", 85, 3, kEvening, kChina)).rank, 85);
+    EXPECT_EQ(RankOfLine(ShortHistoryLine(u"kw"_s, 12)).rank, 12);
+    EXPECT_EQ(RankOfLine(LongHistoryLine(u"s"_s, false, u"kw"_s, 85, 3, kEvening, kChina)).rank, 85);
     // A bracket in the keyword is read first, and is no number.
-    const auto bracketed = RankOfLine(ShortHistoryLine("a[b", 3));
+    const auto bracketed = RankOfLine(ShortHistoryLine(u"a[b"_s, 3));
     EXPECT_EQ(bracketed.rank, std::nullopt);
-    EXPECT_EQ(bracketed.text, "b\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[3");
+    EXPECT_EQ(bracketed.problem, QStringLiteral("'b\"的排名是[3' is not a valid integer value"));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
-#include "HistoryList.h"
-#include "FileSizeLimit.h"
-#include "HistoryLines.h"
-#include "RankRecorder.h"
+#include "history/HistoryList.h"
+#include "history/HistoryLines.h"
+#include "history/RankRecorder.h"
+#include "tests/support/CaseName.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +15,8 @@ using shoprank::HistoryList;
 using shoprank::RankRecorder;
 using shoprank::SplitHistoryLines;
 using shoprank::test::FileSizeLimit;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -36,7 +39,10 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{"a\r\n\r\nb", {"a", "", "b"}},  // empty lines in the middle stay
                     SplitCase{"a\r\n\r\n", {"a", ""}},        // only the final break makes no line
                     SplitCase{"a\r\nb\0c\r\nd"s, {"a", "b"}}, // the text ends at its first NUL
-                    SplitCase{"", {}}, SplitCase{"\r\n", {""}}, SplitCase{"\xB5\xDA\r", {"\xB5\xDA"}}));
+                    SplitCase{"", {}}, SplitCase{"\r\n", {""}}, SplitCase{"\xB5\xDA\r", {"\xB5\xDA"}}),
+    [](const testing::TestParamInfo<SplitCase> &info) {
+        return shoprank::test::ReadableName(info.param.bytes);
+    });
 
 class HistoryFileTest : public testing::Test {
 protected:
@@ -117,7 +123,17 @@ TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
     }
     EXPECT_EQ(history.rowCount(), 2);
     EXPECT_EQ(fileBytes(), "kept line\r\n");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"history.txt"}); // no temporary left over
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList{u"history.txt"_s}); // no temporary left over
+}
+
+// A page on which the seller stands at these ranks.
+shoprank::RankedPage sellerAt(int page, std::initializer_list<int> ranks) {
+    shoprank::RankedPage added{page, {}};
+    for (const int rank : ranks)
+        added.rows.push_back({rank, true, "shop", "title", "1.00", "http://x/"});
+    added.rows.push_back({100, false, "other", "title", "1.00", "http://y/"});
+    return added;
 }
 
 TEST_F(HistoryFileTest, UnwritableFileIsReportedOncePerSearch) {
@@ -125,25 +141,24 @@ TEST_F(HistoryFileTest, UnwritableFileIsReportedOncePerSearch) {
     RankRecorder recorder(history);
     const shoprank::SearchContext context{QStringLiteral("小店A"), false, QStringLiteral("丁字裤")};
     recorder.startSearch();
-    const auto first = recorder.record({1, 1, true}, context);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_TRUE(first->contains(QStringLiteral("history.txt")));
-    EXPECT_EQ(recorder.record({40, 1, false}, context), std::nullopt);
-    EXPECT_EQ(recorder.record({41, 2, false}, context), std::nullopt);
+    const QStringList first = recorder.recordPage(sellerAt(1, {1, 40}), context);
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_TRUE(first[0].contains(QStringLiteral("history.txt")));
+    EXPECT_TRUE(recorder.recordPage(sellerAt(2, {41}), context).isEmpty());
     EXPECT_EQ(history.rowCount(), 3);
     recorder.startSearch();
-    EXPECT_TRUE(recorder.record({2, 1, false}, context).has_value());
+    EXPECT_EQ(recorder.recordPage(sellerAt(1, {2}), context).size(), 1);
 }
 
 TEST_F(HistoryFileTest, EveryRankIsSavedTheFirstRowsShortLineToo) {
     HistoryList history(path());
     RankRecorder recorder(history);
-    const shoprank::SearchContext context{"shop", true, "kw"};
-    recorder.record({1, 1, true}, context);
+    const shoprank::SearchContext context{u"shop"_s, true, u"kw"_s};
+    recorder.recordPage(sellerAt(1, {1}), context);
     EXPECT_EQ(fileBytes(), "\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[1]\r\n");
-    recorder.record({80, 2, false}, context, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
+    recorder.recordPage(sellerAt(2, {80}), context, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
     const auto lines = SplitHistoryLines(fileBytes().toStdString());
-    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(lines.size(), 2u) << "only the seller's rows are kept";
     EXPECT_EQ(lines[1].rfind("shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"", 0), 0u);
     EXPECT_NE(lines[1].find("[80] \xB5\xDA 2 \xD2\xB3|Time:"), std::string::npos);
 }

@@ -1,26 +1,27 @@
-#include "ResultTable.h"
+#include "results/ResultTable.h"
 
-#include "Gbk.h"
-#include "ResultPages.h"
+#include "gbk/Gbk.h"
+#include "tests/support/ResultPages.h"
 
-#include <QBrush>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
-using shoprank::RankFound;
+using shoprank::RankedPage;
 using shoprank::ResultTable;
 using shoprank::test::Gbk;
 using shoprank::test::Item;
 using shoprank::test::MakeItem;
 using shoprank::test::ResultBlockOfItems;
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 const QString kSeller = QStringLiteral("小店A");
 
-QColor background(const ResultTable &table, int row, int column = 0) {
-    return table.data(table.index(row, column), Qt::BackgroundRole).value<QBrush>().color();
+bool sellers(const ResultTable &table, int row, int column = 0) {
+    return table.data(table.index(row, column), ResultTable::SellerRole).toBool();
 }
 
 QString cell(const ResultTable &table, int row, int column) {
@@ -31,7 +32,7 @@ class ResultTableTest : public testing::Test {
 protected:
     ResultTable table;
     void SetUp() override { table.setSeller(shoprank::ToGbk(kSeller)); }
-    std::vector<RankFound> show(const std::vector<Item> &items, int page) {
+    RankedPage show(const std::vector<Item> &items, int page) {
         const std::string block = ResultBlockOfItems(items);
         return table.show(block, page);
     }
@@ -41,7 +42,7 @@ TEST_F(ResultTableTest, RanksRunOverThePagesOfASearch) {
     show({MakeItem(1), MakeItem(2)}, 1);
     show({MakeItem(3)}, 2);
     ASSERT_EQ(table.rowCount(), 3);
-    EXPECT_EQ(cell(table, 2, ResultTable::Rank), "3");
+    EXPECT_EQ(cell(table, 2, ResultTable::Rank), u"3"_s);
     const Item third = MakeItem(3);
     EXPECT_EQ(cell(table, 2, ResultTable::Nick), third.nick);
     EXPECT_EQ(cell(table, 2, ResultTable::Title), third.title);
@@ -60,33 +61,38 @@ TEST_F(ResultTableTest, OnlyAnItemRepeatingTheLastRowIsDropped) {
     show({b, a}, 2); // the repeat is seen across pages too
     EXPECT_EQ(table.rowCount(), 3);
     EXPECT_EQ(cell(table, 2, ResultTable::Link), QString::fromStdString(a.link));
-    EXPECT_EQ(cell(table, 2, ResultTable::Rank), "3");
+    EXPECT_EQ(cell(table, 2, ResultTable::Rank), u"3"_s);
 }
 
-TEST_F(ResultTableTest, FindsTheSellersRowsWithRankAndPage) {
-    const auto first = show({MakeItem(1, kSeller), MakeItem(2), MakeItem(3, kSeller)}, 1);
-    EXPECT_EQ(first, (std::vector<RankFound>{{1, 1, true}, {3, 1, false}}));
-    const auto second = show({MakeItem(4), MakeItem(5, kSeller)}, 2);
-    EXPECT_EQ(second, (std::vector<RankFound>{{5, 2, false}}));
+TEST_F(ResultTableTest, ReturnsTheRowsAPageAddedWithTheSellersMarked) {
+    const RankedPage first = show({MakeItem(1, kSeller), MakeItem(2), MakeItem(3, kSeller)}, 1);
+    EXPECT_EQ(first.page, 1);
+    EXPECT_EQ(first.sellerRanks(), (std::vector<int>{1, 3}));
+    ASSERT_EQ(first.rows.size(), 3u);
+    const Item third = MakeItem(3, kSeller);
+    EXPECT_EQ(first.rows[2].rank, 3);
+    EXPECT_EQ(first.rows[2].nick, Gbk(kSeller));
+    EXPECT_EQ(first.rows[2].title, Gbk(third.title));
+    EXPECT_EQ(first.rows[2].price, third.price);
+    EXPECT_EQ(first.rows[2].link, third.link);
+
+    const Item four = MakeItem(4);
+    const RankedPage second = show({four, four, MakeItem(5, kSeller)}, 2);
+    EXPECT_EQ(second.page, 2);
+    EXPECT_EQ(second.rows.size(), 2u) << "a repeat adds no row";
+    EXPECT_EQ(second.sellerRanks(), (std::vector<int>{5}));
     // Byte-exact: another case or a longer nick is another shop.
-    EXPECT_TRUE(
-        show({MakeItem(6, QStringLiteral("小店a")), MakeItem(7, QStringLiteral("小店AB"))}, 3).empty());
+    EXPECT_TRUE(show({MakeItem(6, QStringLiteral("小店a")), MakeItem(7, QStringLiteral("小店AB"))}, 3)
+                    .sellerRanks()
+                    .empty());
 }
 
 TEST_F(ResultTableTest, EmptySellerMatchesNothing) {
     table.setSeller({});
     Item noNick = MakeItem(1);
     noNick.nick.clear();
-    EXPECT_TRUE(show({noNick, MakeItem(2, {})}, 1).empty());
-    EXPECT_NE(background(table, 0), QColor(255, 0, 0));
-}
-
-TEST_F(ResultTableTest, RowsAreStripedAndTheSellersAreRed) {
-    show({MakeItem(1), MakeItem(2), MakeItem(3, kSeller), MakeItem(4)}, 1);
-    EXPECT_EQ(background(table, 0), QColor(249, 249, 249));
-    EXPECT_EQ(background(table, 1), QColor(231, 231, 231));
-    EXPECT_EQ(background(table, 2, ResultTable::Title), QColor(255, 0, 0));
-    EXPECT_EQ(background(table, 3), QColor(231, 231, 231));
+    EXPECT_TRUE(show({noNick, MakeItem(2, {})}, 1).sellerRanks().empty());
+    EXPECT_FALSE(sellers(table, 0));
 }
 
 TEST_F(ResultTableTest, EditingTheSellerRepaintsTheHighlight) {
@@ -96,15 +102,16 @@ TEST_F(ResultTableTest, EditingTheSellerRepaintsTheHighlight) {
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);
-    EXPECT_EQ(background(table, 1), QColor(255, 0, 0));
-    EXPECT_EQ(background(table, 0), QColor(249, 249, 249));
+    EXPECT_EQ(changed[0][2].value<QList<int>>(), QList<int>{ResultTable::SellerRole});
+    EXPECT_TRUE(sellers(table, 1, ResultTable::Title));
+    EXPECT_FALSE(sellers(table, 0));
 }
 
 TEST_F(ResultTableTest, HeadersNameTheColumns) {
     QStringList captions;
     for (int c = 0; c < table.columnCount(); ++c)
         captions << table.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(captions, QStringList({"排名", "用户名", "标题", "价格", "链接"}));
+    EXPECT_EQ(captions, QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
 }
 
 } // namespace

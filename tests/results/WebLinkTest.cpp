@@ -1,5 +1,6 @@
-#include "WebLink.h"
+#include "results/WebLink.h"
 
+#include "tests/support/CaseName.h"
 #include <gtest/gtest.h>
 
 using shoprank::WebLink;
@@ -8,13 +9,13 @@ namespace {
 
 struct LinkCase {
     std::string link;
-    QString opened; // empty: nothing is opened
+    std::string opened; // empty: nothing is opened
 };
 
 class WebLinkTest : public testing::TestWithParam<LinkCase> {};
 
 TEST_P(WebLinkTest, OpensOnlyWebAddresses) {
-    EXPECT_EQ(WebLink(GetParam().link).toString(), GetParam().opened) << GetParam().link;
+    EXPECT_EQ(WebLink(GetParam().link).toString().toStdString(), GetParam().opened) << GetParam().link;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -25,6 +26,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkCase{"file:///etc/passwd", ""}, LinkCase{"javascript:alert(1)", ""},
                     LinkCase{"/usr/bin/xterm", ""}, LinkCase{"C:\\Windows\\calc.exe", ""},
                     LinkCase{"item.htm?id=3", ""}, LinkCase{"http://", ""}, LinkCase{"", ""},
-                    LinkCase{"httpx://host/", ""}));
+                    LinkCase{"httpx://host/", ""}),
+    [](const testing::TestParamInfo<LinkCase> &info) {
+        return shoprank::test::ReadableName(info.param.link);
+    });
 
 } // namespace

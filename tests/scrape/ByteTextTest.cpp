@@ -1,4 +1,6 @@
-#include "ByteText.h"
+#include "scrape/ByteText.h"
+
+#include "tests/support/CaseName.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@ using shoprank::FindBytes;
 using shoprank::FindText;
 using shoprank::TextBetween;
 using shoprank::TextToInt;
+using shoprank::test::ReadableName;
 
 namespace {
 
@@ -54,7 +57,10 @@ INSTANTIATE_TEST_SUITE_P(
                              0},
                     FindCase{"\x81\x81", "\x81\x81\x81\x81\x81", 1},
                     // Texts end at their first NUL.
-                    FindCase{"cd", "ab\0cd"s, 0}, FindCase{"c\0x"s, "abc", 3}, FindCase{"\0"s, "a\0"s, 0}));
+                    FindCase{"cd", "ab\0cd"s, 0}, FindCase{"c\0x"s, "abc", 3}, FindCase{"\0"s, "a\0"s, 0}),
+    [](const testing::TestParamInfo<FindCase> &info) {
+        return ReadableName(info.param.needle) + "_in_" + ReadableName(info.param.haystack);
+    });
 
 TEST(FindBytesTest, SeesEveryByteAndKnowsNoCharacters) {
     EXPECT_EQ(FindBytes("\xB9\xB2", "\xD2\xB9\xB2"), 2u);
@@ -82,7 +88,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, CopyTextTest,
                                          CopyCase{"abc", -5, 1, "a"}, CopyCase{"abc", 3, 5, "c"},
                                          CopyCase{"abc", 4, 1, ""}, CopyCase{"abc", 2, 0, ""},
                                          CopyCase{"abc", 2, -1, ""}, CopyCase{"", 1, 1, ""},
-                                         CopyCase{"a\0b"s, 1, 3, "a\0b"s}));
+                                         CopyCase{"a\0b"s, 1, 3, "a\0b"s}),
+                         [](const testing::TestParamInfo<CopyCase> &info) {
+                             const CopyCase &c = info.param;
+                             return ReadableName(c.text) + "_from_" + ReadableName(std::to_string(c.start)) +
+                                    "_count_" + ReadableName(std::to_string(c.count));
+                         });
 
 struct BetweenCase {
     std::string source;
@@ -108,7 +119,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BetweenCase{"\xB0id=5;id=7;", "id=", ";", "7"}, // first "id=" is inside 癷
                     BetweenCase{"a\0[5]"s, "[", "]", ""},           // NUL hides the opener
                     BetweenCase{"[5\0]"s, "[", "]", ""},            // and the closer
-                    BetweenCase{"[\xD2\xB3]", "[", "]", "\xD2\xB3"}));
+                    BetweenCase{"[\xD2\xB3]", "[", "]", "\xD2\xB3"}),
+    [](const testing::TestParamInfo<BetweenCase> &info) {
+        const BetweenCase &c = info.param;
+        return ReadableName(c.source) + "_by_" + ReadableName(c.opener) + "_" + ReadableName(c.closer);
+    });
 
 struct IntCase {
     std::string text;
@@ -116,6 +131,10 @@ struct IntCase {
 };
 
 class TextToIntTest : public testing::TestWithParam<IntCase> {};
+
+std::string intCaseName(const testing::TestParamInfo<IntCase> &info) {
+    return ReadableName(info.param.text);
+}
 
 TEST_P(TextToIntTest, ReadsTheWholeTextOrNothing) {
     const IntCase &c = GetParam();
@@ -129,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Numbers, TextToIntTest,
                                          IntCase{"$FF", 255}, IntCase{"0x1f", 31}, IntCase{"x10", 16},
                                          IntCase{"X10", 16}, IntCase{"0XFFFFFFFF", -1},
                                          IntCase{"$80000000", INT_MIN}, IntCase{"-$10", -16},
-                                         IntCase{"5\0junk"s, 5}));
+                                         IntCase{"5\0junk"s, 5}),
+                         intCaseName);
 
 INSTANTIATE_TEST_SUITE_P(
     NotNumbers, TextToIntTest,
@@ -139,7 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
                     IntCase{"2147483648", std::nullopt}, IntCase{"-2147483649", std::nullopt},
                     IntCase{"99999999999999999999", std::nullopt}, IntCase{"$", std::nullopt},
                     IntCase{"0x", std::nullopt}, IntCase{"$100000000", std::nullopt},
-                    IntCase{"0xG", std::nullopt}, IntCase{"\xB9\xB2", std::nullopt}));
+                    IntCase{"0xG", std::nullopt}, IntCase{"\xB9\xB2", std::nullopt}),
+    intCaseName);
 
 TEST(NotAnIntegerMessageTest, NamesTheText) {
     EXPECT_EQ(shoprank::NotAnIntegerMessage("12 "), "'12 ' is not a valid integer value");

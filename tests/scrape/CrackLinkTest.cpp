@@ -1,4 +1,4 @@
-#include "CrackLink.h"
+#include "scrape/CrackLink.h"
 
 #include <gtest/gtest.h>
 

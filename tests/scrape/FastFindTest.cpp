@@ -1,4 +1,4 @@
-#include "FastFind.h"
+#include "scrape/FastFind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PageFields.h"
+#include "scrape/PageFields.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@ TEST(ResultBlockTest, IsTheListBetweenItsMarkers) {
 }
 
 struct CountCase {
+    const char *name;
     std::string page;
     std::optional<int> value;
     std::string text;
@@ -40,14 +41,18 @@ TEST_P(PageCountTest, ReadsTheWholeNumberAfterTotal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PageCountTest,
-    testing::Values(CountCase{pageWithCount(" 12 "), 12, "12"},
-                    CountCase{pageWithCount("1234"), 1234, "1234"}, CountCase{pageWithCount("12 "), 12, "12"},
-                    CountCase{pageWithCount("1"), 1, "1"}, CountCase{pageWithCount("   100 "), 100, "100"},
-                    CountCase{pageWithCount("abc"), std::nullopt, "abc"},
-                    CountCase{pageWithCount("99999999999"), std::nullopt, "99999999999"},
+    testing::Values(CountCase{"BlanksAround", pageWithCount(" 12 "), 12, "12"},
+                    CountCase{"FourDigits", pageWithCount("1234"), 1234, "1234"},
+                    CountCase{"BlankAfter", pageWithCount("12 "), 12, "12"},
+                    CountCase{"OneDigit", pageWithCount("1"), 1, "1"},
+                    CountCase{"ManyBlanksBefore", pageWithCount("   100 "), 100, "100"},
+                    CountCase{"Letters", pageWithCount("abc"), std::nullopt, "abc"},
+                    CountCase{"TooLarge", pageWithCount("99999999999"), std::nullopt, "99999999999"},
                     // Without "共" the bytes where the digits would be are read, and are no number.
-                    CountCase{"<form id=\"filterPageForm\" action=\"/s\">12" + kPage, std::nullopt, "act"},
+                    CountCase{"NoTotalWord", "<form id=\"filterPageForm\" action=\"/s\">12" + kPage,
+                              std::nullopt, "act"},
                     // Without the form there is nothing to read.
-                    CountCase{"<html>" + kTotal + "3" + kPage, std::nullopt, ""}));
+                    CountCase{"NoForm", "<html>" + kTotal + "3" + kPage, std::nullopt, ""}),
+    [](const testing::TestParamInfo<CountCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "CurlFetcher.h"
-#include "FakeMarketplace.h"
+#include "search/CurlFetcher.h"
+#include "tests/support/FakeMarketplace.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -68,7 +68,9 @@ struct FaultCase {
     bool ok;
 };
 
-void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const FaultCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 

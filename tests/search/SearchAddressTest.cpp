@@ -1,4 +1,4 @@
-#include "SearchAddress.h"
+#include "search/SearchAddress.h"
 
 #include <gtest/gtest.h>
 
@@ -33,6 +33,9 @@ INSTANTIATE_TEST_SUITE_P(
                     AddressCase{2, false, "http://s.taobao.com/search?q=%B6%A1&s=40"},
                     AddressCase{3, false, "http://s.taobao.com/search?q=%B6%A1&s=80"},
                     AddressCase{1, true, "http://s.taobao.com/search?q=%B6%A1&tab=coefp"},
-                    AddressCase{101, true, "http://s.taobao.com/search?q=%B6%A1&s=4000&tab=coefp"}));
+                    AddressCase{101, true, "http://s.taobao.com/search?q=%B6%A1&s=4000&tab=coefp"}),
+    [](const testing::TestParamInfo<AddressCase> &info) {
+        return "Page" + std::to_string(info.param.page) + (info.param.popular ? "Popular" : "");
+    });
 
 } // namespace

@@ -1,7 +1,7 @@
-#include "SearchController.h"
+#include "search/SearchController.h"
 
-#include "FakeMarketplace.h"
-#include "ResultPages.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
 
 #include <QSignalSpy>
 #include <QStringList>
@@ -10,12 +10,15 @@
 #include <gtest/gtest.h>
 
 using shoprank::PageFetcher;
+using shoprank::Panel;
 using shoprank::SearchController;
 using shoprank::SearchView;
 using shoprank::test::NoResultsPage;
 using shoprank::test::PercentDecode;
 using shoprank::test::ResultPage;
 using shoprank::test::SearchPages;
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -27,7 +30,8 @@ public:
     QString caption = QStringLiteral("查询");
     bool buttonEnabled = true;
     bool popularEnabled = true;
-    QString panels[3];
+    QString panels[4];
+    const QString &panel(shoprank::Panel p) const { return panels[int(p)]; }
     QStringList log;
     QStringList messages;
     QList<int> shownPages;
@@ -37,9 +41,9 @@ public:
     void setButtonCaption(const QString &c) override { caption = c; }
     void setButtonEnabled(bool e) override { buttonEnabled = e; }
     void setPopularEnabled(bool e) override { popularEnabled = e; }
-    void setPanel(int panel, const QString &text) override {
-        panels[panel] = text;
-        log << QStringLiteral("panel%1:%2").arg(panel).arg(text);
+    void setPanel(shoprank::Panel panel, const QString &text) override {
+        panels[int(panel)] = text;
+        log << QStringLiteral("panel%1:%2").arg(int(panel)).arg(text);
     }
     void setProgress(int maximum, int position) override {
         log << QStringLiteral("progress:%1/%2").arg(position).arg(maximum);
@@ -102,13 +106,13 @@ TEST_F(SearchControllerTest, OnePageSearchEndsAfterItWithoutTimer) {
     search.btn1Click();
     EXPECT_EQ(view.caption, QStringLiteral("停止"));
     EXPECT_FALSE(view.popularEnabled);
-    EXPECT_EQ(view.panels[1], QStringLiteral("当前搜索第 1 页"));
-    EXPECT_EQ(view.panels[2], QStringLiteral("目前没有搜索到你的排名"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("当前搜索第 1 页"));
+    EXPECT_EQ(view.panel(Panel::Rank), QStringLiteral("目前没有搜索到你的排名"));
     ASSERT_EQ(fetcher.urls, std::vector<std::string>{"http://mk.test/search?q=%B6%A1%D7%D6%BF%E3"});
 
     fetcher.deliver(SearchPages(1)[0]);
-    EXPECT_EQ(view.panels[0], QStringLiteral("共有 1 页"));
-    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_EQ(view.panel(Panel::PageTotal), QStringLiteral("共有 1 页"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
     EXPECT_EQ(view.shownPages, QList<int>{1});
     EXPECT_TRUE(view.idle());
     EXPECT_FALSE(search.timer().isActive());
@@ -125,10 +129,11 @@ TEST_F(SearchControllerTest, ThreePagesAreRequestedWithTheirOffsetsAndProgress) 
 
     EXPECT_EQ(fetcher.urls[1], "http://mk.test/search?q=%B6%A1%D7%D6%BF%E3&s=40");
     EXPECT_EQ(fetcher.urls[2], "http://mk.test/search?q=%B6%A1%D7%D6%BF%E3&s=80");
-    EXPECT_EQ(view.log, QStringList({"panel1:当前搜索第 1 页", "panel2:目前没有搜索到你的排名", "clear",
-                                     "panel0:共有 3 页", "show:1", "progress:2/3", "panel1:当前搜索第 2 页",
-                                     "panel0:共有 3 页", "show:2", "progress:3/3", "panel1:当前搜索第 3 页",
-                                     "panel0:共有 3 页", "show:3", "panel1:搜索完毕"}));
+    EXPECT_EQ(view.log,
+              QStringList({u"panel1:当前搜索第 1 页"_s, u"panel2:目前没有搜索到你的排名"_s, u"clear"_s,
+                           u"panel0:共有 3 页"_s, u"show:1"_s, u"progress:2/3"_s, u"panel1:当前搜索第 2 页"_s,
+                           u"panel0:共有 3 页"_s, u"show:2"_s, u"progress:3/3"_s, u"panel1:当前搜索第 3 页"_s,
+                           u"panel0:共有 3 页"_s, u"show:3"_s, u"panel1:搜索完毕"_s}));
     EXPECT_TRUE(view.idle());
 }
 
@@ -148,7 +153,7 @@ TEST_F(SearchControllerTest, PageWithoutResultsEndsWithTheKeywordMessage) {
     search.btn1Click();
     fetcher.deliver(NoResultsPage());
     EXPECT_EQ(view.messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
-    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
     EXPECT_TRUE(view.shownPages.isEmpty());
     EXPECT_TRUE(view.idle());
 }
@@ -159,7 +164,7 @@ TEST_F(SearchControllerTest, PageCountThatIsNoNumberEndsTheSearchWithItsMessage)
     search.btn1Click();
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
     EXPECT_EQ(view.messages, QStringList{QStringLiteral("' ab' is not a valid integer value")});
-    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
     EXPECT_TRUE(view.idle());
 }
 
@@ -168,7 +173,7 @@ TEST_F(SearchControllerTest, PageAnnouncingFewerPagesThanItsOwnNumberEndsTheSear
     options.pageCount = 0;
     search.btn1Click();
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
-    EXPECT_EQ(view.panels[1], QStringLiteral("搜索完毕"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
     EXPECT_TRUE(view.idle());
     QTest::qWait(150);
     EXPECT_EQ(fetcher.urls.size(), 1u);
@@ -184,7 +189,7 @@ TEST_F(SearchControllerTest, StopBetweenPagesFetchesOnceMoreAndDropsThatPage) {
     EXPECT_FALSE(view.buttonEnabled);
     waitForRequest(2);
     fetcher.deliver(pages[1]);
-    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_EQ(view.shownPages, QList<int>{1});
     EXPECT_TRUE(view.idle());
 }
@@ -194,7 +199,7 @@ TEST_F(SearchControllerTest, StopWhileFetchingEndsWhenThePageArrives) {
     search.btn1Click();
     EXPECT_FALSE(view.buttonEnabled);
     fetcher.deliver(SearchPages(1)[0]);
-    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.shownPages.isEmpty());
     EXPECT_TRUE(view.idle());
 }
@@ -202,11 +207,11 @@ TEST_F(SearchControllerTest, StopWhileFetchingEndsWhenThePageArrives) {
 TEST_F(SearchControllerTest, FailedFetchLeavesTheSearchStalledUntilStopEndsItAtOnce) {
     search.btn1Click();
     fetcher.fail();
-    EXPECT_EQ(view.messages, QStringList{"error"});
+    EXPECT_EQ(view.messages, QStringList{u"error"_s});
     EXPECT_EQ(view.caption, QStringLiteral("停止"));
     EXPECT_TRUE(view.buttonEnabled);
     search.btn1Click();
-    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.idle());
     search.btn1Click(); // and a new search starts normally
     EXPECT_EQ(fetcher.urls.size(), 2u);
@@ -216,8 +221,8 @@ TEST_F(SearchControllerTest, FailedFetchWhileStoppingEndsTheSearch) {
     search.btn1Click();
     search.btn1Click();
     fetcher.fail();
-    EXPECT_EQ(view.messages, QStringList{"error"});
-    EXPECT_EQ(view.panels[1], QStringLiteral("用户终止"));
+    EXPECT_EQ(view.messages, QStringList{u"error"_s});
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.idle());
 }
 
@@ -229,8 +234,9 @@ TEST_F(SearchControllerTest, QueryAfterASearchClearsTheTableButKeepsPageTotalAnd
     fetcher.deliver(pages[1]);
     view.log.clear();
     search.btn1Click();
-    EXPECT_EQ(view.log, QStringList({"panel1:当前搜索第 1 页", "panel2:目前没有搜索到你的排名", "clear"}));
-    EXPECT_EQ(view.panels[0], QStringLiteral("共有 2 页"));
+    EXPECT_EQ(view.log,
+              QStringList({u"panel1:当前搜索第 1 页"_s, u"panel2:目前没有搜索到你的排名"_s, u"clear"_s}));
+    EXPECT_EQ(view.panel(Panel::PageTotal), QStringLiteral("共有 2 页"));
 }
 
 } // namespace

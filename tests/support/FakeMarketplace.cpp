@@ -1,4 +1,4 @@
-#include "FakeMarketplace.h"
+#include "tests/support/FakeMarketplace.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -234,8 +234,12 @@ void FakeMarketplace::serve(int fd) {
 
     std::string out =
         "HTTP/1.0 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
-    for (const auto &[key, value] : reply.headers)
-        out += key + ": " + value + "\r\n";
+    for (const auto &[key, value] : reply.headers) {
+        out += key;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
     if (reply.contentLength)
         out += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     out += "Content-Type: text/html; charset=gbk\r\nConnection: close\r\n\r\n";

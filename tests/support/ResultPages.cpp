@@ -1,6 +1,6 @@
-#include "ResultPages.h"
+#include "tests/support/ResultPages.h"
 
-#include "Gbk.h"
+#include "gbk/Gbk.h"
 
 namespace shoprank::test {
 

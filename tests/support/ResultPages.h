@@ -2,7 +2,7 @@
 
 // GBK result pages in the marketplace's markup, built for tests and benchmarks.
 
-#include "FakeMarketplace.h"
+#include "tests/support/FakeMarketplace.h"
 
 #include <QString>
 

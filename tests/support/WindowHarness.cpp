@@ -1,4 +1,4 @@
-#include "WindowHarness.h"
+#include "tests/support/WindowHarness.h"
 
 #include <QFile>
 

@@ -3,7 +3,7 @@
 // Helpers for tests that drive the real window offscreen: a window wired to the loopback marketplace,
 // with its messages recorded instead of shown and its history in a folder of its own.
 
-#include "TForm1.h"
+#include "app/TForm1.h"
 
 #include <QByteArray>
 #include <QCheckBox>
@@ -31,7 +31,7 @@ public:
     std::unique_ptr<TForm1> makeForm(const std::string &host, FetcherSettings fetcher = {}) {
         FormOptions options;
         options.searchHost = host;
-        options.fetcher = fetcher;
+        options.fetcher = std::move(fetcher);
         options.historyDir = folder->path();
         options.messageBox = [this](const QString &text) { messages << text; };
         auto form = std::make_unique<TForm1>(options);

@@ -1,0 +1,31 @@
+#include "app/RowColours.h"
+
+#include "results/ResultTable.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace shoprank {
+
+RowColours::RowColours(QAbstractItemModel &table, QObject *parent) : QIdentityProxyModel(parent) {
+    setSourceModel(&table);
+    // A new seller changes whose rows are red: repaint them.
+    connect(&table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                if (roles.contains(ResultTable::SellerRole))
+                    emit dataChanged(mapFromSource(from), mapFromSource(to), {Qt::BackgroundRole});
+            });
+}
+
+QVariant RowColours::data(const QModelIndex &index, int role) const {
+    if (role != Qt::BackgroundRole || !index.isValid())
+        return QIdentityProxyModel::data(index, role);
+    static const QBrush even(QColor(249, 249, 249));
+    static const QBrush odd(QColor(231, 231, 231));
+    static const QBrush seller(QColor(255, 0, 0));
+    if (QIdentityProxyModel::data(index, ResultTable::SellerRole).toBool())
+        return seller;
+    return index.row() % 2 ? odd : even;
+}
+
+} // namespace shoprank
