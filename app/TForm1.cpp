@@ -1,11 +1,13 @@
 #include "app/TForm1.h"
 
 #include "app/AppVersion.h"
+#include "app/PlainTextValidator.h"
 #include "app/RowColours.h"
 #include "app/Shell.h"
 #include "gbk/Gbk.h"
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
+#include "i18n/Translations.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
 
@@ -90,7 +92,11 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
+    // Every text of the window is Chinese, the program's own messages too, whatever the system's language.
+    static const bool chinese = InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
+    Q_UNUSED(chinese);
     m_search = std::make_unique<SearchController>(*this, htpgt1, m_options.searchHost);
+    m_search->setRetryPolicy(m_options.retry);
     buildControls();
     FormCreate();
 }
@@ -219,7 +225,10 @@ void TForm1::buildControls() {
     pb1->setFocusPolicy(Qt::NoFocus);
     lv1->setFocus();
 
-    connect(btn1, &QPushButton::clicked, this, [this] { m_search->btn1Click(); });
+    connect(btn1, &QPushButton::clicked, this, &TForm1::queryOrStop);
+    // Control characters never get into the boxes, typed or pasted.
+    edt1->setValidator(new PlainTextValidator(edt1));
+    edt2->setValidator(new PlainTextValidator(edt2));
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
     connect(m_search.get(), &SearchController::searchStarted, this, [this] { m_recorder.startSearch(); });
@@ -309,12 +318,27 @@ void TForm1::showResults(std::string_view block, int page) {
         showMessage(message);
 }
 
+void TForm1::queryOrStop() {
+    if (!m_search->searching()) {
+        // The marketplace and the history speak GBK: a character it cannot hold would go out as "?".
+        const QString unencodable = GbkUnencodable(edt2->text() + edt1->text());
+        if (!unencodable.isEmpty()) {
+            showMessage(QStringLiteral("用户名或关键字中有 GBK 无法表示的字符：%1\n请删除这些字符后再查询。")
+                            .arg(unencodable));
+            return;
+        }
+    }
+    m_search->btn1Click();
+}
+
 void TForm1::btn2Click() {
     ShellOpen(QUrl::fromLocalFile(m_history.filePath()));
 }
 
 void TForm1::mniN1Click() {
-    m_history.clear();
+    if (const auto failure = m_history.clear())
+        showMessage(QStringLiteral("无法清除历史文件 \"%1\"：%2")
+                        .arg(QDir::toNativeSeparators(m_history.filePath()), *failure));
 }
 
 void TForm1::exportCsv() {

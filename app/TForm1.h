@@ -32,6 +32,7 @@ namespace shoprank {
 struct FormOptions {
     std::string searchHost = std::string(kSearchHost);
     FetcherSettings fetcher;
+    RetryPolicy retry;
     // Where history.txt lives; empty means the program's own folder.
     QString historyDir;
     // Shows a message to the user; empty means a modal message box.
@@ -73,7 +74,8 @@ protected:
 
 private:
     void buildControls();
-    void FormCreate();  // sets the caption with the version, loads the history file
+    void FormCreate(); // sets the caption with the version, loads the history file
+    void queryOrStop(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then the search's btn1Click
     void btn2Click();   // 历史: opens history.txt
     void btn3Click();   // 关闭: closes the window, which ends the program
     void btn4Click();   // 反馈: opens the maker's web page (the logo too)

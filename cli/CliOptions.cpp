@@ -104,6 +104,8 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
         return QStringLiteral("--seller NICK is required: the shop to look for");
     if (options.seller.isEmpty())
         return QStringLiteral("the seller nick is empty");
+    if (HasControlCharacter(options.seller))
+        return QStringLiteral("the seller nick holds a control character (a line break or the like)");
     if (!ToGbkExact(options.seller))
         return QStringLiteral("the seller nick \"%1\" has characters the marketplace (GBK) cannot hold")
             .arg(options.seller);
@@ -114,6 +116,8 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
     options.keyword = positional.front();
     if (options.keyword.isEmpty())
         return QStringLiteral("the keyword is empty");
+    if (HasControlCharacter(options.keyword))
+        return QStringLiteral("the keyword holds a control character (a line break or the like)");
     if (!ToGbkExact(options.keyword))
         return QStringLiteral("the keyword \"%1\" has characters the marketplace (GBK) cannot hold")
             .arg(options.keyword);

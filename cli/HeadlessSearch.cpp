@@ -11,13 +11,7 @@ HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *er
     m_table.setSeller(ToGbk(m_options.seller));
     m_search.setPageLimit(m_options.pages);
     connect(&m_fetcher, &PageFetcher::doneString, this, [this] { ++m_pagesFetched; });
-    connect(&m_search, &SearchController::fetchFailed, this, [this] {
-        // The window waits for the user; here nobody is there to press Stop. It is pressed once the
-        // failure's handler has returned, when no fetch is left to wait for.
-        m_fetchFailed = true;
-        QMetaObject::invokeMethod(
-            this, [this] { m_search.btn1Click(); }, Qt::QueuedConnection);
-    });
+    connect(&m_fetcher, &PageFetcher::error, this, [this](FetchFailure why) { m_lastFailure = why; });
     connect(&m_search, &SearchController::searchEnded, this, [this](SearchEnd why) {
         m_end = why;
         m_loop.quit();
@@ -81,8 +75,10 @@ int HeadlessSearch::run() {
     }
     print(m_err, summary);
 
-    if (m_fetchFailed) {
-        print(m_err, QStringLiteral("shoprank-cli: page %1 could not be fetched\n").arg(m_pagesFetched + 1));
+    if (m_end == SearchEnd::Failed) {
+        print(m_err, QStringLiteral("shoprank-cli: page %1 could not be fetched: %2\n")
+                         .arg(m_pagesFetched + 1)
+                         .arg(FetchFailureText(m_lastFailure)));
         return kSearchFailed;
     }
     if (m_end == SearchEnd::NoResults || m_end == SearchEnd::BadPageCount) {

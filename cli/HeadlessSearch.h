@@ -57,7 +57,7 @@ private:
     QEventLoop m_loop;
 
     int m_pagesFetched = 0;
-    bool m_fetchFailed = false;
+    FetchFailure m_lastFailure = FetchFailure::Other;
     SearchEnd m_end = SearchEnd::LastPage;
     QString m_lastMessage;
     std::vector<int> m_ranks;

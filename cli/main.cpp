@@ -2,6 +2,7 @@
 
 #include "cli/CliOptions.h"
 #include "cli/HeadlessSearch.h"
+#include "i18n/Translations.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,7 @@
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
+    shoprank::InstallProgramTranslation(QLocale::system());
     // Arguments are the terminal's UTF-8, whatever the locale says.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)

@@ -1,7 +1,10 @@
 #include "gbk/Gbk.h"
 
+#include <QList>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <algorithm>
 
 namespace shoprank {
 
@@ -25,13 +28,41 @@ QByteArray ToGbk(const QString &text) {
 }
 
 std::optional<QByteArray> ToGbkExact(const QString &text) {
-    QStringEncoder &e = encoder();
+    // A converter of its own: in Qt 6.4 resetState() does not clear an ICU converter's error, so a shared
+    // one would call every later text unencodable.
+    QStringEncoder e("GBK", QStringConverter::Flag::Stateless);
     QByteArray bytes = e(text);
-    const bool failed = e.hasError();
-    e.resetState();
-    if (failed)
+    if (e.hasError())
         return std::nullopt;
     return bytes;
+}
+
+QString GbkUnencodable(const QString &text) {
+    QString found;
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (!ToGbkExact(character) && !found.contains(character))
+            found += character;
+    }
+    return found;
+}
+
+bool IsControlCharacter(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+}
+
+bool HasControlCharacter(const QString &text) {
+    const QList<uint> characters = text.toUcs4();
+    return std::any_of(characters.begin(), characters.end(), IsControlCharacter);
+}
+
+QString WithoutControlCharacters(const QString &text) {
+    QString kept;
+    kept.reserve(text.size());
+    for (const char32_t c : text.toUcs4())
+        if (!IsControlCharacter(c))
+            kept += QString::fromUcs4(&c, 1);
+    return kept;
 }
 
 QString FromGbk(std::string_view bytes) {

@@ -20,6 +20,15 @@ std::optional<QByteArray> ToGbkExact(const QString &text);
 
 QString FromGbk(std::string_view bytes);
 
+// The characters of `text` that GBK has no code for, each once, in the order they first appear.
+QString GbkUnencodable(const QString &text);
+
+// Control characters (C0, DEL, C1) and the Unicode line and paragraph separators: none of them belongs in a
+// keyword or a nick, and a line break would split a history line in two.
+bool IsControlCharacter(char32_t c);
+bool HasControlCharacter(const QString &text);
+QString WithoutControlCharacters(const QString &text);
+
 inline std::string_view View(const QByteArray &bytes) {
     return {bytes.constData(), std::size_t(bytes.size())};
 }

@@ -2,6 +2,7 @@
 
 #include "history/HistoryLine.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace shoprank {
@@ -20,7 +21,9 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const SearchContext
         if (!failure || m_warned)
             continue;
         m_warned = true;
-        messages << QStringLiteral("无法保存历史文件 \"%1\"：%2。排名仍在历史列表中，本次搜索不再提示。")
+        messages << QCoreApplication::translate(
+                        "RankRecorder", "The history file \"%1\" could not be saved: %2. The ranks stay "
+                                        "in the history list; this search will not say so again.")
                         .arg(QDir::toNativeSeparators(m_history.filePath()), *failure);
     }
     return messages;

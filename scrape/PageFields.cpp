@@ -10,7 +10,8 @@ std::string_view ResultBlockOf(std::string_view page) {
 
 PageCountReading PageCountOf(std::string_view page) {
     const std::string_view area = TextBetween(page, kPageFormMarker, kPageWord);
-    const std::size_t p = FindBytes(kTotalWord, area);
+    // 共 is looked for as a character: its bytes also stand across two others (补部 is B2 B9 B2 BF).
+    const std::size_t p = FindText(kTotalWord, area);
     if (p == 0) {
         // No "共": the bytes where the digits would stand, which are normally no number.
         const std::string_view text = CopyText(area, 2, 3);

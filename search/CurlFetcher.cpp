@@ -6,7 +6,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 namespace shoprank {
 
@@ -14,27 +17,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Transfer {
+// What the worker's callbacks see of a transfer.
+struct Progress {
     QByteArray body;
     long long maxBodyBytes = 0;
     bool tooBig = false;
     Clock::time_point lastByte = Clock::now();
+    long long bytesInWindow = 0;
 };
 
 size_t onBody(char *data, size_t size, size_t count, void *user) {
-    auto *t = static_cast<Transfer *>(user);
+    auto *p = static_cast<Progress *>(user);
     const size_t length = size * count;
-    t->lastByte = Clock::now();
-    if (t->body.size() + static_cast<long long>(length) > t->maxBodyBytes) {
-        t->tooBig = true;
+    p->lastByte = Clock::now();
+    p->bytesInWindow += static_cast<long long>(length);
+    if (p->body.size() + static_cast<long long>(length) > p->maxBodyBytes) {
+        p->tooBig = true;
         return 0; // makes curl abort the transfer
     }
-    t->body.append(data, static_cast<qsizetype>(length));
+    p->body.append(data, static_cast<qsizetype>(length));
     return length;
 }
 
 size_t onHeader(char *, size_t size, size_t count, void *user) {
-    static_cast<Transfer *>(user)->lastByte = Clock::now();
+    auto *p = static_cast<Progress *>(user);
+    p->lastByte = Clock::now();
+    p->bytesInWindow += static_cast<long long>(size * count);
     return size * count;
 }
 
@@ -43,107 +51,219 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+FetchFailure failureOf(CURLcode code) {
+    switch (code) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return FetchFailure::HostNotFound;
+    case CURLE_COULDNT_CONNECT:
+        return FetchFailure::Refused;
+    case CURLE_OPERATION_TIMEDOUT:
+        return FetchFailure::TimedOut;
+    case CURLE_GOT_NOTHING:
+        return FetchFailure::EmptyAnswer;
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return FetchFailure::Reset;
+    case CURLE_FILESIZE_EXCEEDED:
+        return FetchFailure::TooLarge;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return FetchFailure::TooManyRedirects;
+    case CURLE_UNSUPPORTED_PROTOCOL: // the first address is always http: only a redirect gets here
+        return FetchFailure::BadRedirect;
+    default:
+        return FetchFailure::Other;
+    }
+}
+
 } // namespace
+
+// One fetch: shared by the fetcher, which may abandon it, and its worker thread.
+struct CurlFetcher::Transfer {
+    CURLM *multi = curl_multi_init();
+    std::atomic<bool> cancelled{false};
+    std::atomic<bool> done{false};
+    std::thread worker;
+
+    Transfer() = default;
+    Transfer(const Transfer &) = delete;
+    Transfer &operator=(const Transfer &) = delete;
+    ~Transfer() {
+        if (worker.joinable())
+            worker.join();
+        if (multi)
+            curl_multi_cleanup(multi);
+    }
+    void abandon() {
+        cancelled = true;
+        if (multi)
+            curl_multi_wakeup(multi);
+    }
+};
+
+struct CurlFetcher::Result {
+    bool ok = false;
+    QByteArray body;
+    int status = 0;
+    FetchFailure failure = FetchFailure::Other;
+};
 
 CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
     : PageFetcher(parent), m_settings(std::move(settings)) {
     initCurlOnce();
-    m_multi = curl_multi_init();
 }
 
 CurlFetcher::~CurlFetcher() {
-    m_cancel = true;
-    if (m_multi)
-        curl_multi_wakeup(static_cast<CURLM *>(m_multi));
-    if (m_worker.joinable())
-        m_worker.join();
-    if (m_multi)
-        curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+    if (m_current)
+        m_current->abandon();
+    for (const auto &t : m_abandoned)
+        t->abandon();
+    // Each transfer's destructor joins its thread, which the wake-up has just ended.
+    m_current.reset();
+    m_abandoned.clear();
+}
+
+void CurlFetcher::reapFinished() {
+    std::erase_if(m_abandoned, [](const std::shared_ptr<Transfer> &t) { return t->done.load(); });
+}
+
+void CurlFetcher::cancel() {
+    if (!m_current)
+        return;
+    m_current->abandon();
+    // Its thread ends on its own a moment later; nobody waits for it here.
+    m_abandoned.push_back(std::move(m_current));
+    m_current.reset();
+    m_busy = false;
+}
+
+CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const FetcherSettings &settings) {
+    Result r;
+    CURL *easy = curl_easy_init();
+    if (!easy)
+        return r;
+    Progress p;
+    p.maxBodyBytes = settings.maxBodyBytes;
+    curl_slist *headers = curl_slist_append(nullptr, ("Accept: " + settings.acceptTypes).c_str());
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.totalTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &p);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &p);
+
+    CURLM *multi = t.multi;
+    curl_multi_add_handle(multi, easy);
+    std::optional<FetchFailure> ownFailure;
+    Clock::time_point windowStart = Clock::now();
+    while (!t.cancelled) {
+        int running = 0;
+        if (curl_multi_perform(multi, &running) != CURLM_OK) {
+            ownFailure = FetchFailure::Other;
+            break;
+        }
+        if (running == 0)
+            break;
+        const Clock::time_point now = Clock::now();
+        if (now - p.lastByte >= settings.stallTimeout) {
+            ownFailure = FetchFailure::TimedOut;
+            break;
+        }
+        // Fewer than lowSpeedBytes in a whole window: the page trickles.
+        if (now - windowStart >= settings.lowSpeedTime) {
+            if (p.bytesInWindow < settings.lowSpeedBytes) {
+                ownFailure = FetchFailure::TooSlow;
+                break;
+            }
+            windowStart = now;
+            p.bytesInWindow = 0;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::min<Clock::duration>(
+            settings.stallTimeout - (now - p.lastByte), settings.lowSpeedTime - (now - windowStart)));
+        curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(left.count(), 1, 1000)),
+                        nullptr);
+    }
+
+    CURLcode code = CURLE_RECV_ERROR;
+    int pending = 0;
+    while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
+            code = msg->data.result;
+    }
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+    curl_slist_free_all(headers);
+
+    r.status = static_cast<int>(status);
+    if (ownFailure)
+        r.failure = *ownFailure;
+    else if (p.tooBig)
+        r.failure = FetchFailure::TooLarge;
+    else if (code != CURLE_OK)
+        r.failure = failureOf(code);
+    else if (p.body.isEmpty())
+        r.failure = FetchFailure::EmptyAnswer;
+    else
+        r.ok = true;
+    r.body = std::move(p.body);
+    return r;
 }
 
 bool CurlFetcher::start(const std::string &url) {
-    if (m_busy || !m_multi)
+    if (m_busy)
+        return false;
+    reapFinished();
+    auto transfer = std::make_shared<Transfer>();
+    if (!transfer->multi)
         return false;
     m_busy = true;
-    m_worker = std::thread([this, url] { transfer(url); });
+    m_current = transfer;
+    const FetcherSettings settings = m_settings;
+    // The thread sees the transfer through a plain pointer: the fetcher keeps it alive, and joins the
+    // thread before letting it go, so the last owner is never the thread itself.
+    Transfer *const t = transfer.get();
+    const std::weak_ptr<Transfer> weak = transfer;
+    t->worker = std::thread([this, t, weak, url, settings] {
+        Result result = run(*t, url, settings);
+        if (!t->cancelled) {
+            QMetaObject::invokeMethod(
+                this, [this, weak, result = std::move(result)] { finish(weak.lock(), result); },
+                Qt::QueuedConnection);
+        }
+        t->done = true;
+    });
     return true;
 }
 
-void CurlFetcher::transfer(const std::string &url) {
-    Transfer t;
-    t.maxBodyBytes = m_settings.maxBodyBytes;
-    bool ok = false;
-
-    if (CURL *easy = curl_easy_init()) {
-        curl_slist *headers = curl_slist_append(nullptr, ("Accept: " + m_settings.acceptTypes).c_str());
-        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
-        curl_easy_setopt(easy, CURLOPT_USERAGENT, m_settings.agent.c_str());
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, m_settings.maxRedirects);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
-                         static_cast<long>(m_settings.connectTimeout.count()));
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(m_settings.maxBodyBytes));
-        curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-        curl_easy_setopt(easy, CURLOPT_HEADERDATA, &t);
-
-        auto *multi = static_cast<CURLM *>(m_multi);
-        curl_multi_add_handle(multi, easy);
-        bool failed = false;
-        while (!m_cancel) {
-            int running = 0;
-            if (curl_multi_perform(multi, &running) != CURLM_OK) {
-                failed = true;
-                break;
-            }
-            if (running == 0)
-                break;
-            const auto quiet = Clock::now() - t.lastByte;
-            if (quiet >= m_settings.stallTimeout) {
-                failed = true;
-                break;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(m_settings.stallTimeout - quiet);
-            const int wait = static_cast<int>(std::clamp<long long>(left.count(), 1, 1000));
-            curl_multi_poll(multi, nullptr, 0, wait, nullptr);
-        }
-
-        CURLcode result = CURLE_RECV_ERROR;
-        int pending = 0;
-        while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
-            if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
-                result = msg->data.result;
-        }
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
-        ok = !failed && result == CURLE_OK && !t.tooBig && !t.body.isEmpty();
-    }
-
-    if (m_cancel)
+void CurlFetcher::finish(const std::shared_ptr<Transfer> &transfer, const Result &result) {
+    // A transfer cancelled after it had posted its result reports nothing.
+    if (!transfer || transfer != m_current || transfer->cancelled)
         return;
-    QMetaObject::invokeMethod(
-        this, [this, ok, body = std::move(t.body)] { finish(ok, body); }, Qt::QueuedConnection);
-}
-
-void CurlFetcher::finish(bool ok, const QByteArray &body) {
-    if (m_worker.joinable())
-        m_worker.join();
+    if (transfer->worker.joinable())
+        transfer->worker.join();
     // Busy until the handler is done, so a start from inside it is refused.
     QPointer<CurlFetcher> self(this);
-    if (ok)
-        emit doneString(body);
+    if (result.ok)
+        emit doneString(result.body, result.status);
     else
-        emit error();
-    if (self)
+        emit error(result.failure);
+    if (self && m_current == transfer) {
+        m_current.reset();
         m_busy = false;
+    }
 }
 
 } // namespace shoprank

@@ -2,10 +2,10 @@
 
 #include "search/PageFetcher.h"
 
-#include <atomic>
 #include <chrono>
+#include <memory>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace shoprank {
 
@@ -15,30 +15,42 @@ struct FetcherSettings {
     std::chrono::milliseconds connectTimeout{30'000};
     // A transfer that receives nothing for this long has failed.
     std::chrono::milliseconds stallTimeout{60'000};
+    // A transfer that receives fewer than lowSpeedBytes in any lowSpeedTime has failed: a page that
+    // trickles in would otherwise hold the search for ever.
+    long long lowSpeedBytes = 1024;
+    std::chrono::milliseconds lowSpeedTime{30'000};
+    // No page may take longer than this, however it arrives.
+    std::chrono::milliseconds totalTimeout{120'000};
     long long maxBodyBytes = 64ll * 1024 * 1024;
     long maxRedirects = 5;
 };
 
 // HTTP/1.0 GET over libcurl on a worker thread. Any non-empty body is a success whatever the status;
-// an empty body, a failed connection, a stall or an oversized body is an error.
+// an empty body, a failed connection, a stall, a trickle or an oversized body is an error.
 class CurlFetcher final : public PageFetcher {
     Q_OBJECT
 public:
     explicit CurlFetcher(FetcherSettings settings = {}, QObject *parent = nullptr);
-    // Cancels a fetch in progress without reporting it and waits for its thread.
+    // Cancels any fetch in progress without reporting it and waits for its thread.
     ~CurlFetcher() override;
+    CurlFetcher(const CurlFetcher &) = delete;
+    CurlFetcher &operator=(const CurlFetcher &) = delete;
 
     bool start(const std::string &url) override;
+    void cancel() override;
     bool busy() const override { return m_busy; }
 
 private:
-    void transfer(const std::string &url);
-    void finish(bool ok, const QByteArray &body);
+    struct Transfer;
+    struct Result;
+    static Result run(Transfer &t, const std::string &url, const FetcherSettings &settings);
+    void finish(const std::shared_ptr<Transfer> &transfer, const Result &result);
+    void reapFinished();
 
     FetcherSettings m_settings;
-    void *m_multi = nullptr; // CURLM*
-    std::thread m_worker;
-    std::atomic<bool> m_cancel{false};
+    std::shared_ptr<Transfer> m_current;
+    // Cancelled transfers whose threads are still winding down; joined once they are done.
+    std::vector<std::shared_ptr<Transfer>> m_abandoned;
     bool m_busy = false;
 };
 

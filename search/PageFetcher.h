@@ -1,5 +1,7 @@
 #pragma once
 
+#include "search/FetchFailure.h"
+
 #include <QByteArray>
 #include <QObject>
 
@@ -8,8 +10,8 @@
 namespace shoprank {
 
 // Fetches one page at a time in the background and reports on the thread that owns it.
-// Exactly one of doneString/error follows each accepted start, and the fetcher stays busy until the
-// slot handling it has returned, so a start from inside that slot is refused.
+// Exactly one of doneString/error follows each accepted start that is not cancelled, and the fetcher
+// stays busy until the slot handling it has returned, so a start from inside that slot is refused.
 class PageFetcher : public QObject {
     Q_OBJECT
 public:
@@ -17,12 +19,14 @@ public:
 
     // False, and nothing happens, while a fetch is in progress.
     virtual bool start(const std::string &url) = 0;
+    // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.
+    virtual void cancel() = 0;
     virtual bool busy() const = 0;
 
 signals:
-    // The whole body, bytes as received; never empty.
-    void doneString(const QByteArray &body);
-    void error();
+    // The whole body, bytes as received, never empty; and the answer's HTTP status (0 when unknown).
+    void doneString(const QByteArray &body, int status);
+    void error(shoprank::FetchFailure why);
 };
 
 } // namespace shoprank

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "search/FetchFailure.h"
 #include "search/PageFetcher.h"
 #include "search/SearchAddress.h"
 #include "search/SearchView.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -19,11 +21,19 @@ enum class SearchEnd {
     Stopped,      // the user pressed Stop
     NoResults,    // a page without a result list
     BadPageCount, // a page whose page count is no number
+    Failed,       // a page could not be fetched, even after the retries
+};
+
+// How long the search waits before asking again for a page that failed for a passing reason; after the
+// last wait comes the last attempt.
+struct RetryPolicy {
+    std::chrono::milliseconds firstWait{1000};
+    std::chrono::milliseconds secondWait{3000};
 };
 
 // One search from Query to the last page: requests page 1, then each further page from a 100 ms
 // one-shot timer once the previous page has been handled, until the last page, a page without results,
-// or Stop.
+// a page that cannot be fetched, or Stop.
 class SearchController : public QObject {
     Q_OBJECT
 public:
@@ -32,14 +42,15 @@ public:
 
     // Query when idle, Stop while searching.
     void btn1Click();
-    void htpgt1DoneString(const QByteArray &result);
-    void htpgt1Error();
+    void htpgt1DoneString(const QByteArray &result, int status);
+    void htpgt1Error(FetchFailure why);
     void tmr1Timer();
 
     // Ends every search after this many pages; 0, the window's choice, means no limit.
     void setPageLimit(int pages) { m_pageLimit = pages; }
+    void setRetryPolicy(RetryPolicy policy) { m_retry = policy; }
 
-    // True from Query until the search has ended (also while stopping).
+    // True from Query until the search has ended.
     bool searching() const { return m_searching; }
     const QTimer &timer() const { return tmr1; }
 
@@ -52,23 +63,28 @@ public:
 signals:
     void searchStarted();
     void searchEnded(shoprank::SearchEnd why);
-    // A page could not be fetched; the search waits for Stop.
-    void fetchFailed();
 
 private:
     void endSearch(SearchEnd why);
+    void retryTimer();
     std::string addressOf(int page) const;
 
     SearchView &m_view;
     PageFetcher &m_fetcher;
     std::string m_host;
     QTimer tmr1;
+    QTimer m_retryTimer;
+    // Since the last page arrived: the 100 ms between requests are a courtesy to the marketplace and
+    // never shorter.
+    QElapsedTimer m_sincePage;
+    RetryPolicy m_retry;
+    int m_failedAttempts = 0; // of the page on its way
     bool m_stopRequested = false;
     int m_nextPage = 0;
     int m_pageCount = 0;
     std::string_view m_resultBlock;
     QByteArray m_page;
-    bool m_searching = false; // the button reads "停止" or a stop is pending
+    bool m_searching = false;
     int m_pageLimit = 0;
 };
 

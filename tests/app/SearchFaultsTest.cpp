@@ -8,6 +8,8 @@
 #include "tests/support/WindowHarness.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTimer>
 
@@ -32,11 +34,12 @@ public:
         auto *fetcher = form.findChild<PageFetcher *>(QStringLiteral("htpgt1"));
         SearchController &search = form.search();
         QObject::disconnect(fetcher, &PageFetcher::doneString, &search, &SearchController::htpgt1DoneString);
-        QObject::connect(fetcher, &PageFetcher::doneString, &search, [this, &search](const QByteArray &page) {
-            const qint64 start = cpuNow();
-            search.htpgt1DoneString(page);
-            m_samplesNs.push_back(cpuNow() - start);
-        });
+        QObject::connect(fetcher, &PageFetcher::doneString, &search,
+                         [this, &search](const QByteArray &page, int status) {
+                             const qint64 start = cpuNow();
+                             search.htpgt1DoneString(page, status);
+                             m_samplesNs.push_back(cpuNow() - start);
+                         });
     }
     double worstMs() const { return double(*std::max_element(m_samplesNs.begin(), m_samplesNs.end())) / 1e6; }
     double medianMs() const {
@@ -125,6 +128,90 @@ private slots:
         QVERIFY(clock.worstMs() < 1000);
     }
 
+    void windowAndTwoScheduledRunsShareOneHistory() {
+        // Ten pages with the seller on four ranks of each: forty lines from each of the three writers.
+        std::map<int, QString> sellerAt;
+        for (int page = 0; page < 10; ++page)
+            for (const int offset : {3, 11, 25, 38})
+                sellerAt[page * 40 + offset] = QStringLiteral("小店A");
+        FakeMarketplace server(ServePages(SearchPages(10, sellerAt)));
+        auto form = makeForm(server.host());
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const char *keyword : {"cronB", "cronC"}) {
+            auto run = std::make_unique<QProcess>();
+            run->start(QStringLiteral(SHOPRANK_CLI),
+                       {u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"小店A"_s,
+                        u"--history"_s, historyPath(), QString::fromLatin1(keyword)});
+            runs.push_back(std::move(run));
+        }
+        click(*form, "btn1");
+        for (auto &run : runs) {
+            QVERIFY(run->waitForFinished(60000));
+            QCOMPARE(run->exitCode(), 0);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"), 60000);
+
+        const QByteArray bytes = historyFile();
+        const QStringList lines = FromGbk(View(bytes)).split(u"\r\n"_s, Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 120);
+        QCOMPARE(bytes.count("\r\n"), 120); // CR LF after each line, and no other break
+        QCOMPARE(bytes.count('\n'), 120);
+        QCOMPARE(bytes.count('\r'), 120);
+        const QRegularExpression whole(
+            u"^小店A-普通搜索\"(丁字裤|cronB|cronC)\"的排名是\\[\\d+\\] 第 \\d+ 页\\|Time:.+$"_s);
+        std::map<QString, int> perWriter;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch match = whole.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            ++perWriter[match.captured(1)];
+        }
+        QCOMPARE(perWriter, (std::map<QString, int>{{u"丁字裤"_s, 40}, {u"cronB"_s, 40}, {u"cronC"_s, 40}}));
+        // The window's list shows the file as it stood after its last change.
+        QVERIFY(form->history().rowCount() >= 40);
+    }
+
+    void aPageDroppedTwiceIsFetchedOnTheThirdAttempt() {
+        const QString seller = QStringLiteral("小店A");
+        const auto pages = SearchPages(3, {{5, seller}, {47, seller}, {118, seller}});
+        std::atomic<int> page2Asked{0};
+        HttpReply dropped;
+        dropped.kind = HttpReply::Kind::CloseAtOnce;
+        FakeMarketplace server([&](const HttpRequest &r) {
+            if (r.query("s") == std::optional<std::string>("40") && ++page2Asked <= 2)
+                return dropped;
+            return ServePages(pages)(r);
+        });
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        QCOMPARE(page2Asked.load(), 3);
+        QCOMPARE(form->table().rowCount(), 120);
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118"));
+        QCOMPARE(historyFile().count("\r\n"), 3);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void aPageThatIsAlwaysDroppedEndsTheSearchAfterThreeAttempts() {
+        const auto pages = SearchPages(3);
+        std::atomic<int> page2Asked{0};
+        HttpReply dropped;
+        dropped.kind = HttpReply::Kind::CloseAtOnce;
+        FakeMarketplace server([&](const HttpRequest &r) {
+            if (r.query("s") == std::optional<std::string>("40")) {
+                ++page2Asked;
+                return dropped;
+            }
+            return ServePages(pages)(r);
+        });
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(messages, QStringList{u"error\n服务器没有返回内容"_s});
+        QCOMPARE(page2Asked.load(), 3);
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
+        QCOMPARE(form->table().rowCount(), 40); // the rows of page 1 stay
+        QVERIFY(idle(*form));
+    }
+
     void serverDiesMidSearch() {
         const QString seller = QStringLiteral("小店A");
         auto server =
@@ -132,12 +219,11 @@ private slots:
         auto form = makeForm(server->host());
         click(*form, "btn1");
         QTRY_VERIFY(form->table().rowCount() >= 80);
-        server.reset(); // gone: the next page's connection is refused
-        QTRY_COMPARE(messages, QStringList{u"error"_s});
+        server.reset(); // gone: the next page's connection is refused, and stays refused
+        QTRY_COMPARE(messages, QStringList{u"error\n连接被拒绝"_s});
         QCOMPARE(historyFile().count("\r\n"), 2);
-        click(*form, "btn1"); // Stop
         QVERIFY(idle(*form));
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
         QCOMPARE(form->table().rowCount(), 80);
     }
 
@@ -232,20 +318,19 @@ private slots:
         // Idle: the button is Query.
         searchRunsToTheEnd();
 
-        // Fetching: the page on its way ends the search, and is not shown.
+        // Fetching: Stop ends the search at once; the page on its way is not shown.
         delayMs = 300;
         click(*form, "btn1");
+        QTRY_COMPARE(server.requestCount(), size_t(4));
         click(*form, "btn1");
-        QVERIFY(!btn1->isEnabled());
-        // Stopping: the disabled button takes no click.
-        click(*form, "btn1");
-        QCOMPARE(btn1->text(), QStringLiteral("查询"));
-        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
+        QCOMPARE(form->table().rowCount(), 0);
+        QTest::qWait(400);
         QCOMPARE(form->table().rowCount(), 0);
         searchRunsToTheEnd();
 
-        // Waiting between two pages: one more page is fetched, then the search ends without it.
+        // Waiting between two pages: no further page is asked for.
         delayMs = 0;
         const size_t before = server.requestCount();
         QMetaObject::Connection once = connect(&form->table(), &QAbstractItemModel::rowsInserted, this, [&] {
@@ -254,17 +339,20 @@ private slots:
         });
         click(*form, "btn1");
         QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
-        QCOMPARE(server.requestCount() - before, size_t(2));
+        QTest::qWait(200);
+        QCOMPARE(server.requestCount() - before, size_t(1));
         QCOMPARE(form->table().rowCount(), 40);
         QVERIFY(idle(*form));
 
-        // After a failed fetch: Stop ends the search at once.
+        // Waiting to ask again for a page that failed: Stop ends the search, and no box follows.
         broken = true;
         click(*form, "btn1");
-        QTRY_COMPARE(messages, QStringList{u"error"_s});
+        QTRY_VERIFY(form->panelText(Panel::Progress).startsWith(QStringLiteral("重试第 1 页")));
         click(*form, "btn1");
         QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
+        QTest::qWait(300);
+        QVERIFY(messages.isEmpty());
         searchRunsToTheEnd();
     }
 };

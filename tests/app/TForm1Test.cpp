@@ -9,10 +9,12 @@
 #include <QAction>
 #include <QBrush>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -193,6 +195,35 @@ private slots:
         QVERIFY(requests[0].target.find("%BA%EC%20%C8%B9%26%D7%D3") != std::string::npos);
     }
 
+    void controlCharactersNeverGetIntoTheBoxes() {
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        auto *edt1 = child<QLineEdit>(*form, "edt1");
+        auto *edt2 = child<QLineEdit>(*form, "edt2");
+        // Pasted: the line break and the tab go, the rest stays in its order.
+        QGuiApplication::clipboard()->setText(u"红\r\n裙\t子"_s);
+        edt1->clear();
+        edt1->setFocus();
+        edt1->paste();
+        QCOMPARE(edt1->text(), u"红裙子"_s);
+        // Set by a program; a typed control key inserts nothing in a line edit anyway.
+        edt2->setText(u"小店\nA\u2028"_s);
+        QCOMPARE(edt2->text(), u"小店A"_s);
+    }
+
+    void aKeywordGbkCannotHoldIsRefusedWithItsCharacters() {
+        FakeMarketplace server(ServePages(SearchPages(1)));
+        auto form = makeForm(server);
+        child<QLineEdit>(*form, "edt1")->setText(u"裙子😀€"_s);
+        click(*form, "btn1");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].contains(u"😀"_s), qPrintable(messages[0]));
+        QVERIFY(!messages[0].contains(u"裙"_s));
+        QVERIFY(idle(*form));
+        QTest::qWait(100);
+        QCOMPARE(server.requestCount(), size_t(0));
+    }
+
     void pageWithoutResultsEndsWithTheKeywordMessage() {
         FakeMarketplace server([](const HttpRequest &) { return HttpReply::ok(NoResultsPage()); });
         auto form = makeForm(server);
@@ -215,37 +246,26 @@ private slots:
     }
 
     void stopWhileAPageIsOnItsWay() {
-        const auto pages = SearchPages(3);
-        FakeMarketplace server([&](const HttpRequest &r) {
-            HttpReply reply = ServePages(pages)(r);
-            if (r.query("s"))
-                reply.delayMs = 400;
-            return reply;
-        });
+        // The server never answers: Stop must not wait for it.
+        FakeMarketplace server([](const HttpRequest &) { return HttpReply::silent(); });
         auto form = makeForm(server);
         click(*form, "btn1");
-        QTRY_COMPARE(server.requestCount(), size_t(2));
+        QTRY_COMPARE(server.requestCount(), size_t(1));
         click(*form, "btn1"); // Stop
-        auto *btn1 = child<QPushButton>(*form, "btn1");
-        QCOMPARE(btn1->text(), QStringLiteral("查询"));
-        QVERIFY(!btn1->isEnabled());
-        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
         QVERIFY(idle(*form));
         QTest::qWait(200);
-        QCOMPARE(server.requestCount(), size_t(2));
+        QCOMPARE(server.requestCount(), size_t(1));
+        QVERIFY(messages.isEmpty());
     }
 
-    void failedFetchThenStop() {
+    void failedFetchEndsTheSearchAndSaysWhy() {
         FakeMarketplace server;
         server.stop();
         auto form = makeForm(server);
         click(*form, "btn1");
-        QTRY_COMPARE(messages, QStringList{u"error"_s});
-        auto *btn1 = child<QPushButton>(*form, "btn1");
-        QCOMPARE(btn1->text(), QStringLiteral("停止"));
-        QVERIFY(btn1->isEnabled());
-        click(*form, "btn1");
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("用户终止"));
+        QTRY_COMPARE(messages, QStringList{u"error\n连接被拒绝"_s});
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
         QVERIFY(idle(*form));
     }
 
@@ -388,7 +408,7 @@ private slots:
                  QList<QUrl>{QUrl::fromLocalFile(folder->filePath(QStringLiteral("history.txt")))});
         form->findChild<QAction *>(QStringLiteral("mniN1"))->trigger();
         QCOMPARE(form->history().rowCount(), 0);
-        QCOMPARE(historyFile(), QByteArray("one\r\ntwo\r\n")); // the file follows at the next save
+        QCOMPARE(historyFile(), QByteArray()); // 清除 empties the file too
     }
 
     void historyThatCannotBeOpenedAtStart() {

@@ -145,7 +145,8 @@ TEST_F(CliTest, NoResultsPageAndServerDown) {
     server.stop();
     const CliRun down = cli(base() << u"kw"_s);
     EXPECT_EQ(down.status, 3);
-    EXPECT_TRUE(down.err.contains(QStringLiteral("page 1 could not be fetched"))) << down.err.toStdString();
+    EXPECT_TRUE(down.err.contains(QStringLiteral("page 1 could not be fetched: connection refused")))
+        << down.err.toStdString();
 }
 
 TEST_F(CliTest, HistoryGetsTheWindowsLines) {
@@ -197,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"HostWithAPath",
                 {u"--seller"_s, u"s"_s, u"--host"_s, u"evil.example/x?"_s, u"kw"_s},
                 u"--host"_s},
+        BadCase{"LineBreakInKeyword", {u"--seller"_s, u"s"_s, u"a\nb"_s}, u"control character"_s},
+        BadCase{"TabInSeller", {u"--seller"_s, u"s\tt"_s, u"kw"_s}, u"control character"_s},
         BadCase{"TwoKeywords", {u"--seller"_s, u"s"_s, u"a"_s, u"b"_s}, u"one keyword"_s}),
     [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
 

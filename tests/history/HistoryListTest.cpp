@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -90,15 +92,25 @@ TEST_F(HistoryFileTest, ChineseLinesGoRoundTripByteForByte) {
               QStringLiteral("小店A-普通搜索\"丁\"[5]"));
 }
 
-TEST_F(HistoryFileTest, ClearLeavesTheFileUntilTheNextLine) {
+TEST_F(HistoryFileTest, ClearEmptiesTheFileToo) {
     write("old 1\r\nold 2\r\n");
     HistoryList history(path());
     history.load();
-    history.clear();
+    EXPECT_EQ(history.clear(), std::nullopt);
     EXPECT_EQ(history.rowCount(), 0);
-    EXPECT_EQ(fileBytes(), "old 1\r\nold 2\r\n");
+    EXPECT_EQ(fileBytes(), "");
     history.add("new");
     EXPECT_EQ(fileBytes(), "new\r\n");
+}
+
+TEST_F(HistoryFileTest, ALineIsAddedToWhatTheFileHoldsNowAndTheListShowsIt) {
+    HistoryList window(path());
+    window.load();
+    window.add("window 1");
+    write(fileBytes() + "cron 1\r\ncron 2\r\n"); // another program added two lines meanwhile
+    window.add("window 2");
+    EXPECT_EQ(fileBytes(), "window 1\r\ncron 1\r\ncron 2\r\nwindow 2\r\n");
+    EXPECT_EQ(linesOf(window), (std::vector<std::string>{"window 1", "cron 1", "cron 2", "window 2"}));
 }
 
 TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
@@ -110,6 +122,71 @@ TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
         << problem->toStdString();
     EXPECT_GT(problem->size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
     EXPECT_EQ(history.rowCount(), 0);
+}
+
+// The same file written by other programs at the same time: real processes, real lock files.
+class SharedHistoryTest : public HistoryFileTest {
+protected:
+    static QString writer() { return QStringLiteral(HISTORY_WRITER); }
+    // Starts a process that holds the file's lock until it is killed or its input ends.
+    std::unique_ptr<QProcess> holdLock() {
+        auto holder = std::make_unique<QProcess>();
+        holder->start(writer(), {u"hold"_s, path()});
+        EXPECT_TRUE(holder->waitForReadyRead(10000));
+        EXPECT_EQ(holder->readLine().trimmed(), "locked");
+        return holder;
+    }
+};
+
+TEST_F(SharedHistoryTest, ALockLeftByAKilledProgramIsTakenOver) {
+    auto holder = holdLock();
+    holder->kill();
+    holder->waitForFinished();
+    ASSERT_TRUE(QFile::exists(path() + u".lock"_s)) << "the dead program's lock stays behind";
+    HistoryList history(path());
+    history.setLockWait(std::chrono::seconds(10));
+    EXPECT_EQ(history.add("after the crash"), std::nullopt);
+    EXPECT_EQ(fileBytes(), "after the crash\r\n");
+}
+
+TEST_F(SharedHistoryTest, ALockHeldLongerThanTheWaitIsAFailedSaveThatTheNextSaveMakesGood) {
+    auto holder = holdLock();
+    HistoryList history(path());
+    history.setLockWait(std::chrono::milliseconds(300));
+    const auto failure = history.add("kept");
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains(u"locked"_s)) << failure->toStdString();
+    EXPECT_EQ(linesOf(history), std::vector<std::string>{"kept"}) << "the list keeps the line";
+    EXPECT_EQ(fileBytes(), "<none>");
+    EXPECT_TRUE(history.clear().has_value()) << "clearing waits for the lock too";
+
+    holder->closeWriteChannel();
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(history.add("next"), std::nullopt);
+    EXPECT_EQ(fileBytes(), "kept\r\nnext\r\n");
+}
+
+TEST_F(SharedHistoryTest, ClearWhileAnotherProgramAddsLosesNoLineAddedAfterIt) {
+    QProcess other;
+    other.start(writer(), {u"add"_s, path(), u"2000"_s, u"cron"_s});
+    ASSERT_TRUE(other.waitForStarted());
+    HistoryList window(path());
+    // Clear in the middle of the other program's run.
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes().count("\r\n") >= 20, 20000);
+    EXPECT_EQ(window.clear(), std::nullopt);
+    ASSERT_TRUE(other.waitForFinished(60000));
+    EXPECT_EQ(other.exitCode(), 0);
+
+    // The file holds the last lines of the other program, each whole, in order, without a gap.
+    const QByteArray bytes = fileBytes();
+    EXPECT_TRUE(bytes.endsWith("cron 2000\r\n"));
+    const auto lines = SplitHistoryLines(bytes.toStdString());
+    ASSERT_FALSE(lines.empty());
+    ASSERT_LT(lines.size(), 2000u) << "the clear came after the first lines";
+    const int first = 2000 - int(lines.size()) + 1;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        EXPECT_EQ(lines[i], "cron " + std::to_string(first + int(i)));
+    EXPECT_EQ(bytes.count("\r\n"), qsizetype(lines.size()));
 }
 
 TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {

@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 
 using namespace std::chrono_literals;
 using shoprank::CurlFetcher;
 using shoprank::FetcherSettings;
+using shoprank::FetchFailure;
 using shoprank::test::FakeMarketplace;
 using shoprank::test::HttpReply;
 using shoprank::test::HttpRequest;
@@ -21,6 +23,8 @@ namespace {
 struct Outcome {
     bool ok = false;
     QByteArray body;
+    int status = 0;
+    std::optional<FetchFailure> failure;
 };
 
 // Starts one fetch and waits for its single completion.
@@ -35,8 +39,12 @@ Outcome fetch(CurlFetcher &fetcher, const std::string &url) {
     EXPECT_FALSE(fetcher.busy());
     Outcome outcome;
     outcome.ok = !done.isEmpty();
-    if (outcome.ok)
-        outcome.body = done.first().first().toByteArray();
+    if (outcome.ok) {
+        outcome.body = done.first().at(0).toByteArray();
+        outcome.status = done.first().at(1).toInt();
+    } else if (!failed.isEmpty()) {
+        outcome.failure = failed.first().at(0).value<FetchFailure>();
+    }
     return outcome;
 }
 
@@ -65,7 +73,7 @@ TEST(CurlFetcherTest, SendsAPlainHttp10GetAndDeliversTheBytesUntouched) {
 struct FaultCase {
     const char *name;
     HttpReply reply;
-    bool ok;
+    std::optional<FetchFailure> failure; // none: a success
 };
 
 void PrintTo(const FaultCase &c, std::ostream *out) {
@@ -74,13 +82,28 @@ void PrintTo(const FaultCase &c, std::ostream *out) {
 
 class FetchFaultTest : public testing::TestWithParam<FaultCase> {};
 
-TEST_P(FetchFaultTest, OnlyANonEmptyBodyIsASuccess) {
+TEST_P(FetchFaultTest, OnlyANonEmptyBodyIsASuccessAndAFailureSaysWhy) {
     FakeMarketplace server([&](const HttpRequest &) { return GetParam().reply; });
     FetcherSettings settings;
     settings.stallTimeout = 500ms;
+    settings.lowSpeedBytes = 100;
+    settings.lowSpeedTime = 600ms;
+    settings.totalTimeout = 3s;
     CurlFetcher fetcher(settings);
     const Outcome outcome = fetch(fetcher, urlOf(server, "/search?q=x"));
-    EXPECT_EQ(outcome.ok, GetParam().ok);
+    EXPECT_EQ(outcome.ok, !GetParam().failure.has_value());
+    EXPECT_EQ(outcome.failure, GetParam().failure);
+    if (outcome.ok) {
+        EXPECT_EQ(outcome.status, GetParam().reply.status);
+    }
+}
+
+HttpReply trickle(int everyMs, std::size_t bytes) {
+    HttpReply r;
+    r.kind = HttpReply::Kind::Trickle;
+    r.trickleMs = everyMs;
+    r.body = std::string(bytes, 'x');
+    return r;
 }
 
 HttpReply replyOf(HttpReply::Kind kind, int status = 200, std::string body = "page") {
@@ -93,23 +116,30 @@ HttpReply replyOf(HttpReply::Kind kind, int status = 200, std::string body = "pa
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FetchFaultTest,
-    testing::Values(FaultCase{"NotFoundWithABody", replyOf(HttpReply::Kind::Normal, 404, "not here"), true},
-                    FaultCase{"ServerErrorWithABody", replyOf(HttpReply::Kind::Normal, 500, "oops"), true},
-                    FaultCase{"EmptyBody", replyOf(HttpReply::Kind::Normal, 200, ""), false},
-                    FaultCase{"ResetMidBody",
-                              replyOf(HttpReply::Kind::ResetMidBody, 200, std::string(20000, 'x')), false},
-                    FaultCase{"ClosedWithoutAnswer", replyOf(HttpReply::Kind::CloseAtOnce), false},
-                    FaultCase{"SilentServer", replyOf(HttpReply::Kind::Silent), false}),
+    testing::Values(
+        FaultCase{"NotFoundWithABody", replyOf(HttpReply::Kind::Normal, 404, "not here"), std::nullopt},
+        FaultCase{"ServerErrorWithABody", replyOf(HttpReply::Kind::Normal, 500, "oops"), std::nullopt},
+        FaultCase{"EmptyBody", replyOf(HttpReply::Kind::Normal, 200, ""), FetchFailure::EmptyAnswer},
+        FaultCase{"ResetMidBody", replyOf(HttpReply::Kind::ResetMidBody, 200, std::string(20000, 'x')),
+                  FetchFailure::Reset},
+        FaultCase{"ClosedWithoutAnswer", replyOf(HttpReply::Kind::CloseAtOnce), FetchFailure::EmptyAnswer},
+        FaultCase{"SilentServer", replyOf(HttpReply::Kind::Silent), FetchFailure::TimedOut},
+        // A byte every 100 ms never stalls, but is far too slow for a page.
+        FaultCase{"Trickle", trickle(100, 1000), FetchFailure::TooSlow},
+        // Fast enough, but no page may take this long.
+        FaultCase{"SlowerThanTheTotalLimit", trickle(5, 2000), FetchFailure::TimedOut}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(CurlFetcherTest, RefusedConnectionIsAFailure) {
+TEST(CurlFetcherTest, RefusedConnectionAndUnknownHostAreFailures) {
     std::string url;
     {
         FakeMarketplace server;
         url = urlOf(server, "/search?q=x");
     } // the port is closed again
     CurlFetcher fetcher;
-    EXPECT_FALSE(fetch(fetcher, url).ok);
+    EXPECT_EQ(fetch(fetcher, url).failure, FetchFailure::Refused);
+    // .invalid never resolves (RFC 2606), and is answered without asking any name server.
+    EXPECT_EQ(fetch(fetcher, "http://shoprank.invalid/search?q=x").failure, FetchFailure::HostNotFound);
 }
 
 TEST(CurlFetcherTest, BodyOverTheLimitIsAFailure) {
@@ -121,8 +151,8 @@ TEST(CurlFetcherTest, BodyOverTheLimitIsAFailure) {
     FetcherSettings settings;
     settings.maxBodyBytes = 1000;
     CurlFetcher fetcher(settings);
-    EXPECT_FALSE(fetch(fetcher, urlOf(server, "/announced")).ok);
-    EXPECT_FALSE(fetch(fetcher, urlOf(server, "/unannounced")).ok);
+    EXPECT_EQ(fetch(fetcher, urlOf(server, "/announced")).failure, FetchFailure::TooLarge);
+    EXPECT_EQ(fetch(fetcher, urlOf(server, "/unannounced")).failure, FetchFailure::TooLarge);
 }
 
 TEST(CurlFetcherTest, FollowsRedirectsUpToFive) {
@@ -139,7 +169,7 @@ TEST(CurlFetcherTest, FollowsRedirectsUpToFive) {
     const Outcome five = fetch(fetcher, urlOf(server, "/5"));
     EXPECT_TRUE(five.ok);
     EXPECT_EQ(five.body, "arrived");
-    EXPECT_FALSE(fetch(fetcher, urlOf(server, "/6")).ok);
+    EXPECT_EQ(fetch(fetcher, urlOf(server, "/6")).failure, FetchFailure::TooManyRedirects);
 }
 
 TEST(CurlFetcherTest, RedirectToAnotherSchemeIsNotFollowed) {
@@ -150,7 +180,7 @@ TEST(CurlFetcherTest, RedirectToAnotherSchemeIsNotFollowed) {
         return reply;
     });
     CurlFetcher fetcher;
-    EXPECT_FALSE(fetch(fetcher, urlOf(server, "/")).ok);
+    EXPECT_EQ(fetch(fetcher, urlOf(server, "/")).failure, FetchFailure::BadRedirect);
 }
 
 TEST(CurlFetcherTest, RefusesASecondStartWhileBusyAndInsideItsHandler) {
@@ -165,6 +195,24 @@ TEST(CurlFetcherTest, RefusesASecondStartWhileBusyAndInsideItsHandler) {
     ASSERT_TRUE(done.wait(5000));
     EXPECT_FALSE(startedFromHandler);
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST(CurlFetcherTest, CancelFreesTheFetcherAtOnceAndNothingIsReported) {
+    std::atomic<int> asked{0};
+    FakeMarketplace server(
+        [&](const HttpRequest &) { return ++asked == 1 ? HttpReply::silent() : HttpReply::ok("second"); });
+    CurlFetcher fetcher; // the full 60 s stall limit
+    QSignalSpy done(&fetcher, &CurlFetcher::doneString);
+    QSignalSpy failed(&fetcher, &CurlFetcher::error);
+    ASSERT_TRUE(fetcher.start(urlOf(server, "/first")));
+    QTRY_COMPARE(server.requestCount(), 1u);
+    fetcher.cancel();
+    EXPECT_FALSE(fetcher.busy());
+    const Outcome second = fetch(fetcher, urlOf(server, "/second"));
+    EXPECT_EQ(second.body, "second");
+    QTest::qWait(100);
+    EXPECT_EQ(done.size(), 1) << "only the second fetch reports";
+    EXPECT_TRUE(failed.isEmpty());
 }
 
 TEST(CurlFetcherTest, DestroyingItCancelsAFetchInProgressPromptly) {

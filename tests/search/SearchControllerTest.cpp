@@ -3,6 +3,7 @@
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -19,6 +20,8 @@ using shoprank::test::ResultPage;
 using shoprank::test::SearchPages;
 
 using namespace Qt::StringLiterals;
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -66,6 +69,7 @@ class ScriptedFetcher : public PageFetcher {
 public:
     std::vector<std::string> urls;
     bool inFlight = false;
+    int cancels = 0;
 
     bool start(const std::string &url) override {
         if (inFlight)
@@ -74,16 +78,20 @@ public:
         urls.push_back(url);
         return true;
     }
-    bool busy() const override { return inFlight; }
-
-    void deliver(const std::string &body) {
-        ASSERT_TRUE(inFlight);
-        emit doneString(QByteArray::fromStdString(body));
+    void cancel() override {
+        cancels += inFlight ? 1 : 0;
         inFlight = false;
     }
-    void fail() {
+    bool busy() const override { return inFlight; }
+
+    void deliver(const std::string &body, int status = 200) {
         ASSERT_TRUE(inFlight);
-        emit error();
+        emit doneString(QByteArray::fromStdString(body), status);
+        inFlight = false;
+    }
+    void fail(shoprank::FetchFailure why = shoprank::FetchFailure::Refused) {
+        ASSERT_TRUE(inFlight);
+        emit error(why);
         inFlight = false;
     }
 };
@@ -93,6 +101,8 @@ protected:
     RecorderView view;
     ScriptedFetcher fetcher;
     SearchController search{view, fetcher, "mk.test"};
+
+    void SetUp() override { search.setRetryPolicy({10ms, 30ms}); }
 
     // Lets the 100 ms timer request the next page.
     void waitForRequest(std::size_t count) {
@@ -179,51 +189,101 @@ TEST_F(SearchControllerTest, PageAnnouncingFewerPagesThanItsOwnNumberEndsTheSear
     EXPECT_EQ(fetcher.urls.size(), 1u);
 }
 
-TEST_F(SearchControllerTest, StopBetweenPagesFetchesOnceMoreAndDropsThatPage) {
+TEST_F(SearchControllerTest, StopBetweenPagesEndsTheSearchAtOnce) {
     const auto pages = SearchPages(3);
     search.btn1Click();
     fetcher.deliver(pages[0]);
     ASSERT_TRUE(search.timer().isActive());
     search.btn1Click(); // Stop
-    EXPECT_EQ(view.caption, QStringLiteral("查询"));
-    EXPECT_FALSE(view.buttonEnabled);
-    waitForRequest(2);
-    fetcher.deliver(pages[1]);
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
-    EXPECT_EQ(view.shownPages, QList<int>{1});
     EXPECT_TRUE(view.idle());
+    EXPECT_FALSE(search.timer().isActive());
+    QTest::qWait(150);
+    EXPECT_EQ(fetcher.urls.size(), 1u) << "no request after Stop";
 }
 
-TEST_F(SearchControllerTest, StopWhileFetchingEndsWhenThePageArrives) {
+TEST_F(SearchControllerTest, StopWhileFetchingCancelsTheFetchAndEndsAtOnce) {
     search.btn1Click();
     search.btn1Click();
-    EXPECT_FALSE(view.buttonEnabled);
-    fetcher.deliver(SearchPages(1)[0]);
+    EXPECT_EQ(fetcher.cancels, 1);
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
-    EXPECT_TRUE(view.shownPages.isEmpty());
-    EXPECT_TRUE(view.idle());
-}
-
-TEST_F(SearchControllerTest, FailedFetchLeavesTheSearchStalledUntilStopEndsItAtOnce) {
-    search.btn1Click();
-    fetcher.fail();
-    EXPECT_EQ(view.messages, QStringList{u"error"_s});
-    EXPECT_EQ(view.caption, QStringLiteral("停止"));
-    EXPECT_TRUE(view.buttonEnabled);
-    search.btn1Click();
-    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
+    EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_TRUE(view.idle());
     search.btn1Click(); // and a new search starts normally
     EXPECT_EQ(fetcher.urls.size(), 2u);
 }
 
-TEST_F(SearchControllerTest, FailedFetchWhileStoppingEndsTheSearch) {
+TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
+    const auto pages = SearchPages(3);
     search.btn1Click();
-    search.btn1Click();
-    fetcher.fail();
-    EXPECT_EQ(view.messages, QStringList{u"error"_s});
-    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
+    fetcher.deliver(pages[0]);
+    waitForRequest(2);
+    fetcher.fail(shoprank::FetchFailure::Reset);
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("重试第 2 页（第 1 次）"));
+    EXPECT_TRUE(view.messages.isEmpty());
+    waitForRequest(3);
+    EXPECT_EQ(fetcher.urls[2], fetcher.urls[1]) << "the same page again";
+    fetcher.fail(shoprank::FetchFailure::TimedOut);
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("重试第 2 页（第 2 次）"));
+    waitForRequest(4);
+    fetcher.fail(shoprank::FetchFailure::Refused);
+    EXPECT_EQ(view.messages, QStringList{u"error\nconnection refused"_s});
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
     EXPECT_TRUE(view.idle());
+    EXPECT_EQ(view.shownPages, QList<int>{1});
+}
+
+TEST_F(SearchControllerTest, ARetriedPageThatArrivesGoesOnAsIfNothingHappened) {
+    const auto pages = SearchPages(2);
+    search.btn1Click();
+    fetcher.fail(shoprank::FetchFailure::EmptyAnswer);
+    waitForRequest(2);
+    fetcher.deliver(pages[0]);
+    waitForRequest(3);
+    EXPECT_EQ(fetcher.urls[2], "http://mk.test/search?q=%B6%A1%D7%D6%BF%E3&s=40");
+    fetcher.deliver(pages[1]);
+    EXPECT_EQ(view.shownPages, (QList<int>{1, 2}));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
+    EXPECT_TRUE(view.messages.isEmpty());
+}
+
+TEST_F(SearchControllerTest, LastingFailuresEndTheSearchWithoutARetry) {
+    search.btn1Click();
+    fetcher.fail(shoprank::FetchFailure::TooLarge);
+    EXPECT_EQ(view.messages, QStringList{u"error\npage too large"_s});
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
+    EXPECT_TRUE(view.idle());
+    QTest::qWait(50);
+    EXPECT_EQ(fetcher.urls.size(), 1u);
+}
+
+TEST_F(SearchControllerTest, StopWhileWaitingToRetryEndsTheSearch) {
+    search.setRetryPolicy({100ms, 100ms});
+    search.btn1Click();
+    fetcher.fail(shoprank::FetchFailure::Reset);
+    search.btn1Click();
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
+    QTest::qWait(200);
+    EXPECT_EQ(fetcher.urls.size(), 1u);
+    EXPECT_TRUE(view.messages.isEmpty());
+}
+
+TEST_F(SearchControllerTest, AnErrorPageWithoutResultsNamesTheServersStatus) {
+    search.btn1Click();
+    fetcher.deliver(NoResultsPage(), 500);
+    EXPECT_EQ(view.messages, QStringList{u"关键词错误，搜索停止！\nThe server answered HTTP 500."_s});
+}
+
+TEST_F(SearchControllerTest, PagesAreNeverAskedForSoonerThan100msAfterThePreviousOne) {
+    const auto pages = SearchPages(8);
+    search.btn1Click();
+    for (std::size_t page = 1; page < pages.size(); ++page) {
+        QElapsedTimer sinceArrival;
+        sinceArrival.start();
+        fetcher.deliver(pages[page - 1]);
+        waitForRequest(page + 1);
+        EXPECT_GE(sinceArrival.elapsed(), 100) << "before page " << page + 1;
+    }
 }
 
 TEST_F(SearchControllerTest, QueryAfterASearchClearsTheTableButKeepsPageTotalAndProgress) {

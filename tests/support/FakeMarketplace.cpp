@@ -251,6 +251,17 @@ void FakeMarketplace::serve(int fd) {
         ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
         return;
     }
+    if (reply.kind == HttpReply::Kind::Trickle) {
+        if (!sendAll(fd, out))
+            return;
+        for (const char byte : reply.body) {
+            pollfd wake{m_wake[0], POLLIN, 0};
+            if (::poll(&wake, 1, reply.trickleMs) != 0 || !sendAll(fd, std::string_view(&byte, 1)))
+                return;
+        }
+        ::shutdown(fd, SHUT_WR);
+        return;
+    }
     out += reply.body;
     sendAll(fd, out);
     ::shutdown(fd, SHUT_WR);

@@ -36,6 +36,7 @@ struct HttpReply {
         Silent,       // read the request, then never answer
         ResetMidBody, // announce the body, send half of it, then reset the connection
         CloseAtOnce,  // close without a byte
+        Trickle,      // the status line and headers, then the body one byte every trickleMs
     };
     Kind kind = Kind::Normal;
     int status = 200;
@@ -43,6 +44,7 @@ struct HttpReply {
     std::vector<std::pair<std::string, std::string>> headers;
     bool contentLength = true;
     int delayMs = 0; // wait this long before answering
+    int trickleMs = 0;
 
     static HttpReply ok(std::string body) {
         HttpReply r;

@@ -32,6 +32,8 @@ public:
         FormOptions options;
         options.searchHost = host;
         options.fetcher = std::move(fetcher);
+        // Retries after a failed page come quickly here; the waits themselves are the controller's test.
+        options.retry = {std::chrono::milliseconds(50), std::chrono::milliseconds(100)};
         options.historyDir = folder->path();
         options.messageBox = [this](const QString &text) { messages << text; };
         auto form = std::make_unique<TForm1>(options);
