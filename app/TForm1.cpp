@@ -8,6 +8,7 @@
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
+#include "store/RankStore.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
 
@@ -15,6 +16,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -231,7 +233,14 @@ void TForm1::buildControls() {
     edt2->setValidator(new PlainTextValidator(edt2));
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
-    connect(m_search.get(), &SearchController::searchStarted, this, [this] { m_recorder.startSearch(); });
+    connect(m_search.get(), &SearchController::searchStarted, this, [this] {
+        for (const QString &message : m_recorder.startSearch(searchContext()))
+            showMessage(message);
+    });
+    connect(m_search.get(), &SearchController::searchEnded, this, [this](SearchEnd why) {
+        for (const QString &message : m_recorder.endSearch(why))
+            showMessage(message);
+    });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
@@ -244,6 +253,15 @@ void TForm1::FormCreate() {
     setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion());
     if (const auto problem = m_history.load())
         showMessage(*problem);
+    // The rank database lives beside the history. One that cannot be used is said so at each search;
+    // the searches and the history file go on without it.
+    m_store = std::make_unique<RankStore>(RankStore::openSqlite(
+        QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite"))));
+    m_recorder.setStore(m_store.get());
+}
+
+SearchContext TForm1::searchContext() const {
+    return {edt2->text(), chk1->isChecked(), edt1->text()};
 }
 
 void TForm1::btn3Click() {
@@ -309,12 +327,11 @@ void TForm1::clearResults() {
     m_table.clear();
 }
 
-void TForm1::showResults(std::string_view block, int page) {
-    const RankedPage added = m_table.show(block, page);
+void TForm1::showResults(std::string_view block, int page, int pageCount) {
+    const RankedPage added = m_table.show(block, page, pageCount);
     for (const int rank : added.sellerRanks())
         setPanel(Panel::Rank, ResultTable::rankText(rank));
-    const SearchContext context{edt2->text(), chk1->isChecked(), edt1->text()};
-    for (const QString &message : m_recorder.recordPage(added, context))
+    for (const QString &message : m_recorder.recordPage(added, searchContext()))
         showMessage(message);
 }
 

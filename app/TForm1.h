@@ -4,6 +4,7 @@
 #include "history/RankRecorder.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
+#include "store/RankStore.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
 
@@ -67,7 +68,7 @@ public:
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override;
     void clearResults() override;
-    void showResults(std::string_view block, int page) override;
+    void showResults(std::string_view block, int page, int pageCount) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -75,6 +76,7 @@ protected:
 private:
     void buildControls();
     void FormCreate(); // sets the caption with the version, loads the history file
+    SearchContext searchContext() const; // what the boxes say the search is for
     void queryOrStop(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then the search's btn1Click
     void btn2Click();   // 历史: opens history.txt
     void btn3Click();   // 关闭: closes the window, which ends the program
@@ -88,6 +90,7 @@ private:
 
     ResultTable m_table;
     HistoryList m_history;
+    std::unique_ptr<RankStore> m_store;
     RankRecorder m_recorder{m_history};
     // Declared before the search, which holds on to it.
     CurlFetcher htpgt1; // the page fetcher

@@ -3,6 +3,9 @@
 #include "gbk/Gbk.h"
 #include "results/ResultExport.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace shoprank {
 
 HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *err, bool showProgress)
@@ -12,8 +15,16 @@ HeadlessSearch::HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *er
     m_search.setPageLimit(m_options.pages);
     connect(&m_fetcher, &PageFetcher::doneString, this, [this] { ++m_pagesFetched; });
     connect(&m_fetcher, &PageFetcher::error, this, [this](FetchFailure why) { m_lastFailure = why; });
+    connect(&m_search, &SearchController::searchStarted, this, [this] {
+        if (m_recorder)
+            for (const QString &message : m_recorder->startSearch(context()))
+                print(m_err, message + u'\n');
+    });
     connect(&m_search, &SearchController::searchEnded, this, [this](SearchEnd why) {
         m_end = why;
+        if (m_recorder)
+            for (const QString &message : m_recorder->endSearch(why))
+                print(m_err, message + u'\n');
         m_loop.quit();
     });
 }
@@ -24,13 +35,12 @@ void HeadlessSearch::print(std::FILE *to, const QString &text) {
     std::fflush(to);
 }
 
-void HeadlessSearch::showResults(std::string_view block, int page) {
-    const RankedPage added = m_table.show(block, page);
+void HeadlessSearch::showResults(std::string_view block, int page, int pageCount) {
+    const RankedPage added = m_table.show(block, page, pageCount);
     for (const int rank : added.sellerRanks())
         m_ranks.push_back(rank);
     if (m_recorder) {
-        const SearchContext context{m_options.seller, m_options.popular, m_options.keyword};
-        for (const QString &message : m_recorder->recordPage(added, context))
+        for (const QString &message : m_recorder->recordPage(added, context()))
             print(m_err, message + u'\n');
     }
     if (m_showProgress) {
@@ -48,7 +58,9 @@ int HeadlessSearch::run() {
             print(m_err, QStringLiteral("shoprank-cli: %1\n").arg(*problem));
             return kBadArguments;
         }
-        m_recorder = std::make_unique<RankRecorder>(*m_history);
+        m_store = std::make_unique<RankStore>(RankStore::openSqlite(
+            QFileInfo(m_options.historyFile).dir().filePath(QStringLiteral("shoprank.sqlite"))));
+        m_recorder = std::make_unique<RankRecorder>(*m_history, m_store.get());
     }
 
     m_search.btn1Click();

@@ -7,6 +7,7 @@
 #include "search/CurlFetcher.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
+#include "store/RankStore.h"
 
 #include <QEventLoop>
 
@@ -39,7 +40,7 @@ public:
     void setProgress(int, int) override {}
     void showMessage(const QString &text) override { m_lastMessage = text; }
     void clearResults() override { m_table.clear(); }
-    void showResults(std::string_view block, int page) override;
+    void showResults(std::string_view block, int page, int pageCount) override;
 
 private:
     void print(std::FILE *to, const QString &text);
@@ -50,7 +51,10 @@ private:
     bool m_showProgress;
 
     ResultTable m_table;
+    SearchContext context() const { return {m_options.seller, m_options.popular, m_options.keyword}; }
+
     std::unique_ptr<HistoryList> m_history;
+    std::unique_ptr<RankStore> m_store;
     std::unique_ptr<RankRecorder> m_recorder;
     CurlFetcher m_fetcher;
     SearchController m_search;

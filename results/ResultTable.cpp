@@ -13,13 +13,16 @@ QByteArray bytes(std::string_view text) {
 
 } // namespace
 
-RankedPage ResultTable::show(std::string_view block, int page) {
+RankedPage ResultTable::show(std::string_view block, int page, int pageCount) {
     PageItems items;
     CrackLink(block, items);
 
     std::vector<Row> added;
     added.reserve(items.size());
-    RankedPage found{page, {}};
+    RankedPage found;
+    found.page = page;
+    found.pageCount = pageCount;
+    found.suspect = IsSuspect(block, items);
     found.rows.reserve(items.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         const std::size_t r = m_rows.size() + added.size();

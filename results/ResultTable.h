@@ -33,7 +33,7 @@ public:
 
     // Appends the items of one result block from page `page` and returns the rows it added. An item whose
     // link equals the last row's link is a repeat and is dropped.
-    RankedPage show(std::string_view block, int page);
+    RankedPage show(std::string_view block, int page, int pageCount = 0);
     void clear();
 
     // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.

@@ -15,6 +15,16 @@ constexpr Needle kPriceCloser = "</em>";
 constexpr std::size_t kItemEnd = kItemCloser.size() - kItemOpener.size();
 } // namespace
 
+bool IsSuspect(std::string_view block, const PageItems &items) {
+    if (items.size() == 0)
+        return !block.empty();
+    std::size_t unreadable = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items.Links[i].empty() || items.Nicks[i].empty())
+            ++unreadable;
+    return unreadable * 2 > items.size();
+}
+
 void CrackLink(std::string_view block, PageItems &items) {
     std::string_view rest = block;
     for (;;) {

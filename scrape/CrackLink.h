@@ -26,4 +26,9 @@ struct PageItems {
 // last one to the end of the block. Missing attributes give empty fields; empty items are skipped.
 void CrackLink(std::string_view block, PageItems &items);
 
+// A result block this program cannot read as it should: it yields no item though it is not empty, or
+// more than half of its items have no link or no nick. The marketplace changed its markup, most likely;
+// a seller "not found" on such a page may well be there.
+bool IsSuspect(std::string_view block, const PageItems &items);
+
 } // namespace shoprank

@@ -19,7 +19,11 @@ struct RankedRow {
 // What one result page added to a search, in rank order. The table makes it; whoever keeps ranks (the
 // history file, the rank database) takes it from there without knowing the table.
 struct RankedPage {
-    int page = 0; // the page's number in the search
+    int page = 0;      // the page's number in the search
+    int pageCount = 0; // the page total this page announced
+    // The page's result list could not be read as it should: no item in it, or most items without a link
+    // or a nick. A "not found" that rests on such a page is no verdict.
+    bool suspect = false;
     std::vector<RankedRow> rows;
 
     std::vector<int> sellerRanks() const {

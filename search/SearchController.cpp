@@ -90,7 +90,7 @@ void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
     m_pageCount = *count.value;
     m_view.setPanel(Panel::PageTotal, QStringLiteral("共有 %1 页").arg(m_pageCount));
 
-    m_view.showResults(m_resultBlock, m_nextPage - 1);
+    m_view.showResults(m_resultBlock, m_nextPage - 1, m_pageCount);
 
     // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
     if (m_nextPage > m_pageCount || (m_pageLimit > 0 && m_nextPage > m_pageLimit)) {

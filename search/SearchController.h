@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scrape/SearchEnd.h"
 #include "search/FetchFailure.h"
 #include "search/PageFetcher.h"
 #include "search/SearchAddress.h"
@@ -14,15 +15,6 @@
 #include <string_view>
 
 namespace shoprank {
-
-// Why a search ended.
-enum class SearchEnd {
-    LastPage,     // every page was read (or as many as the page limit allows)
-    Stopped,      // the user pressed Stop
-    NoResults,    // a page without a result list
-    BadPageCount, // a page whose page count is no number
-    Failed,       // a page could not be fetched, even after the retries
-};
 
 // How long the search waits before asking again for a page that failed for a passing reason; after the
 // last wait comes the last attempt.

@@ -31,8 +31,9 @@ public:
     virtual void showMessage(const QString &text) = 0;
 
     virtual void clearResults() = 0;
-    // The items of one result block; `page` is the number of the page it came from.
-    virtual void showResults(std::string_view block, int page) = 0;
+    // The items of one result block; `page` is the number of the page it came from, `pageCount` the page
+    // total it announced.
+    virtual void showResults(std::string_view block, int page, int pageCount) = 0;
 };
 
 } // namespace shoprank

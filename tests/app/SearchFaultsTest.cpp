@@ -283,8 +283,10 @@ private slots:
             UnwritableHistory locked(historyPath());
             gate = true;
             QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
-            QCOMPARE(messages.size(), 1); // told once, not once per line
+            // Told once for the history file and once for the rank database beside it, not once per line.
+            QCOMPARE(messages.size(), 2);
             QVERIFY(messages[0].contains(QStringLiteral("history.txt")));
+            QVERIFY(messages[1].contains(QStringLiteral("shoprank.sqlite")));
             QCOMPARE(form->history().rowCount(), 4);
             QCOMPARE(historyFile(), before);
         }

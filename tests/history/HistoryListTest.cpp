@@ -168,25 +168,29 @@ TEST_F(SharedHistoryTest, ALockHeldLongerThanTheWaitIsAFailedSaveThatTheNextSave
 
 TEST_F(SharedHistoryTest, ClearWhileAnotherProgramAddsLosesNoLineAddedAfterIt) {
     QProcess other;
-    other.start(writer(), {u"add"_s, path(), u"2000"_s, u"cron"_s});
+    other.start(writer(), {u"add"_s, path(), u"cron"_s});
     ASSERT_TRUE(other.waitForStarted());
     HistoryList window(path());
-    // Clear in the middle of the other program's run.
+    // Clear in the middle of the other program's run; it goes on until told to stop.
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes().count("\r\n") >= 20, 20000);
     EXPECT_EQ(window.clear(), std::nullopt);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes().count("\r\n") >= 20, 20000);
+    QFile stop(path() + u".stop"_s);
+    ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
     ASSERT_TRUE(other.waitForFinished(60000));
-    EXPECT_EQ(other.exitCode(), 0);
+    ASSERT_EQ(other.exitCode(), 0);
+    const int added = other.readAllStandardOutput().trimmed().toInt();
 
-    // The file holds the last lines of the other program, each whole, in order, without a gap.
+    // The file holds the other program's last lines, each whole, in order, without a gap.
     const QByteArray bytes = fileBytes();
-    EXPECT_TRUE(bytes.endsWith("cron 2000\r\n"));
     const auto lines = SplitHistoryLines(bytes.toStdString());
-    ASSERT_FALSE(lines.empty());
-    ASSERT_LT(lines.size(), 2000u) << "the clear came after the first lines";
-    const int first = 2000 - int(lines.size()) + 1;
+    ASSERT_GE(lines.size(), 20u);
+    ASSERT_LT(lines.size(), std::size_t(added)) << "the lines before the clear are gone";
+    const int first = added - int(lines.size()) + 1;
     for (std::size_t i = 0; i < lines.size(); ++i)
         EXPECT_EQ(lines[i], "cron " + std::to_string(first + int(i)));
     EXPECT_EQ(bytes.count("\r\n"), qsizetype(lines.size()));
+    EXPECT_EQ(bytes.count('\n'), qsizetype(lines.size()));
 }
 
 TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
@@ -206,7 +210,8 @@ TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
 
 // A page on which the seller stands at these ranks.
 shoprank::RankedPage sellerAt(int page, std::initializer_list<int> ranks) {
-    shoprank::RankedPage added{page, {}};
+    shoprank::RankedPage added;
+    added.page = page;
     for (const int rank : ranks)
         added.rows.push_back({rank, true, "shop", "title", "1.00", "http://x/"});
     added.rows.push_back({100, false, "other", "title", "1.00", "http://y/"});
@@ -217,13 +222,13 @@ TEST_F(HistoryFileTest, UnwritableFileIsReportedOncePerSearch) {
     HistoryList history(dir.filePath(QStringLiteral("no such folder/history.txt")));
     RankRecorder recorder(history);
     const shoprank::SearchContext context{QStringLiteral("小店A"), false, QStringLiteral("丁字裤")};
-    recorder.startSearch();
+    recorder.startSearch(context);
     const QStringList first = recorder.recordPage(sellerAt(1, {1, 40}), context);
     ASSERT_EQ(first.size(), 1);
     EXPECT_TRUE(first[0].contains(QStringLiteral("history.txt")));
     EXPECT_TRUE(recorder.recordPage(sellerAt(2, {41}), context).isEmpty());
     EXPECT_EQ(history.rowCount(), 3);
-    recorder.startSearch();
+    recorder.startSearch(context);
     EXPECT_EQ(recorder.recordPage(sellerAt(1, {2}), context).size(), 1);
 }
 

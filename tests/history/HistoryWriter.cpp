@@ -1,11 +1,15 @@
 // Another program writing the same history file, for the tests of several writers:
 //   history_writer hold FILE           takes FILE's lock, says "locked", holds it until killed or stdin ends
-//   history_writer add FILE COUNT TAG  adds COUNT lines "TAG n", one change each, as the window does
+//   history_writer add FILE TAG        adds lines "TAG 1", "TAG 2", ..., one change each as the window
+//                                      does, faster than any search, until a file FILE.stop appears;
+//                                      then prints how many
 
 #include "history/HistoryList.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLockFile>
+#include <QThread>
 
 #include <cstdio>
 #include <iostream>
@@ -25,13 +29,19 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
-    if (args.size() >= 5 && args[1] == QStringLiteral("add")) {
+    if (args.size() >= 4 && args[1] == QStringLiteral("add")) {
         shoprank::HistoryList history(args[2]);
         history.load();
-        const int count = args[3].toInt();
-        for (int n = 1; n <= count; ++n)
-            if (history.add(args[4].toLatin1() + ' ' + QByteArray::number(n)))
+        const QString stop = args[2] + QStringLiteral(".stop");
+        int n = 0;
+        while (!QFile::exists(stop)) {
+            if (history.add(args[3].toLatin1() + ' ' + QByteArray::number(++n)))
                 return 1;
+            // A search finds a few ranks a page, a page every 100 ms or more: a line every few
+            // milliseconds is already far more than any program writes.
+            QThread::msleep(5);
+        }
+        std::printf("%d\n", n);
         return 0;
     }
     return 2;

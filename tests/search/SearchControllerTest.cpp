@@ -56,7 +56,7 @@ public:
         log << QStringLiteral("message:") + text;
     }
     void clearResults() override { log << QStringLiteral("clear"); }
-    void showResults(std::string_view, int page) override {
+    void showResults(std::string_view, int page, int) override {
         shownPages << page;
         log << QStringLiteral("show:%1").arg(page);
     }
