@@ -5,6 +5,7 @@
 #include "app/RowColours.h"
 #include "app/Shell.h"
 #include "gbk/Gbk.h"
+#include "history/HistoryImport.h"
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
@@ -255,8 +256,8 @@ void TForm1::FormCreate() {
         showMessage(*problem);
     // The rank database lives beside the history. One that cannot be used is said so at each search;
     // the searches and the history file go on without it.
-    m_store = std::make_unique<RankStore>(RankStore::openSqlite(
-        QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite"))));
+    m_store = std::make_unique<RankStore>(OpenRankStore(
+        QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite")), m_history.lines()));
     m_recorder.setStore(m_store.get());
 }
 

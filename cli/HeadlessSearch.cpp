@@ -1,6 +1,7 @@
 #include "cli/HeadlessSearch.h"
 
 #include "gbk/Gbk.h"
+#include "history/HistoryImport.h"
 #include "results/ResultExport.h"
 
 #include <QDir>
@@ -58,8 +59,8 @@ int HeadlessSearch::run() {
             print(m_err, QStringLiteral("shoprank-cli: %1\n").arg(*problem));
             return kBadArguments;
         }
-        m_store = std::make_unique<RankStore>(RankStore::openSqlite(
-            QFileInfo(m_options.historyFile).dir().filePath(QStringLiteral("shoprank.sqlite"))));
+        m_store = std::make_unique<RankStore>(OpenRankStore(
+            QFileInfo(m_options.historyFile).dir().filePath(QStringLiteral("shoprank.sqlite")), m_history->lines()));
         m_recorder = std::make_unique<RankRecorder>(*m_history, m_store.get());
     }
 

@@ -35,12 +35,15 @@ QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &k
                  QStringLiteral(" 页|Time:") + HistoryDateTime(time, locale));
 }
 
+QString HistoryTimeFormat(const QLocale &locale) {
+    return withoutTimeZone(locale.timeFormat(QLocale::LongFormat));
+}
+
 QString HistoryDateTime(const QDateTime &time, const QLocale &locale) {
     QString date = locale.toString(time.date(), QLocale::ShortFormat);
     if (time.time() == QTime(0, 0, 0))
         return date;
-    return date + u' ' +
-           locale.toString(time.time(), withoutTimeZone(locale.timeFormat(QLocale::LongFormat)));
+    return date + u' ' + locale.toString(time.time(), HistoryTimeFormat(locale));
 }
 
 LineRank RankOfLine(const QByteArray &line) {

@@ -21,6 +21,9 @@ QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &k
 // exactly midnight.
 QString HistoryDateTime(const QDateTime &time, const QLocale &locale);
 
+// The locale's long time format without its time zone, as history lines write the time.
+QString HistoryTimeFormat(const QLocale &locale);
+
 struct LineRank {
     std::optional<int> rank; // empty when the text between the brackets is no number
     QString problem;         // then the message for the user, naming that text

@@ -45,9 +45,9 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const SearchContext
         if (!failure || m_historyWarned)
             continue;
         m_historyWarned = true;
-        messages << QCoreApplication::translate("RankRecorder",
-                                                "The history file \"%1\" could not be saved: %2. The ranks stay "
-                                                "in the history list; this search will not say so again.")
+        messages << QCoreApplication::translate(
+                        "RankRecorder", "The history file \"%1\" could not be saved: %2. The ranks stay "
+                                        "in the history list; this search will not say so again.")
                         .arg(QDir::toNativeSeparators(m_history.filePath()), *failure);
     }
     if (m_store && m_searchId && !m_store->recordPage(*m_searchId, page))

@@ -41,13 +41,14 @@ struct Dialect {
         return q.value(0).isNull() ? 0 : q.value(0).toInt();
     }
     QString writeVersion(int version) const {
-        return engine == Engine::SQLite ? QStringLiteral("PRAGMA user_version = %1").arg(version)
-                                        : QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)")
-                                              .arg(version);
+        return engine == Engine::SQLite
+                   ? QStringLiteral("PRAGMA user_version = %1").arg(version)
+                   : QStringLiteral("INSERT INTO schema_version (version) VALUES (%1)").arg(version);
     }
     // PostgreSQL serialises concurrent first starts on this lock; SQLite's write lock already does.
     QString lockSchema() const {
-        return engine == Engine::SQLite ? QString() : QStringLiteral("LOCK TABLE schema_version IN EXCLUSIVE MODE");
+        return engine == Engine::SQLite ? QString()
+                                        : QStringLiteral("LOCK TABLE schema_version IN EXCLUSIVE MODE");
     }
 };
 
@@ -57,20 +58,21 @@ const std::vector<std::vector<QString>> &migrations() {
         // 1: searches, their rows, the tracked shops.
         {
             QStringLiteral("CREATE TABLE searches ("
-                           " id TEXT PRIMARY KEY,"          // a UUID made when the search starts
-                           " machine TEXT NOT NULL,"        // the host it ran on
-                           " started_at TEXT NOT NULL,"     // UTC, ISO 8601 with milliseconds
-                           " ended_at TEXT,"                // empty while running, or when it never ended
+                           " id TEXT PRIMARY KEY,"      // a UUID made when the search starts
+                           " machine TEXT NOT NULL,"    // the host it ran on
+                           " started_at TEXT NOT NULL," // UTC, ISO 8601 with milliseconds
+                           " ended_at TEXT,"            // empty while running, or when it never ended
                            " keyword TEXT NOT NULL,"
-                           " popular INTEGER NOT NULL,"     // 1: the popular-items ordering
+                           " popular INTEGER NOT NULL," // 1: the popular-items ordering
                            " seller TEXT NOT NULL,"
-                           " pages_announced INTEGER,"      // the page total the last page read gave
+                           " pages_announced INTEGER," // the page total the last page read gave
                            " pages_read INTEGER NOT NULL DEFAULT 0,"
                            " suspect_pages INTEGER NOT NULL DEFAULT 0,"
-                           " outcome TEXT,"                 // how it ended; empty: interrupted
-                           " best_rank INTEGER,"            // the seller's best rank; empty: not found
+                           " outcome TEXT,"                      // how it ended; empty: interrupted
+                           " best_rank INTEGER,"                 // the seller's best rank; empty: not found
                            " sent INTEGER NOT NULL DEFAULT 0)"), // copied to the shared store
-            QStringLiteral("CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at)"),
+            QStringLiteral(
+                "CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at)"),
             QStringLiteral("CREATE INDEX searches_unsent ON searches (sent, started_at)"),
             QStringLiteral("CREATE TABLE ranks ("
                            " search_id TEXT NOT NULL REFERENCES searches (id),"
@@ -120,7 +122,9 @@ QString OutcomeName(SearchEnd why) {
     return QStringLiteral("failed");
 }
 
-RankStore::RankStore(RankStore &&other) noexcept { *this = std::move(other); }
+RankStore::RankStore(RankStore &&other) noexcept {
+    *this = std::move(other);
+}
 
 RankStore &RankStore::operator=(RankStore &&other) noexcept {
     if (this != &other) {
@@ -163,6 +167,9 @@ RankStore RankStore::openSqlite(const QString &path) {
         store.m_problem = db.lastError().text();
         return store;
     }
+    // A database of a newer program is not touched at all, not even its journal mode.
+    if (!store.checkVersion())
+        return store;
     // WAL lets readers and one writer work at once, and a commit survives the program being killed.
     // NORMAL syncs at checkpoints only: a power cut may lose the last page, never the file's consistency.
     if (!store.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
@@ -196,7 +203,7 @@ RankStore RankStore::openPostgres(const QString &host, int port, const QString &
             store.m_problem = db.lastError().text();
         return store;
     }
-    store.m_usable = store.migrate();
+    store.m_usable = store.checkVersion() && store.migrate();
     return store;
 }
 
@@ -225,17 +232,25 @@ void RankStore::rollback() {
     q.exec(QStringLiteral("ROLLBACK"));
 }
 
+bool RankStore::checkVersion() {
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
+    const auto version = Dialect{m_engine}.readVersion(db);
+    if (!version)
+        return fail(db.lastError().text());
+    if (*version > kSchemaVersion)
+        return fail(translate("it was made by a newer ShopRank (schema %1; this one knows %2) and is left "
+                              "untouched")
+                        .arg(*version)
+                        .arg(kSchemaVersion));
+    return true;
+}
+
 bool RankStore::migrate() {
     const Dialect dialect{m_engine};
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     const auto before = dialect.readVersion(db);
     if (!before)
         return fail(db.lastError().text());
-    if (*before > kSchemaVersion)
-        return fail(translate("it was made by a newer ShopRank (schema %1; this one knows %2), and is left "
-                              "untouched")
-                        .arg(*before)
-                        .arg(kSchemaVersion));
     if (*before == kSchemaVersion)
         return true;
 
@@ -251,6 +266,10 @@ bool RankStore::migrate() {
     if (!version) {
         rollback();
         return fail(db.lastError().text());
+    }
+    if (*version > kSchemaVersion) {
+        rollback();
+        return checkVersion();
     }
     for (int step = *version; step < kSchemaVersion; ++step) {
         for (const QString &sql : migrations()[std::size_t(step)]) {

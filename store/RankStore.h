@@ -88,6 +88,7 @@ public:
 private:
     RankStore() = default;
     bool fail(const QString &what);
+    bool checkVersion();
     bool migrate();
     bool exec(const QString &sql);
     bool beginWrite();

@@ -1,0 +1,183 @@
+#include "store/RankStore.h"
+
+#include "gbk/Gbk.h"
+#include "store/Trend.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using shoprank::RankedPage;
+using shoprank::RankStore;
+using shoprank::SearchEnd;
+using shoprank::SearchKey;
+
+namespace {
+
+// A page of 40 rows from rank `first` on, the seller's and other named shops' at the given ranks.
+RankedPage pageOf(int page, int first, const std::map<int, QString> &shops = {}, const QString &seller = {}) {
+    RankedPage p;
+    p.page = page;
+    p.pageCount = 3;
+    for (int rank = first; rank < first + 40; ++rank) {
+        const auto shop = shops.find(rank);
+        const QString nick = shop == shops.end() ? u"别家"_s : shop->second;
+        p.rows.push_back({rank, !seller.isEmpty() && nick == seller, shoprank::ToGbk(nick).toStdString(),
+                          shoprank::ToGbk(u"宝贝 %1"_s.arg(rank)).toStdString(), "9.90",
+                          "http://item.example/" + std::to_string(rank)});
+    }
+    return p;
+}
+
+// Reads one value with plain SQL, beside the store.
+QVariant scalar(const QString &file, const QString &sql) {
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"peek"_s);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+    }
+    QSqlDatabase::removeDatabase(u"peek"_s);
+    return value;
+}
+
+class RankStoreTest : public testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString file() const { return dir.filePath(u"shoprank.sqlite"_s); }
+    const QDateTime t0 = QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC);
+};
+
+TEST_F(RankStoreTest, TheSchemaIsMadeFromNothingOnceInWalMode) {
+    {
+        RankStore store = RankStore::openSqlite(file());
+        ASSERT_TRUE(store.usable()) << store.problem().toStdString();
+        EXPECT_TRUE(store.created());
+    }
+    EXPECT_EQ(scalar(file(), u"PRAGMA user_version"_s).toInt(), RankStore::kSchemaVersion);
+    EXPECT_EQ(scalar(file(), u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s).toInt(), 3);
+    RankStore again = RankStore::openSqlite(file());
+    EXPECT_TRUE(again.usable());
+    EXPECT_FALSE(again.created());
+}
+
+TEST_F(RankStoreTest, ADatabaseOfANewerSchemaIsNotTouched) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"newer"_s);
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(u"CREATE TABLE future (x INTEGER)"_s);
+        QSqlQuery(db).exec(u"PRAGMA user_version = 9"_s);
+    }
+    QSqlDatabase::removeDatabase(u"newer"_s);
+    QFile f(file());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+
+    RankStore store = RankStore::openSqlite(file());
+    EXPECT_FALSE(store.usable());
+    EXPECT_TRUE(store.problem().contains(u"newer"_s)) << store.problem().toStdString();
+    EXPECT_FALSE(store.beginSearch({u"kw"_s, false, u"s"_s}, t0).has_value());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrackedShops) {
+    RankStore store = RankStore::openSqlite(file());
+    ASSERT_TRUE(store.track(u"对手"_s));
+    const QString seller = u"小店A"_s;
+    const auto id = store.beginSearch({u"丁字裤"_s, true, seller}, t0);
+    ASSERT_TRUE(id.has_value());
+    const std::map<int, QString> shops{{7, seller}, {105, u"对手"_s}, {110, seller}};
+    for (int page = 1; page <= 3; ++page)
+        ASSERT_TRUE(store.recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller)));
+    ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, t0.addSecs(5)));
+
+    EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM ranks"_s).toInt(), 102);
+    EXPECT_EQ(scalar(file(), u"SELECT MAX(rank) FROM ranks WHERE rank <> 105 AND rank <> 110"_s).toInt(),
+              100);
+    EXPECT_EQ(scalar(file(), u"SELECT best_rank FROM searches"_s).toInt(), 7);
+    EXPECT_EQ(scalar(file(), u"SELECT pages_read FROM searches"_s).toInt(), 3);
+    EXPECT_EQ(scalar(file(), u"SELECT outcome FROM searches"_s).toString(), u"complete"_s);
+    EXPECT_EQ(scalar(file(), u"SELECT title FROM ranks WHERE rank = 110"_s).toString(), u"宝贝 110"_s);
+    EXPECT_EQ(scalar(file(), u"SELECT page FROM ranks WHERE rank = 105"_s).toInt(), 3);
+}
+
+// Four searches of one keyword: found at 12, not found, found at 3 with a suspect page, stopped; a
+// tracked shop in some of them; another seller's and another mode's searches beside them.
+class TrendTest : public RankStoreTest {
+protected:
+    const QString seller = u"小店A"_s;
+    void SetUp() override {
+        RankStore store = RankStore::openSqlite(file());
+        ASSERT_TRUE(store.track(u"对手"_s));
+        auto search = [&](int hour, const std::map<int, QString> &shops, SearchEnd end, bool suspect = false,
+                          const SearchKey &key = {}) {
+            const SearchKey k = key.keyword.isEmpty() ? SearchKey{u"丁字裤"_s, false, seller} : key;
+            const auto id = store.beginSearch(k, t0.addSecs(hour * 3600));
+            RankedPage page = pageOf(1, 1, shops, k.seller);
+            page.suspect = suspect;
+            ASSERT_TRUE(store.recordPage(*id, page));
+            ASSERT_TRUE(store.endSearch(*id, end, t0.addSecs(hour * 3600 + 10)));
+        };
+        search(0, {{12, seller}, {20, u"对手"_s}, {30, seller}}, SearchEnd::LastPage);
+        search(1, {{25, u"对手"_s}}, SearchEnd::LastPage);
+        search(2, {{3, seller}}, SearchEnd::LastPage, true);
+        search(3, {{9, u"对手"_s}}, SearchEnd::Stopped);
+        search(4, {{1, seller}}, SearchEnd::LastPage, false, {u"丁字裤"_s, true, seller}); // popular
+        search(5, {{2, u"别人"_s}}, SearchEnd::LastPage, false, {u"丁字裤"_s, false, u"别人"_s});
+    }
+};
+
+TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFound) {
+    RankStore store = RankStore::openSqlite(file());
+    const auto trend = QueryTrend(store, {u"丁字裤"_s, false, seller});
+    ASSERT_TRUE(trend.has_value());
+    ASSERT_EQ(trend->searches.size(), 4u);
+    const auto &s = trend->searches;
+    EXPECT_EQ(s[0].bestRank(), 12);
+    ASSERT_EQ(s[0].ranks.size(), 2u);
+    EXPECT_EQ(s[0].ranks[1].rank, 30);
+    EXPECT_EQ(s[0].ranks[0].title, u"宝贝 12"_s);
+    EXPECT_FALSE(s[1].found());
+    EXPECT_EQ(s[1].bestRank(), std::nullopt) << "not found is a gap, never rank 0";
+    EXPECT_TRUE(s[2].uncertain());
+    EXPECT_FALSE(s[2].complete());
+    EXPECT_TRUE(s[0].complete());
+    EXPECT_EQ(s[3].outcome, u"stopped"_s);
+    EXPECT_EQ(s[0].startedUtc, t0);
+
+    ASSERT_EQ(trend->tracked.size(), 1u);
+    EXPECT_EQ(trend->tracked[0].nick, u"对手"_s);
+    const auto &rival = trend->tracked[0].best;
+    EXPECT_EQ(rival[0]->rank, 20);
+    EXPECT_EQ(rival[1]->rank, 25);
+    EXPECT_FALSE(rival[2].has_value());
+    EXPECT_EQ(rival[3]->rank, 9);
+
+    const auto since = QueryTrend(store, {u"丁字裤"_s, false, seller}, QDate(2026, 12, 2));
+    EXPECT_TRUE(since->searches.empty());
+}
+
+TEST_F(TrendTest, EveryKeywordModeAndSellerIsListedNewestFirst) {
+    RankStore store = RankStore::openSqlite(file());
+    const auto checks = shoprank::QueryChecks(store);
+    ASSERT_EQ(checks.size(), 3u);
+    EXPECT_EQ(checks[0].seller, u"别人"_s);
+    EXPECT_TRUE(checks[1].popular);
+    EXPECT_EQ(checks[2].keyword, u"丁字裤"_s);
+    EXPECT_FALSE(checks[2].popular);
+}
+
+} // namespace
