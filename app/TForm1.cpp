@@ -9,9 +9,11 @@
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
-#include "store/RankStore.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
+#include "store/RankStore.h"
+#include "trend/TrendWindow.h"
+#include "trend/WindowFont.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -57,21 +59,6 @@ QPushButton *button(const QString &text, int left, QWidget *parent, const char *
     return b;
 }
 
-// The window asks for the classic Chinese UI font; where it is missing an installed CJK font stands in.
-QFont windowFont() {
-    static const bool substituted = [] {
-        const QStringList standIns{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                   QStringLiteral("Droid Sans Fallback")};
-        QFont::insertSubstitutions(QStringLiteral("宋体"), standIns);
-        QFont::insertSubstitutions(QStringLiteral("SimSun"), standIns);
-        return true;
-    }();
-    (void)substituted;
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(12);
-    return font;
-}
-
 QString historyPath(const FormOptions &options) {
     const QString dir =
         options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
@@ -95,9 +82,7 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
-    // Every text of the window is Chinese, the program's own messages too, whatever the system's language.
-    static const bool chinese = InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
-    Q_UNUSED(chinese);
+    UseWindowLanguage();
     m_search = std::make_unique<SearchController>(*this, htpgt1, m_options.searchHost);
     m_search->setRetryPolicy(m_options.retry);
     buildControls();
@@ -108,7 +93,7 @@ TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
     setFixedSize(824, 692);
-    setFont(windowFont());
+    setFont(WindowFont());
     if (const QScreen *s = screen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -154,6 +139,8 @@ void TForm1::buildControls() {
     pm1 = named(new QMenu(lst1), "pm1");
     mniN1 = pm1->addAction(QStringLiteral("清除"));
     mniN1->setObjectName(QStringLiteral("mniN1"));
+    pm1->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
+        ->setObjectName(QStringLiteral("historyTrend"));
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lst1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pm1->popup(lst1->viewport()->mapToGlobal(at)); });
@@ -182,9 +169,15 @@ void TForm1::buildControls() {
     lvMenu = named(new QMenu(lv1), "lvMenu");
     lvMenu->addAction(QStringLiteral("导出 CSV"), this, &TForm1::exportCsv)
         ->setObjectName(QStringLiteral("exportCsv"));
+    trackShop = lvMenu->addAction(QStringLiteral("跟踪此店铺"), this, &TForm1::trackClick);
+    trackShop->setObjectName(QStringLiteral("trackShop"));
+    lvMenu->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
+        ->setObjectName(QStringLiteral("tableTrend"));
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(lv1, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { lvMenu->popup(lv1->viewport()->mapToGlobal(at)); });
+    connect(lv1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        prepareTableMenu(lv1->indexAt(at).row());
+        lvMenu->popup(lv1->viewport()->mapToGlobal(at));
+    });
     const int columnWidths[ResultTable::ColumnCount] = {40, 80, 371, 50, 250};
     for (int c = 0; c < ResultTable::ColumnCount; ++c)
         lv1->setColumnWidth(c, columnWidths[c]);
@@ -256,8 +249,9 @@ void TForm1::FormCreate() {
         showMessage(*problem);
     // The rank database lives beside the history. One that cannot be used is said so at each search;
     // the searches and the history file go on without it.
-    m_store = std::make_unique<RankStore>(OpenRankStore(
-        QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite")), m_history.lines()));
+    m_store = std::make_unique<RankStore>(
+        OpenRankStore(QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite")),
+                      m_history.lines()));
     m_recorder.setStore(m_store.get());
 }
 
@@ -367,8 +361,48 @@ void TForm1::exportCsv() {
                                                             QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
-    if (const auto failure = SaveWhole(path, TableCsv(m_table)))
+    // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
+    if (const auto failure = SaveWhole(path, QByteArray("\xEF\xBB\xBF") + TableCsv(m_table)))
         showMessage(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), *failure));
+}
+
+void TForm1::prepareTableMenu(int row) {
+    m_menuNick.clear();
+    if (row >= 0 && row < m_table.rowCount())
+        m_menuNick = FromGbk(View(m_table.row(row).nick));
+    const bool tracked = !m_menuNick.isEmpty() && m_store->trackedShops().contains(m_menuNick);
+    trackShop->setText(tracked ? QStringLiteral("取消跟踪") : QStringLiteral("跟踪此店铺"));
+    trackShop->setEnabled(!m_menuNick.isEmpty() && m_store->usable());
+}
+
+void TForm1::trackClick() {
+    if (m_menuNick.isEmpty())
+        return;
+    const bool ok = m_store->trackedShops().contains(m_menuNick) ? m_store->untrack(m_menuNick)
+                                                                 : m_store->track(m_menuNick);
+    if (!ok)
+        showMessage(QStringLiteral("无法保存跟踪的店铺：%1").arg(m_store->problem()));
+}
+
+void TForm1::showTrend() {
+    if (!m_store->usable()) {
+        showMessage(QStringLiteral("排名数据库 \"%1\" 不可用：%2").arg(m_store->name(), m_store->problem()));
+        return;
+    }
+    const SearchKey key{edt1->text(), chk1->isChecked(), edt2->text()};
+    if (!m_trend) {
+        TrendWindowOptions options;
+        options.messageBox = m_options.messageBox;
+        if (m_options.saveFileName)
+            options.saveFileName = [ask = m_options.saveFileName](const QString &, const QString &,
+                                                                  const QString &) { return ask(); };
+        m_trend = new TrendWindow(*m_store, key, options, this);
+    } else {
+        m_trend->show(key);
+    }
+    m_trend->show();
+    m_trend->raise();
+    m_trend->activateWindow();
 }
 
 void TForm1::lst1Click() {

@@ -4,9 +4,9 @@
 #include "history/RankRecorder.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
-#include "store/RankStore.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
+#include "store/RankStore.h"
 
 #include <QString>
 #include <QWidget>
@@ -26,6 +26,10 @@ class QMenu;
 class QProgressBar;
 class QPushButton;
 class QTableView;
+
+namespace shoprank {
+class TrendWindow;
+}
 
 namespace shoprank {
 
@@ -75,16 +79,19 @@ protected:
 
 private:
     void buildControls();
-    void FormCreate(); // sets the caption with the version, loads the history file
+    void FormCreate();                   // sets the caption with the version, loads the history file
     SearchContext searchContext() const; // what the boxes say the search is for
     void queryOrStop(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then the search's btn1Click
     void btn2Click();   // 历史: opens history.txt
     void btn3Click();   // 关闭: closes the window, which ends the program
     void btn4Click();   // 反馈: opens the maker's web page (the logo too)
-    void lv1DblClick(); // opens the selected row's item page
-    void lst1Click();   // selects the table row of the clicked history line's rank
-    void mniN1Click();  // 清除: empties the history
-    void exportCsv();   // 导出 CSV: saves the whole table
+    void lv1DblClick();             // opens the selected row's item page
+    void lst1Click();               // selects the table row of the clicked history line's rank
+    void mniN1Click();              // 清除: empties the history
+    void exportCsv();               // 导出 CSV: saves the whole table
+    void prepareTableMenu(int row); // lv1's menu for the row under the mouse
+    void trackClick(); // 跟踪此店铺 / 取消跟踪: the row's shop, kept in every search or no longer
+    void showTrend();  // 排名走势: the seller's rank over time for the keyword and mode in the boxes
 
     FormOptions m_options;
 
@@ -113,9 +120,12 @@ private:
     QMenu *pm1 = nullptr;        // lst1's popup menu
     QAction *mniN1 = nullptr;    // 清除: empties the history
     QTableView *lv1 = nullptr;   // the result table, painted by RowColours
-    QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV
-    QProgressBar *pb1 = nullptr; // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;    // the status bar, one label per Panel
+    QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
+    QAction *trackShop = nullptr;
+    QString m_menuNick;             // the shop of the row the menu was opened on
+    TrendWindow *m_trend = nullptr; // 排名走势, made when first asked for
+    QProgressBar *pb1 = nullptr;    // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;       // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "format/SafeText.h"
 #include "search/SearchAddress.h"
 
 #include <QString>
@@ -10,7 +11,6 @@
 
 namespace shoprank {
 
-enum class OutputFormat { Table, Csv, Json };
 
 struct CliOptions {
     bool popular = false;

@@ -60,10 +60,64 @@
     </message>
 </context>
 <context>
+    <name>Outcome</name>
+    <message>
+        <source>complete</source>
+        <translation>完成</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>用户终止</translation>
+    </message>
+    <message>
+        <source>no results</source>
+        <translation>没有结果</translation>
+    </message>
+    <message>
+        <source>page count unreadable</source>
+        <translation>页数无法识别</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>中断</translation>
+    </message>
+    <message>
+        <source>not a result page</source>
+        <translation>不是搜索结果页</translation>
+    </message>
+    <message>
+        <source>from the history file</source>
+        <translation>来自历史文件</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>未完成</translation>
+    </message>
+</context>
+<context>
     <name>RankRecorder</name>
     <message>
         <source>The history file &quot;%1&quot; could not be saved: %2. The ranks stay in the history list; this search will not say so again.</source>
-        <translation>无法保存历史文件 "%1"：%2。排名仍在历史列表中，本次搜索不再提示。</translation>
+        <translation>无法保存历史文件 &quot;%1&quot;：%2。排名仍在历史列表中，本次搜索不再提示。</translation>
+    </message>
+    <message>
+        <source>The rank database &quot;%1&quot; could not be written: %2. The search goes on; its ranks are kept in the history file.</source>
+        <translation>无法写入排名数据库 "%1"：%2。搜索继续进行，排名仍保存在历史文件中。</translation>
+    </message>
+</context>
+<context>
+    <name>RankStore</name>
+    <message>
+        <source>the SQLite driver of Qt is missing (libqt6sql6-sqlite)</source>
+        <translation>缺少 Qt 的 SQLite 驱动（libqt6sql6-sqlite）</translation>
+    </message>
+    <message>
+        <source>the PostgreSQL driver of Qt is missing (libqt6sql6-psql)</source>
+        <translation>缺少 Qt 的 PostgreSQL 驱动（libqt6sql6-psql）</translation>
+    </message>
+    <message>
+        <source>it was made by a newer ShopRank (schema %1; this one knows %2) and is left untouched</source>
+        <translation>它由更新版本的 ShopRank 建立（结构版本 %1，本程序只认识到 %2），因此不作任何改动</translation>
     </message>
 </context>
 <context>
@@ -71,6 +125,37 @@
     <message>
         <source>The server answered HTTP %1.</source>
         <translation>服务器返回 HTTP %1。</translation>
+    </message>
+</context>
+<context>
+    <name>TrendFormat</name>
+    <message>
+        <source>time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>ranks</source>
+        <translation>全部排名</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页数</translation>
+    </message>
+    <message>
+        <source>outcome</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>uncertain</source>
+        <translation>不确定</translation>
+    </message>
+    <message>
+        <source>machine</source>
+        <translation>机器</translation>
     </message>
 </context>
 </TS>

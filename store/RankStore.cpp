@@ -98,10 +98,6 @@ QString text(const std::string &gbk) {
     return FromGbk(gbk);
 }
 
-QString translate(const char *text) {
-    return QCoreApplication::translate("RankStore", text);
-}
-
 } // namespace
 
 QString OutcomeName(SearchEnd why) {
@@ -157,7 +153,8 @@ RankStore RankStore::openSqlite(const QString &path) {
     store.m_connection = QStringLiteral("shoprank-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store.m_connection);
     if (!db.isValid()) {
-        store.m_problem = translate("the SQLite driver of Qt is missing (libqt6sql6-sqlite)");
+        store.m_problem = QCoreApplication::translate(
+            "RankStore", "the SQLite driver of Qt is missing (libqt6sql6-sqlite)");
         return store;
     }
     db.setDatabaseName(path);
@@ -188,7 +185,8 @@ RankStore RankStore::openPostgres(const QString &host, int port, const QString &
     store.m_connection = QStringLiteral("shoprank-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), store.m_connection);
     if (!db.isValid()) {
-        store.m_problem = translate("the PostgreSQL driver of Qt is missing (libqt6sql6-psql)");
+        store.m_problem = QCoreApplication::translate(
+            "RankStore", "the PostgreSQL driver of Qt is missing (libqt6sql6-psql)");
         return store;
     }
     db.setHostName(host);
@@ -238,8 +236,10 @@ bool RankStore::checkVersion() {
     if (!version)
         return fail(db.lastError().text());
     if (*version > kSchemaVersion)
-        return fail(translate("it was made by a newer ShopRank (schema %1; this one knows %2) and is left "
-                              "untouched")
+        return fail(QCoreApplication::translate(
+                        "RankStore",
+                        "it was made by a newer ShopRank (schema %1; this one knows %2) and is left "
+                        "untouched")
                         .arg(*version)
                         .arg(kSchemaVersion));
     return true;

@@ -1,22 +1,26 @@
-// Renders the window after a search of the loopback marketplace into a PNG, for the README:
-//   build/tests/shoprank_screenshot docs/window.png
+// Renders the README's pictures:
+//   build/tests/shoprank_screenshot window docs/window.png   the window after a loopback search
+//   build/tests/shoprank_screenshot trend docs/trend.png     排名走势 over three weeks of searches
 
 #include "app/TForm1.h"
+#include "gbk/Gbk.h"
+#include "store/RankStore.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
+#include "trend/TrendWindow.h"
 
 #include <QApplication>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace shoprank;
 using namespace shoprank::test;
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    if (argc < 2)
-        return 2;
+namespace {
+
+int window(const QString &output) {
     const QString seller = QStringLiteral("小店A");
     FakeMarketplace server(ServePages(SearchPages(3, {{1, seller}, {6, seller}, {87, seller}})));
     QTemporaryDir folder;
@@ -27,9 +31,72 @@ int main(int argc, char **argv) {
     TForm1 form(options);
     form.show();
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return form.panelText(Panel::Progress) == QStringLiteral("搜索完毕"); },
-                         10000))
+    if (!QTest::qWaitFor([&] { return form.panelText(Panel::Progress) == QStringLiteral("搜索完毕"); }, 10000))
         return 1;
     QTest::qWait(100);
-    return form.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
+    return form.grab().save(output) ? 0 : 1;
+}
+
+// Three weeks of morning and evening checks: the seller climbs after a title change, drops out for a
+// day, and one check met a page it could not read; two competitors beside.
+int trend(const QString &output) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shoprank.sqlite"));
+    const QString seller = QStringLiteral("小店A");
+    const QString rivals[] = {QStringLiteral("潮流女装旗舰店"), QStringLiteral("小美优选")};
+    {
+        RankStore store = RankStore::openSqlite(file);
+        for (const QString &rival : rivals)
+            store.track(rival);
+        QRandomGenerator random(7);
+        const QDateTime start(QDate(2026, 11, 22), QTime(8, 0));
+        for (int check = 0; check < 42; ++check) {
+            const QDateTime at = start.addDays(check / 2).addSecs(check % 2 ? 11 * 3600 : 0);
+            const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, seller}, at.toUTC());
+            const int day = check / 2;
+            const int mine = day == 9 ? 0 : std::max(2, 60 - day * 3 + int(random.bounded(7)));
+            const int first = 18 + int(random.bounded(5));
+            const int second = 30 - day + int(random.bounded(4));
+            for (int page = 1; page <= 3; ++page) {
+                RankedPage p;
+                p.page = page;
+                p.pageCount = 3;
+                p.suspect = check == 27 && page == 2;
+                for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
+                    QString nick = QStringLiteral("别家店铺");
+                    if (rank == mine)
+                        nick = seller;
+                    else if (rank == first)
+                        nick = rivals[0];
+                    else if (rank == second)
+                        nick = rivals[1];
+                    p.rows.push_back({rank, nick == seller, ToGbk(nick).toStdString(),
+                                      ToGbk(QStringLiteral("宝贝 %1 号 丁字裤").arg(rank)).toStdString(), "19.90",
+                                      "http://item.taobao.com/item.htm?id=1"});
+                }
+                store.recordPage(*id, p);
+            }
+            store.endSearch(*id, SearchEnd::LastPage, at.toUTC().addSecs(2));
+        }
+    }
+    RankStore store = RankStore::openSqlite(file);
+    TrendWindow trendWindow(store, {QStringLiteral("丁字裤"), false, seller});
+    trendWindow.show();
+    QTest::qWait(300);
+    return trendWindow.grab().save(output) ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    if (argc < 3)
+        return 2;
+    const QString what = QString::fromLocal8Bit(argv[1]);
+    const QString output = QString::fromLocal8Bit(argv[2]);
+    if (what == QStringLiteral("window"))
+        return window(output);
+    if (what == QStringLiteral("trend"))
+        return trend(output);
+    return 2;
 }

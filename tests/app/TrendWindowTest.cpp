@@ -1,0 +1,163 @@
+// The trend window, offscreen, over a small rank database; and how the main window opens it and tracks
+// shops.
+
+#include "trend/TrendWindow.h"
+#include "gbk/Gbk.h"
+#include "store/RankStore.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
+#include "tests/support/WindowHarness.h"
+
+#include <QAction>
+#include <QChart>
+#include <QFile>
+#include <QImage>
+#include <QLineSeries>
+#include <QMenu>
+#include <QScatterSeries>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+#include <QValueAxis>
+
+using namespace shoprank;
+using namespace shoprank::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Searches at 08:00 on four days: found at 12, not found, found at 3 on a page that could not be read
+// right, found at 5; a tracked shop at 20, 25, -, 9.
+void fillFixture(const QString &file) {
+    RankStore store = RankStore::openSqlite(file);
+    store.track(u"对手"_s);
+    const std::vector<std::map<int, QString>> days{{{12, u"小店A"_s}, {20, u"对手"_s}},
+                                                   {{25, u"对手"_s}},
+                                                   {{3, u"小店A"_s}},
+                                                   {{5, u"小店A"_s}, {9, u"对手"_s}}};
+    for (std::size_t day = 0; day < days.size(); ++day) {
+        const QDateTime at(QDate(2026, 12, 1 + int(day)), QTime(8, 0), Qt::UTC);
+        const auto id = store.beginSearch({u"丁字裤"_s, false, u"小店A"_s}, at);
+        RankedPage page;
+        page.page = 1;
+        page.pageCount = 1;
+        page.suspect = day == 2;
+        for (int rank = 1; rank <= 40; ++rank) {
+            const auto shop = days[day].find(rank);
+            const QString nick = shop == days[day].end() ? u"别家"_s : shop->second;
+            page.rows.push_back({rank, nick == u"小店A"_s, ToGbk(nick).toStdString(),
+                                 ToGbk(u"宝贝 %1"_s.arg(rank)).toStdString(), "9.90", "http://x/"});
+        }
+        store.recordPage(*id, page);
+        store.endSearch(*id, SearchEnd::LastPage, at.addSecs(3));
+    }
+}
+
+QList<QPointF> pointsOf(QChart *chart, const QString &name, bool scatter) {
+    for (QAbstractSeries *s : chart->series()) {
+        auto *xy = qobject_cast<QXYSeries *>(s);
+        if (xy && xy->name() == name && (qobject_cast<QScatterSeries *>(s) != nullptr) == scatter)
+            return xy->points();
+    }
+    return {};
+}
+
+} // namespace
+
+class TrendWindowTest : public QObject, WindowHarness {
+    Q_OBJECT
+
+private slots:
+    void init() { reset(); }
+
+    void chartAndTableShowTheSeriesWithGapsAndUncertainSearches() {
+        fillFixture(folder->filePath(u"shoprank.sqlite"_s));
+        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        TrendWindow window(store, {u"丁字裤"_s, false, u"小店A"_s});
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QChart *chart = window.chart();
+
+        // The seller: filled markers where found for sure, a hollow one for the uncertain search, and the
+        // line broken where the shop was not found.
+        const QList<QPointF> found = pointsOf(chart, u"小店A"_s, true);
+        QCOMPARE(found.size(), 2);
+        QCOMPARE(found[0].y(), 12.0);
+        QCOMPARE(found[1].y(), 5.0);
+        int pieces = 0;
+        int hollow = 0;
+        for (QAbstractSeries *s : chart->series()) {
+            auto *line = qobject_cast<QLineSeries *>(s);
+            if (line && !qobject_cast<QScatterSeries *>(s) && line->pen().color() == QColor(255, 0, 0))
+                ++pieces;
+            auto *points = qobject_cast<QScatterSeries *>(s);
+            if (points && points->color() == QColor(Qt::white) &&
+                points->borderColor() == QColor(255, 0, 0)) {
+                hollow += int(points->count());
+                QCOMPARE(points->at(0).y(), 3.0);
+            }
+        }
+        QCOMPARE(pieces, 2); // 12 | gap | 3, 5
+        QCOMPARE(hollow, 1);
+        const QList<QPointF> rival = pointsOf(chart, u"对手"_s, true);
+        QCOMPARE(rival.size(), 3);
+        QCOMPARE(rival[2].y(), 9.0);
+
+        auto *axis = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).constFirst());
+        QVERIFY(axis->isReverse()); // rank 1 at the top
+        QCOMPARE(axis->min(), 1.0);
+
+        auto *table = window.findChild<QTableWidget *>(u"searches"_s);
+        QCOMPARE(table->rowCount(), 4);
+        QCOMPARE(table->item(0, 1)->text(), u"5"_s); // newest first
+        QCOMPARE(table->item(1, 1)->text(), u"3（不确定）"_s);
+        QCOMPARE(table->item(2, 1)->text(), u"未找到"_s);
+
+        const QString picture = folder->filePath(u"trend.png"_s);
+        QVERIFY(window.savePicture(picture));
+        QVERIFY(!QImage(picture).isNull());
+        const QString csv = folder->filePath(u"trend.csv"_s);
+        QVERIFY(window.saveCsv(csv));
+        QFile file(csv);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
+                                 "time,best_rank,ranks,pages_read,outcome,uncertain,machine,"));
+        QCOMPARE(bytes.count("\r\n"), 5);
+    }
+
+    void theMainWindowTracksAShopAndOpensTheTrend() {
+        const QString seller = u"小店A"_s;
+        FakeMarketplace server(ServePages(SearchPages(1, {{4, seller}, {9, u"对手"_s}})));
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+
+        // Right-click the row of the other shop: 跟踪此店铺.
+        auto *lv1 = child<QTableView>(*form, "lv1");
+        const QPoint row9 = lv1->visualRect(lv1->model()->index(8, 1)).center();
+        QMetaObject::invokeMethod(lv1, "customContextMenuRequested", Q_ARG(QPoint, row9));
+        auto *menu = child<QMenu>(*form, "lvMenu");
+        QTRY_VERIFY(menu->isVisible());
+        auto *track = form->findChild<QAction *>(u"trackShop"_s);
+        QCOMPARE(track->text(), u"跟踪此店铺"_s);
+        menu->hide();
+        track->trigger();
+        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        QCOMPARE(store.trackedShops(), QSet<QString>{u"对手"_s});
+        QMetaObject::invokeMethod(lv1, "customContextMenuRequested", Q_ARG(QPoint, row9));
+        QCOMPARE(track->text(), u"取消跟踪"_s);
+        menu->hide();
+
+        form->findChild<QAction *>(u"tableTrend"_s)->trigger();
+        auto *trend = form->findChild<TrendWindow *>(u"trendWindow"_s);
+        QVERIFY(trend);
+        QTRY_VERIFY(trend->isVisible());
+        QCOMPARE(trend->trend()->key.keyword, u"丁字裤"_s);
+        QCOMPARE(trend->trend()->searches.size(), std::size_t(1));
+        QCOMPARE(trend->trend()->searches[0].bestRank(), 4);
+    }
+};
+
+QTEST_MAIN(TrendWindowTest)
+#include "TrendWindowTest.moc"
