@@ -422,7 +422,15 @@ private slots:
     }
 
     void tableExportsAsCsv() {
-        FakeMarketplace server(ServePages(SearchPages(2)));
+        // A hostile first item: a formula for the spreadsheet, a terminal escape in the nick.
+        std::vector<std::string> pages = SearchPages(2);
+        Item hostile = MakeItem(1, u"\x1b[2J坏店"_s);
+        hostile.title = u"+cmd|' /C calc'!A0"_s;
+        std::vector<Item> first{hostile};
+        for (int n = 2; n <= 40; ++n)
+            first.push_back(MakeItem(n));
+        pages[0] = ResultPage(first, PageOptions{2, {}, 0});
+        FakeMarketplace server(ServePages(pages));
         QString answer = folder->filePath(QStringLiteral("导出.csv"));
         FormOptions options;
         options.searchHost = server.host();
@@ -439,7 +447,10 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QList<QByteArray> records = file.readAll().split('\n');
         QCOMPARE(records.size(), 82); // header, 80 rows, all ended by CR LF
-        QCOMPARE(records[0], QStringLiteral("排名,用户名,标题,价格,链接\r").toUtf8());
+        // UTF-8 with a byte-order mark, for Excel and WPS.
+        QCOMPARE(records[0], QStringLiteral("\uFEFF排名,用户名,标题,价格,链接\r").toUtf8());
+        QVERIFY2(records[1].startsWith(u"1,\uFFFD[2J坏店,'+cmd|' /C calc'!A0,"_s.toUtf8()),
+                 records[1].constData());
         QCOMPARE(records[80], (QStringLiteral("80,别家店铺,宝贝 80 号 丁字裤,90.00,") +
                                QString::fromStdString(MakeItem(80).link) + u'\r')
                                   .toUtf8());
