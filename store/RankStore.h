@@ -101,9 +101,16 @@ private:
     Engine m_engine = Engine::SQLite;
     bool m_usable = false;
     bool m_created = false;
-    // The tracked shops as this search started, so a page does not read them again.
+    // The database's number of a search.
+    std::optional<qint64> seqOf(const QString &searchId);
+
+    // The search being recorded, and the tracked shops as it started, so a page does not read them again.
+    struct Current {
+        QString id;
+        qint64 seq = 0;
+    };
+    Current m_current;
     QSet<QString> m_tracked;
-    QString m_trackedFor; // the search they were read for
 };
 
 } // namespace shoprank

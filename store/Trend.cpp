@@ -9,22 +9,19 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <limits>
 
 namespace shoprank {
 
 namespace {
 
-QDateTime fromIso(const QString &text) {
-    QDateTime time = QDateTime::fromString(text, Qt::ISODateWithMs);
-    time.setTimeSpec(Qt::UTC);
-    return time;
+QDateTime fromMs(const QVariant &ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
 }
 
-// The start of a local date, as the stored UTC text it compares with; every time is after "".
-QString sinceText(std::optional<QDate> since) {
-    if (!since)
-        return QStringLiteral(""); // empty, not null: NULL compares with nothing
-    return since->startOfDay().toUTC().toString(Qt::ISODateWithMs);
+// The start of a local date in the stored form; every time is after 0.
+qint64 sinceMs(std::optional<QDate> since) {
+    return since ? since->startOfDay().toMSecsSinceEpoch() : 0;
 }
 
 } // namespace
@@ -33,82 +30,104 @@ std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::opt
     if (!store.usable())
         return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(store.connectionName(), false);
-    const QString from = sinceText(since);
+    const qint64 from = sinceMs(since);
     Trend trend;
     trend.key = key;
 
+    // The searches carry the seller's rows summed up: no row of the big table is read for them.
     QSqlQuery q(db);
     q.setForwardOnly(true);
     q.prepare(
-        QStringLiteral("SELECT id, started_at, machine, outcome, pages_announced, pages_read, suspect_pages"
-                       " FROM searches WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
-                       " ORDER BY started_at, id"));
+        QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read, suspect_pages,"
+                       " best_rank, best_page, seller_ranks FROM searches"
+                       " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
+                       " ORDER BY started_at"));
     q.addBindValue(key.keyword);
     q.addBindValue(key.popular ? 1 : 0);
     q.addBindValue(key.seller);
     q.addBindValue(from);
     if (!q.exec())
         return std::nullopt;
-    QHash<QString, std::size_t> index;
+    // Where each search stands in the list, by its number: sorted, for the rows of the tracked shops.
+    std::vector<std::pair<qint64, std::size_t>> index;
+    index.reserve(1024);
+    trend.searches.reserve(1024);
+    qint64 firstSeq = std::numeric_limits<qint64>::max();
     while (q.next()) {
         TrendSearch s;
-        s.id = q.value(0).toString();
-        s.startedUtc = fromIso(q.value(1).toString());
+        s.seq = q.value(0).toLongLong();
+        s.startedUtc = fromMs(q.value(1));
         s.machine = q.value(2).toString();
         s.outcome = q.value(3).toString();
         if (!q.value(4).isNull())
             s.pagesAnnounced = q.value(4).toInt();
         s.pagesRead = q.value(5).toInt();
         s.suspectPages = q.value(6).toInt();
-        index.insert(s.id, trend.searches.size());
+        if (!q.value(7).isNull())
+            s.best = ShopRank{q.value(7).toInt(), q.value(8).toInt()};
+        // "5 47 118"
+        int rank = 0;
+        for (const QChar c : q.value(9).toString()) {
+            if (c.isDigit()) {
+                rank = rank * 10 + c.digitValue();
+            } else if (rank > 0) {
+                s.ranks.push_back(rank);
+                rank = 0;
+            }
+        }
+        if (rank > 0)
+            s.ranks.push_back(rank);
+        index.emplace_back(s.seq, trend.searches.size());
+        firstSeq = std::min(firstSeq, s.seq);
         trend.searches.push_back(std::move(s));
     }
-
-    // The seller's rows, and the tracked shops' rows, of those searches.
-    QSqlQuery rows(db);
-    rows.setForwardOnly(true);
-    rows.prepare(QStringLiteral(
-        "SELECT r.search_id, r.nick, r.rank, r.page, r.title, CASE WHEN r.nick = s.seller THEN 1 ELSE 0 END"
-        " FROM ranks r JOIN searches s ON s.id = r.search_id"
-        " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.started_at >= ?"
-        " AND (r.nick = s.seller OR r.nick IN (SELECT nick FROM tracked_shops))"
-        " ORDER BY r.rank"));
-    rows.addBindValue(key.keyword);
-    rows.addBindValue(key.popular ? 1 : 0);
-    rows.addBindValue(key.seller);
-    rows.addBindValue(from);
-    if (!rows.exec())
-        return std::nullopt;
 
     QSqlQuery tracked(db);
     if (!tracked.exec(QStringLiteral("SELECT nick FROM tracked_shops ORDER BY nick")))
         return std::nullopt;
-    QHash<QString, std::size_t> line;
     while (tracked.next()) {
         const QString nick = tracked.value(0).toString();
-        if (nick == key.seller)
-            continue;
-        line.insert(nick, trend.tracked.size());
-        trend.tracked.push_back({nick, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+        if (nick != key.seller)
+            trend.tracked.push_back({nick, std::vector<std::optional<ShopRank>>(trend.searches.size())});
     }
+    if (trend.searches.empty())
+        return trend;
+    std::sort(index.begin(), index.end());
 
-    while (rows.next()) {
-        const auto at = index.constFind(rows.value(0).toString());
-        if (at == index.constEnd())
-            continue;
-        const ShopRank rank{rows.value(2).toInt(), rows.value(3).toInt(), rows.value(4).toString()};
-        if (rows.value(5).toInt() == 1) {
-            trend.searches[*at].ranks.push_back(rank); // in rank order: the best comes first
-            continue;
+    // Each tracked shop's rows from the first of those searches on, read from the index on the nick
+    // alone (it holds all that is needed), and kept when they belong to one of them.
+    QSqlQuery rows(db);
+    rows.setForwardOnly(true);
+    rows.prepare(
+        QStringLiteral("SELECT search_seq, rank, page FROM ranks WHERE nick = ? AND search_seq >= ?"));
+    for (TrackedLine &shop : trend.tracked) {
+        rows.addBindValue(shop.nick);
+        rows.addBindValue(firstSeq);
+        if (!rows.exec())
+            return std::nullopt;
+        while (rows.next()) {
+            const qint64 seq = rows.value(0).toLongLong();
+            const auto at =
+                std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
+            if (at == index.end() || at->first != seq)
+                continue;
+            std::optional<ShopRank> &best = shop.best[at->second];
+            const int rank = rows.value(1).toInt();
+            if (!best || rank < best->rank)
+                best = ShopRank{rank, rows.value(2).toInt()};
         }
-        const auto shop = line.constFind(rows.value(1).toString());
-        if (shop == line.constEnd())
-            continue;
-        std::optional<ShopRank> &best = trend.tracked[*shop].best[*at];
-        if (!best)
-            best = rank;
     }
     return trend;
+}
+
+QString RowTitle(RankStore &store, qint64 searchSeq, int rank) {
+    QSqlQuery q(QSqlDatabase::database(store.connectionName(), false));
+    q.prepare(QStringLiteral("SELECT title FROM ranks WHERE search_seq = ? AND rank = ?"));
+    q.addBindValue(searchSeq);
+    q.addBindValue(rank);
+    if (!q.exec() || !q.next())
+        return QString();
+    return q.value(0).toString();
 }
 
 std::vector<Check> QueryChecks(RankStore &store) {
@@ -121,8 +140,8 @@ std::vector<Check> QueryChecks(RankStore &store) {
                                " GROUP BY keyword, popular, seller ORDER BY last DESC")))
         return checks;
     while (q.next())
-        checks.push_back({q.value(0).toString(), q.value(1).toInt() != 0, q.value(2).toString(),
-                          fromIso(q.value(3).toString())});
+        checks.push_back(
+            {q.value(0).toString(), q.value(1).toInt() != 0, q.value(2).toString(), fromMs(q.value(3))});
     return checks;
 }
 

@@ -11,30 +11,29 @@
 
 namespace shoprank {
 
-// One row of a shop in one search.
+// A shop's row in one search. Its item's title is read only when asked for (RowTitle): only a pointer
+// resting on a chart point needs it.
 struct ShopRank {
     int rank = 0;
     int page = 0;
-    QString title;
 };
 
 // One search of a keyword, mode and seller, as the trend shows it.
 struct TrendSearch {
-    QString id;
+    qint64 seq = 0; // the database's number of the search
     QDateTime startedUtc;
     QString machine;
     QString outcome; // as stored; empty: the search never ended (interrupted, or running now)
     std::optional<int> pagesAnnounced;
     int pagesRead = 0;
     int suspectPages = 0;
-    std::vector<ShopRank> ranks; // the seller's rows, best first
+    std::vector<int> ranks;       // every rank of the seller, in the order found
+    std::optional<ShopRank> best; // the seller's best row
 
     // Found: the seller has a row in it. Best rank: the smallest. A search where the seller was not found
     // has no rank at all, never rank 0.
-    bool found() const { return !ranks.empty(); }
-    std::optional<int> bestRank() const {
-        return ranks.empty() ? std::nullopt : std::optional<int>(ranks.front().rank);
-    }
+    bool found() const { return best.has_value(); }
+    std::optional<int> bestRank() const { return best ? std::optional<int>(best->rank) : std::nullopt; }
     // Some page of it could not be read as it should: "not found" there is no verdict, and a rank
     // may be missing.
     bool uncertain() const { return suspectPages > 0; }
@@ -58,6 +57,9 @@ struct Trend {
 // The seller's searches of one keyword and mode since `since` (local date; none: all), with the
 // tracked shops beside them. Nothing when the query failed (the store says why).
 std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::optional<QDate> since = {});
+
+// The title of a search's row at `rank`; empty when there is none.
+QString RowTitle(RankStore &store, qint64 searchSeq, int rank);
 
 // Every keyword and mode in the database, with the sellers searched for, most recent first.
 struct Check {

@@ -15,8 +15,8 @@ QString localTime(const QDateTime &utc) {
 
 QString ranksText(const TrendSearch &s) {
     QStringList ranks;
-    for (const ShopRank &r : s.ranks)
-        ranks << QString::number(r.rank);
+    for (const int r : s.ranks)
+        ranks << QString::number(r);
     return ranks.join(u' ');
 }
 
@@ -29,8 +29,8 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
         for (std::size_t i = 0; i < searches.size(); ++i) {
             const TrendSearch &s = searches[i];
             QJsonArray ranks;
-            for (const ShopRank &r : s.ranks)
-                ranks.append(r.rank);
+            for (const int r : s.ranks)
+                ranks.append(r);
             QJsonObject line{
                 {QStringLiteral("time"), s.startedUtc.toString(Qt::ISODateWithMs)},
                 {QStringLiteral("best_rank"), s.bestRank() ? QJsonValue(*s.bestRank()) : QJsonValue()},

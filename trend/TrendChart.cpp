@@ -26,7 +26,7 @@ QString describe(const TrendSearch &search, const QString &shop, const std::opti
     QString text =
         search.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'\n' + shop;
     if (rank)
-        text += QStringLiteral("：第 %1 名（第 %2 页）\n%3").arg(rank->rank).arg(rank->page).arg(rank->title);
+        text += QStringLiteral("：第 %1 名（第 %2 页）").arg(rank->rank).arg(rank->page);
     else
         text += QStringLiteral("：未找到");
     if (search.uncertain())
@@ -40,7 +40,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
     chart.removeAllSeries();
     for (QAbstractAxis *axis : chart.axes())
         chart.removeAxis(axis);
-    m_texts.clear();
+    m_points.clear();
     const QFont font = WindowFont();
     chart.setFont(font);
     chart.legend()->setFont(font);
@@ -99,7 +99,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
                 piece = nullptr; // a gap
                 if (s.uncertain()) {
                     hollow->append(double(at), bottom);
-                    m_texts[{hollow, at}] = describe(s, name, r);
+                    m_points[{hollow, at}] = {describe(s, name, r), s.seq, 0};
                 }
                 continue;
             }
@@ -112,18 +112,14 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
             piece->append(double(at), r->rank);
             QScatterSeries *marker = s.uncertain() ? hollow : solid;
             marker->append(double(at), r->rank);
-            m_texts[{marker, at}] = describe(s, name, r);
+            m_points[{marker, at}] = {describe(s, name, r), s.seq, r->rank};
         }
         attach(solid);
         attach(hollow);
         chart.legend()->markers(hollow).constFirst()->setVisible(false);
     };
 
-    draw(trend.key.seller, kSellerColour, [&](std::size_t i) -> std::optional<ShopRank> {
-        if (searches[i].ranks.empty())
-            return std::nullopt;
-        return searches[i].ranks.front();
-    });
+    draw(trend.key.seller, kSellerColour, [&](std::size_t i) { return searches[i].best; });
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {
         draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)],
@@ -150,9 +146,9 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
     rank->setMinorTickCount(0);
 }
 
-QString TrendChart::pointText(const QScatterSeries *series, qint64 msecs) const {
-    const auto text = m_texts.find({series, msecs});
-    return text == m_texts.end() ? QString() : text->second;
+const TrendChart::Point *TrendChart::point(const QScatterSeries *series, qint64 msecs) const {
+    const auto found = m_points.find({series, msecs});
+    return found == m_points.end() ? nullptr : &found->second;
 }
 
 } // namespace shoprank

@@ -21,11 +21,16 @@ public:
     // Replaces what the chart shows.
     void fill(QChart &chart, const Trend &trend);
 
-    // What hovering a point shows: date, rank, page and the item's title.
-    QString pointText(const QScatterSeries *series, qint64 msecs) const;
+    // What hovering a point shows: its date, shop, rank and page; and where to read the item's title.
+    struct Point {
+        QString text;
+        qint64 searchSeq = 0;
+        int rank = 0; // 0: the shop was not found
+    };
+    const Point *point(const QScatterSeries *series, qint64 msecs) const;
 
 private:
-    std::map<std::pair<const QScatterSeries *, qint64>, QString> m_texts;
+    std::map<std::pair<const QScatterSeries *, qint64>, Point> m_points;
 };
 
 } // namespace shoprank

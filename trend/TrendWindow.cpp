@@ -118,11 +118,16 @@ void TrendWindow::show(const SearchKey &key) {
         auto *points = qobject_cast<QScatterSeries *>(series);
         if (!points)
             continue;
-        connect(points, &QScatterSeries::hovered, this, [this, points](const QPointF &point, bool entered) {
-            if (entered)
-                QToolTip::showText(QCursor::pos(), m_drawing.pointText(points, qint64(point.x())), m_view);
-            else
+        connect(points, &QScatterSeries::hovered, this, [this, points](const QPointF &at, bool entered) {
+            const TrendChart::Point *point = m_drawing.point(points, qint64(at.x()));
+            if (!entered || !point) {
                 QToolTip::hideText();
+                return;
+            }
+            QString text = point->text;
+            if (point->rank > 0)
+                text += u'\n' + RowTitle(m_store, point->searchSeq, point->rank);
+            QToolTip::showText(QCursor::pos(), text, m_view);
         });
     }
     fillTable();
@@ -143,8 +148,8 @@ void TrendWindow::fillTable() {
         const TrendSearch &s = searches[searches.size() - 1 - i];
         found += s.found() ? 1 : 0;
         QStringList ranks;
-        for (const ShopRank &r : s.ranks)
-            ranks << QString::number(r.rank);
+        for (const int r : s.ranks)
+            ranks << QString::number(r);
         QString best = s.bestRank() ? QString::number(*s.bestRank()) : QStringLiteral("未找到");
         if (s.uncertain())
             best += QStringLiteral("（不确定）");

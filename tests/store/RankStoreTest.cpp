@@ -101,7 +101,8 @@ TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrack
     ASSERT_TRUE(id.has_value());
     const std::map<int, QString> shops{{7, seller}, {105, u"对手"_s}, {110, seller}};
     for (int page = 1; page <= 3; ++page)
-        ASSERT_TRUE(store.recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller)));
+        ASSERT_TRUE(store.recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller)))
+            << store.problem().toStdString();
     ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, t0.addSecs(5)));
 
     EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM ranks"_s).toInt(), 102);
@@ -147,9 +148,9 @@ TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFou
     ASSERT_EQ(trend->searches.size(), 4u);
     const auto &s = trend->searches;
     EXPECT_EQ(s[0].bestRank(), 12);
-    ASSERT_EQ(s[0].ranks.size(), 2u);
-    EXPECT_EQ(s[0].ranks[1].rank, 30);
-    EXPECT_EQ(s[0].ranks[0].title, u"宝贝 12"_s);
+    EXPECT_EQ(s[0].ranks, (std::vector<int>{12, 30}));
+    EXPECT_EQ(shoprank::RowTitle(store, s[0].seq, 12), u"宝贝 12"_s);
+    EXPECT_EQ(s[0].best->page, 1);
     EXPECT_FALSE(s[1].found());
     EXPECT_EQ(s[1].bestRank(), std::nullopt) << "not found is a gap, never rank 0";
     EXPECT_TRUE(s[2].uncertain());

@@ -1,0 +1,129 @@
+// The rank database: recording a page, the trend of one keyword over 10,000 searches, and how much a deep
+// search adds to the file. Run: build/bench/shoprank_store_bench
+
+#include "gbk/Gbk.h"
+#include "store/RankStore.h"
+#include "store/Trend.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace shoprank;
+
+namespace {
+
+const QString kSeller = QStringLiteral("小店A");
+
+// Page `page` of a search: 40 rows, the seller at `sellerRank` when that falls on the page.
+RankedPage pageOf(int page, int sellerRank = 0) {
+    RankedPage p;
+    p.page = page;
+    p.pageCount = 100;
+    for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
+        const bool sellers = rank == sellerRank;
+        p.rows.push_back({rank, sellers, ToGbk(sellers ? kSeller : QStringLiteral("别家店铺")).toStdString(),
+                          ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款 夏季 透气").arg(rank)).toStdString(),
+                          "39.90", "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
+    }
+    return p;
+}
+
+void BM_RecordPageOf40Rows(benchmark::State &state) {
+    QTemporaryDir dir;
+    RankStore store = RankStore::openSqlite(dir.filePath(QStringLiteral("bench.sqlite")));
+    const RankedPage page = pageOf(1, 7);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, now);
+        state.ResumeTiming();
+        if (!store.recordPage(*id, page))
+            state.SkipWithError("not recorded");
+    }
+}
+BENCHMARK(BM_RecordPageOf40Rows)->Unit(benchmark::kMicrosecond);
+
+// 10,000 searches of one keyword, each with its first 100 ranks, the seller's rows and two tracked shops,
+// beside 10,000 of another keyword. Built once into SHOPRANK_BENCH_DB when that names a file (and kept
+// there for the next run), else into a temporary folder.
+const QString &bigDatabase() {
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString kept = qEnvironmentVariable("SHOPRANK_BENCH_DB");
+        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("big.sqlite")) : kept;
+        if (!kept.isEmpty() && QFileInfo::exists(kept))
+            return path;
+        RankStore store = RankStore::openSqlite(path);
+        store.track(QStringLiteral("对手一"));
+        store.track(QStringLiteral("对手二"));
+        const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+        for (int i = 0; i < 20000; ++i) {
+            const QString keyword = i % 2 ? QStringLiteral("连衣裙") : QStringLiteral("丁字裤");
+            const auto id = store.beginSearch({keyword, false, kSeller}, start.addSecs(i * 1800LL));
+            for (int page = 1; page <= 3; ++page) {
+                RankedPage p = pageOf(page, i % 7 == 0 ? 0 : 5 + i % 90);
+                for (RankedRow &row : p.rows)
+                    if (row.rank == 20 + i % 5 || row.rank == 110)
+                        row.nick = ToGbk(row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一"))
+                                       .toStdString();
+                store.recordPage(*id, p);
+            }
+            store.endSearch(*id, SearchEnd::LastPage, start.addSecs(i * 1800LL + 5));
+        }
+        return path;
+    }();
+    return file;
+}
+
+void BM_TrendOver10000Searches(benchmark::State &state) {
+    RankStore store = RankStore::openSqlite(bigDatabase());
+    std::size_t searches = 0;
+    for (auto _ : state) {
+        const auto trend = QueryTrend(store, {QStringLiteral("丁字裤"), false, kSeller});
+        searches = trend ? trend->searches.size() : 0;
+        benchmark::DoNotOptimize(searches);
+    }
+    state.counters["searches"] = double(searches);
+}
+BENCHMARK(BM_TrendOver10000Searches)->Unit(benchmark::kMillisecond);
+
+// Searches of 100 pages with the seller on ten of them: what each adds to the file, on average over 20.
+void BM_GrowthPer100PageSearch(benchmark::State &state) {
+    double bytes = 0;
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("growth.sqlite"));
+        auto size = [&path] {
+            // Closing the last connection checkpoints the WAL into the file.
+            return QFileInfo(path).size();
+        };
+        { RankStore store = RankStore::openSqlite(path); }
+        const qint64 before = size();
+        {
+            RankStore store = RankStore::openSqlite(path);
+            for (int search = 0; search < 20; ++search) {
+                const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller},
+                                                  QDateTime::currentDateTimeUtc());
+                for (int page = 1; page <= 100; ++page)
+                    store.recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
+                store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+            }
+        }
+        bytes = double(size() - before) / 20;
+    }
+    state.counters["bytes_per_search"] = bytes;
+}
+BENCHMARK(BM_GrowthPer100PageSearch)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
