@@ -4,6 +4,7 @@
 #include "app/RowColours.h"
 #include "app/Shell.h"
 #include "gbk/Gbk.h"
+#include "history/DataFolder.h"
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "results/ResultExport.h"
@@ -68,8 +69,7 @@ QFont windowFont() {
 }
 
 QString historyPath(const FormOptions &options) {
-    const QString dir =
-        options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
+    const QString dir = options.historyDir.isEmpty() ? DataFolder() : options.historyDir;
     return QDir(dir).filePath(QStringLiteral("history.txt"));
 }
 

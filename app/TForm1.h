@@ -32,7 +32,7 @@ namespace shoprank {
 struct FormOptions {
     std::string searchHost = std::string(kSearchHost);
     FetcherSettings fetcher;
-    // Where history.txt lives; empty means the program's own folder.
+    // Where history.txt lives; empty means DataFolder().
     QString historyDir;
     // Shows a message to the user; empty means a modal message box.
     std::function<void(const QString &)> messageBox;
