@@ -27,7 +27,7 @@ bool canCreateFileIn(const QString &folder) {
 QString DataFolderFor(const QString &programFolder) {
     if (!programFolder.isEmpty() && !isSystemFolder(programFolder) && canCreateFileIn(programFolder))
         return programFolder;
-    const QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    QString own = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     // A folder that cannot be made shows up as soon as a file is saved in it, with the reason.
     QDir().mkpath(own);
     return own;
