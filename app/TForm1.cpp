@@ -6,6 +6,7 @@
 #include "app/Shell.h"
 #include "gbk/Gbk.h"
 #include "history/HistoryImport.h"
+#include "history/DataFolder.h"
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
@@ -60,8 +61,7 @@ QPushButton *button(const QString &text, int left, QWidget *parent, const char *
 }
 
 QString historyPath(const FormOptions &options) {
-    const QString dir =
-        options.historyDir.isEmpty() ? QCoreApplication::applicationDirPath() : options.historyDir;
+    const QString dir = options.historyDir.isEmpty() ? DataFolder() : options.historyDir;
     return QDir(dir).filePath(QStringLiteral("history.txt"));
 }
 

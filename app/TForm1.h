@@ -38,7 +38,7 @@ struct FormOptions {
     std::string searchHost = std::string(kSearchHost);
     FetcherSettings fetcher;
     RetryPolicy retry;
-    // Where history.txt lives; empty means the program's own folder.
+    // Where history.txt lives; empty means DataFolder().
     QString historyDir;
     // Shows a message to the user; empty means a modal message box.
     std::function<void(const QString &)> messageBox;

@@ -1,10 +1,64 @@
+#include "app/AppVersion.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char *kUsage =
+    "usage: shoprank [--help | --version]\n"
+    "\n"
+    "Opens the ShopRank (宝贝排名查询) window: give a search keyword and your shop's nick, and it shows\n"
+    "where your shop stands in the marketplace's search. The ranks it finds go to history.txt, beside the\n"
+    "program when a file can be made there, else in ~/.local/share/ShopRank. shoprank-cli does the same\n"
+    "from a terminal.\n"
+    "\n"
+    "  --help, -h  print this text\n"
+    "  --version   print the program's version\n"
+    "\n"
+    "Qt's own options (-platform, -style, ...) are taken too.\n";
+
+// Matches the names of the desktop entry and the icon, so that desktops tie the window to both.
+constexpr const char *kDesktopId = "example.shoprank.ShopRank";
+
+} // namespace
 
 int main(int argc, char *argv[]) {
+    // Help and the version need no window, and so no display: they are answered before Qt's GUI starts.
+    for (int i = 1; i < argc; ++i) {
+        const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
+        if (help || std::strcmp(argv[i], "--version") == 0) {
+            const QCoreApplication core(argc, argv);
+            if (help)
+                std::fputs(kUsage, stdout);
+            else
+                std::printf("shoprank %s\n", shoprank::GetAppVersion().toUtf8().constData());
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ShopRank"));
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
+    // Qt has taken out the options it knows; whatever is left is no option of ours either.
+    if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
+        const QString &first = rest.front();
+        std::fprintf(stderr, "shoprank: %s %s; try --help\n",
+                     first.startsWith(u'-') ? "unknown option" : "unexpected argument",
+                     first.toLocal8Bit().constData());
+        return 2;
+    }
+
+    Q_INIT_RESOURCE(app);
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+    QApplication::setWindowIcon(icon);
+
     shoprank::TForm1 form;
     form.show();
     return QApplication::exec();

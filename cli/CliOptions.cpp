@@ -51,7 +51,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
             return arguments[++i];
         };
         const bool flag = argument == QLatin1String("--popular") || argument == QLatin1String("--help") ||
-                          argument == QLatin1String("-h");
+                          argument == QLatin1String("-h") || argument == QLatin1String("--version");
         if (flag && inlineValue)
             return QStringLiteral("%1 takes no value").arg(argument);
 
@@ -59,6 +59,8 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
             options.popular = true;
         } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
             options.help = true;
+        } else if (argument == QLatin1String("--version")) {
+            options.version = true;
         } else if (argument == QLatin1String("--seller") || argument == QLatin1String("--host") ||
                    argument == QLatin1String("--pages") || argument == QLatin1String("--format") ||
                    argument == QLatin1String("--history")) {
@@ -97,7 +99,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
             return QStringLiteral("unknown option %1").arg(argument);
         }
     }
-    if (options.help)
+    if (options.help || options.version)
         return options;
 
     if (!sellerGiven)

@@ -21,11 +21,13 @@ struct CliOptions {
     QString seller;
     QString keyword;
     bool help = false;
+    bool version = false;
 };
 
 inline constexpr const char *kCliUsage =
     "usage: shoprank-cli [--popular] [--host HOST[:PORT]] [--pages N] [--format table|csv|json]\n"
     "                    [--history FILE] --seller NICK KEYWORD\n"
+    "       shoprank-cli --help | --version\n"
     "\n"
     "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and tells\n"
     "where the shop NICK stands.\n"
@@ -35,7 +37,11 @@ inline constexpr const char *kCliUsage =
     "  --host HOST:PORT  the marketplace's search host (default s.taobao.com)\n"
     "  --pages N         stop after N pages (default: all)\n"
     "  --format F        table (default), csv or json, written to standard output in UTF-8\n"
-    "  --history FILE    add each rank found to FILE, in the window's history format (GBK)\n"
+    "  --history FILE    add each rank found to FILE, in the window's history format (GBK); without it,\n"
+    "                    to history.txt in the window's data folder: beside the program when a file can be\n"
+    "                    made there, else ~/.local/share/ShopRank\n"
+    "  --version         print the program's version\n"
+    "  --help, -h        print this text\n"
     "\n"
     "Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or\n"
     "was no result page.\n";

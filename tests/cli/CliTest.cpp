@@ -4,11 +4,13 @@
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -25,12 +27,23 @@ struct CliRun {
     QString err;
 };
 
-CliRun cli(const QStringList &arguments) {
+CliRun run(const QString &program, const QStringList &arguments,
+           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
     QProcess process;
-    process.start(QStringLiteral(SHOPRANK_CLI), arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
             process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+// Without --history the program would keep its history beside itself, in the build tree: every run
+// gets a file of its own unless the test names one.
+CliRun cli(QStringList arguments) {
+    const QTemporaryDir data;
+    if (!arguments.contains(u"--history"_s))
+        arguments = QStringList{u"--history"_s, data.filePath(u"history.txt"_s)} + arguments;
+    return run(QStringLiteral(SHOPRANK_CLI), arguments);
 }
 
 // RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
@@ -167,6 +180,24 @@ TEST_F(CliTest, HistoryGetsTheWindowsLines) {
     EXPECT_EQ(lines[1].rfind(Gbk(QStringLiteral("小店A-普通搜索\"丁字裤\"的排名是[5] 第 1 页|Time:")), 0),
               0u);
     EXPECT_NE(lines[3].find(Gbk(QStringLiteral("[118] 第 3 页"))), std::string::npos);
+}
+
+TEST_F(CliTest, WithoutHistoryACopyInAFolderOfItsOwnKeepsItBesideItself) {
+    const QTemporaryDir folder;
+    const QTemporaryDir dataHome;
+    const QString copy = folder.filePath(u"shoprank-cli"_s);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(SHOPRANK_CLI), copy));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"XDG_DATA_HOME"_s, dataHome.path());
+
+    const CliRun found = run(copy, base() << QStringLiteral("丁字裤"), environment);
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    QFile f(folder.filePath(u"history.txt"_s));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto lines = shoprank::SplitHistoryLines(f.readAll().toStdString());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find(Gbk(QStringLiteral("[118] 第 3 页"))), std::string::npos);
+    EXPECT_TRUE(QDir(dataHome.path()).isEmpty()) << "wrote into the user's data folder too";
 }
 
 struct BadCase {
