@@ -4,8 +4,8 @@
 
 namespace shoprank {
 
-void ShellOpen(const QUrl &url) {
-    QDesktopServices::openUrl(url);
+bool ShellOpen(const QUrl &url) {
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace shoprank

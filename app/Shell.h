@@ -5,9 +5,9 @@
 
 namespace shoprank {
 
-// Hands an address or a file to the program the desktop associates with it; the outcome is not checked,
-// as a link that cannot be opened has nothing sensible to report.
-void ShellOpen(const QUrl &url);
+// Hands an address or a file to the program the desktop associates with it. False when the desktop
+// could not (no xdg-open, no browser): the user is then to be told.
+bool ShellOpen(const QUrl &url);
 
 inline constexpr const char *kMakerPage = "http://www.shoprank.example/?z";
 

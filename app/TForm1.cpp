@@ -5,8 +5,8 @@
 #include "app/RowColours.h"
 #include "app/Shell.h"
 #include "gbk/Gbk.h"
-#include "history/HistoryImport.h"
 #include "history/DataFolder.h"
+#include "history/HistoryImport.h"
 #include "history/HistoryLine.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
@@ -190,24 +190,16 @@ void TForm1::buildControls() {
 
     stat1 = named(new QWidget(this), "stat1");
     stat1->setGeometry(0, 673, 824, 19);
-    const std::array<int, 4> widths = {100, 120, 120, 50};
-    int left = 0;
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto *panel = new QLabel(stat1);
         panel->setObjectName(QStringLiteral("stat1Panel%1").arg(i));
         panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        panel->setGeometry(left, 0, widths[i], 19);
         const bool notice = i == std::size_t(Panel::Notice);
         panel->setAlignment((notice ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        left += widths[i];
         m_panels[i] = panel;
     }
     setPanel(Panel::PageTotal, QStringLiteral("准备搜索"));
     setPanel(Panel::Notice, QStringLiteral("ShopRank"));
-    // The notice is a few pixels wider than its panel at the window's size; one pixel less fits it.
-    QFont noticeFont = font();
-    noticeFont.setPixelSize(11);
-    m_panels[std::size_t(Panel::Notice)]->setFont(noticeFont);
 
     // Keyboard order: the table first, then the inputs and buttons, then the history list.
     setTabOrder(lv1, btn1);
@@ -238,6 +230,15 @@ void TForm1::buildControls() {
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
+    // Enter in either box starts a search, as a seller expects; during one it does nothing.
+    for (QLineEdit *box : {edt1, edt2})
+        connect(box, &QLineEdit::returnPressed, this, [this] {
+            if (!m_search->searching())
+                queryOrStop();
+        });
+    // A new history line is shown, also when the list is longer than its box.
+    connect(&m_history, &QAbstractItemModel::rowsInserted, lst1,
+            [this](const QModelIndex &, int, int last) { lst1->scrollTo(m_history.index(last)); });
     connect(edt2, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_table.setSeller(ToGbk(text)); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
@@ -264,7 +265,14 @@ void TForm1::btn3Click() {
 }
 
 void TForm1::btn4Click() {
-    ShellOpen(QUrl(QString::fromLatin1(kMakerPage)));
+    open(QUrl(QString::fromLatin1(kMakerPage)));
+}
+
+void TForm1::open(const QUrl &url) {
+    if (!ShellOpen(url))
+        showMessage(
+            QStringLiteral("无法打开 \"%1\"：系统中没有可以打开它的程序（如浏览器）。")
+                .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()));
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
@@ -302,6 +310,17 @@ void TForm1::setPopularEnabled(bool enabled) {
 }
 void TForm1::setPanel(Panel panel, const QString &text) {
     m_panels.at(std::size_t(panel))->setText(text);
+    // Each panel is at least its classic width and as wide as its text, so every text is read whole.
+    static constexpr std::array<int, 4> kWidths = {100, 120, 120, 50};
+    int left = 0;
+    for (std::size_t i = 0; i < m_panels.size(); ++i) {
+        QLabel *label = m_panels[i];
+        const int needed =
+            label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth() + 6;
+        const int width = std::max(kWidths[i], needed);
+        label->setGeometry(left, 0, width, 19);
+        left += width;
+    }
 }
 
 void TForm1::setProgress(int maximum, int position) {
@@ -344,7 +363,12 @@ void TForm1::queryOrStop() {
 }
 
 void TForm1::btn2Click() {
-    ShellOpen(QUrl::fromLocalFile(m_history.filePath()));
+    if (!QFileInfo::exists(m_history.filePath())) {
+        showMessage(QStringLiteral("还没有历史文件。找到你的排名后，它会记录在 \"%1\"。")
+                        .arg(QDir::toNativeSeparators(m_history.filePath())));
+        return;
+    }
+    open(QUrl::fromLocalFile(m_history.filePath()));
 }
 
 void TForm1::mniN1Click() {
@@ -433,7 +457,7 @@ void TForm1::lv1DblClick() {
         return;
     const QUrl url = WebLink(View(m_table.row(selected.first().row()).link));
     if (!url.isEmpty())
-        ShellOpen(url);
+        open(url);
 }
 
 } // namespace shoprank

@@ -81,6 +81,7 @@ private:
     void buildControls();
     void FormCreate();                   // sets the caption with the version, loads the history file
     SearchContext searchContext() const; // what the boxes say the search is for
+    void open(const QUrl &url);          // in the desktop's program for it; says so when there is none
     void queryOrStop(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then the search's btn1Click
     void btn2Click();   // 历史: opens history.txt
     void btn3Click();   // 关闭: closes the window, which ends the program

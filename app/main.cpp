@@ -1,5 +1,6 @@
 #include "app/AppVersion.h"
 #include "app/TForm1.h"
+#include "i18n/Translations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -52,6 +53,9 @@ int main(int argc, char *argv[]) {
                      first.toLocal8Bit().constData());
         return 2;
     }
+
+    // Qt's own dialogs and buttons in the user's language (确定, a Chinese file dialog).
+    shoprank::InstallQtTranslation(QLocale::system());
 
     Q_INIT_RESOURCE(app);
     QIcon icon;

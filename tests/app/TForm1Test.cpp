@@ -2,6 +2,7 @@
 
 #include "app/TForm1.h"
 #include "gbk/Gbk.h"
+#include "i18n/Translations.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
@@ -105,9 +106,16 @@ private slots:
         QCOMPARE(pb1->maximum(), 100);
         QCOMPARE(pb1->value(), 0);
 
+        // Each panel at least its classic width, and every text in it whole.
         const int widths[4] = {100, 120, 120, 50};
-        for (int i = 0; i < 4; ++i)
-            QCOMPARE(form->findChild<QLabel *>(QStringLiteral("stat1Panel%1").arg(i))->width(), widths[i]);
+        int left = 0;
+        for (int i = 0; i < 4; ++i) {
+            auto *panel = form->findChild<QLabel *>(QStringLiteral("stat1Panel%1").arg(i));
+            QVERIFY(panel->width() >= widths[i]);
+            QVERIFY(panel->contentsRect().width() >= panel->fontMetrics().horizontalAdvance(panel->text()));
+            QCOMPARE(panel->x(), left);
+            left += panel->width();
+        }
         QCOMPARE(form->panelText(Panel::PageTotal), QStringLiteral("准备搜索"));
         QCOMPARE(form->panelText(Panel::Progress), QString());
         QCOMPARE(form->panelText(Panel::Rank), QString());
@@ -141,6 +149,41 @@ private slots:
                                               QUrl(u"http://www.shoprank.example/?z"_s)}));
         click(*form, "btn3");
         QVERIFY(!form->isVisible());
+    }
+
+    void aPageThatCannotBeOpenedIsSaidSo() {
+        // No browser: the desktop cannot open the address (the offscreen platform has no service for it).
+        QDesktopServices::unsetUrlHandler(u"http"_s);
+        FakeMarketplace server;
+        auto form = makeForm(server);
+        click(*form, "btn4");
+        QDesktopServices::setUrlHandler(u"http"_s, &browser, "open");
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(u"无法打开 \"http://www.shoprank.example/?z\""_s),
+                 qPrintable(messages[0]));
+        // 历史 before any rank was found: there is no file to open yet, and the user hears where it will be.
+        click(*form, "btn2");
+        QCOMPARE(messages.size(), 2);
+        QVERIFY(messages[1].contains(u"还没有历史文件"_s));
+        QVERIFY(browser.opened.isEmpty());
+    }
+
+    void enterInEitherBoxStartsASearchAndStatusTextsAreWhole() {
+        FakeMarketplace server(ServePages(SearchPages(2)));
+        auto form = makeForm(server);
+        QTest::keyClick(child<QLineEdit>(*form, "edt1"), Qt::Key_Return);
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        QCOMPARE(server.requestCount(), size_t(2));
+        auto *rank = form->findChild<QLabel *>(u"stat1Panel2"_s);
+        QCOMPARE(rank->text(), u"目前没有搜索到你的排名"_s);
+        QVERIFY(rank->contentsRect().width() >= rank->fontMetrics().horizontalAdvance(rank->text()));
+        QTest::keyClick(child<QLineEdit>(*form, "edt2"), Qt::Key_Enter);
+        QTRY_COMPARE(server.requestCount(), size_t(4));
+    }
+
+    void qtsOwnTextsFollowTheSystemLanguage() {
+        QVERIFY(InstallQtTranslation(QLocale(QLocale::Chinese, QLocale::China)));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"确定"_s);
     }
 
     void onePageSearch() {
@@ -334,6 +377,22 @@ private slots:
     static int selectedRow(TForm1 &form) {
         const auto rows = child<QTableView>(form, "lv1")->selectionModel()->selectedRows();
         return rows.isEmpty() ? -1 : rows.first().row();
+    }
+
+    void aNewHistoryLineIsScrolledIntoView() {
+        QFile file(historyPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int n = 1; n <= 30; ++n)
+            file.write("\"old\"[" + QByteArray::number(n) + "]\r\n");
+        file.close();
+        FakeMarketplace server(ServePages(SearchPages(1, {{5, u"小店A"_s}})));
+        auto form = makeForm(server);
+        auto *lst1 = child<QListView>(*form, "lst1");
+        click(*form, "btn1");
+        QTRY_COMPARE(form->history().rowCount(), 31);
+        // The last line stands whole in the box.
+        const QRect last = lst1->visualRect(lst1->model()->index(30, 0));
+        QVERIFY(last.top() >= 0 && last.bottom() <= lst1->viewport()->rect().bottom());
     }
 
     void everyRankFoundIsKeptInTheHistoryFile() {
