@@ -8,6 +8,7 @@
 #include "history/DataFolder.h"
 #include "history/HistoryImport.h"
 #include "history/HistoryLine.h"
+#include "history/PageArchive.h"
 #include "history/SafeSave.h"
 #include "i18n/Translations.h"
 #include "results/ResultExport.h"
@@ -78,7 +79,7 @@ public:
 
 TForm1::TForm1(FormOptions options, QWidget *parent)
     : QWidget(parent, kFixedWindow), m_options(std::move(options)), m_history(historyPath(m_options)),
-      htpgt1(m_options.fetcher, this) {
+      m_archive(QFileInfo(m_history.filePath()).absolutePath()), htpgt1(m_options.fetcher, this) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
@@ -139,6 +140,8 @@ void TForm1::buildControls() {
     pm1 = named(new QMenu(lst1), "pm1");
     mniN1 = pm1->addAction(QStringLiteral("清除"));
     mniN1->setObjectName(QStringLiteral("mniN1"));
+    pm1->addAction(QStringLiteral("打开已保存页面文件夹"), this, &TForm1::openSavedPages)
+        ->setObjectName(QStringLiteral("savedPages"));
     pm1->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
         ->setObjectName(QStringLiteral("historyTrend"));
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -220,12 +223,22 @@ void TForm1::buildControls() {
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
     connect(m_search.get(), &SearchController::searchStarted, this, [this] {
+        m_sellerFound = false;
         for (const QString &message : m_recorder.startSearch(searchContext()))
             showMessage(message);
     });
     connect(m_search.get(), &SearchController::searchEnded, this, [this](SearchEnd why) {
         for (const QString &message : m_recorder.endSearch(why))
             showMessage(message);
+        // A "not found" that rests on pages this program could not read is no verdict: say which.
+        const std::vector<int> &suspect = m_search->suspectPages();
+        if (!m_sellerFound && !suspect.empty()) {
+            QStringList pages;
+            for (const int page : suspect)
+                pages << QString::number(page);
+            setPanel(Panel::Rank,
+                     QStringLiteral("目前没有搜索到你的排名（第 %1 页无法完整识别）").arg(pages.join(u'、')));
+        }
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
@@ -341,12 +354,20 @@ void TForm1::clearResults() {
     m_table.clear();
 }
 
-void TForm1::showResults(std::string_view block, int page, int pageCount) {
+bool TForm1::showResults(std::string_view block, int page, int pageCount) {
     const RankedPage added = m_table.show(block, page, pageCount);
-    for (const int rank : added.sellerRanks())
+    for (const int rank : added.sellerRanks()) {
         setPanel(Panel::Rank, ResultTable::rankText(rank));
+        m_sellerFound = true;
+    }
     for (const QString &message : m_recorder.recordPage(added, searchContext()))
         showMessage(message);
+    return added.suspect;
+}
+
+SearchView::KeptPage TForm1::keepPage(const QByteArray &page, int number) {
+    const PageArchive::Saved saved = m_archive.keep(page, edt1->text(), number);
+    return {saved.path, saved.problem};
 }
 
 void TForm1::queryOrStop() {
@@ -360,6 +381,15 @@ void TForm1::queryOrStop() {
         }
     }
     m_search->btn1Click();
+}
+
+void TForm1::openSavedPages() {
+    if (!QFileInfo::exists(m_archive.folder())) {
+        showMessage(QStringLiteral("还没有保存过页面。ShopRank 读不懂的页面会保存在 \"%1\"。")
+                        .arg(QDir::toNativeSeparators(m_archive.folder())));
+        return;
+    }
+    open(QUrl::fromLocalFile(m_archive.folder()));
 }
 
 void TForm1::btn2Click() {

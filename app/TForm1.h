@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/HistoryList.h"
+#include "history/PageArchive.h"
 #include "history/RankRecorder.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
@@ -72,7 +73,8 @@ public:
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override;
     void clearResults() override;
-    void showResults(std::string_view block, int page, int pageCount) override;
+    bool showResults(std::string_view block, int page, int pageCount) override;
+    KeptPage keepPage(const QByteArray &page, int number) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -92,12 +94,16 @@ private:
     void exportCsv();               // 导出 CSV: saves the whole table
     void prepareTableMenu(int row); // lv1's menu for the row under the mouse
     void trackClick(); // 跟踪此店铺 / 取消跟踪: the row's shop, kept in every search or no longer
-    void showTrend();  // 排名走势: the seller's rank over time for the keyword and mode in the boxes
+    void showTrend();
+    void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read  // 排名走势: the
+                           // seller's rank over time for the keyword and mode in the boxes
 
     FormOptions m_options;
 
     ResultTable m_table;
     HistoryList m_history;
+    PageArchive m_archive;      // pages/ beside the history
+    bool m_sellerFound = false; // in the current search
     std::unique_ptr<RankStore> m_store;
     RankRecorder m_recorder{m_history};
     // Declared before the search, which holds on to it.

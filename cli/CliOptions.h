@@ -11,7 +11,6 @@
 
 namespace shoprank {
 
-
 struct CliOptions {
     bool popular = false;
     std::string host = std::string(kSearchHost);

@@ -36,7 +36,7 @@ void HeadlessSearch::print(std::FILE *to, const QString &text) {
     std::fflush(to);
 }
 
-void HeadlessSearch::showResults(std::string_view block, int page, int pageCount) {
+bool HeadlessSearch::showResults(std::string_view block, int page, int pageCount) {
     const RankedPage added = m_table.show(block, page, pageCount);
     for (const int rank : added.sellerRanks())
         m_ranks.push_back(rank);
@@ -49,6 +49,7 @@ void HeadlessSearch::showResults(std::string_view block, int page, int pageCount
             m_options.pages > 0 ? std::min(m_options.pages, m_search.PageCount()) : m_search.PageCount();
         print(m_err, QStringLiteral("\rpage %1 of %2").arg(page).arg(total));
     }
+    return added.suspect;
 }
 
 int HeadlessSearch::run() {
@@ -59,8 +60,9 @@ int HeadlessSearch::run() {
             print(m_err, QStringLiteral("shoprank-cli: %1\n").arg(*problem));
             return kBadArguments;
         }
-        m_store = std::make_unique<RankStore>(OpenRankStore(
-            QFileInfo(m_options.historyFile).dir().filePath(QStringLiteral("shoprank.sqlite")), m_history->lines()));
+        m_store = std::make_unique<RankStore>(
+            OpenRankStore(QFileInfo(m_options.historyFile).dir().filePath(QStringLiteral("shoprank.sqlite")),
+                          m_history->lines()));
         m_recorder = std::make_unique<RankRecorder>(*m_history, m_store.get());
     }
 

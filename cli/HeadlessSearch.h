@@ -40,7 +40,8 @@ public:
     void setProgress(int, int) override {}
     void showMessage(const QString &text) override { m_lastMessage = text; }
     void clearResults() override { m_table.clear(); }
-    void showResults(std::string_view block, int page, int pageCount) override;
+    bool showResults(std::string_view block, int page, int pageCount) override;
+    KeptPage keepPage(const QByteArray &, int) override { return {}; }
 
 private:
     void print(std::FILE *to, const QString &text);

@@ -95,6 +95,13 @@
     </message>
 </context>
 <context>
+    <name>PageArchive</name>
+    <message>
+        <source>the folder %1 cannot be made</source>
+        <translation>无法建立文件夹 %1</translation>
+    </message>
+</context>
+<context>
     <name>RankRecorder</name>
     <message>
         <source>The history file &quot;%1&quot; could not be saved: %2. The ranks stay in the history list; this search will not say so again.</source>
@@ -102,7 +109,7 @@
     </message>
     <message>
         <source>The rank database &quot;%1&quot; could not be written: %2. The search goes on; its ranks are kept in the history file.</source>
-        <translation>无法写入排名数据库 "%1"：%2。搜索继续进行，排名仍保存在历史文件中。</translation>
+        <translation>无法写入排名数据库 &quot;%1&quot;：%2。搜索继续进行，排名仍保存在历史文件中。</translation>
     </message>
 </context>
 <context>
@@ -125,6 +132,14 @@
     <message>
         <source>The server answered HTTP %1.</source>
         <translation>服务器返回 HTTP %1。</translation>
+    </message>
+    <message>
+        <source>This is not a search result page (a login or verification page, an error, or a changed layout). It was saved as %1.</source>
+        <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），已保存为 %1。</translation>
+    </message>
+    <message>
+        <source>This is not a search result page (a login or verification page, an error, or a changed layout). It could not be saved: %1.</source>
+        <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），无法保存：%1。</translation>
     </message>
 </context>
 <context>

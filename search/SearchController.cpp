@@ -51,6 +51,7 @@ void SearchController::btn1Click() {
     m_searching = true;
     m_nextPage = 2;
     m_failedAttempts = 0;
+    m_suspectPages.clear();
     m_view.setPanel(Panel::Rank, QStringLiteral("目前没有搜索到你的排名"));
     m_view.clearResults();
     emit searchStarted();
@@ -68,21 +69,40 @@ void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
     m_sincePage.start();
 
     m_page = result;
+    const int page = m_nextPage - 1;
     m_resultBlock = ResultBlockOf(View(m_page));
     if (m_resultBlock.empty()) {
+        const PageKind kind = KindOf(View(m_page));
         QString message = QStringLiteral("关键词错误，搜索停止！");
-        // An error page of the server is no verdict on the keyword: say what the server said.
+        // A page of another kind is no verdict on the keyword: say so, and keep it for a report.
+        if (kind == PageKind::Other) {
+            const SearchView::KeptPage kept = m_view.keepPage(m_page, page);
+            message +=
+                u'\n' + (kept.problem.isEmpty()
+                             ? QCoreApplication::translate(
+                                   "SearchController",
+                                   "This is not a search result page (a login or verification page, an "
+                                   "error, or a changed layout). It was saved as %1.")
+                                   .arg(kept.path)
+                             : QCoreApplication::translate(
+                                   "SearchController",
+                                   "This is not a search result page (a login or verification page, an "
+                                   "error, or a changed layout). It could not be saved: %1.")
+                                   .arg(kept.problem));
+        }
+        // An error page of the server is no verdict on the keyword either: say what the server said.
         if (status != 0 && (status < 200 || status > 299))
             message +=
                 u'\n' +
                 QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
         m_view.showMessage(message);
-        endSearch(SearchEnd::NoResults);
+        endSearch(kind == PageKind::Other ? SearchEnd::OtherPage : SearchEnd::NoResults);
         return;
     }
 
     const PageCountReading count = PageCountOf(View(m_page));
     if (!count.value) {
+        m_view.keepPage(m_page, page);
         m_view.showMessage(FromGbk(NotAnIntegerMessage(count.text)));
         endSearch(SearchEnd::BadPageCount);
         return;
@@ -90,7 +110,10 @@ void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
     m_pageCount = *count.value;
     m_view.setPanel(Panel::PageTotal, QStringLiteral("共有 %1 页").arg(m_pageCount));
 
-    m_view.showResults(m_resultBlock, m_nextPage - 1, m_pageCount);
+    if (m_view.showResults(m_resultBlock, page, m_pageCount)) {
+        m_suspectPages.push_back(page);
+        m_view.keepPage(m_page, page);
+    }
 
     // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
     if (m_nextPage > m_pageCount || (m_pageLimit > 0 && m_nextPage > m_pageLimit)) {

@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace shoprank {
 
@@ -52,6 +53,9 @@ public:
     int PageCount() const { return m_pageCount; }
     std::string_view ResultBlock() const { return m_resultBlock; } // points into the last page received
 
+    // The pages of the search whose result list could not be read as it should.
+    const std::vector<int> &suspectPages() const { return m_suspectPages; }
+
 signals:
     void searchStarted();
     void searchEnded(shoprank::SearchEnd why);
@@ -71,6 +75,7 @@ private:
     QElapsedTimer m_sincePage;
     RetryPolicy m_retry;
     int m_failedAttempts = 0; // of the page on its way
+    std::vector<int> m_suspectPages;
     bool m_stopRequested = false;
     int m_nextPage = 0;
     int m_pageCount = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <string_view>
@@ -32,8 +33,16 @@ public:
 
     virtual void clearResults() = 0;
     // The items of one result block; `page` is the number of the page it came from, `pageCount` the page
-    // total it announced.
-    virtual void showResults(std::string_view block, int page, int pageCount) = 0;
+    // total it announced. True when the block could not be read as it should (a suspect page).
+    virtual bool showResults(std::string_view block, int page, int pageCount) = 0;
+
+    // Keeps a page this program did not understand, byte for byte, for a report. The file's name, or
+    // why it could not be saved.
+    struct KeptPage {
+        QString path;
+        QString problem;
+    };
+    virtual KeptPage keepPage(const QByteArray &page, int number) = 0;
 };
 
 } // namespace shoprank

@@ -2,11 +2,14 @@
 // usable, lose no rank and keep its history file whole.
 
 #include "gbk/Gbk.h"
+#include "store/RankStore.h"
+#include "store/Trend.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -229,23 +232,70 @@ private slots:
 
     void pagesThatAreNotResultPages_data() {
         QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("otherKind"); // no page form either: not the marketplace's result page at all
         std::mt19937 random(5);
         QByteArray garbage(qsizetype(20) * 1024 * 1024, Qt::Uninitialized);
         for (char &c : garbage)
             c = char(random());
-        QTest::newRow("20 MB of garbage") << garbage;
+        QTest::newRow("20 MB of garbage") << garbage << true;
+        QTest::newRow("login page") << QByteArray::fromStdString(LoginPage()) << true;
+        // The form stands before the NUL, the list after it: a page for a keyword without results.
         QByteArray hidden = page({MakeItem(1), MakeItem(2)});
         hidden.insert(hidden.indexOf("<ul class="), '\0');
-        QTest::newRow("NUL before the result block") << hidden;
+        QTest::newRow("NUL before the result block") << hidden << false;
     }
     void pagesThatAreNotResultPages() {
         QFETCH(QByteArray, body);
+        QFETCH(bool, otherKind);
         FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body.toStdString()); });
         auto form = makeForm(server.host());
         click(*form, "btn1");
-        QTRY_COMPARE_WITH_TIMEOUT(messages, QStringList{QStringLiteral("关键词错误，搜索停止！")}, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(messages.size(), 1, 20000);
         QVERIFY(idle(*form));
         QCOMPARE(form->table().rowCount(), 0);
+        const QStringList kept = QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files);
+        if (!otherKind) {
+            QCOMPARE(messages[0], u"关键词错误，搜索停止！"_s);
+            QVERIFY(kept.isEmpty());
+            return;
+        }
+        // Not a result page at all: the keyword message, what the page is, and where it was kept.
+        QVERIFY2(messages[0].startsWith(u"关键词错误，搜索停止！\n这不是搜索结果页"_s),
+                 qPrintable(messages[0]));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(messages[0].contains(kept[0]));
+        QFile saved(folder->filePath(u"pages/"_s + kept[0]));
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), body); // byte for byte
+    }
+
+    void aNotFoundThatRestsOnUnreadablePagesSaysSo() {
+        // Page 2's items have lost their nicks and links, as after a change of the marketplace's markup.
+        std::vector<std::string> pages = SearchPages(3);
+        std::vector<Item> unreadable;
+        for (int n = 41; n <= 80; ++n) {
+            Item item = MakeItem(n);
+            item.nick.clear();
+            item.link.clear();
+            unreadable.push_back(item);
+        }
+        pages[1] = ResultPage(unreadable, PageOptions{3, {}, 0});
+        FakeMarketplace server(ServePages(pages));
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        QCOMPARE(form->panelText(Panel::Rank), u"目前没有搜索到你的排名（第 2 页无法完整识别）"_s);
+        // The rows are taken as ever: items without a link repeat each other's (empty) link, so page 2 adds
+        // one row.
+        QCOMPARE(form->table().rowCount(), 81);
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(historyFile(), QByteArray());
+        QCOMPARE(QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files).size(), 1);
+        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        const auto trend = QueryTrend(store, {u"丁字裤"_s, false, u"小店A"_s});
+        QCOMPARE(trend->searches.size(), std::size_t(1));
+        QVERIFY(trend->searches[0].uncertain());
+        QCOMPARE(trend->searches[0].suspectPages, 1);
     }
 
     void resultBlockWithTwoThousandItems() {

@@ -1,11 +1,13 @@
 #include "history/HistoryList.h"
 #include "history/HistoryLines.h"
+#include "history/PageArchive.h"
 #include "history/RankRecorder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -243,6 +245,25 @@ TEST_F(HistoryFileTest, EveryRankIsSavedTheFirstRowsShortLineToo) {
     ASSERT_EQ(lines.size(), 2u) << "only the seller's rows are kept";
     EXPECT_EQ(lines[1].rfind("shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"", 0), 0u);
     EXPECT_NE(lines[1].find("[80] \xB5\xDA 2 \xD2\xB3|Time:"), std::string::npos);
+}
+
+TEST(PageArchiveTest, KeepsPagesByteForByteAndOnlyTheNewestTwenty) {
+    QTemporaryDir dir;
+    shoprank::PageArchive archive(dir.path());
+    const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
+    const QByteArray page("\xB5\xC7\xC2\xBC\0<html>", 10);
+    shoprank::PageArchive::Saved last;
+    for (int n = 0; n < 25; ++n)
+        last = archive.keep(page, u"红/裙 子.."_s, 3, start.addSecs(n));
+    ASSERT_TRUE(last.problem.isEmpty()) << last.problem.toStdString();
+    const QStringList kept = QDir(archive.folder()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept.size(), shoprank::PageArchive::kKept);
+    EXPECT_EQ(kept.first(), u"20261201-080005-000_红_裙_子.._p3.html"_s) << "the oldest five are gone";
+    EXPECT_EQ(QFileInfo(last.path).fileName(), u"20261201-080024-000_红_裙_子.._p3.html"_s);
+    QFile file(last.path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), page);
+    EXPECT_EQ(shoprank::FileSafe(u"../../etc"_s), u"_._.._etc"_s);
 }
 
 } // namespace

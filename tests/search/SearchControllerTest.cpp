@@ -56,9 +56,16 @@ public:
         log << QStringLiteral("message:") + text;
     }
     void clearResults() override { log << QStringLiteral("clear"); }
-    void showResults(std::string_view, int page, int) override {
+    QList<int> keptPages;
+    bool suspect = false; // what showResults answers
+    KeptPage keepPage(const QByteArray &, int number) override {
+        keptPages << number;
+        return {QStringLiteral("/saved/p%1.html").arg(number), {}};
+    }
+    bool showResults(std::string_view, int page, int) override {
         shownPages << page;
         log << QStringLiteral("show:%1").arg(page);
+        return suspect;
     }
 
     bool idle() const { return caption == QStringLiteral("查询") && buttonEnabled && popularEnabled; }
@@ -266,6 +273,41 @@ TEST_F(SearchControllerTest, StopWhileWaitingToRetryEndsTheSearch) {
     QTest::qWait(200);
     EXPECT_EQ(fetcher.urls.size(), 1u);
     EXPECT_TRUE(view.messages.isEmpty());
+}
+
+TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
+    search.btn1Click();
+    fetcher.deliver(shoprank::test::LoginPage(), 200);
+    EXPECT_EQ(
+        view.messages,
+        QStringList{
+            u"关键词错误，搜索停止！\nThis is not a search result page (a login or verification page, an "
+            u"error, or a changed layout). It was saved as /saved/p1.html."_s});
+    EXPECT_EQ(view.keptPages, QList<int>{1});
+    EXPECT_TRUE(view.idle());
+}
+
+TEST_F(SearchControllerTest, SuspectPagesAndUnreadableCountsAreKeptAndTheSearchGoesOn) {
+    const auto pages = SearchPages(2);
+    QSignalSpy ended(&search, &SearchController::searchEnded);
+    view.suspect = true;
+    search.btn1Click();
+    fetcher.deliver(pages[0]);
+    waitForRequest(2);
+    view.suspect = false;
+    fetcher.deliver(pages[1]);
+    EXPECT_EQ(view.keptPages, QList<int>{1});
+    EXPECT_EQ(search.suspectPages(), std::vector<int>{1});
+    EXPECT_EQ(view.shownPages, (QList<int>{1, 2}));
+    ASSERT_EQ(ended.size(), 1);
+    EXPECT_EQ(ended[0][0].value<shoprank::SearchEnd>(), shoprank::SearchEnd::LastPage);
+
+    shoprank::test::PageOptions options;
+    options.pageCountText = "x9";
+    search.btn1Click();
+    EXPECT_TRUE(search.suspectPages().empty()) << "a new search starts afresh";
+    fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
+    EXPECT_EQ(view.keptPages, (QList<int>{1, 1}));
 }
 
 TEST_F(SearchControllerTest, AnErrorPageWithoutResultsNamesTheServersStatus) {

@@ -61,8 +61,15 @@ std::string ResultBlockOfItems(const std::vector<Item> &items) {
 }
 
 std::string NoResultsPage() {
-    return "<html><body><div class=\"no-result\">" + Gbk(QStringLiteral("没有找到相关的宝贝")) +
-           "</div></body></html>\n";
+    return "<html><body><div class=\"filter\"><form id=\"filterPageForm\" action=\"/search\" method=\"get\">"
+           "</form></div>\n<div class=\"no-result\">" +
+           Gbk(QStringLiteral("没有找到相关的宝贝")) + "</div></body></html>\n";
+}
+
+std::string LoginPage() {
+    return "<html><head><title>" + Gbk(QStringLiteral("淘宝网 - 登录")) +
+           "</title></head><body><form id=\"login-form\" action=\"/member/login.jhtml\">" +
+           Gbk(QStringLiteral("请输入账户名和密码")) + "</form></body></html>\n";
 }
 
 std::vector<std::string> SearchPages(int pageCount, const std::map<int, QString> &sellerAt) {

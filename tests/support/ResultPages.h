@@ -40,8 +40,11 @@ std::string ResultBlockOfItems(const std::vector<Item> &items);
 // A whole result page: head, the page form with "共 N 页", the result block with the items, the tail.
 std::string ResultPage(const std::vector<Item> &items, const PageOptions &options = {});
 
-// A page of the marketplace that holds no result list, as for a keyword with nothing found.
+// The marketplace's page for a keyword with nothing found: the page form, no result list.
 std::string NoResultsPage();
+
+// A page of another kind: a login form where the results should be.
+std::string LoginPage();
 
 // The pages of one search: `pageCount` pages of 40 items; `sellerAt` maps ranks (1-based over the whole
 // search) to the seller nick standing there, every other item is another shop's.
