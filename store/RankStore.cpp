@@ -106,8 +106,9 @@ qint64 msUtc(const QDateTime &time) {
     return time.toMSecsSinceEpoch();
 }
 
+// Empty, not null, for an empty field: a null string would be bound as NULL.
 QString text(const std::string &gbk) {
-    return FromGbk(gbk);
+    return gbk.empty() ? QStringLiteral("") : FromGbk(gbk);
 }
 
 } // namespace

@@ -288,7 +288,7 @@ private slots:
         // The rows are taken as ever: items without a link repeat each other's (empty) link, so page 2 adds
         // one row.
         QCOMPARE(form->table().rowCount(), 81);
-        QVERIFY(messages.isEmpty());
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
         QCOMPARE(historyFile(), QByteArray());
         QCOMPARE(QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files).size(), 1);
         RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
