@@ -13,6 +13,7 @@
 #include "i18n/Translations.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
+#include "store/Changes.h"
 #include "store/RankStore.h"
 #include "trend/TrendWindow.h"
 #include "trend/WindowFont.h"
@@ -230,15 +231,7 @@ void TForm1::buildControls() {
     connect(m_search.get(), &SearchController::searchEnded, this, [this](SearchEnd why) {
         for (const QString &message : m_recorder.endSearch(why))
             showMessage(message);
-        // A "not found" that rests on pages this program could not read is no verdict: say which.
-        const std::vector<int> &suspect = m_search->suspectPages();
-        if (!m_sellerFound && !suspect.empty()) {
-            QStringList pages;
-            for (const int page : suspect)
-                pages << QString::number(page);
-            setPanel(Panel::Rank,
-                     QStringLiteral("目前没有搜索到你的排名（第 %1 页无法完整识别）").arg(pages.join(u'、')));
-        }
+        showOutcome();
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
@@ -368,6 +361,46 @@ bool TForm1::showResults(std::string_view block, int page, int pageCount) {
 SearchView::KeptPage TForm1::keepPage(const QByteArray &page, int number) {
     const PageArchive::Saved saved = m_archive.keep(page, edt1->text(), number);
     return {saved.path, saved.problem};
+}
+
+void TForm1::showOutcome() {
+    // A "not found" that rests on pages this program could not read is no verdict: say which.
+    const std::vector<int> &suspect = m_search->suspectPages();
+    if (!m_sellerFound && !suspect.empty()) {
+        QStringList pages;
+        for (const int page : suspect)
+            pages << QString::number(page);
+        setPanel(Panel::Rank,
+                 QStringLiteral("目前没有搜索到你的排名（第 %1 页无法完整识别）").arg(pages.join(u'、')));
+        return;
+    }
+    // Beside the rank, how it moved since the last comparable search.
+    const auto id = m_recorder.searchId();
+    const auto change = id ? QueryChange(*m_store, *id) : std::nullopt;
+    // Nothing to compare with, or not found now as before: nothing moved to tell of.
+    if (!change || change->kind == Change::First || change->kind == Change::Uncertain ||
+        (!m_sellerFound && change->kind == Change::Same))
+        return;
+    QString moved;
+    switch (change->kind) {
+    case Change::Up:
+    case Change::Down:
+        moved = QStringLiteral("比上次 %1").arg(ChangeMark(*change));
+        break;
+    case Change::Same:
+        moved = QStringLiteral("与上次相同");
+        break;
+    case Change::Lost:
+        moved = QStringLiteral("掉出，上次第 %1 名").arg(*change->previousBest);
+        break;
+    default: // new
+        moved = ChangeMark(*change);
+    }
+    QString text = panelText(Panel::Rank);
+    // The panel shows the last of the seller's rows; the change is of the best.
+    if (m_sellerFound && change->best && text != ResultTable::rankText(*change->best))
+        moved = QStringLiteral("最佳 %1，").arg(*change->best) + moved;
+    setPanel(Panel::Rank, QStringLiteral("%1（%2）").arg(text, moved));
 }
 
 void TForm1::queryOrStop() {

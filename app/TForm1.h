@@ -95,8 +95,10 @@ private:
     void prepareTableMenu(int row); // lv1's menu for the row under the mouse
     void trackClick(); // 跟踪此店铺 / 取消跟踪: the row's shop, kept in every search or no longer
     void showTrend();
-    void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read  // 排名走势: the
-                           // seller's rank over time for the keyword and mode in the boxes
+    void openSavedPages();
+    void showOutcome(); // after a search: how the rank moved, or why a "not found" is no verdict //
+                        // 打开已保存页面文件夹: the pages this program could not read  // 排名走势: the
+                        // seller's rank over time for the keyword and mode in the boxes
 
     FormOptions m_options;
 

@@ -3,6 +3,7 @@
 
 #include "gbk/Gbk.h"
 #include "store/RankStore.h"
+#include "store/Changes.h"
 #include "store/Trend.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,48 @@ void BM_TrendOver10000Searches(benchmark::State &state) {
     state.counters["searches"] = double(searches);
 }
 BENCHMARK(BM_TrendOver10000Searches)->Unit(benchmark::kMillisecond);
+
+// 10,000 searches over 200 keyword/mode pairs (100 keywords in both modes), one page each.
+const QString &manyChecks() {
+    static QTemporaryDir dir;
+    static const QString file = [] {
+        const QString path = dir.filePath(QStringLiteral("checks.sqlite"));
+        RankStore store = RankStore::openSqlite(path);
+        const QDateTime start(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
+        for (int i = 0; i < 10000; ++i) {
+            const int pair = i % 200;
+            const SearchKey key{QStringLiteral("关键字 %1").arg(pair / 2), pair % 2 == 1, kSeller};
+            const auto id = store.beginSearch(key, start.addSecs(i * 600LL));
+            store.recordPage(*id, pageOf(1, (i * 7) % 50));
+            store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, start.addSecs(i * 600LL + 5));
+        }
+        return path;
+    }();
+    return file;
+}
+
+void BM_ChangesOver200Checks(benchmark::State &state) {
+    RankStore store = RankStore::openSqlite(manyChecks());
+    std::size_t checks = 0;
+    for (auto _ : state) {
+        const auto changes = QueryChanges(store);
+        checks = changes ? changes->size() : 0;
+        benchmark::DoNotOptimize(checks);
+    }
+    state.counters["checks"] = double(checks);
+}
+BENCHMARK(BM_ChangesOver200Checks)->Unit(benchmark::kMillisecond);
+
+// The change of the check just made, against 10,000 searches of its keyword.
+void BM_ChangeOfOneCheck(benchmark::State &state) {
+    RankStore store = RankStore::openSqlite(bigDatabase());
+    const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, QDateTime::currentDateTimeUtc());
+    store.recordPage(*id, pageOf(1, 9));
+    store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QueryChange(store, *id));
+}
+BENCHMARK(BM_ChangeOfOneCheck)->Unit(benchmark::kMicrosecond);
 
 // Searches of 100 pages with the seller on ten of them: what each adds to the file, on average over 20.
 void BM_GrowthPer100PageSearch(benchmark::State &state) {

@@ -2,6 +2,64 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>Change</name>
+    <message>
+        <source>new</source>
+        <translation>新进</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>掉出</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>首次</translation>
+    </message>
+    <message>
+        <source>uncertain</source>
+        <translation>无法确定</translation>
+    </message>
+</context>
+<context>
+    <name>Changes</name>
+    <message>
+        <source>keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>seller</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>last check</source>
+        <translation>最近查询</translation>
+    </message>
+    <message>
+        <source>best</source>
+        <translation>最佳</translation>
+    </message>
+    <message>
+        <source>before</source>
+        <translation>上次</translation>
+    </message>
+    <message>
+        <source>change</source>
+        <translation>变化</translation>
+    </message>
+    <message>
+        <source>popular</source>
+        <translation>人气宝贝</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>普通搜索</translation>
+    </message>
+</context>
+<context>
     <name>FetchFailure</name>
     <message>
         <source>host not found</source>

@@ -1,6 +1,7 @@
 #include "trend/TrendWindow.h"
 
 #include "history/SafeSave.h"
+#include "store/Changes.h"
 #include "store/TrendFormat.h"
 #include "trend/WindowFont.h"
 
@@ -135,9 +136,10 @@ void TrendWindow::show(const SearchKey &key) {
 
 void TrendWindow::fillTable() {
     const auto &searches = m_trend->searches;
-    const QStringList captions{QStringLiteral("时间"),     QStringLiteral("最佳排名"),
-                               QStringLiteral("全部排名"), QStringLiteral("已读页数"),
-                               QStringLiteral("结果"),     QStringLiteral("机器")};
+    const QStringList captions{QStringLiteral("时间"),     QStringLiteral("最佳排名"), QStringLiteral("变化"),
+                               QStringLiteral("全部排名"), QStringLiteral("已读页数"), QStringLiteral("结果"),
+                               QStringLiteral("机器")};
+    const std::vector<Change> changes = ChangesAlong(searches);
     m_table->clear();
     m_table->setColumnCount(int(captions.size()));
     m_table->setHorizontalHeaderLabels(captions);
@@ -145,7 +147,8 @@ void TrendWindow::fillTable() {
     int found = 0;
     // Newest first: the search a seller looks for is the last one.
     for (std::size_t i = 0; i < searches.size(); ++i) {
-        const TrendSearch &s = searches[searches.size() - 1 - i];
+        const std::size_t at = searches.size() - 1 - i;
+        const TrendSearch &s = searches[at];
         found += s.found() ? 1 : 0;
         QStringList ranks;
         for (const int r : s.ranks)
@@ -155,6 +158,7 @@ void TrendWindow::fillTable() {
             best += QStringLiteral("（不确定）");
         const QStringList cells{s.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                 best,
+                                ChangeMark(changes[at]),
                                 ranks.join(u' '),
                                 s.outcome == QStringLiteral("imported") ? QString()
                                                                         : QString::number(s.pagesRead),

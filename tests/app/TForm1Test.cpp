@@ -379,6 +379,23 @@ private slots:
         return rows.isEmpty() ? -1 : rows.first().row();
     }
 
+    void theRankShowsHowItMovedSinceTheLastSearch() {
+        const QString seller = u"小店A"_s;
+        FakeMarketplace server(ServePages(SearchPages(1, {{10, seller}})));
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        QCOMPARE(form->panelText(Panel::Rank), u"你的排名是 10"_s); // nothing to compare with yet
+        server.setHandler(ServePages(SearchPages(1, {{7, seller}, {30, seller}})));
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        QCOMPARE(form->panelText(Panel::Rank), u"你的排名是 30（最佳 7，比上次 ↑3）"_s);
+        server.setHandler(ServePages(SearchPages(1)));
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        QCOMPARE(form->panelText(Panel::Rank), u"目前没有搜索到你的排名（掉出，上次第 7 名）"_s);
+    }
+
     void aNewHistoryLineIsScrolledIntoView() {
         QFile file(historyPath());
         QVERIFY(file.open(QIODevice::WriteOnly));

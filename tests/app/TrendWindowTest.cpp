@@ -112,6 +112,11 @@ private slots:
         QCOMPARE(table->item(0, 1)->text(), u"5"_s); // newest first
         QCOMPARE(table->item(1, 1)->text(), u"3（不确定）"_s);
         QCOMPARE(table->item(2, 1)->text(), u"未找到"_s);
+        // The change against the last comparable search: the uncertain one is none, so the last is compared
+        // with the day the shop was not found.
+        QCOMPARE(table->item(0, 2)->text(), u"新进"_s);
+        QCOMPARE(table->item(2, 2)->text(), u"掉出"_s);
+        QCOMPARE(table->item(3, 2)->text(), u"首次"_s);
 
         const QString picture = folder->filePath(u"trend.png"_s);
         QVERIFY(window.savePicture(picture));

@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include "tests/support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
