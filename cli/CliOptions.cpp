@@ -2,9 +2,47 @@
 
 #include "gbk/Gbk.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace shoprank {
+
+namespace {
+
+// An option, with the name of its value when it takes one. (The usage texts are written out whole below.)
+QCommandLineOption option(const char *name, const char *value = nullptr) {
+    const QStringList names{QString::fromLatin1(name)};
+    return value ? QCommandLineOption(names, QString(), QString::fromLatin1(value))
+                 : QCommandLineOption(names);
+}
+
+std::optional<Command> commandNamed(const QString &word) {
+    static const std::pair<const char *, Command> names[] = {
+        {"batch", Command::Batch}, {"trend", Command::Trend}, {"changes", Command::Changes},
+        {"parse", Command::Parse}, {"sync", Command::Sync},   {"search", Command::Search}};
+    for (const auto &[name, command] : names)
+        if (word == QLatin1String(name))
+            return command;
+    return std::nullopt;
+}
+
+// A keyword or a nick the marketplace and the history file can take.
+std::optional<QString> checkText(const QString &text, const QString &what) {
+    if (text.isEmpty())
+        return QCoreApplication::translate("CliOptions", "the %1 is empty").arg(what);
+    if (HasControlCharacter(text))
+        return QCoreApplication::translate("CliOptions",
+                                           "the %1 holds a control character (a line break or the like)")
+            .arg(what);
+    if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
+        return QCoreApplication::translate(
+                   "CliOptions", "the %1 \"%2\" has characters the marketplace (GBK) cannot hold: %3")
+            .arg(what, text, unencodable);
+    return std::nullopt;
+}
+
+} // namespace
 
 bool IsHostAndPort(const QString &text) {
     static const QRegularExpression form(
@@ -21,108 +59,271 @@ bool IsHostAndPort(const QString &text) {
     return true;
 }
 
+QString CliUsage(Command command) {
+    switch (command) {
+    case Command::Batch:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli batch [options] FILE\n"
+            "\n"
+            "Runs the checks of FILE (\"-\": standard input), one after another: one check a line, keyword "
+            "and\n"
+            "seller nick and optionally \"popular\", separated by tabs; lines starting with # and blank "
+            "lines\n"
+            "are skipped. Prints one summary line per check.\n"
+            "\n"
+            "  --format F        table (default), csv or json (one JSON object a line)\n"
+            "  --rows            every row of every check too\n"
+            "  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1\n"
+            "  --changes-only    only the checks that moved (see --threshold), were newly found, lost, "
+            "could\n"
+            "                    not be told or failed; nothing at all when none did\n"
+            "  --threshold N     how many places count as a move (default 1)\n"
+            "  --host, --pages, --history, --db, --central, --bom: as for a single check\n"
+            "\n"
+            "Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still "
+            "ran),\n"
+            "4 some seller not found where a page could not be read right; 2 bad arguments or a malformed\n"
+            "line; 130 or 143 when interrupted.\n");
+    case Command::Trend:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli trend --seller NICK [--popular] [--since YYYY-MM-DD] [--format F] KEYWORD\n"
+            "\n"
+            "Prints the stored searches of KEYWORD for NICK, oldest first: time, best rank (empty when not\n"
+            "found), all ranks, pages read, how it ended, whether a page could not be read right, machine.\n"
+            "Reads the shared store when one is configured (--local: the local database only).\n");
+    case Command::Changes:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli changes [--since YYYY-MM-DD] [--seller NICK] [--format F]\n"
+            "\n"
+            "For every keyword, mode and seller in the database: the last search, its best rank and how it\n"
+            "moved since the comparable search before it. Fetches nothing.\n");
+    case Command::Parse:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli parse [--seller NICK] [--format F] FILE\n"
+            "\n"
+            "Reads a page saved by ShopRank or by a browser (FILE, \"-\": standard input) and prints what\n"
+            "ShopRank reads from it: its kind, its page count, its items with their ranks, the seller's "
+            "rows,\n"
+            "and whether it is suspect and why. Fetches nothing and writes no history.\n");
+    case Command::Sync:
+        return QCoreApplication::translate(
+            "CliOptions", "usage: shoprank-cli sync [--db FILE] [--central URL]\n"
+                          "\n"
+                          "Sends every search the shared store does not have yet, oldest first.\n");
+    case Command::Search:
+        break;
+    }
+    return QCoreApplication::translate(
+        "CliOptions",
+        "usage: shoprank-cli [options] --seller NICK KEYWORD\n"
+        "       shoprank-cli batch|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)\n"
+        "\n"
+        "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and\n"
+        "tells where the shop NICK stands and how that moved since the last check.\n"
+        "\n"
+        "  --seller NICK     the shop's nick, exactly as the marketplace writes it\n"
+        "  --popular         search the popular-items ordering (人气宝贝)\n"
+        "  --host HOST:PORT  the marketplace's search host (default s.taobao.com)\n"
+        "  --pages N         stop after N pages (default: all)\n"
+        "  --format F        table (default), csv or json\n"
+        "  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS\n"
+        "  --history FILE    the history file (GBK, the window's format); without it history.txt in the\n"
+        "                    data folder: beside the program when a file can be made there, else\n"
+        "                    ~/.local/share/ShopRank. The database and pages/ go beside the history.\n"
+        "  --db FILE         the rank database (default: shoprank.sqlite beside the history)\n"
+        "  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]\n"
+        "                    (default: central= in shoprank.conf beside the history)\n"
+        "  --version         print the program's version\n"
+        "  --help, -h        print this text\n"
+        "\n"
+        "Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or\n"
+        "was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143\n"
+        "when interrupted by Ctrl-C or SIGTERM.\n");
+}
+
 std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments) {
     CliOptions options;
-    QStringList positional;
-    bool sellerGiven = false;
+    QStringList args = arguments;
+    if (!args.isEmpty())
+        if (const auto command = commandNamed(args.front())) {
+            options.command = *command;
+            args.removeFirst();
+        }
+    const Command command = options.command;
 
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        QString argument = arguments[i];
-        if (argument == QLatin1String("--")) {
-            positional << arguments.mid(i + 1);
-            break;
-        }
-        if (!argument.startsWith(QLatin1String("-")) || argument == QLatin1String("-")) {
-            positional << argument;
-            continue;
-        }
-        QString value;
-        bool inlineValue = false;
-        if (const qsizetype eq = argument.indexOf(u'='); argument.startsWith(QLatin1String("--")) && eq > 0) {
-            value = argument.mid(eq + 1);
-            argument = argument.left(eq);
-            inlineValue = true;
-        }
-        auto takeValue = [&]() -> std::optional<QString> {
-            if (inlineValue)
-                return value;
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments[++i];
-        };
-        const bool flag = argument == QLatin1String("--popular") || argument == QLatin1String("--help") ||
-                          argument == QLatin1String("-h") || argument == QLatin1String("--version");
-        if (flag && inlineValue)
-            return QStringLiteral("%1 takes no value").arg(argument);
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")}, QString());
+    const QCommandLineOption version(QStringList{QStringLiteral("version")}, QString());
+    const QCommandLineOption seller = option("seller", "NICK");
+    const QCommandLineOption popular = option("popular");
+    const QCommandLineOption host = option("host", "HOST");
+    const QCommandLineOption pages = option("pages", "N");
+    const QCommandLineOption format = option("format", "F");
+    const QCommandLineOption bom = option("bom");
+    const QCommandLineOption rows = option("rows");
+    const QCommandLineOption history = option("history", "FILE");
+    const QCommandLineOption db = option("db", "FILE");
+    const QCommandLineOption central = option("central", "URL");
+    const QCommandLineOption local = option("local");
+    const QCommandLineOption shard = option("shard", "K/N");
+    const QCommandLineOption changesOnly = option("changes-only");
+    const QCommandLineOption threshold = option("threshold", "N");
+    const QCommandLineOption since = option("since", "YYYY-MM-DD");
 
-        if (argument == QLatin1String("--popular")) {
-            options.popular = true;
-        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            options.help = true;
-        } else if (argument == QLatin1String("--version")) {
-            options.version = true;
-        } else if (argument == QLatin1String("--seller") || argument == QLatin1String("--host") ||
-                   argument == QLatin1String("--pages") || argument == QLatin1String("--format") ||
-                   argument == QLatin1String("--history")) {
-            const auto v = takeValue();
-            if (!v)
-                return QStringLiteral("%1 needs a value").arg(argument);
-            if (argument == QLatin1String("--seller")) {
-                options.seller = *v;
-                sellerGiven = true;
-            } else if (argument == QLatin1String("--host")) {
-                if (!IsHostAndPort(*v))
-                    return QStringLiteral(
-                               "--host takes a host name or address, with an optional :port; not \"%1\"")
-                        .arg(*v);
-                options.host = v->toStdString();
-            } else if (argument == QLatin1String("--pages")) {
-                bool ok = false;
-                options.pages = v->toInt(&ok);
-                if (!ok || options.pages < 1)
-                    return QStringLiteral("--pages takes a whole number of at least 1; not \"%1\"").arg(*v);
-            } else if (argument == QLatin1String("--format")) {
-                if (*v == QLatin1String("table"))
-                    options.format = OutputFormat::Table;
-                else if (*v == QLatin1String("csv"))
-                    options.format = OutputFormat::Csv;
-                else if (*v == QLatin1String("json"))
-                    options.format = OutputFormat::Json;
-                else
-                    return QStringLiteral("--format is table, csv or json; not \"%1\"").arg(*v);
-            } else {
-                if (v->isEmpty())
-                    return QStringLiteral("--history needs a file name");
-                options.historyFile = *v;
-            }
-        } else {
-            return QStringLiteral("unknown option %1").arg(argument);
-        }
+    parser.addOption(help);
+    parser.addOption(version);
+    switch (command) {
+    case Command::Search:
+        parser.addOptions({seller, popular, host, pages, format, bom, history, db, central});
+        break;
+    case Command::Batch:
+        parser.addOptions(
+            {host, pages, format, bom, rows, history, db, central, shard, changesOnly, threshold});
+        break;
+    case Command::Trend:
+        parser.addOptions({seller, popular, since, format, bom, history, db, central, local});
+        break;
+    case Command::Changes:
+        parser.addOptions({seller, since, format, bom, history, db, central, local});
+        break;
+    case Command::Parse:
+        parser.addOptions({seller, format, bom});
+        break;
+    case Command::Sync:
+        parser.addOptions({history, db, central});
+        break;
     }
-    if (options.help || options.version)
+    if (!parser.parse(QStringList{QStringLiteral("shoprank-cli")} + args))
+        return parser.errorText();
+    if (parser.isSet(help)) {
+        options.help = true;
         return options;
+    }
+    if (parser.isSet(version)) {
+        options.version = true;
+        return options;
+    }
 
-    if (!sellerGiven)
-        return QStringLiteral("--seller NICK is required: the shop to look for");
-    if (options.seller.isEmpty())
-        return QStringLiteral("the seller nick is empty");
-    if (HasControlCharacter(options.seller))
-        return QStringLiteral("the seller nick holds a control character (a line break or the like)");
-    if (!ToGbkExact(options.seller))
-        return QStringLiteral("the seller nick \"%1\" has characters the marketplace (GBK) cannot hold")
-            .arg(options.seller);
-    if (positional.isEmpty())
-        return QStringLiteral("no keyword given");
-    if (positional.size() > 1)
-        return QStringLiteral("give one keyword; quote a keyword with blanks in it");
-    options.keyword = positional.front();
-    if (options.keyword.isEmpty())
-        return QStringLiteral("the keyword is empty");
-    if (HasControlCharacter(options.keyword))
-        return QStringLiteral("the keyword holds a control character (a line break or the like)");
-    if (!ToGbkExact(options.keyword))
-        return QStringLiteral("the keyword \"%1\" has characters the marketplace (GBK) cannot hold")
-            .arg(options.keyword);
+    options.popular = parser.isSet(popular);
+    options.bom = parser.isSet(bom);
+    options.rows = parser.isSet(rows);
+    options.local = parser.isSet(local);
+    options.changesOnly = parser.isSet(changesOnly);
+    if (parser.isSet(host)) {
+        const QString value = parser.value(host);
+        if (!IsHostAndPort(value))
+            return QCoreApplication::translate(
+                       "CliOptions",
+                       "--host takes a host name or address, with an optional :port; not \"%1\"")
+                .arg(value);
+        options.host = value.toStdString();
+    }
+    if (parser.isSet(pages)) {
+        bool ok = false;
+        options.pages = parser.value(pages).toInt(&ok);
+        if (!ok || options.pages < 1)
+            return QCoreApplication::translate("CliOptions",
+                                               "--pages takes a whole number of at least 1; not \"%1\"")
+                .arg(parser.value(pages));
+    }
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        if (value == QStringLiteral("table"))
+            options.format = OutputFormat::Table;
+        else if (value == QStringLiteral("csv"))
+            options.format = OutputFormat::Csv;
+        else if (value == QStringLiteral("json"))
+            options.format = OutputFormat::Json;
+        else
+            return QCoreApplication::translate("CliOptions", "--format is table, csv or json; not \"%1\"")
+                .arg(value);
+    }
+    for (const auto &[file, target] :
+         {std::pair{&history, &options.historyFile}, std::pair{&db, &options.databaseFile}}) {
+        if (!parser.isSet(*file))
+            continue;
+        *target = parser.value(*file);
+        if (target->isEmpty())
+            return QCoreApplication::translate("CliOptions", "--%1 needs a file name")
+                .arg(file->names().constFirst());
+    }
+    if (parser.isSet(central)) {
+        options.central = parser.value(central);
+        if (options.central.isEmpty())
+            return QCoreApplication::translate("CliOptions", "--central needs an address");
+    }
+    if (parser.isSet(shard)) {
+        static const QRegularExpression form(QStringLiteral("^([0-9]{1,6})/([0-9]{1,6})$"));
+        const QRegularExpressionMatch m = form.match(parser.value(shard));
+        const int k = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int n = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (n < 1 || k < 1 || k > n)
+            return QCoreApplication::translate("CliOptions", "--shard takes K/N with 1 <= K <= N; not \"%1\"")
+                .arg(parser.value(shard));
+        options.shard = Shard{k, n};
+    }
+    if (parser.isSet(threshold)) {
+        bool ok = false;
+        options.threshold = parser.value(threshold).toInt(&ok);
+        if (!ok || options.threshold < 1)
+            return QCoreApplication::translate("CliOptions",
+                                               "--threshold takes a whole number of at least 1; not \"%1\"")
+                .arg(parser.value(threshold));
+    }
+    if (parser.isSet(since)) {
+        const QDate date = QDate::fromString(parser.value(since), Qt::ISODate);
+        if (!date.isValid())
+            return QCoreApplication::translate("CliOptions", "--since takes a date as YYYY-MM-DD; not \"%1\"")
+                .arg(parser.value(since));
+        options.since = date;
+    }
+    if (parser.isSet(seller)) {
+        options.seller = parser.value(seller);
+        if (const auto problem =
+                checkText(options.seller, QCoreApplication::translate("CliOptions", "seller nick")))
+            return *problem;
+    }
+
+    const QStringList positional = parser.positionalArguments();
+    auto one = [&](const QString &what) -> std::optional<QString> {
+        if (positional.isEmpty())
+            return QCoreApplication::translate("CliOptions", "no %1 given").arg(what);
+        if (positional.size() > 1)
+            return QCoreApplication::translate("CliOptions", "give one %1; quote one with blanks in it")
+                .arg(what);
+        return std::nullopt;
+    };
+    switch (command) {
+    case Command::Search:
+    case Command::Trend:
+        if (!parser.isSet(seller))
+            return QCoreApplication::translate("CliOptions",
+                                               "--seller NICK is required: the shop to look for");
+        if (const auto problem = one(QCoreApplication::translate("CliOptions", "keyword")))
+            return *problem;
+        options.keyword = positional.front();
+        if (const auto problem =
+                checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+            return *problem;
+        break;
+    case Command::Batch:
+    case Command::Parse:
+        if (const auto problem = one(QCoreApplication::translate("CliOptions", "file")))
+            return *problem;
+        options.file = positional.front();
+        break;
+    case Command::Changes:
+    case Command::Sync:
+        if (!positional.isEmpty())
+            return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"")
+                .arg(positional.front());
+        break;
+    }
     return options;
 }
 

@@ -3,49 +3,71 @@
 #include "format/SafeText.h"
 #include "search/SearchAddress.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <string>
 #include <variant>
 
 namespace shoprank {
 
-struct CliOptions {
-    bool popular = false;
-    std::string host = std::string(kSearchHost);
-    int pages = 0; // 0: every page
-    OutputFormat format = OutputFormat::Table;
-    QString historyFile;
-    QString seller;
-    QString keyword;
-    bool help = false;
-    bool version = false;
+// What shoprank-cli was asked to do.
+enum class Command {
+    Search,  // one check: shoprank-cli --seller NICK KEYWORD
+    Batch,   // many checks from a file
+    Trend,   // the stored series of one check
+    Changes, // the last move of every check in the database
+    Parse,   // what ShopRank reads from a saved page
+    Sync,    // send what the shared store lacks
 };
 
-inline constexpr const char *kCliUsage =
-    "usage: shoprank-cli [--popular] [--host HOST[:PORT]] [--pages N] [--format table|csv|json]\n"
-    "                    [--history FILE] --seller NICK KEYWORD\n"
-    "       shoprank-cli --help | --version\n"
-    "\n"
-    "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and tells\n"
-    "where the shop NICK stands.\n"
-    "\n"
-    "  --seller NICK     the shop's nick, exactly as the marketplace writes it\n"
-    "  --popular         search the popular-items ordering (人气宝贝)\n"
-    "  --host HOST:PORT  the marketplace's search host (default s.taobao.com)\n"
-    "  --pages N         stop after N pages (default: all)\n"
-    "  --format F        table (default), csv or json, written to standard output in UTF-8\n"
-    "  --history FILE    add each rank found to FILE, in the window's history format (GBK); without it,\n"
-    "                    to history.txt in the window's data folder: beside the program when a file can be\n"
-    "                    made there, else ~/.local/share/ShopRank\n"
-    "  --version         print the program's version\n"
-    "  --help, -h        print this text\n"
-    "\n"
-    "Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or\n"
-    "was no result page.\n";
+// Every K-th of N checks (K from 1): one slice of a long list, for one cron slot or machine.
+struct Shard {
+    int k = 1;
+    int n = 1;
+};
 
-// Reads the arguments after the program name; a message for the user when they are not usable.
+struct CliOptions {
+    Command command = Command::Search;
+    bool help = false;
+    bool version = false;
+
+    // The check (search; trend; parse --seller).
+    QString seller;
+    QString keyword;
+    bool popular = false;
+
+    // Searching.
+    std::string host = std::string(kSearchHost);
+    int pages = 0; // 0: every page
+
+    // Output.
+    OutputFormat format = OutputFormat::Table;
+    bool bom = false;  // UTF-8 with a byte-order mark, for spreadsheets
+    bool rows = false; // batch: every row of every check too
+
+    // Where things are kept: empty means the data folder (the folder of --history when given).
+    QString historyFile;
+    QString databaseFile;
+    QString central;    // the shared store's address; empty: shoprank.conf's, if any
+    bool local = false; // read the local database even when a shared store is configured
+
+    // batch, parse: the file, "-" for standard input.
+    QString file;
+    std::optional<Shard> shard;
+    bool changesOnly = false;
+    int threshold = 1;
+
+    // trend, changes.
+    std::optional<QDate> since;
+};
+
+// The usage text of a command, for --help.
+QString CliUsage(Command command);
+
+// Reads the arguments after the program name; a one-line message for the user when they are not usable.
 std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments);
 
 // A host name or IPv4 address with an optional port: nothing that could change the rest of an address.

@@ -1,71 +1,86 @@
 #pragma once
 
-#include "cli/CliOptions.h"
-#include "history/HistoryList.h"
+#include "cli/Checks.h"
+#include "history/PageArchive.h"
 #include "history/RankRecorder.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
-#include "store/RankStore.h"
 
 #include <QEventLoop>
 
-#include <cstdio>
-#include <memory>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace shoprank {
 
-// Exit statuses of the terminal front end.
-enum CliExit { kFound = 0, kNotFound = 1, kBadArguments = 2, kSearchFailed = 3 };
+// How one check of the terminal front end went.
+struct CheckResult {
+    SearchEnd end = SearchEnd::LastPage;
+    int pagesRead = 0;
+    std::vector<int> ranks;          // every rank of the seller
+    std::vector<int> suspectPages;   // pages whose list could not be read right
+    QString problem;                 // why the check failed, in words
+    std::optional<QString> searchId; // in the rank database
 
-// The window's search without the window: the same controller, table and history lines, with the
-// results printed instead of shown.
+    bool found() const { return !ranks.empty(); }
+    bool failed() const { return end != SearchEnd::LastPage && end != SearchEnd::Stopped; }
+    // Every page read, the seller not found, but some page not read right: no verdict.
+    bool uncertain() const { return !found() && end == SearchEnd::LastPage && !suspectPages.empty(); }
+};
+
+// One check with the window's own search: the same controller, fetcher, table, history and database,
+// without the window.
 class HeadlessSearch : public QObject, public SearchView {
     Q_OBJECT
 public:
-    HeadlessSearch(CliOptions options, std::FILE *out, std::FILE *err, bool showProgress);
+    struct Settings {
+        std::string host;
+        int pages = 0;
+        // Told of the progress of the search: the page being fetched and the page total (0: not known yet).
+        std::function<void(int page, int total)> progress;
+    };
+    HeadlessSearch(Check check, Settings settings, RankRecorder &recorder, PageArchive &archive);
 
-    // Runs the search to its end, prints the rows and a summary; returns the exit status.
-    int run();
+    // Runs the check to its end.
+    CheckResult run();
+    // Stops it, as Stop in the window does.
+    void stop();
+
+    const ResultTable &table() const { return m_table; }
 
     // SearchView
-    QString keyword() const override { return m_options.keyword; }
-    bool popular() const override { return m_options.popular; }
+    QString keyword() const override { return m_check.keyword; }
+    bool popular() const override { return m_check.popular; }
     void setButtonCaption(const QString &) override {}
     void setButtonEnabled(bool) override {}
     void setPopularEnabled(bool) override {}
     void setPanel(Panel, const QString &) override {}
-    void setProgress(int, int) override {}
-    void showMessage(const QString &text) override { m_lastMessage = text; }
+    void setProgress(int maximum, int position) override;
+    void showMessage(const QString &text) override;
     void clearResults() override { m_table.clear(); }
     bool showResults(std::string_view block, int page, int pageCount) override;
-    KeptPage keepPage(const QByteArray &, int) override { return {}; }
+    KeptPage keepPage(const QByteArray &page, int number) override;
+
+    std::function<void(const QString &)> onWarning; // what the recording could not keep
 
 private:
-    void print(std::FILE *to, const QString &text);
+    SearchContext context() const { return {m_check.seller, m_check.popular, m_check.keyword}; }
+    void warn(const QStringList &messages);
 
-    CliOptions m_options;
-    std::FILE *m_out;
-    std::FILE *m_err;
-    bool m_showProgress;
-
+    Check m_check;
+    Settings m_settings;
+    RankRecorder &m_recorder;
+    PageArchive &m_archive;
     ResultTable m_table;
-    SearchContext context() const { return {m_options.seller, m_options.popular, m_options.keyword}; }
-
-    std::unique_ptr<HistoryList> m_history;
-    std::unique_ptr<RankStore> m_store;
-    std::unique_ptr<RankRecorder> m_recorder;
     CurlFetcher m_fetcher;
     SearchController m_search;
     QEventLoop m_loop;
-
-    int m_pagesFetched = 0;
+    CheckResult m_result;
     FetchFailure m_lastFailure = FetchFailure::Other;
-    SearchEnd m_end = SearchEnd::LastPage;
     QString m_lastMessage;
-    std::vector<int> m_ranks;
 };
 
 } // namespace shoprank

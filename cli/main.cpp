@@ -2,44 +2,39 @@
 
 #include "app/AppVersion.h"
 #include "cli/CliOptions.h"
-#include "cli/HeadlessSearch.h"
-#include "history/DataFolder.h"
+#include "cli/CliRunner.h"
+#include "cli/Terminal.h"
 #include "i18n/Translations.h"
 
 #include <QCoreApplication>
-#include <QDir>
 
-#include <cstdio>
+#include <csignal>
 #include <unistd.h>
-#include <utility>
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     // The same name as the window's: both keep their files in one data folder.
     QCoreApplication::setApplicationName(QStringLiteral("ShopRank"));
+    // Messages in the user's language: the program's own, and Qt's (the option parser's).
     shoprank::InstallProgramTranslation(QLocale::system());
-    // Arguments are the terminal's UTF-8, whatever the locale says.
-    QStringList arguments;
-    for (int i = 1; i < argc; ++i)
-        arguments << QString::fromUtf8(argv[i]);
+    shoprank::InstallQtTranslation(QLocale::system());
+    // A closed pipe is a failed write to report, not a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
 
-    const auto parsed = shoprank::ParseCliArguments(arguments);
+    shoprank::Terminal terminal(stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    const auto parsed = shoprank::ParseCliArguments(shoprank::DecodedArguments(argc, argv));
     if (const auto *problem = std::get_if<QString>(&parsed)) {
-        std::fprintf(stderr, "shoprank-cli: %s\n\n%s", problem->toUtf8().constData(), shoprank::kCliUsage);
+        terminal.err(QStringLiteral("shoprank-cli: %1 (try --help)\n").arg(*problem));
         return shoprank::kBadArguments;
     }
-    auto options = std::get<shoprank::CliOptions>(parsed);
+    const auto &options = std::get<shoprank::CliOptions>(parsed);
     if (options.help) {
-        std::fputs(shoprank::kCliUsage, stdout);
+        terminal.out(shoprank::CliUsage(options.command));
         return 0;
     }
     if (options.version) {
-        std::printf("shoprank-cli %s\n", shoprank::GetAppVersion().toUtf8().constData());
+        terminal.out(QStringLiteral("shoprank-cli %1\n").arg(shoprank::GetAppVersion()));
         return 0;
     }
-    // A scheduled check and the window of the same user share one history.
-    if (options.historyFile.isEmpty())
-        options.historyFile = QDir(shoprank::DataFolder()).filePath(QStringLiteral("history.txt"));
-    shoprank::HeadlessSearch search(std::move(options), stdout, stderr, ::isatty(STDERR_FILENO) == 1);
-    return search.run();
+    return shoprank::RunCli(options, terminal);
 }

@@ -130,8 +130,8 @@ QString RowTitle(RankStore &store, qint64 searchSeq, int rank) {
     return q.value(0).toString();
 }
 
-std::vector<Check> QueryChecks(RankStore &store) {
-    std::vector<Check> checks;
+std::vector<StoredCheck> QueryChecks(RankStore &store) {
+    std::vector<StoredCheck> checks;
     if (!store.usable())
         return checks;
     QSqlQuery q(QSqlDatabase::database(store.connectionName(), false));

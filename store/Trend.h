@@ -62,13 +62,13 @@ std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::opt
 QString RowTitle(RankStore &store, qint64 searchSeq, int rank);
 
 // Every keyword and mode in the database, with the sellers searched for, most recent first.
-struct Check {
+struct StoredCheck {
     QString keyword;
     bool popular = false;
     QString seller;
     QDateTime lastUtc;
 };
-std::vector<Check> QueryChecks(RankStore &store);
+std::vector<StoredCheck> QueryChecks(RankStore &store);
 
 // The outcome as a person reads it, in the user's language.
 QString OutcomeText(const QString &outcome);

@@ -45,7 +45,7 @@ TrendWindow::TrendWindow(RankStore &store, const SearchKey &shown, TrendWindowOp
     m_checks->setObjectName(QStringLiteral("checks"));
     // Every keyword, mode and seller in the database, and the one the window was opened for.
     std::vector<SearchKey> keys{shown};
-    for (const Check &check : QueryChecks(m_store)) {
+    for (const StoredCheck &check : QueryChecks(m_store)) {
         const SearchKey key{check.keyword, check.popular, check.seller};
         if (key.keyword != shown.keyword || key.popular != shown.popular || key.seller != shown.seller)
             keys.push_back(key);

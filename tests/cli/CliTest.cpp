@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoSeller", {u"kw"_s}, u"--seller NICK is required"_s},
         BadCase{"KeywordOutsideGbk", {u"--seller"_s, u"s"_s, QStringLiteral("keyword😀")}, u"cannot hold"_s},
         BadCase{
-            "UnknownOption", {u"--seller"_s, u"s"_s, u"--colour"_s, u"kw"_s}, u"unknown option --colour"_s},
+            "UnknownOption", {u"--seller"_s, u"s"_s, u"--colour"_s, u"kw"_s}, u"Unknown option 'colour'"_s},
         BadCase{"ZeroPages", {u"--seller"_s, u"s"_s, u"--pages"_s, u"0"_s, u"kw"_s}, u"--pages"_s},
         BadCase{"UnknownFormat", {u"--seller"_s, u"s"_s, u"--format"_s, u"xml"_s, u"kw"_s}, u"--format"_s},
         BadCase{"HostWithAPath",

@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                    Screen::None,
                    2,
                    "",
-                   u"--version takes no value"_s}),
+                   u"Unexpected value after '--version'"_s}),
     [](const testing::TestParamInfo<OptionCase> &info) { return std::string(info.param.name); });
 
 } // namespace

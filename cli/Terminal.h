@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringEncoder>
+
+#include <cstdio>
+
+namespace shoprank {
+
+// Standard output and standard error as the user's terminal reads them: in the locale's encoding (UTF-8,
+// or GBK under a zh_CN.GBK locale). A write that fails (a full disk, a closed pipe) is remembered, so the
+// run can end with a message and a status that says so.
+class Terminal {
+public:
+    Terminal(std::FILE *out, std::FILE *err, bool errIsTerminal);
+
+    void out(const QString &text);
+    void outBytes(const QByteArray &bytes);
+    void err(const QString &text);
+    // A progress line on standard error, rewritten in place; only on a terminal.
+    void progress(const QString &text);
+    void endProgress();
+
+    bool outFailed() const { return m_outFailed; }
+    const QString &outProblem() const { return m_outProblem; }
+    bool utf8() const { return m_utf8; }
+
+private:
+    void write(std::FILE *to, const QByteArray &bytes, bool isOut);
+
+    std::FILE *m_out;
+    std::FILE *m_err;
+    bool m_errIsTerminal;
+    bool m_utf8 = true;
+    QStringEncoder m_encoder;
+    bool m_outFailed = false;
+    QString m_outProblem;
+    bool m_progressShown = false;
+};
+
+// The name of the locale's character encoding ("UTF-8", "GBK", ...), as the C library reads LANG/LC_ALL.
+QByteArray LocaleEncoding();
+
+// The program's arguments decoded with the locale's encoding.
+QStringList DecodedArguments(int argc, char **argv);
+
+} // namespace shoprank
