@@ -200,6 +200,9 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
     }
     if (!parser.parse(QStringList{QStringLiteral("shoprank-cli")} + args))
         return parser.errorText();
+    // An option this command does not take is never set (and the parser refused it above).
+    const QStringList taken = parser.optionNames();
+    auto given = [&](const QCommandLineOption &o) { return taken.contains(o.names().constFirst()); };
     if (parser.isSet(help)) {
         options.help = true;
         return options;
@@ -209,12 +212,12 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
         return options;
     }
 
-    options.popular = parser.isSet(popular);
-    options.bom = parser.isSet(bom);
-    options.rows = parser.isSet(rows);
-    options.local = parser.isSet(local);
-    options.changesOnly = parser.isSet(changesOnly);
-    if (parser.isSet(host)) {
+    options.popular = given(popular);
+    options.bom = given(bom);
+    options.rows = given(rows);
+    options.local = given(local);
+    options.changesOnly = given(changesOnly);
+    if (given(host)) {
         const QString value = parser.value(host);
         if (!IsHostAndPort(value))
             return QCoreApplication::translate(
@@ -223,7 +226,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
                 .arg(value);
         options.host = value.toStdString();
     }
-    if (parser.isSet(pages)) {
+    if (given(pages)) {
         bool ok = false;
         options.pages = parser.value(pages).toInt(&ok);
         if (!ok || options.pages < 1)
@@ -231,7 +234,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
                                                "--pages takes a whole number of at least 1; not \"%1\"")
                 .arg(parser.value(pages));
     }
-    if (parser.isSet(format)) {
+    if (given(format)) {
         const QString value = parser.value(format);
         if (value == QStringLiteral("table"))
             options.format = OutputFormat::Table;
@@ -245,19 +248,19 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
     }
     for (const auto &[file, target] :
          {std::pair{&history, &options.historyFile}, std::pair{&db, &options.databaseFile}}) {
-        if (!parser.isSet(*file))
+        if (!given(*file))
             continue;
         *target = parser.value(*file);
         if (target->isEmpty())
             return QCoreApplication::translate("CliOptions", "--%1 needs a file name")
                 .arg(file->names().constFirst());
     }
-    if (parser.isSet(central)) {
+    if (given(central)) {
         options.central = parser.value(central);
         if (options.central.isEmpty())
             return QCoreApplication::translate("CliOptions", "--central needs an address");
     }
-    if (parser.isSet(shard)) {
+    if (given(shard)) {
         static const QRegularExpression form(QStringLiteral("^([0-9]{1,6})/([0-9]{1,6})$"));
         const QRegularExpressionMatch m = form.match(parser.value(shard));
         const int k = m.hasMatch() ? m.captured(1).toInt() : 0;
@@ -267,7 +270,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
                 .arg(parser.value(shard));
         options.shard = Shard{k, n};
     }
-    if (parser.isSet(threshold)) {
+    if (given(threshold)) {
         bool ok = false;
         options.threshold = parser.value(threshold).toInt(&ok);
         if (!ok || options.threshold < 1)
@@ -275,14 +278,14 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
                                                "--threshold takes a whole number of at least 1; not \"%1\"")
                 .arg(parser.value(threshold));
     }
-    if (parser.isSet(since)) {
+    if (given(since)) {
         const QDate date = QDate::fromString(parser.value(since), Qt::ISODate);
         if (!date.isValid())
             return QCoreApplication::translate("CliOptions", "--since takes a date as YYYY-MM-DD; not \"%1\"")
                 .arg(parser.value(since));
         options.since = date;
     }
-    if (parser.isSet(seller)) {
+    if (given(seller)) {
         options.seller = parser.value(seller);
         if (const auto problem =
                 checkText(options.seller, QCoreApplication::translate("CliOptions", "seller nick")))
@@ -301,7 +304,7 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
     switch (command) {
     case Command::Search:
     case Command::Trend:
-        if (!parser.isSet(seller))
+        if (!given(seller))
             return QCoreApplication::translate("CliOptions",
                                                "--seller NICK is required: the shop to look for");
         if (const auto problem = one(QCoreApplication::translate("CliOptions", "keyword")))

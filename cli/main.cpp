@@ -24,7 +24,7 @@ int main(int argc, char *argv[]) {
     shoprank::Terminal terminal(stdout, stderr, ::isatty(STDERR_FILENO) == 1);
     const auto parsed = shoprank::ParseCliArguments(shoprank::DecodedArguments(argc, argv));
     if (const auto *problem = std::get_if<QString>(&parsed)) {
-        terminal.err(QStringLiteral("shoprank-cli: %1 (try --help)\n").arg(*problem));
+        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: %1 (try --help)\n").arg(*problem));
         return shoprank::kBadArguments;
     }
     const auto &options = std::get<shoprank::CliOptions>(parsed);

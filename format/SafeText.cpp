@@ -1,14 +1,19 @@
 #include "format/SafeText.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace shoprank {
 
 QString CsvField(const QString &field) {
     QString safe = field;
-    if (!safe.isEmpty()) {
+    // A plain number ("-6", a change of rank) is no formula and stays a number.
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    if (!safe.isEmpty() && !number.match(safe).hasMatch()) {
         const QChar first = safe.front();
-        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' || first == u'\r')
+        if (first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t' ||
+            first == u'\r')
             safe.prepend(u'\'');
     }
     if (!safe.contains(u',') && !safe.contains(u'"') && !safe.contains(u'\r') && !safe.contains(u'\n'))

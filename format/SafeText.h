@@ -15,7 +15,8 @@ namespace shoprank {
 enum class OutputFormat { Table, Csv, Json };
 
 // One CSV field (RFC 4180): quoted when it holds a comma, a quote or a line break. A field starting with
-// = + - @ TAB or CR gets a leading ' so that a spreadsheet shows it instead of running it as a formula.
+// = + - @ TAB or CR gets a leading ' so that a spreadsheet shows it instead of running it as a formula;
+// a plain number ("-6") stays as it is.
 QString CsvField(const QString &field);
 
 // One CSV record ended by CR LF, each field made terminal-safe (line breaks kept) and quoted as above.

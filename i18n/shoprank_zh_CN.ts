@@ -60,6 +60,416 @@
     </message>
 </context>
 <context>
+    <name>Checks</name>
+    <message>
+        <source>line %1: %2</source>
+        <translation>第 %1 行：%2</translation>
+    </message>
+    <message>
+        <source>a check is a keyword and a seller nick, and optionally &quot;popular&quot;, separated by tabs</source>
+        <translation>每行一项查询：关键字和用户名，可再加 &quot;popular&quot;，以制表符分隔</translation>
+    </message>
+    <message>
+        <source>the third field is &quot;popular&quot; or nothing; not &quot;%1&quot;</source>
+        <translation>第三栏只能是 &quot;popular&quot; 或留空，不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>seller nick</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>the %1 is empty</source>
+        <translation>%1为空</translation>
+    </message>
+    <message>
+        <source>the %1 holds a control character</source>
+        <translation>%1中有控制字符</translation>
+    </message>
+    <message>
+        <source>the %1 has characters GBK cannot hold: %2</source>
+        <translation>%1中有 GBK 无法表示的字符：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Cli</name>
+    <message>
+        <source>pages %1 could not be read completely: the shop may be there</source>
+        <translation>第 %1 页无法完整识别，店铺可能就在其中</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the shared store %1 was not reached (%2); %3 searches wait for the next run or shoprank-cli sync
+</source>
+        <translation>shoprank-cli：无法连接共享数据库 %1（%2）；%3 次搜索等待下次运行或 shoprank-cli sync 发送
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the shared store %1 was not reached (%2); showing this machine&apos;s searches only
+</source>
+        <translation>shoprank-cli：无法连接共享数据库 %1（%2）；只显示本机的搜索
+</translation>
+    </message>
+    <message>
+        <source>page %1 of %2</source>
+        <translation>第 %1 页，共 %2 页</translation>
+    </message>
+    <message>
+        <source>change: %1</source>
+        <translation>变化：%1</translation>
+    </message>
+    <message>
+        <source> (best before: %1)</source>
+        <translation>（上次最佳：%1）</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: standard output could not be written: %1
+</source>
+        <translation>shoprank-cli：无法写入标准输出：%1
+</translation>
+    </message>
+    <message>
+        <source>pages fetched: %1
+rows: %2
+</source>
+        <translation>已读页数：%1
+行数：%2
+</translation>
+    </message>
+    <message>
+        <source>%1: rank %2
+</source>
+        <translation>%1：排名 %2
+</translation>
+    </message>
+    <message>
+        <source>%1: not found, but %2
+</source>
+        <translation>%1：未找到，但%2
+</translation>
+    </message>
+    <message>
+        <source>%1: not found
+</source>
+        <translation>%1：未找到
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: %1: %2
+</source>
+        <translation>shoprank-cli：%1：%2
+</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>标准输入</translation>
+    </message>
+    <message>
+        <source>keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>mode</source>
+        <translation>模式</translation>
+    </message>
+    <message>
+        <source>seller</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>ranks</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>pages</source>
+        <translation>页数</translation>
+    </message>
+    <message>
+        <source>change</source>
+        <translation>变化</translation>
+    </message>
+    <message>
+        <source>before</source>
+        <translation>上次</translation>
+    </message>
+    <message>
+        <source>check %1 of %2: </source>
+        <translation>第 %1 项，共 %2 项：</translation>
+    </message>
+    <message>
+        <source>failed: %1</source>
+        <translation>失败：%1</translation>
+    </message>
+    <message>
+        <source>not found, but %1</source>
+        <translation>未找到，但%1</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>popular</source>
+        <translation>人气宝贝</translation>
+    </message>
+    <message>
+        <source>normal</source>
+        <translation>普通搜索</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the rank database %1 cannot be read: %2
+</source>
+        <translation>shoprank-cli：无法读取排名数据库 %1：%2
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the rank database %1 cannot be read
+</source>
+        <translation>shoprank-cli：无法读取排名数据库 %1
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no shared store: give --central URL, or central= in %1
+</source>
+        <translation>shoprank-cli：没有共享数据库：请用 --central URL 指定，或在 %1 中写 central=
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: %1 searches sent; the shared store %2 was not reached (%3); %4 searches wait
+</source>
+        <translation>shoprank-cli：已发送 %1 次搜索；无法连接共享数据库 %2（%3）；%4 次搜索等待发送
+</translation>
+    </message>
+    <message>
+        <source>%1 searches sent to %2
+</source>
+        <translation>已向 %2 发送 %1 次搜索
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: %1 (try --help)
+</source>
+        <translation>shoprank-cli：%1（可用 --help 查看用法）
+</translation>
+    </message>
+</context>
+<context>
+    <name>CliOptions</name>
+    <message>
+        <source>the %1 is empty</source>
+        <translation>%1为空</translation>
+    </message>
+    <message>
+        <source>the %1 holds a control character (a line break or the like)</source>
+        <translation>%1中有控制字符（如换行）</translation>
+    </message>
+    <message>
+        <source>the %1 &quot;%2&quot; has characters the marketplace (GBK) cannot hold: %3</source>
+        <translation>%1 &quot;%2&quot; 中有淘宝（GBK）无法表示的字符：%3</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli batch [options] FILE
+
+Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
+seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
+are skipped. Prints one summary line per check.
+
+  --format F        table (default), csv or json (one JSON object a line)
+  --rows            every row of every check too
+  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
+  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
+                    not be told or failed; nothing at all when none did
+  --threshold N     how many places count as a move (default 1)
+  --host, --pages, --history, --db, --central, --bom: as for a single check
+
+Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
+4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
+line; 130 or 143 when interrupted.
+</source>
+        <translation>用法：shoprank-cli batch [选项] 文件
+
+依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
+以制表符分隔；以 # 开头的行和空行略过。每项查询输出一行摘要。
+
+  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
+  --rows            同时输出每项查询的所有行
+  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
+  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
+                    都没有时什么也不输出
+  --threshold N     变动多少名才算变动（默认 1）
+  --host、--pages、--history、--db、--central、--bom：与单次查询相同
+
+退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
+4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli trend --seller NICK [--popular] [--since YYYY-MM-DD] [--format F] KEYWORD
+
+Prints the stored searches of KEYWORD for NICK, oldest first: time, best rank (empty when not
+found), all ranks, pages read, how it ended, whether a page could not be read right, machine.
+Reads the shared store when one is configured (--local: the local database only).
+</source>
+        <translation>用法：shoprank-cli trend --seller 用户名 [--popular] [--since YYYY-MM-DD] [--format F] 关键字
+
+按时间先后列出该关键字和用户名保存过的搜索：时间、最佳排名（未找到时为空）、全部排名、
+已读页数、结果、是否有页面无法完整识别、机器。配置了共享数据库时读取共享数据库
+（--local：只读本机数据库）。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli changes [--since YYYY-MM-DD] [--seller NICK] [--format F]
+
+For every keyword, mode and seller in the database: the last search, its best rank and how it
+moved since the comparable search before it. Fetches nothing.
+</source>
+        <translation>用法：shoprank-cli changes [--since YYYY-MM-DD] [--seller 用户名] [--format F]
+
+对数据库中的每个关键字、模式和用户名：列出最近一次搜索、最佳排名，以及与之前可比的
+一次搜索相比的变化。不访问网络。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli parse [--seller NICK] [--format F] FILE
+
+Reads a page saved by ShopRank or by a browser (FILE, &quot;-&quot;: standard input) and prints what
+ShopRank reads from it: its kind, its page count, its items with their ranks, the seller&apos;s rows,
+and whether it is suspect and why. Fetches nothing and writes no history.
+</source>
+        <translation>用法：shoprank-cli parse [--seller 用户名] [--format F] 文件
+
+读取由 ShopRank 或浏览器保存的页面（文件，&quot;-&quot; 表示标准输入），输出 ShopRank 从中读到的内容：
+页面类型、总页数、宝贝及其排名、你的店铺所在行，以及是否可疑、原因。不访问网络，也不写历史。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli sync [--db FILE] [--central URL]
+
+Sends every search the shared store does not have yet, oldest first.
+</source>
+        <translation>用法：shoprank-cli sync [--db 文件] [--central URL]
+
+把共享数据库还没有的搜索按时间先后发送过去。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
+       shoprank-cli batch|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)
+
+Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
+tells where the shop NICK stands and how that moved since the last check.
+
+  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
+  --popular         search the popular-items ordering (人气宝贝)
+  --host HOST:PORT  the marketplace&apos;s search host (default s.taobao.com)
+  --pages N         stop after N pages (default: all)
+  --format F        table (default), csv or json
+  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
+  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
+                    data folder: beside the program when a file can be made there, else
+                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
+  --db FILE         the rank database (default: shoprank.sqlite beside the history)
+  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
+                    (default: central= in shoprank.conf beside the history)
+  --version         print the program&apos;s version
+  --help, -h        print this text
+
+Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
+was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
+when interrupted by Ctrl-C or SIGTERM.
+</source>
+        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
+      shoprank-cli batch|trend|changes|parse|sync ...（shoprank-cli 命令 --help）
+
+从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
+
+  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
+  --popular         搜索人气宝贝排序
+  --host 主机:端口  淘宝的搜索主机（默认 s.taobao.com）
+  --pages N         最多读 N 页（默认：全部）
+  --format F        table（默认）、csv 或 json
+  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
+  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
+                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
+                    数据库和 pages/ 与历史文件放在一起。
+  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
+  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
+                    （默认：历史文件旁 shoprank.conf 中的 central=）
+  --version         显示版本
+  --help, -h        显示本说明
+
+退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
+4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>--host takes a host name or address, with an optional :port; not &quot;%1&quot;</source>
+        <translation>--host 须为主机名或地址，可带 :端口；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--pages takes a whole number of at least 1; not &quot;%1&quot;</source>
+        <translation>--pages 须为不小于 1 的整数；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--format is table, csv or json; not &quot;%1&quot;</source>
+        <translation>--format 须为 table、csv 或 json；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--%1 needs a file name</source>
+        <translation>--%1 需要文件名</translation>
+    </message>
+    <message>
+        <source>--central needs an address</source>
+        <translation>--central 需要地址</translation>
+    </message>
+    <message>
+        <source>--shard takes K/N with 1 &lt;= K &lt;= N; not &quot;%1&quot;</source>
+        <translation>--shard 须为 K/N，且 1 &lt;= K &lt;= N；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--threshold takes a whole number of at least 1; not &quot;%1&quot;</source>
+        <translation>--threshold 须为不小于 1 的整数；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--since takes a date as YYYY-MM-DD; not &quot;%1&quot;</source>
+        <translation>--since 须为 YYYY-MM-DD 形式的日期；不能是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>seller nick</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>no %1 given</source>
+        <translation>没有给出%1</translation>
+    </message>
+    <message>
+        <source>give one %1; quote one with blanks in it</source>
+        <translation>只能给一个%1；含空格时请加引号</translation>
+    </message>
+    <message>
+        <source>--seller NICK is required: the shop to look for</source>
+        <translation>必须用 --seller 用户名 指定要查找的店铺</translation>
+    </message>
+    <message>
+        <source>keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>file</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>unexpected argument &quot;%1&quot;</source>
+        <translation>多余的参数 &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>FetchFailure</name>
     <message>
         <source>host not found</source>
@@ -100,6 +510,13 @@
     <message>
         <source>the page could not be fetched</source>
         <translation>无法获取页面</translation>
+    </message>
+</context>
+<context>
+    <name>HeadlessSearch</name>
+    <message>
+        <source>page %1 could not be fetched: %2</source>
+        <translation>无法获取第 %1 页：%2</translation>
     </message>
 </context>
 <context>
@@ -160,6 +577,71 @@
     </message>
 </context>
 <context>
+    <name>Parse</name>
+    <message>
+        <source>a search result page</source>
+        <translation>搜索结果页</translation>
+    </message>
+    <message>
+        <source>the page for a keyword without results</source>
+        <translation>关键字没有结果的页面</translation>
+    </message>
+    <message>
+        <source>a page of another kind (no result list, no page form): a login, a verification, an error or a changed layout</source>
+        <translation>其他类型的页面（没有结果列表，也没有翻页表单）：登录、验证、出错页面或淘宝改了页面</translation>
+    </message>
+    <message>
+        <source>the result list holds no item this program can read</source>
+        <translation>结果列表中没有本程序能识别的宝贝</translation>
+    </message>
+    <message>
+        <source>of %1 items, %2 have no link and %3 no nick</source>
+        <translation>%1 个宝贝中，%2 个没有链接，%3 个没有用户名</translation>
+    </message>
+    <message>
+        <source>kind: %1
+</source>
+        <translation>类型：%1
+</translation>
+    </message>
+    <message>
+        <source>page count: %1
+</source>
+        <translation>总页数：%1
+</translation>
+    </message>
+    <message>
+        <source>page count: not a number (&quot;%1&quot;)
+</source>
+        <translation>总页数：不是数字（&quot;%1&quot;）
+</translation>
+    </message>
+    <message>
+        <source>suspect: yes, %1
+</source>
+        <translation>可疑：是，%1
+</translation>
+    </message>
+    <message>
+        <source>suspect: no
+</source>
+        <translation>可疑：否
+</translation>
+    </message>
+    <message>
+        <source>%1: not on this page
+</source>
+        <translation>%1：不在本页
+</translation>
+    </message>
+    <message>
+        <source>%1: rank %2 on this page
+</source>
+        <translation>%1：本页排名 %2
+</translation>
+    </message>
+</context>
+<context>
     <name>RankRecorder</name>
     <message>
         <source>The history file &quot;%1&quot; could not be saved: %2. The ranks stay in the history list; this search will not say so again.</source>
@@ -198,6 +680,25 @@
     <message>
         <source>This is not a search result page (a login or verification page, an error, or a changed layout). It could not be saved: %1.</source>
         <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），无法保存：%1。</translation>
+    </message>
+</context>
+<context>
+    <name>SharedStore</name>
+    <message>
+        <source>&quot;%1&quot; is no address of the form postgresql://user@host:port/dbname</source>
+        <translation>&quot;%1&quot; 不是 postgresql://用户@主机:端口/数据库 形式的地址</translation>
+    </message>
+    <message>
+        <source>the address holds a password; put it in ~/.pgpass (or PGPASSFILE, PGPASSWORD) instead</source>
+        <translation>地址中含有密码；请改放在 ~/.pgpass（或 PGPASSFILE、PGPASSWORD）中</translation>
+    </message>
+    <message>
+        <source>the address takes no &quot;%1&quot;; only sslmode</source>
+        <translation>地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
+    </message>
+    <message>
+        <source>sslmode is one of %1; not &quot;%2&quot;</source>
+        <translation>sslmode 须为 %1 之一；不能是 &quot;%2&quot;</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,8 @@
 // shoprank-cli run as a program against the loopback marketplace.
 
+#include "cli/CliOptions.h"
 #include "history/HistoryLines.h"
+#include "tests/cli/CliHarness.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 
@@ -21,64 +23,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct CliRun {
-    int status = -1;
-    QByteArray out;
-    QString err;
-};
+const CliHarness harness;
 
-CliRun run(const QString &program, const QStringList &arguments,
-           const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment()) {
+CliRun run(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            process.readAllStandardOutput(), QString::fromUtf8(process.readAllStandardError())};
+    return CliHarness::finished(process);
 }
 
-// Without --history the program would keep its history beside itself, in the build tree: every run
-// gets a file of its own unless the test names one.
-CliRun cli(QStringList arguments) {
-    const QTemporaryDir data;
-    if (!arguments.contains(u"--history"_s))
-        arguments = QStringList{u"--history"_s, data.filePath(u"history.txt"_s)} + arguments;
-    return run(QStringLiteral(SHOPRANK_CLI), arguments);
-}
-
-// RFC 4180 read back: quoted fields may hold commas, doubled quotes and line breaks.
-std::vector<QStringList> parseCsv(const QString &text) {
-    std::vector<QStringList> records;
-    QStringList record;
-    QString field;
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += u'"';
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else {
-                field += c;
-            }
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            record << field;
-            field.clear();
-        } else if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') {
-            record << field;
-            records.push_back(record);
-            record.clear();
-            field.clear();
-            ++i;
-        } else {
-            field += c;
-        }
-    }
-    return records;
+// Every run gets a history file of its own unless the test names one: without it the program would keep
+// its history beside itself, in the build tree.
+CliRun cli(const QStringList &arguments) {
+    const CliHarness own;
+    return own.run(arguments);
 }
 
 class CliTest : public testing::Test {
@@ -119,7 +78,7 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
     server.setHandler(ServePages(pages));
     const CliRun csv = cli(base() << u"--format"_s << u"csv"_s << u"kw"_s);
     EXPECT_EQ(csv.status, 0);
-    const auto records = parseCsv(QString::fromUtf8(csv.out));
+    const auto records = ParseCsv(QString::fromUtf8(csv.out));
     ASSERT_EQ(records.size(), 1u + 3 + 40 + 40);
     EXPECT_EQ(records[0], QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
     EXPECT_EQ(records[2],
@@ -187,7 +146,7 @@ TEST_F(CliTest, WithoutHistoryACopyInAFolderOfItsOwnKeepsItBesideItself) {
     const QTemporaryDir dataHome;
     const QString copy = folder.filePath(u"shoprank-cli"_s);
     ASSERT_TRUE(QFile::copy(QStringLiteral(SHOPRANK_CLI), copy));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment = harness.environment;
     environment.insert(u"XDG_DATA_HOME"_s, dataHome.path());
 
     const CliRun found = run(copy, base() << QStringLiteral("丁字裤"), environment);
@@ -208,10 +167,20 @@ struct BadCase {
 
 class CliBadArgumentsTest : public testing::TestWithParam<BadCase> {};
 
+TEST_P(CliBadArgumentsTest, AreRefusedInProcess) {
+    const auto parsed = shoprank::ParseCliArguments(GetParam().arguments);
+    ASSERT_TRUE(std::holds_alternative<QString>(parsed));
+    EXPECT_TRUE(std::get<QString>(parsed).contains(GetParam().says))
+        << std::get<QString>(parsed).toStdString();
+}
+
 TEST_P(CliBadArgumentsTest, AreRefusedWithAReason) {
     const CliRun run = cli(GetParam().arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_TRUE(run.err.contains(GetParam().says)) << run.err.toStdString();
+    // One line naming the problem, and where to look; not the whole usage.
+    EXPECT_EQ(run.err.count(u'\n'), 1);
+    EXPECT_TRUE(run.err.contains(u"try --help"_s));
     EXPECT_TRUE(run.out.isEmpty());
 }
 
@@ -231,7 +200,15 @@ INSTANTIATE_TEST_SUITE_P(
                 u"--host"_s},
         BadCase{"LineBreakInKeyword", {u"--seller"_s, u"s"_s, u"a\nb"_s}, u"control character"_s},
         BadCase{"TabInSeller", {u"--seller"_s, u"s\tt"_s, u"kw"_s}, u"control character"_s},
-        BadCase{"TwoKeywords", {u"--seller"_s, u"s"_s, u"a"_s, u"b"_s}, u"one keyword"_s}),
+        BadCase{"TwoKeywords", {u"--seller"_s, u"s"_s, u"a"_s, u"b"_s}, u"one keyword"_s},
+        BadCase{"ShardOutOfRange", {u"batch"_s, u"--shard"_s, u"3/2"_s, u"f"_s}, u"--shard"_s},
+        BadCase{"BatchWithoutFile", {u"batch"_s}, u"no file"_s},
+        BadCase{"ThresholdZero", {u"batch"_s, u"--threshold"_s, u"0"_s, u"f"_s}, u"--threshold"_s},
+        BadCase{"SinceNoDate",
+                {u"trend"_s, u"--seller"_s, u"s"_s, u"--since"_s, u"yesterday"_s, u"kw"_s},
+                u"--since"_s},
+        BadCase{
+            "BatchTakesNoSeller", {u"batch"_s, u"--seller"_s, u"s"_s, u"f"_s}, u"Unknown option 'seller'"_s}),
     [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -28,8 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                     CsvCase{"LineBreak", u"a\nb"_s, u"\"a\nb\""_s},
                     CsvCase{"Formula", u"=HYPERLINK(\"http://x\")"_s, u"\"'=HYPERLINK(\"\"http://x\"\")\""_s},
                     CsvCase{"Plus", u"+cmd|' /C calc'!A0"_s, u"'+cmd|' /C calc'!A0"_s},
-                    CsvCase{"Minus", u"-2+3"_s, u"'-2+3"_s}, CsvCase{"At", u"@SUM(A1)"_s, u"'@SUM(A1)"_s},
-                    CsvCase{"Tab", u"\t=1"_s, u"'\t=1"_s},
+                    CsvCase{"Minus", u"-2+3"_s, u"'-2+3"_s}, CsvCase{"NegativeNumber", u"-6"_s, u"-6"_s},
+                    CsvCase{"At", u"@SUM(A1)"_s, u"'@SUM(A1)"_s}, CsvCase{"Tab", u"\t=1"_s, u"'\t=1"_s},
                     CsvCase{"CarriageReturn", u"\r=1"_s, u"\"'\r=1\""_s},
                     CsvCase{"EqualsInside", u"a=b"_s, u"a=b"_s}),
     [](const testing::TestParamInfo<CsvCase> &info) { return std::string(info.param.name); });

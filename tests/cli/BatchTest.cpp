@@ -1,0 +1,224 @@
+// shoprank-cli batch: many checks from a file, their summary lines, the shards, and only what moved.
+
+#include "cli/Checks.h"
+#include "history/HistoryLines.h"
+#include "tests/cli/CliHarness.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ResultPages.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace shoprank::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ReadCase {
+    const char *name;
+    QByteArray file;
+    int checks;      // read, or -1 when the file is refused
+    QString refusal; // part of the message
+};
+
+class ReadChecksTest : public testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadChecksTest, ReadsALineACheckOrRefusesTheFileWithTheLineNumber) {
+    const auto read = shoprank::ReadChecks(GetParam().file);
+    if (GetParam().checks < 0) {
+        ASSERT_TRUE(std::holds_alternative<QString>(read));
+        EXPECT_TRUE(std::get<QString>(read).contains(GetParam().refusal))
+            << std::get<QString>(read).toStdString();
+    } else {
+        ASSERT_TRUE(std::holds_alternative<std::vector<shoprank::Check>>(read))
+            << std::get<QString>(read).toStdString();
+        EXPECT_EQ(std::get<std::vector<shoprank::Check>>(read).size(), std::size_t(GetParam().checks));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReadChecksTest,
+    testing::Values(
+        ReadCase{"CommentsAndBlankLines", "# mine\n\n丁字裤\t小店A\n  \n连衣裙\t小店A\tpopular\n", 2, {}},
+        ReadCase{"ByteOrderMarkAndCrLf", "\xEF\xBB\xBF丁字裤\t小店A\r\n连衣裙\t小店A\r\n", 2, {}},
+        ReadCase{"Gbk",
+                 "\xB6\xA1\xD7\xD6\xBF\xE3\t\xD0\xA1\xB5\xEA"
+                 "A\n",
+                 1,
+                 {}},
+        ReadCase{"OneField", "丁字裤\t小店A\n连衣裙 小店A\n", -1, u"line 2"_s},
+        ReadCase{"FourFields", "a\tb\tpopular\tx\n", -1, u"line 1"_s},
+        ReadCase{"ThirdFieldNotPopular", "# x\na\tb\thot\n", -1, u"line 2: the third field"_s},
+        ReadCase{"EmptyNick", "a\t \n", -1, u"seller nick is empty"_s},
+        ReadCase{"NotGbk", "a😀\tb\n", -1, u"GBK cannot hold: 😀"_s}),
+    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+
+struct ShardCase {
+    int k;
+    int n;
+    std::vector<int> lines;
+};
+
+class ShardTest : public testing::TestWithParam<ShardCase> {};
+
+TEST_P(ShardTest, TakesEveryNthCheck) {
+    std::vector<shoprank::Check> checks;
+    for (int i = 0; i < 7; ++i)
+        checks.push_back({u"kw"_s, u"s"_s, false, i + 1});
+    std::vector<int> lines;
+    for (const auto &check : shoprank::ShardOf(checks, GetParam().k, GetParam().n))
+        lines.push_back(check.line);
+    EXPECT_EQ(lines, GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ShardTest,
+                         testing::Values(ShardCase{1, 3, {1, 4, 7}}, ShardCase{2, 3, {2, 5}},
+                                         ShardCase{3, 3, {3, 6}}, ShardCase{1, 1, {1, 2, 3, 4, 5, 6, 7}},
+                                         ShardCase{8, 8, {}}),
+                         [](const testing::TestParamInfo<ShardCase> &info) {
+                             return "Shard" + std::to_string(info.param.k) + "Of" +
+                                    std::to_string(info.param.n);
+                         });
+
+// A marketplace where 丁字裤 finds the shop at rank `rank`, 连衣裙 never does, and 登录 gets a login page.
+class BatchTest : public testing::Test {
+protected:
+    CliHarness cli;
+    std::atomic<int> rank{5};
+    FakeMarketplace server{[this](const HttpRequest &r) {
+        const std::string keyword = r.query("q").value_or("");
+        if (keyword == Gbk(u"登录"_s))
+            return HttpReply::ok(LoginPage());
+        std::map<int, QString> sellerAt;
+        if (keyword == Gbk(u"丁字裤"_s))
+            sellerAt[rank] = u"小店A"_s;
+        return ServePages(SearchPages(2, sellerAt))(r);
+    }};
+    QString listFile;
+
+    void SetUp() override {
+        listFile = cli.folder.filePath(u"checks.tsv"_s);
+        QFile list(listFile);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("# every morning\n丁字裤\t小店A\n连衣裙\t小店A\tpopular\n\n登录\t小店A\n");
+    }
+    CliRun batch(QStringList more = {}) {
+        return cli.run(QStringList{u"batch"_s, u"--host"_s, QString::fromStdString(server.host())} + more
+                       << listFile);
+    }
+};
+
+TEST_F(BatchTest, EveryCheckGetsASummaryLineAndItsHistoryAndAFailureDoesNotStopTheOthers) {
+    const CliRun run = batch();
+    EXPECT_EQ(run.status, 3) << "some check failed";
+    const QStringList lines = QString::fromUtf8(run.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
+    EXPECT_TRUE(lines[0].startsWith(u"keyword"_s));
+    EXPECT_TRUE(lines[1].contains(u"丁字裤"_s) && lines[1].contains(u"小店A"_s) &&
+                lines[1].contains(u"  5  "_s));
+    EXPECT_TRUE(lines[1].contains(u"first"_s));
+    EXPECT_TRUE(lines[2].contains(u"popular"_s) && lines[2].contains(u"not found"_s));
+    EXPECT_TRUE(lines[3].contains(u"failed: "_s) && lines[3].contains(u"not a search result page"_s))
+        << lines[3].toStdString();
+    // Only the found check wrote a history line; the login page was kept for a report.
+    QFile history(cli.historyPath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    const auto historyLines = shoprank::SplitHistoryLines(history.readAll().toStdString());
+    ASSERT_EQ(historyLines.size(), 1u);
+    EXPECT_NE(historyLines[0].find(Gbk(u"\"丁字裤\"的排名是[5] 第 1 页"_s)), std::string::npos);
+    EXPECT_EQ(QDir(cli.folder.filePath(u"pages"_s)).entryList(QDir::Files).size(), 1);
+
+    EXPECT_EQ(server.requestCount(), 5u); // two pages, two pages, one login page
+}
+
+TEST_F(BatchTest, CsvAndJsonLinesCarryTheChangeAndThePreviousBest) {
+    ASSERT_EQ(batch().status, 3);
+    rank = 2;
+    const CliRun csv = batch({u"--format"_s, u"csv"_s});
+    const auto records = ParseCsv(QString::fromUtf8(csv.out));
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0], (QStringList{u"keyword"_s, u"mode"_s, u"seller"_s, u"status"_s, u"ranks"_s,
+                                       u"pages_read"_s, u"previous_best"_s, u"change"_s, u"reason"_s}));
+    EXPECT_EQ(records[1].mid(0, 8), (QStringList{u"丁字裤"_s, u"normal"_s, u"小店A"_s, u"found"_s, u"2"_s,
+                                                 u"2"_s, u"5"_s, u"3"_s}));
+    EXPECT_EQ(records[2][3], u"not_found"_s);
+    EXPECT_EQ(records[2][7], u"0"_s) << "not found either time";
+    EXPECT_EQ(records[3][3], u"failed"_s);
+
+    rank = 9;
+    const CliRun json = batch({u"--format"_s, u"json"_s, u"--rows"_s});
+    const QList<QByteArray> lines = json.out.split('\n');
+    const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+    EXPECT_EQ(first[u"previous_best"_s].toInt(), 2);
+    EXPECT_EQ(first[u"change"_s].toInt(), -7);
+    EXPECT_EQ(first[u"ranks"_s].toArray(), QJsonArray({9}));
+    EXPECT_EQ(first[u"rows"_s].toArray().size(), 80);
+    const QJsonObject failed = QJsonDocument::fromJson(lines[2]).object();
+    EXPECT_EQ(failed[u"status"_s].toString(), u"failed"_s);
+    EXPECT_TRUE(failed[u"change"_s].isNull());
+}
+
+TEST_F(BatchTest, ChangesOnlyPrintsNothingWhenNothingMovedAndOneLineWhenOneDid) {
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("丁字裤\t小店A\n连衣裙\t小店A\n");
+    list.close();
+    ASSERT_EQ(batch().status, 1);
+    const CliRun quiet = batch({u"--changes-only"_s});
+    EXPECT_EQ(quiet.status, 1) << "the status still says found and not found";
+    EXPECT_TRUE(quiet.out.isEmpty()) << quiet.out.toStdString();
+
+    rank = 3;
+    EXPECT_TRUE(batch({u"--changes-only"_s, u"--threshold"_s, u"3"_s}).out.isEmpty())
+        << "2 places are no move of 3";
+    rank = 9;
+    const CliRun moved = batch({u"--changes-only"_s, u"--threshold"_s, u"3"_s, u"--format"_s, u"csv"_s});
+    const auto records = ParseCsv(QString::fromUtf8(moved.out));
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[1][0], u"丁字裤"_s);
+    EXPECT_EQ(records[1][7], u"-6"_s);
+}
+
+TEST_F(BatchTest, AMalformedLineStopsTheRunBeforeAnyCheck) {
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("丁字裤\t小店A\n\n连衣裙 小店A\n");
+    list.close();
+    const CliRun run = batch();
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(u"line 3"_s)) << run.err.toStdString();
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // Standard input works as a file.
+    const CliRun fromInput =
+        cli.run({u"batch"_s, u"--host"_s, QString::fromStdString(server.host()), u"-"_s}, "丁字裤\t小店A\n");
+    EXPECT_EQ(fromInput.status, 0) << fromInput.err.toStdString();
+}
+
+TEST_F(BatchTest, NothingFromAPageBecomesAFormulaOrATerminalCommand) {
+    Item hostile = MakeItem(1, u"\x1b]0;owned\x07店"_s);
+    hostile.title = u"=HYPERLINK(1)\x1b[2J"_s;
+    std::vector<Item> items{hostile};
+    for (int n = 2; n <= 40; ++n)
+        items.push_back(MakeItem(n));
+    const std::string page = ResultPage(items);
+    server.setHandler([&](const HttpRequest &) { return HttpReply::ok(page); });
+    for (const QString &format : {u"csv"_s, u"table"_s}) {
+        const CliRun run = cli.run({u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"s"_s,
+                                    u"--format"_s, format, u"kw"_s});
+        EXPECT_FALSE(run.out.contains('\x1b')) << format.toStdString();
+        EXPECT_FALSE(run.out.contains('\x07')) << format.toStdString();
+        if (format == u"csv"_s) {
+            const auto records = ParseCsv(QString::fromUtf8(run.out));
+            EXPECT_EQ(records[1][2], u"'=HYPERLINK(1)\uFFFD[2J"_s);
+        }
+    }
+}
+
+} // namespace
