@@ -132,10 +132,11 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
                 .arg(terminal.outProblem()));
         return kSearchFailed;
     }
-    if (kind == PageKind::Other || !count.value)
-        return kSearchFailed;
+    // The statuses of a search that met this page.
     if (kind == PageKind::NoResults)
         return kNotFound;
+    if (kind == PageKind::Other || !count.value)
+        return kSearchFailed;
     if (read.suspect)
         return kUncertain;
     return options.seller.isEmpty() || !sellerRanks.empty() ? kFound : kNotFound;

@@ -39,7 +39,8 @@ public:
 
     // The arguments with --history into the test's folder, after the command word when there is one.
     QStringList withHistory(QStringList arguments) const {
-        if (arguments.contains(QStringLiteral("--history")))
+        // parse reads a file and keeps nothing.
+        if (arguments.contains(QStringLiteral("--history")) || arguments.value(0) == QStringLiteral("parse"))
             return arguments;
         static const QStringList commands{QStringLiteral("batch"), QStringLiteral("trend"),
                                           QStringLiteral("changes"), QStringLiteral("sync"),
