@@ -213,9 +213,11 @@ RankStore RankStore::openPostgres(const QString &host, int port, const QString &
     // No password here: libpq reads it from ~/.pgpass, PGPASSFILE or PGPASSWORD, as every client does.
     db.setConnectOptions(options);
     if (!db.open()) {
-        store.m_problem = db.lastError().databaseText().trimmed();
-        if (store.m_problem.isEmpty())
+        store.m_problem = db.lastError().databaseText();
+        if (store.m_problem.trimmed().isEmpty())
             store.m_problem = db.lastError().text();
+        // libpq says it in several lines; a message says it in one.
+        store.m_problem = store.m_problem.trimmed().replace(u'\n', QStringLiteral("; ")).simplified();
         return store;
     }
     store.m_usable = store.checkVersion() && store.migrate();
