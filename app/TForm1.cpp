@@ -15,6 +15,7 @@
 #include "results/WebLink.h"
 #include "store/Changes.h"
 #include "store/RankStore.h"
+#include "store/SharedStore.h"
 #include "trend/TrendWindow.h"
 #include "trend/WindowFont.h"
 
@@ -231,6 +232,8 @@ void TForm1::buildControls() {
     connect(m_search.get(), &SearchController::searchEnded, this, [this](SearchEnd why) {
         for (const QString &message : m_recorder.endSearch(why))
             showMessage(message);
+        if (m_shared && m_store->usable())
+            m_sync.send(m_store->name(), *m_shared);
         showOutcome();
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
@@ -260,6 +263,22 @@ void TForm1::FormCreate() {
         OpenRankStore(QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite")),
                       m_history.lines()));
     m_recorder.setStore(m_store.get());
+
+    // A shared store named in shoprank.conf beside the history gets every search after it ends.
+    const QString folder = QFileInfo(m_history.filePath()).absolutePath();
+    if (const auto configured = ConfiguredSharedAddress(folder)) {
+        const auto address = ParseSharedAddress(*configured);
+        if (const auto *problem = std::get_if<QString>(&address))
+            showMessage(QStringLiteral("shoprank.conf 中的共享数据库地址无法使用：%1").arg(*problem));
+        else
+            m_shared = std::get<SharedAddress>(address);
+    }
+    connect(&m_sync, &BackgroundSync::finished, this, [this](int, int left, const QString &problem) {
+        // Quietly in the corner: the searches are safe here and go with a later search.
+        setPanel(Panel::Notice, problem.isEmpty() ? QStringLiteral("ShopRank")
+                                                  : QStringLiteral("共享库未连接，%1 次待发送").arg(left));
+        m_panels[std::size_t(Panel::Notice)]->setToolTip(problem);
+    });
 }
 
 SearchContext TForm1::searchContext() const {
@@ -477,16 +496,27 @@ void TForm1::showTrend() {
         return;
     }
     const SearchKey key{edt1->text(), chk1->isChecked(), edt2->text()};
-    if (!m_trend) {
-        TrendWindowOptions options;
-        options.messageBox = m_options.messageBox;
-        if (m_options.saveFileName)
-            options.saveFileName = [ask = m_options.saveFileName](const QString &, const QString &,
-                                                                  const QString &) { return ask(); };
-        m_trend = new TrendWindow(*m_store, key, options, this);
-    } else {
-        m_trend->show(key);
+    TrendWindowOptions options;
+    options.messageBox = m_options.messageBox;
+    if (m_options.saveFileName)
+        options.saveFileName = [ask = m_options.saveFileName](const QString &, const QString &,
+                                                              const QString &) { return ask(); };
+    // With a shared store, the searches of every machine; the tracked shops are this seller's own.
+    RankStore *store = m_store.get();
+    if (m_shared) {
+        if (!m_sharedStore || !m_sharedStore->usable())
+            m_sharedStore = std::make_unique<RankStore>(OpenSharedStore(*m_shared));
+        if (m_sharedStore->usable()) {
+            store = m_sharedStore.get();
+            options.tracked = m_store->trackedShops().values();
+            options.note = QStringLiteral("显示共享数据库 %1 中所有机器的搜索").arg(m_shared->text());
+        } else {
+            options.note = QStringLiteral("无法连接共享数据库 %1（%2），只显示本机的搜索")
+                               .arg(m_shared->text(), m_sharedStore->problem());
+        }
     }
+    delete m_trend;
+    m_trend = new TrendWindow(*store, key, options, this);
     m_trend->show();
     m_trend->raise();
     m_trend->activateWindow();

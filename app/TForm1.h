@@ -7,7 +7,9 @@
 #include "search/CurlFetcher.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
+#include "store/BackgroundSync.h"
 #include "store/RankStore.h"
+#include "store/SharedStore.h"
 
 #include <QString>
 #include <QWidget>
@@ -131,10 +133,13 @@ private:
     QTableView *lv1 = nullptr;   // the result table, painted by RowColours
     QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
     QAction *trackShop = nullptr;
-    QString m_menuNick;             // the shop of the row the menu was opened on
-    TrendWindow *m_trend = nullptr; // 排名走势, made when first asked for
-    QProgressBar *pb1 = nullptr;    // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;       // the status bar, one label per Panel
+    QString m_menuNick;                       // the shop of the row the menu was opened on
+    TrendWindow *m_trend = nullptr;           // 排名走势
+    std::optional<SharedAddress> m_shared;    // central= in shoprank.conf
+    std::unique_ptr<RankStore> m_sharedStore; // opened for 排名走势
+    BackgroundSync m_sync;                    // sends each search to the shared store
+    QProgressBar *pb1 = nullptr;              // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;                 // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

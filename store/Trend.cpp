@@ -26,7 +26,8 @@ qint64 sinceMs(std::optional<QDate> since) {
 
 } // namespace
 
-std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::optional<QDate> since) {
+std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::optional<QDate> since,
+                                const std::optional<QStringList> &tracked) {
     if (!store.usable())
         return std::nullopt;
     QSqlDatabase db = QSqlDatabase::database(store.connectionName(), false);
@@ -82,14 +83,20 @@ std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::opt
         trend.searches.push_back(std::move(s));
     }
 
-    QSqlQuery tracked(db);
-    if (!tracked.exec(QStringLiteral("SELECT nick FROM tracked_shops ORDER BY nick")))
-        return std::nullopt;
-    while (tracked.next()) {
-        const QString nick = tracked.value(0).toString();
+    QStringList shops;
+    if (tracked) {
+        shops = *tracked;
+        shops.sort();
+    } else {
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT nick FROM tracked_shops ORDER BY nick")))
+            return std::nullopt;
+        while (q.next())
+            shops << q.value(0).toString();
+    }
+    for (const QString &nick : shops)
         if (nick != key.seller)
             trend.tracked.push_back({nick, std::vector<std::optional<ShopRank>>(trend.searches.size())});
-    }
     if (trend.searches.empty())
         return trend;
     std::sort(index.begin(), index.end());

@@ -56,7 +56,10 @@ struct Trend {
 
 // The seller's searches of one keyword and mode since `since` (local date; none: all), with the
 // tracked shops beside them. Nothing when the query failed (the store says why).
-std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::optional<QDate> since = {});
+// `tracked` names the shops to draw beside the seller; none: the store's own tracked shops (a shared store
+// is read with the list of the machine reading it).
+std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::optional<QDate> since = {},
+                                const std::optional<QStringList> &tracked = std::nullopt);
 
 // The title of a search's row at `rank`; empty when there is none.
 QString RowTitle(RankStore &store, qint64 searchSeq, int rank);

@@ -107,7 +107,7 @@ TrendWindow::TrendWindow(RankStore &store, const SearchKey &shown, TrendWindowOp
 }
 
 void TrendWindow::show(const SearchKey &key) {
-    m_trend = QueryTrend(m_store, key);
+    m_trend = QueryTrend(m_store, key, std::nullopt, m_options.tracked);
     if (!m_trend) {
         m_trend = Trend{key, {}, {}};
         m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(m_store.problem()));
@@ -169,7 +169,10 @@ void TrendWindow::fillTable() {
     }
     m_table->resizeColumnsToContents();
     m_table->horizontalHeader()->setStretchLastSection(true);
-    m_summary->setText(QStringLiteral("共 %1 次搜索，%2 次找到你的店铺").arg(searches.size()).arg(found));
+    QString summary = QStringLiteral("共 %1 次搜索，%2 次找到你的店铺").arg(searches.size()).arg(found);
+    if (!m_options.note.isEmpty())
+        summary += QStringLiteral("。") + m_options.note;
+    m_summary->setText(summary);
 }
 
 bool TrendWindow::savePicture(const QString &path) {

@@ -25,6 +25,10 @@ struct TrendWindowOptions {
     std::function<QString(const QString &, const QString &, const QString &)> saveFileName;
     // Shows a message; empty means a message box.
     std::function<void(const QString &)> messageBox;
+    // The shops to draw beside the seller; none: the store's own tracked shops.
+    std::optional<QStringList> tracked;
+    // A line above the table, e.g. which store is shown.
+    QString note;
 };
 
 // 排名走势: the seller's rank over time for one keyword and mode, beside the tracked shops, as a chart

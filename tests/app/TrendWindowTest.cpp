@@ -4,7 +4,9 @@
 #include "trend/TrendWindow.h"
 #include "gbk/Gbk.h"
 #include "store/RankStore.h"
+#include "store/SharedStore.h"
 #include "tests/support/FakeMarketplace.h"
+#include "tests/support/PostgresServer.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
 
@@ -12,9 +14,12 @@
 #include <QChart>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLineSeries>
 #include <QMenu>
 #include <QScatterSeries>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -51,6 +56,12 @@ void fillFixture(const QString &file) {
         store.recordPage(*id, page);
         store.endSearch(*id, SearchEnd::LastPage, at.addSecs(3));
     }
+}
+
+int sharedSearches(const PostgresServer &server) {
+    RankStore shared = OpenSharedStore(std::get<SharedAddress>(ParseSharedAddress(server.url())));
+    QSqlQuery q(QSqlDatabase::database(shared.connectionName()));
+    return q.exec(u"SELECT COUNT(*) FROM searches"_s) && q.next() ? q.value(0).toInt() : -1;
 }
 
 QList<QPointF> pointsOf(QChart *chart, const QString &name, bool scatter) {
@@ -129,6 +140,45 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
                                  "time,best_rank,ranks,pages_read,outcome,uncertain,machine,"));
         QCOMPARE(bytes.count("\r\n"), 5);
+    }
+
+    void withASharedStoreTheWindowSendsItsSearchesAndReadsEveryMachines() {
+        PostgresServer server;
+        if (!server.problem().isEmpty())
+            QSKIP(qPrintable(server.problem()));
+        qputenv("PGPASSFILE", server.passFile().toLocal8Bit());
+        // Another machine's search, already in the shared store.
+        {
+            QTemporaryDir other;
+            fillFixture(other.filePath(u"other.sqlite"_s));
+            RankStore local = RankStore::openSqlite(other.filePath(u"other.sqlite"_s));
+            RankStore shared = OpenSharedStore(std::get<SharedAddress>(ParseSharedAddress(server.url())));
+            QCOMPARE(SendUnsent(local, shared).sent, 4);
+        }
+        QFile conf(folder->filePath(u"shoprank.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write((u"central="_s + server.url() + u"\n"_s).toUtf8());
+        conf.close();
+
+        FakeMarketplace marketplace(ServePages(SearchPages(1, {{2, u"小店A"_s}})));
+        auto form = makeForm(marketplace.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        // Sent in the background; the corner says so only when it fails.
+        QTRY_COMPARE_WITH_TIMEOUT(sharedSearches(server), 5, 20000);
+        QCOMPARE(form->panelText(Panel::Notice), u"ShopRank"_s);
+
+        form->findChild<QAction *>(u"tableTrend"_s)->trigger();
+        auto *trend = form->findChild<TrendWindow *>(u"trendWindow"_s);
+        QVERIFY(trend);
+        QCOMPARE(trend->trend()->searches.size(), std::size_t(5)); // four of the other machine, one of this
+        QVERIFY(trend->findChild<QLabel *>(u"summary"_s)->text().contains(u"显示共享数据库"_s));
+
+        // The server away: the window goes on, and says so in its corner.
+        server.stop();
+        click(*form, "btn1");
+        QTRY_VERIFY_WITH_TIMEOUT(form->panelText(Panel::Notice).startsWith(u"共享库未连接"_s), 20000);
+        QVERIFY(messages.isEmpty());
     }
 
     void theMainWindowTracksAShopAndOpensTheTrend() {
