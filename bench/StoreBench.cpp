@@ -2,8 +2,8 @@
 // search adds to the file. Run: build/bench/shoprank_store_bench
 
 #include "gbk/Gbk.h"
-#include "store/RankStore.h"
 #include "store/Changes.h"
+#include "store/RankStore.h"
 #include "store/Trend.h"
 
 #include <QCoreApplication>
@@ -25,9 +25,10 @@ RankedPage pageOf(int page, int sellerRank = 0) {
     p.pageCount = 100;
     for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
         const bool sellers = rank == sellerRank;
-        p.rows.push_back({rank, sellers, ToGbk(sellers ? kSeller : QStringLiteral("别家店铺")).toStdString(),
-                          ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款 夏季 透气").arg(rank)).toStdString(),
-                          "39.90", "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
+        p.rows.push_back(
+            {rank, sellers, ToGbk(sellers ? kSeller : QStringLiteral("别家店铺")).toStdString(),
+             ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款 夏季 透气").arg(rank)).toStdString(), "39.90",
+             "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
     }
     return p;
 }
@@ -54,7 +55,7 @@ const QString &bigDatabase() {
     static QTemporaryDir dir;
     static const QString file = [] {
         const QString kept = qEnvironmentVariable("SHOPRANK_BENCH_DB");
-        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("big.sqlite")) : kept;
+        QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("big.sqlite")) : kept;
         if (!kept.isEmpty() && QFileInfo::exists(kept))
             return path;
         RankStore store = RankStore::openSqlite(path);
@@ -68,8 +69,9 @@ const QString &bigDatabase() {
                 RankedPage p = pageOf(page, i % 7 == 0 ? 0 : 5 + i % 90);
                 for (RankedRow &row : p.rows)
                     if (row.rank == 20 + i % 5 || row.rank == 110)
-                        row.nick = ToGbk(row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一"))
-                                       .toStdString();
+                        row.nick =
+                            ToGbk(row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一"))
+                                .toStdString();
                 store.recordPage(*id, p);
             }
             store.endSearch(*id, SearchEnd::LastPage, start.addSecs(i * 1800LL + 5));
@@ -95,7 +97,7 @@ BENCHMARK(BM_TrendOver10000Searches)->Unit(benchmark::kMillisecond);
 const QString &manyChecks() {
     static QTemporaryDir dir;
     static const QString file = [] {
-        const QString path = dir.filePath(QStringLiteral("checks.sqlite"));
+        QString path = dir.filePath(QStringLiteral("checks.sqlite"));
         RankStore store = RankStore::openSqlite(path);
         const QDateTime start(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < 10000; ++i) {
@@ -103,7 +105,8 @@ const QString &manyChecks() {
             const SearchKey key{QStringLiteral("关键字 %1").arg(pair / 2), pair % 2 == 1, kSeller};
             const auto id = store.beginSearch(key, start.addSecs(i * 600LL));
             store.recordPage(*id, pageOf(1, (i * 7) % 50));
-            store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, start.addSecs(i * 600LL + 5));
+            store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage,
+                            start.addSecs(i * 600LL + 5));
         }
         return path;
     }();
@@ -125,7 +128,8 @@ BENCHMARK(BM_ChangesOver200Checks)->Unit(benchmark::kMillisecond);
 // The change of the check just made, against 10,000 searches of its keyword.
 void BM_ChangeOfOneCheck(benchmark::State &state) {
     RankStore store = RankStore::openSqlite(bigDatabase());
-    const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, QDateTime::currentDateTimeUtc());
+    const auto id =
+        store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, QDateTime::currentDateTimeUtc());
     store.recordPage(*id, pageOf(1, 9));
     store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
     for (auto _ : state)
@@ -138,7 +142,7 @@ void BM_GrowthPer100PageSearch(benchmark::State &state) {
     double bytes = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("growth.sqlite"));
+        QString path = dir.filePath(QStringLiteral("growth.sqlite"));
         auto size = [&path] {
             // Closing the last connection checkpoints the WAL into the file.
             return QFileInfo(path).size();

@@ -96,7 +96,7 @@ HistoryImport ReadHistoryForImport(const std::vector<QByteArray> &lines, const Q
             current && current->key.keyword == record->key.keyword &&
             current->key.popular == record->key.popular && current->key.seller == record->key.seller &&
             record->rank > current->ranks.back().rank && currentStart.secsTo(record->local) >= 0 &&
-            currentStart.secsTo(record->local) <= 30 * 60;
+            currentStart.secsTo(record->local) <= 30LL * 60;
         if (!sameSearch) {
             flush();
             current = RankStore::ImportedSearch{record->key, record->local.toUTC(), {}};

@@ -25,7 +25,7 @@ void BackgroundSync::send(const QString &localDatabase, const SharedAddress &add
     m_worker = std::thread([this, localDatabase, address] { run(localDatabase, address); });
 }
 
-void BackgroundSync::run(QString localDatabase, SharedAddress address) {
+void BackgroundSync::run(const QString &localDatabase, const SharedAddress &address) {
     SyncResult result;
     {
         // Connections of this thread's own, opened and closed here.

@@ -25,7 +25,7 @@ signals:
     void finished(int sent, int left, const QString &problem); // problem empty: every search sent
 
 private:
-    void run(QString localDatabase, SharedAddress address);
+    void run(const QString &localDatabase, const SharedAddress &address);
 
     std::thread m_worker;
     bool m_running = false;

@@ -195,7 +195,8 @@ std::vector<Change> ChangesAlong(const std::vector<TrendSearch> &searches) {
     std::optional<std::optional<int>> baseline;
     for (const TrendSearch &s : searches) {
         changes.push_back(ChangeBetween(baseline, s.bestRank(), s.complete()));
-        if ((s.outcome == QStringLiteral("complete") || s.outcome == QStringLiteral("imported")) && !s.uncertain())
+        if ((s.outcome == QStringLiteral("complete") || s.outcome == QStringLiteral("imported")) &&
+            !s.uncertain())
             baseline = s.bestRank();
     }
     return changes;

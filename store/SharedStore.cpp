@@ -110,6 +110,7 @@ SyncResult SendUnsent(RankStore &local, RankStore &shared) {
     std::vector<std::vector<QVariant>> searches;
     while (unsent.next()) {
         std::vector<QVariant> values;
+        values.reserve(15);
         for (int i = 0; i < 15; ++i)
             values.push_back(unsent.value(i));
         searches.push_back(std::move(values));

@@ -25,7 +25,7 @@ struct SharedAddress {
 
 // The address, or why it is not one (a password in it is refused: it would end up in a shell history, a
 // crontab or a process list).
-std::variant<SharedAddress, QString> ParseSharedAddress(const QString &url);
+std::variant<SharedAddress, QString> ParseSharedAddress(const QString &text);
 
 // The `central=` line of shoprank.conf in `dataFolder`, if there is one.
 std::optional<QString> ConfiguredSharedAddress(const QString &dataFolder);

@@ -130,7 +130,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
         searches.empty() ? QDateTime::currentDateTime() : searches.front().startedUtc.toLocalTime();
     QDateTime last = searches.empty() ? first : searches.back().startedUtc.toLocalTime();
     // A little room on either side, so the first and last points are not on the frame.
-    const qint64 span = std::max<qint64>(first.msecsTo(last), 3600 * 1000);
+    const qint64 span = std::max<qint64>(first.msecsTo(last), 3600LL * 1000);
     time->setRange(first.addMSecs(-span / 20), last.addMSecs(span / 20));
     rank->setRange(1, bottom);
     // Ticks on round ranks (10, 20, ... or 1, 2, ...), at most about ten of them.

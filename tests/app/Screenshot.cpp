@@ -31,7 +31,8 @@ int window(const QString &output) {
     TForm1 form(options);
     form.show();
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btn1")), Qt::LeftButton);
-    if (!QTest::qWaitFor([&] { return form.panelText(Panel::Progress) == QStringLiteral("搜索完毕"); }, 10000))
+    if (!QTest::qWaitFor([&] { return form.panelText(Panel::Progress) == QStringLiteral("搜索完毕"); },
+                         10000))
         return 1;
     QTest::qWait(100);
     return form.grab().save(output) ? 0 : 1;
@@ -71,8 +72,8 @@ int trend(const QString &output) {
                     else if (rank == second)
                         nick = rivals[1];
                     p.rows.push_back({rank, nick == seller, ToGbk(nick).toStdString(),
-                                      ToGbk(QStringLiteral("宝贝 %1 号 丁字裤").arg(rank)).toStdString(), "19.90",
-                                      "http://item.taobao.com/item.htm?id=1"});
+                                      ToGbk(QStringLiteral("宝贝 %1 号 丁字裤").arg(rank)).toStdString(),
+                                      "19.90", "http://item.taobao.com/item.htm?id=1"});
                 }
                 store.recordPage(*id, p);
             }

@@ -69,6 +69,7 @@ class ShardTest : public testing::TestWithParam<ShardCase> {};
 
 TEST_P(ShardTest, TakesEveryNthCheck) {
     std::vector<shoprank::Check> checks;
+    checks.reserve(7);
     for (int i = 0; i < 7; ++i)
         checks.push_back({u"kw"_s, u"s"_s, false, i + 1});
     std::vector<int> lines;
@@ -108,7 +109,7 @@ protected:
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write("# every morning\n丁字裤\t小店A\n连衣裙\t小店A\tpopular\n\n登录\t小店A\n");
     }
-    CliRun batch(QStringList more = {}) {
+    CliRun batch(const QStringList &more = {}) {
         return cli.run(QStringList{u"batch"_s, u"--host"_s, QString::fromStdString(server.host())} + more
                        << listFile);
     }

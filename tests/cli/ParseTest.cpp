@@ -50,7 +50,7 @@ TEST_P(PageCorpusTest, ReadsAsExpected) {
             actual = QString::number(run.status);
         else if (read.isArray()) {
             QStringList items;
-            for (const QJsonValue &item : read.toArray())
+            for (const auto &item : read.toArray())
                 items << QString::number(item.toInt());
             actual = items.join(u' ');
         } else if (read.isBool())

@@ -128,7 +128,7 @@ protected:
         auto search = [&](int hour, const std::map<int, QString> &shops, SearchEnd end, bool suspect = false,
                           const SearchKey &key = {}) {
             const SearchKey k = key.keyword.isEmpty() ? SearchKey{u"丁字裤"_s, false, seller} : key;
-            const auto id = store.beginSearch(k, t0.addSecs(hour * 3600));
+            const auto id = store.beginSearch(k, t0.addSecs(hour * 3600LL));
             RankedPage page = pageOf(1, 1, shops, k.seller);
             page.suspect = suspect;
             ASSERT_TRUE(store.recordPage(*id, page));
