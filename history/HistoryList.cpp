@@ -123,7 +123,7 @@ std::optional<QString> HistoryList::clear() {
     const HistoryLock lock(m_filePath, m_lockWait);
     if (!lock.held())
         return lock.problem();
-    if (const auto failure = SaveWhole(m_filePath, QByteArray()))
+    if (auto failure = SaveWhole(m_filePath, QByteArray()))
         return failure;
     m_unsaved.clear();
     show({});

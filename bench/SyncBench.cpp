@@ -1,0 +1,95 @@
+// Sending searches to a shared PostgreSQL store on this machine (a server started here, on loopback):
+// one deep search, and a thousand waiting ones. Run: build/bench/shoprank_sync_bench
+
+#include "gbk/Gbk.h"
+#include "store/RankStore.h"
+#include "store/SharedStore.h"
+#include "tests/support/PostgresServer.h"
+
+#include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+using namespace shoprank;
+
+namespace {
+
+test::PostgresServer *server = nullptr;
+
+SharedAddress address() {
+    return std::get<SharedAddress>(ParseSharedAddress(server->url()));
+}
+
+// A search of `pages` pages with the seller on every tenth: what the database keeps of it.
+void recordSearch(RankStore &store, int pages) {
+    const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, QStringLiteral("小店A")},
+                                      QDateTime::currentDateTimeUtc());
+    for (int page = 1; page <= pages; ++page) {
+        RankedPage p;
+        p.page = page;
+        p.pageCount = pages;
+        for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
+            const bool sellers = page % 10 == 0 && rank == page * 40 - 3;
+            p.rows.push_back(
+                {rank, sellers,
+                 ToGbk(sellers ? QStringLiteral("小店A") : QStringLiteral("别家店铺")).toStdString(),
+                 ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款").arg(rank)).toStdString(), "39.90",
+                 "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
+        }
+        store.recordPage(*id, p);
+    }
+    store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+}
+
+void BM_PushOne100PageSearch(benchmark::State &state) {
+    if (!server->problem().isEmpty()) {
+        state.SkipWithError(server->problem().toStdString().c_str());
+        return;
+    }
+    QTemporaryDir dir;
+    RankStore local = RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite")));
+    RankStore shared = OpenSharedStore(address());
+    for (auto _ : state) {
+        state.PauseTiming();
+        recordSearch(local, 100);
+        state.ResumeTiming();
+        if (SendUnsent(local, shared).sent != 1)
+            state.SkipWithError("not sent");
+    }
+}
+BENCHMARK(BM_PushOne100PageSearch)->Unit(benchmark::kMillisecond);
+
+void BM_Sync1000UnsentSearches(benchmark::State &state) {
+    if (!server->problem().isEmpty()) {
+        state.SkipWithError(server->problem().toStdString().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        RankStore local = RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite")));
+        for (int i = 0; i < 1000; ++i)
+            recordSearch(local, 3);
+        RankStore shared = OpenSharedStore(address());
+        state.ResumeTiming();
+        if (SendUnsent(local, shared).sent != 1000)
+            state.SkipWithError("not all sent");
+    }
+}
+BENCHMARK(BM_Sync1000UnsentSearches)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    test::PostgresServer postgres;
+    server = &postgres;
+    qputenv("PGPASSFILE", postgres.passFile().toLocal8Bit());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
