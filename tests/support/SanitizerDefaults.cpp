@@ -1,5 +1,5 @@
-// Linked into every test program of the sanitizer build, so that the options hold however the program is
-// started (CTest, test discovery, by hand).
+// Linked into every program of the sanitizer build, so that the options hold however the program is
+// started (CTest, test discovery, a test running shoprank-cli, by hand).
 
 extern "C" const char *__asan_default_options() {
     return "detect_leaks=1:detect_stack_use_after_return=1";
@@ -12,5 +12,7 @@ extern "C" const char *__ubsan_default_options() {
 // Leaks of the libraries beneath us, kept for the life of the process; ours are never suppressed.
 extern "C" const char *__lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libdbus-1.so\n";
+           "leak:libdbus-1.so\n"
+           // setlocale() keeps the names of a locale loaded from LOCPATH for the life of the process.
+           "leak:__argz_add_sep\n";
 }
