@@ -38,6 +38,9 @@ public:
     static constexpr int kSchemaVersion = 1;
     // Rows below this rank are kept only for the seller and the tracked shops.
     static constexpr int kKeptRanks = 100;
+    // No row beyond this rank or page is kept at all (1,600 pages of 40): the trend reads a row as one
+    // number with 16 bits each for rank and page.
+    static constexpr int kHighestRank = 65535;
 
     // Opens (and creates, or brings up to date) the SQLite database at `path`.
     static RankStore openSqlite(const QString &path);

@@ -103,25 +103,28 @@ std::optional<Trend> QueryTrend(RankStore &store, const SearchKey &key, std::opt
 
     // Each tracked shop's rows from the first of those searches on, read from the index on the nick
     // alone (it holds all that is needed), and kept when they belong to one of them.
+    // Each row comes as one number, search * 2^32 + rank * 2^16 + page: a tracked shop has a row in most
+    // searches, and reading one value a row instead of three is what keeps years of them quick.
     QSqlQuery rows(db);
     rows.setForwardOnly(true);
-    rows.prepare(
-        QStringLiteral("SELECT search_seq, rank, page FROM ranks WHERE nick = ? AND search_seq >= ?"));
+    rows.prepare(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page FROM ranks"
+                                " WHERE nick = ? AND search_seq >= ?"));
     for (TrackedLine &shop : trend.tracked) {
         rows.addBindValue(shop.nick);
         rows.addBindValue(firstSeq);
         if (!rows.exec())
             return std::nullopt;
         while (rows.next()) {
-            const qint64 seq = rows.value(0).toLongLong();
+            const qint64 packed = rows.value(0).toLongLong();
+            const qint64 seq = packed >> 32;
             const auto at =
                 std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
             if (at == index.end() || at->first != seq)
                 continue;
             std::optional<ShopRank> &best = shop.best[at->second];
-            const int rank = rows.value(1).toInt();
+            const int rank = int((packed >> 16) & 0xFFFF);
             if (!best || rank < best->rank)
-                best = ShopRank{rank, rows.value(2).toInt()};
+                best = ShopRank{rank, int(packed & 0xFFFF)};
         }
     }
     return trend;
