@@ -171,6 +171,16 @@ private slots:
         QCOMPARE(perWriter, (std::map<QString, int>{{u"丁字裤"_s, 40}, {u"cronB"_s, 40}, {u"cronC"_s, 40}}));
         // The window's list shows the file as it stood after its last change.
         QVERIFY(form->history().rowCount() >= 40);
+        // The rank database beside it holds all three searches whole: ten pages, forty ranks of the seller.
+        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        for (const QString &keyword : {u"丁字裤"_s, u"cronB"_s, u"cronC"_s}) {
+            const auto trend = QueryTrend(store, {keyword, false, u"小店A"_s});
+            QVERIFY(trend);
+            QCOMPARE(trend->searches.size(), std::size_t(1));
+            QCOMPARE(trend->searches[0].outcome, u"complete"_s);
+            QCOMPARE(trend->searches[0].pagesRead, 10);
+            QCOMPARE(trend->searches[0].ranks.size(), std::size_t(40));
+        }
     }
 
     void aPageDroppedTwiceIsFetchedOnTheThirdAttempt() {
