@@ -1,23 +1,18 @@
 #include "app/TForm1.h"
 
-#include "app/AppVersion.h"
 #include "app/PlainTextValidator.h"
 #include "app/RowColours.h"
 #include "app/Shell.h"
+#include "base/AppVersion.h"
+#include "base/SafeSave.h"
+#include "core/DataFolder.h"
+#include "core/SharedStoreWorker.h"
 #include "gbk/Gbk.h"
-#include "history/DataFolder.h"
-#include "history/HistoryImport.h"
+#include "gui/WindowFont.h"
 #include "history/HistoryLine.h"
-#include "history/PageArchive.h"
-#include "history/SafeSave.h"
-#include "i18n/Translations.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
-#include "store/Changes.h"
-#include "store/RankStore.h"
-#include "store/SharedStore.h"
 #include "trend/TrendWindow.h"
-#include "trend/WindowFont.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -63,9 +58,16 @@ QPushButton *button(const QString &text, int left, QWidget *parent, const char *
     return b;
 }
 
-QString historyPath(const FormOptions &options) {
-    const QString dir = options.historyDir.isEmpty() ? DataFolder() : options.historyDir;
-    return QDir(dir).filePath(QStringLiteral("history.txt"));
+DataFiles filesOf(const FormOptions &options) {
+    return DataFiles::in(options.historyDir.isEmpty() ? DataFolder() : options.historyDir);
+}
+
+TrackerOptions trackerOptions(const FormOptions &options) {
+    TrackerOptions tracker;
+    tracker.host = options.searchHost;
+    tracker.fetcher = options.fetcher;
+    tracker.retry = options.retry;
+    return tracker;
 }
 
 // History lines are 12 pixels high, as many lines as possible in the small list.
@@ -80,14 +82,15 @@ public:
 } // namespace
 
 TForm1::TForm1(FormOptions options, QWidget *parent)
-    : QWidget(parent, kFixedWindow), m_options(std::move(options)), m_history(historyPath(m_options)),
-      m_archive(QFileInfo(m_history.filePath()).absolutePath()), htpgt1(m_options.fetcher, this) {
+    : QWidget(parent, kFixedWindow), m_options(std::move(options)),
+      m_tracker(filesOf(m_options), trackerOptions(m_options)), htpgt1(m_options.fetcher, this) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
     UseWindowLanguage();
-    m_search = std::make_unique<SearchController>(*this, htpgt1, m_options.searchHost);
-    m_search->setRetryPolicy(m_options.retry);
+    m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, &htpgt1);
+    connect(&htpgt1, &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);
+    connect(&htpgt1, &PageFetcher::error, this, &TForm1::htpgt1Error);
     buildControls();
     FormCreate();
 }
@@ -133,7 +136,7 @@ void TForm1::buildControls() {
 
     lst1 = named(new QListView(pnl1), "lst1");
     lst1->setGeometry(425, 2, 397, 110);
-    lst1->setModel(&m_history);
+    lst1->setModel(&m_tracker.history());
     lst1->setItemDelegate(new LineHeightDelegate(lst1));
     lst1->setUniformItemSizes(true);
     lst1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -218,36 +221,26 @@ void TForm1::buildControls() {
     pb1->setFocusPolicy(Qt::NoFocus);
     lv1->setFocus();
 
-    connect(btn1, &QPushButton::clicked, this, &TForm1::queryOrStop);
+    connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
     // Control characters never get into the boxes, typed or pasted.
     edt1->setValidator(new PlainTextValidator(edt1));
     edt2->setValidator(new PlainTextValidator(edt2));
     connect(btn2, &QPushButton::clicked, this, &TForm1::btn2Click);
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
-    connect(m_search.get(), &SearchController::searchStarted, this, [this] {
-        m_sellerFound = false;
-        for (const QString &message : m_recorder.startSearch(searchContext()))
-            showMessage(message);
-    });
-    connect(m_search.get(), &SearchController::searchEnded, this, [this](SearchEnd why) {
-        for (const QString &message : m_recorder.endSearch(why))
-            showMessage(message);
-        if (m_shared && m_store->usable())
-            m_sync.send(m_store->name(), *m_shared);
-        showOutcome();
-    });
+    // What the history or the database could not keep is said in a box, once per search and place.
+    connect(m_run.get(), &CheckRun::warning, this, &TForm1::showMessage);
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
     // Enter in either box starts a search, as a seller expects; during one it does nothing.
     for (QLineEdit *box : {edt1, edt2})
         connect(box, &QLineEdit::returnPressed, this, [this] {
-            if (!m_search->searching())
-                queryOrStop();
+            if (!m_run->running())
+                btn1Click();
         });
     // A new history line is shown, also when the list is longer than its box.
-    connect(&m_history, &QAbstractItemModel::rowsInserted, lst1,
-            [this](const QModelIndex &, int, int last) { lst1->scrollTo(m_history.index(last)); });
+    connect(&m_tracker.history(), &QAbstractItemModel::rowsInserted, lst1,
+            [this](const QModelIndex &, int, int last) { lst1->scrollTo(m_tracker.history().index(last)); });
     connect(edt2, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_table.setSeller(ToGbk(text)); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
@@ -255,34 +248,25 @@ void TForm1::buildControls() {
 
 void TForm1::FormCreate() {
     setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion());
-    if (const auto problem = m_history.load())
-        showMessage(*problem);
-    // The rank database lives beside the history. One that cannot be used is said so at each search;
-    // the searches and the history file go on without it.
-    m_store = std::make_unique<RankStore>(
-        OpenRankStore(QFileInfo(m_history.filePath()).dir().filePath(QStringLiteral("shoprank.sqlite")),
-                      m_history.lines()));
-    m_recorder.setStore(m_store.get());
-
-    // A shared store named in shoprank.conf beside the history gets every search after it ends.
-    const QString folder = QFileInfo(m_history.filePath()).absolutePath();
-    if (const auto configured = ConfiguredSharedAddress(folder)) {
-        const auto address = ParseSharedAddress(*configured);
-        if (const auto *problem = std::get_if<QString>(&address))
-            showMessage(QStringLiteral("shoprank.conf 中的共享数据库地址无法使用：%1").arg(*problem));
-        else
-            m_shared = std::get<SharedAddress>(address);
-    }
-    connect(&m_sync, &BackgroundSync::finished, this, [this](int, int left, const QString &problem) {
-        // Quietly in the corner: the searches are safe here and go with a later search.
-        setPanel(Panel::Notice, problem.isEmpty() ? QStringLiteral("ShopRank")
-                                                  : QStringLiteral("共享库未连接，%1 次待发送").arg(left));
-        m_panels[std::size_t(Panel::Notice)]->setToolTip(problem);
-    });
+    if (Done loaded = m_tracker.loadHistory(); !loaded)
+        showMessage(loaded.reason());
+    // The rank database and the shared store are touched at the first search, not now: the window is on
+    // screen first. Each search goes to the shared store named in shoprank.conf, in the background.
+    m_tracker.setShareInBackground(true);
+    connect(&m_tracker, &Tracker::shareFinished, this,
+            [this](int, int left, const QString &problem, bool localFailure) {
+                // Quietly in the corner: the searches are safe here and go with a later search.
+                QString notice = QStringLiteral("ShopRank");
+                if (!problem.isEmpty())
+                    notice = localFailure ? QStringLiteral("排名数据库无法读取，未发送到共享库")
+                                          : QStringLiteral("共享库未连接，%1 次待发送").arg(left);
+                setPanel(Panel::Notice, notice);
+                m_panels[std::size_t(Panel::Notice)]->setToolTip(problem);
+            });
 }
 
-SearchContext TForm1::searchContext() const {
-    return {edt2->text(), chk1->isChecked(), edt1->text()};
+Check TForm1::checkInBoxes() const {
+    return Check(Keyword(edt1->text()), Seller(edt2->text()), ModeOf(chk1->isChecked()));
 }
 
 void TForm1::btn3Click() {
@@ -362,101 +346,53 @@ void TForm1::showMessage(const QString &text) {
     box.exec();
 }
 
-void TForm1::clearResults() {
-    m_table.clear();
-}
-
-bool TForm1::showResults(std::string_view block, int page, int pageCount) {
-    const RankedPage added = m_table.show(block, page, pageCount);
-    for (const int rank : added.sellerRanks()) {
-        setPanel(Panel::Rank, ResultTable::rankText(rank));
-        m_sellerFound = true;
-    }
-    for (const QString &message : m_recorder.recordPage(added, searchContext()))
-        showMessage(message);
-    return added.suspect;
-}
-
-SearchView::KeptPage TForm1::keepPage(const QByteArray &page, int number) {
-    const PageArchive::Saved saved = m_archive.keep(page, edt1->text(), number);
-    return {saved.path, saved.problem};
-}
-
-void TForm1::showOutcome() {
-    // A "not found" that rests on pages this program could not read is no verdict: say which.
-    const std::vector<int> &suspect = m_search->suspectPages();
-    if (!m_sellerFound && !suspect.empty()) {
-        QStringList pages;
-        for (const int page : suspect)
-            pages << QString::number(page);
-        setPanel(Panel::Rank,
-                 QStringLiteral("目前没有搜索到你的排名（第 %1 页无法完整识别）").arg(pages.join(u'、')));
+void TForm1::btn1Click() {
+    if (m_run->running()) {
+        m_run->stop();
         return;
     }
-    // Beside the rank, how it moved since the last comparable search.
-    const auto id = m_recorder.searchId();
-    const auto change = id ? QueryChange(*m_store, *id) : std::nullopt;
-    // Nothing to compare with, or not found now as before: nothing moved to tell of.
-    if (!change || change->kind == Change::First || change->kind == Change::Uncertain ||
-        (!m_sellerFound && change->kind == Change::Same))
+    // The marketplace and the history speak GBK: a character it cannot hold would go out as "?".
+    const QString unencodable = GbkUnencodable(edt2->text() + edt1->text());
+    if (!unencodable.isEmpty()) {
+        showMessage(QStringLiteral("用户名或关键字中有 GBK 无法表示的字符：%1\n请删除这些字符后再查询。")
+                        .arg(unencodable));
         return;
-    QString moved;
-    switch (change->kind) {
-    case Change::Up:
-    case Change::Down:
-        moved = QStringLiteral("比上次 %1").arg(ChangeMark(*change));
-        break;
-    case Change::Same:
-        moved = QStringLiteral("与上次相同");
-        break;
-    case Change::Lost:
-        moved = QStringLiteral("掉出，上次第 %1 名").arg(*change->previousBest);
-        break;
-    default: // new
-        moved = ChangeMark(*change);
     }
-    QString text = panelText(Panel::Rank);
-    // The panel shows the last of the seller's rows; the change is of the best.
-    if (m_sellerFound && change->best && text != ResultTable::rankText(*change->best))
-        moved = QStringLiteral("最佳 %1，").arg(*change->best) + moved;
-    setPanel(Panel::Rank, QStringLiteral("%1（%2）").arg(text, moved));
+    m_run->start(checkInBoxes());
 }
 
-void TForm1::queryOrStop() {
-    if (!m_search->searching()) {
-        // The marketplace and the history speak GBK: a character it cannot hold would go out as "?".
-        const QString unencodable = GbkUnencodable(edt2->text() + edt1->text());
-        if (!unencodable.isEmpty()) {
-            showMessage(QStringLiteral("用户名或关键字中有 GBK 无法表示的字符：%1\n请删除这些字符后再查询。")
-                            .arg(unencodable));
-            return;
-        }
-    }
-    m_search->btn1Click();
+void TForm1::htpgt1DoneString(const QByteArray &page, int status) {
+    m_run->search().pageArrived(page, status);
+}
+
+void TForm1::htpgt1Error(FetchFailure why) {
+    m_run->search().fetchFailed(why);
 }
 
 void TForm1::openSavedPages() {
-    if (!QFileInfo::exists(m_archive.folder())) {
+    const QString folder = m_tracker.archive().folder();
+    if (!QFileInfo::exists(folder)) {
         showMessage(QStringLiteral("还没有保存过页面。ShopRank 读不懂的页面会保存在 \"%1\"。")
-                        .arg(QDir::toNativeSeparators(m_archive.folder())));
+                        .arg(QDir::toNativeSeparators(folder)));
         return;
     }
-    open(QUrl::fromLocalFile(m_archive.folder()));
+    open(QUrl::fromLocalFile(folder));
 }
 
 void TForm1::btn2Click() {
-    if (!QFileInfo::exists(m_history.filePath())) {
+    const QString file = m_tracker.history().filePath();
+    if (!QFileInfo::exists(file)) {
         showMessage(QStringLiteral("还没有历史文件。找到你的排名后，它会记录在 \"%1\"。")
-                        .arg(QDir::toNativeSeparators(m_history.filePath())));
+                        .arg(QDir::toNativeSeparators(file)));
         return;
     }
-    open(QUrl::fromLocalFile(m_history.filePath()));
+    open(QUrl::fromLocalFile(file));
 }
 
 void TForm1::mniN1Click() {
-    if (const auto failure = m_history.clear())
+    if (Done cleared = m_tracker.history().clear(); !cleared)
         showMessage(QStringLiteral("无法清除历史文件 \"%1\"：%2")
-                        .arg(QDir::toNativeSeparators(m_history.filePath()), *failure));
+                        .arg(QDir::toNativeSeparators(m_tracker.history().filePath()), cleared.reason()));
 }
 
 void TForm1::exportCsv() {
@@ -468,55 +404,65 @@ void TForm1::exportCsv() {
     if (path.isEmpty())
         return;
     // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
-    if (const auto failure = SaveWhole(path, QByteArray("\xEF\xBB\xBF") + TableCsv(m_table)))
-        showMessage(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), *failure));
+    if (Done saved = SaveWhole(path, QByteArray("\xEF\xBB\xBF") + TableCsv(m_table).toUtf8()); !saved)
+        showMessage(
+            QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
 }
 
 void TForm1::prepareTableMenu(int row) {
     m_menuNick.clear();
     if (row >= 0 && row < m_table.rowCount())
         m_menuNick = FromGbk(View(m_table.row(row).nick));
-    const bool tracked = !m_menuNick.isEmpty() && m_store->trackedShops().contains(m_menuNick);
+    RankStore *store = m_tracker.store();
+    const bool tracked =
+        !m_menuNick.isEmpty() && store && store->trackedShops().valueOr({}).contains(m_menuNick);
     trackShop->setText(tracked ? QStringLiteral("取消跟踪") : QStringLiteral("跟踪此店铺"));
-    trackShop->setEnabled(!m_menuNick.isEmpty() && m_store->usable());
+    trackShop->setEnabled(!m_menuNick.isEmpty() && store);
 }
 
 void TForm1::trackClick() {
-    if (m_menuNick.isEmpty())
+    RankStore *store = m_tracker.store();
+    if (m_menuNick.isEmpty() || !store)
         return;
-    const bool ok = m_store->trackedShops().contains(m_menuNick) ? m_store->untrack(m_menuNick)
-                                                                 : m_store->track(m_menuNick);
-    if (!ok)
-        showMessage(QStringLiteral("无法保存跟踪的店铺：%1").arg(m_store->problem()));
+    const Done done = store->trackedShops().valueOr({}).contains(m_menuNick) ? store->untrack(m_menuNick)
+                                                                             : store->track(m_menuNick);
+    if (!done)
+        showMessage(QStringLiteral("无法保存跟踪的店铺：%1").arg(done.reason()));
 }
 
 void TForm1::showTrend() {
-    if (!m_store->usable()) {
-        showMessage(QStringLiteral("排名数据库 \"%1\" 不可用：%2").arg(m_store->name(), m_store->problem()));
+    RankStore *store = m_tracker.store();
+    if (!store) {
+        showMessage(QStringLiteral("排名数据库 \"%1\" 不可用：%2")
+                        .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem()));
         return;
     }
-    const SearchKey key{edt1->text(), chk1->isChecked(), edt2->text()};
     TrendWindowOptions options;
     options.messageBox = m_options.messageBox;
     if (m_options.saveFileName)
         options.saveFileName = [ask = m_options.saveFileName](const QString &, const QString &,
                                                               const QString &) { return ask(); };
-    // With a shared store, the searches of every machine; the tracked shops are this seller's own.
-    RankStore *store = m_store.get();
-    if (m_shared) {
-        if (!m_sharedStore || !m_sharedStore->usable())
-            m_sharedStore = std::make_unique<RankStore>(OpenSharedStore(*m_shared));
-        if (m_sharedStore->usable()) {
-            store = m_sharedStore.get();
-            options.tracked = m_store->trackedShops().values();
-            options.note = QStringLiteral("显示共享数据库 %1 中所有机器的搜索").arg(m_shared->text());
+    StorePlace local;
+    local.sqlitePath = m_tracker.files().database;
+    StorePlace place = local;
+    // With a shared store, the searches of every machine; the tracked shops are this seller's own. It is
+    // read on the stores' thread: when it is away, this machine's searches are shown instead.
+    if (const auto address = m_tracker.sharedAddress()) {
+        if (*address) {
+            place.shared = address->value();
+            place.timeout = m_tracker.sharedTimeout();
+            options.tracked = store->trackedShops().valueOr({}).values();
+            options.note = QStringLiteral("显示共享数据库 %1 中所有机器的搜索").arg(address->value().text());
+            options.fallback = local;
+            options.fallbackNote =
+                QStringLiteral("无法连接共享数据库 %1（%2），只显示本机的搜索").arg(address->value().text());
         } else {
-            options.note = QStringLiteral("无法连接共享数据库 %1（%2），只显示本机的搜索")
-                               .arg(m_shared->text(), m_sharedStore->problem());
+            options.note = QStringLiteral("shoprank.conf 中的共享数据库地址无法使用：%1，只显示本机的搜索")
+                               .arg(address->reason());
         }
     }
     delete m_trend;
-    m_trend = new TrendWindow(*store, key, options, this);
+    m_trend = new TrendWindow(m_tracker.sharedWorker(), place, checkInBoxes(), options, this);
     m_trend->show();
     m_trend->raise();
     m_trend->activateWindow();
@@ -531,7 +477,7 @@ void TForm1::lst1Click() {
         showMessage(QStringLiteral("List index out of bounds (-1)"));
         return;
     }
-    const LineRank line = RankOfLine(m_history.lines().at(std::size_t(selected.first().row())));
+    const LineRank line = RankOfLine(m_tracker.history().lines().at(std::size_t(selected.first().row())));
     if (!line.rank) {
         showMessage(line.problem);
         return;

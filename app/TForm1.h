@@ -1,15 +1,11 @@
 #pragma once
 
-#include "history/HistoryList.h"
-#include "history/PageArchive.h"
-#include "history/RankRecorder.h"
+#include "core/CheckRun.h"
+#include "core/Tracker.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
 #include "search/SearchController.h"
 #include "search/SearchView.h"
-#include "store/BackgroundSync.h"
-#include "store/RankStore.h"
-#include "store/SharedStore.h"
 
 #include <QString>
 #include <QWidget>
@@ -54,16 +50,17 @@ inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank
 
 // The one window: inputs and buttons on top, the result table, the progress bar and the status bar.
 // Controls and handlers keep the names the program has always used; each says what it is.
-class TForm1 : public QWidget, public SearchView {
+class TForm1 : public QWidget, public SearchDisplay {
     Q_OBJECT
 public:
     explicit TForm1(FormOptions options = {}, QWidget *parent = nullptr);
     ~TForm1() override;
 
     QString panelText(Panel panel) const;
-    SearchController &search() { return *m_search; }
+    SearchController &search() { return m_run->search(); }
     const ResultTable &table() const { return m_table; }
-    const HistoryList &history() const { return m_history; }
+    const HistoryList &history() const { return m_tracker.history(); }
+    Tracker &tracker() { return m_tracker; }
 
     // SearchView
     QString keyword() const override;
@@ -74,45 +71,37 @@ public:
     void setPanel(Panel panel, const QString &text) override;
     void setProgress(int maximum, int position) override;
     void showMessage(const QString &text) override;
-    void clearResults() override;
-    bool showResults(std::string_view block, int page, int pageCount) override;
-    KeptPage keepPage(const QByteArray &page, int number) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildControls();
-    void FormCreate();                   // sets the caption with the version, loads the history file
-    SearchContext searchContext() const; // what the boxes say the search is for
-    void open(const QUrl &url);          // in the desktop's program for it; says so when there is none
-    void queryOrStop(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then the search's btn1Click
-    void btn2Click();   // 历史: opens history.txt
-    void btn3Click();   // 关闭: closes the window, which ends the program
-    void btn4Click();   // 反馈: opens the maker's web page (the logo too)
+    void FormCreate();          // sets the caption with the version, loads the history file
+    Check checkInBoxes() const; // what the boxes say the search is for
+    void open(const QUrl &url); // in the desktop's program for it; says so when there is none
+    void btn1Click(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then starts or stops the search
+    void htpgt1DoneString(const QByteArray &page, int status); // a page arrived: the search reads it
+    void htpgt1Error(FetchFailure why);                        // a page could not be fetched
+    void btn2Click();                                          // 历史: opens history.txt
+    void btn3Click();               // 关闭: closes the window, which ends the program
+    void btn4Click();               // 反馈: opens the maker's web page (the logo too)
     void lv1DblClick();             // opens the selected row's item page
     void lst1Click();               // selects the table row of the clicked history line's rank
     void mniN1Click();              // 清除: empties the history
     void exportCsv();               // 导出 CSV: saves the whole table
     void prepareTableMenu(int row); // lv1's menu for the row under the mouse
     void trackClick(); // 跟踪此店铺 / 取消跟踪: the row's shop, kept in every search or no longer
-    void showTrend();
-    void openSavedPages();
-    void showOutcome(); // after a search: how the rank moved, or why a "not found" is no verdict //
-                        // 打开已保存页面文件夹: the pages this program could not read  // 排名走势: the
-                        // seller's rank over time for the keyword and mode in the boxes
+    void showTrend();  // 排名走势: the seller's rank over time for the check in the boxes
+    void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read
 
     FormOptions m_options;
 
+    Tracker m_tracker; // the data folder and everything kept there
     ResultTable m_table;
-    HistoryList m_history;
-    PageArchive m_archive;      // pages/ beside the history
-    bool m_sellerFound = false; // in the current search
-    std::unique_ptr<RankStore> m_store;
-    RankRecorder m_recorder{m_history};
-    // Declared before the search, which holds on to it.
+    // Declared before the run, which holds on to it.
     CurlFetcher htpgt1; // the page fetcher
-    std::unique_ptr<SearchController> m_search;
+    std::unique_ptr<CheckRun> m_run;
 
     QFrame *pnl1 = nullptr;      // the top band: logo, inputs, history list
     QFrame *pnl3 = nullptr;      // holds the logo
@@ -133,13 +122,10 @@ private:
     QTableView *lv1 = nullptr;   // the result table, painted by RowColours
     QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
     QAction *trackShop = nullptr;
-    QString m_menuNick;                       // the shop of the row the menu was opened on
-    TrendWindow *m_trend = nullptr;           // 排名走势
-    std::optional<SharedAddress> m_shared;    // central= in shoprank.conf
-    std::unique_ptr<RankStore> m_sharedStore; // opened for 排名走势
-    BackgroundSync m_sync;                    // sends each search to the shared store
-    QProgressBar *pb1 = nullptr;              // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;                 // the status bar, one label per Panel
+    QString m_menuNick;             // the shop of the row the menu was opened on
+    TrendWindow *m_trend = nullptr; // 排名走势
+    QProgressBar *pb1 = nullptr;    // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;       // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

@@ -1,5 +1,5 @@
-#include "app/AppVersion.h"
 #include "app/TForm1.h"
+#include "base/AppVersion.h"
 #include "i18n/Translations.h"
 
 #include <QApplication>

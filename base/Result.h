@@ -42,6 +42,7 @@ public:
     const T *operator->() const { return &value(); }
     T &operator*() & { return value(); }
     const T &operator*() const & { return value(); }
+    T &&operator*() && { return std::move(*this).value(); }
 
     // Only when !ok().
     const QString &reason() const { return std::get<1>(m_value).reason(); }

@@ -33,14 +33,18 @@ RankedPage pageOf(int page, int sellerRank = 0) {
     return p;
 }
 
+Check check(const QString &keyword) {
+    return Check(Keyword(keyword), Seller(kSeller), Mode::Normal);
+}
+
 void BM_RecordPageOf40Rows(benchmark::State &state) {
     QTemporaryDir dir;
-    RankStore store = RankStore::openSqlite(dir.filePath(QStringLiteral("bench.sqlite")));
+    RankStore store = std::move(*RankStore::openSqlite(dir.filePath(QStringLiteral("bench.sqlite"))));
     const RankedPage page = pageOf(1, 7);
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         state.PauseTiming();
-        const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, now);
+        const auto id = store.beginSearch(check(QStringLiteral("丁字裤")), now);
         state.ResumeTiming();
         if (!store.recordPage(*id, page))
             state.SkipWithError("not recorded");
@@ -58,13 +62,13 @@ const QString &bigDatabase() {
         QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("big.sqlite")) : kept;
         if (!kept.isEmpty() && QFileInfo::exists(kept))
             return path;
-        RankStore store = RankStore::openSqlite(path);
-        store.track(QStringLiteral("对手一"));
-        store.track(QStringLiteral("对手二"));
+        RankStore store = std::move(*RankStore::openSqlite(path));
+        (void)store.track(QStringLiteral("对手一"));
+        (void)store.track(QStringLiteral("对手二"));
         const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < 20000; ++i) {
             const QString keyword = i % 2 ? QStringLiteral("连衣裙") : QStringLiteral("丁字裤");
-            const auto id = store.beginSearch({keyword, false, kSeller}, start.addSecs(i * 1800LL));
+            const auto id = store.beginSearch(check(keyword), start.addSecs(i * 1800LL));
             for (int page = 1; page <= 3; ++page) {
                 RankedPage p = pageOf(page, i % 7 == 0 ? 0 : 5 + i % 90);
                 for (RankedRow &row : p.rows)
@@ -72,9 +76,9 @@ const QString &bigDatabase() {
                         row.nick =
                             ToGbk(row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一"))
                                 .toStdString();
-                store.recordPage(*id, p);
+                (void)store.recordPage(*id, p);
             }
-            store.endSearch(*id, SearchEnd::LastPage, start.addSecs(i * 1800LL + 5));
+            (void)store.endSearch(*id, SearchEnd::LastPage, 3, start.addSecs(i * 1800LL + 5));
         }
         return path;
     }();
@@ -82,10 +86,10 @@ const QString &bigDatabase() {
 }
 
 void BM_TrendOver10000Searches(benchmark::State &state) {
-    RankStore store = RankStore::openSqlite(bigDatabase());
+    RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
     std::size_t searches = 0;
     for (auto _ : state) {
-        const auto trend = QueryTrend(store, {QStringLiteral("丁字裤"), false, kSeller});
+        const auto trend = store.trend(check(QStringLiteral("丁字裤")));
         searches = trend ? trend->searches.size() : 0;
         benchmark::DoNotOptimize(searches);
     }
@@ -98,15 +102,16 @@ const QString &manyChecks() {
     static QTemporaryDir dir;
     static const QString file = [] {
         QString path = dir.filePath(QStringLiteral("checks.sqlite"));
-        RankStore store = RankStore::openSqlite(path);
+        RankStore store = std::move(*RankStore::openSqlite(path));
         const QDateTime start(QDate(2025, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < 10000; ++i) {
             const int pair = i % 200;
-            const SearchKey key{QStringLiteral("关键字 %1").arg(pair / 2), pair % 2 == 1, kSeller};
+            const Check key(Keyword(QStringLiteral("关键字 %1").arg(pair / 2)), Seller(kSeller),
+                            ModeOf(pair % 2 == 1));
             const auto id = store.beginSearch(key, start.addSecs(i * 600LL));
-            store.recordPage(*id, pageOf(1, (i * 7) % 50));
-            store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage,
-                            start.addSecs(i * 600LL + 5));
+            (void)store.recordPage(*id, pageOf(1, (i * 7) % 50));
+            (void)store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, 1,
+                                  start.addSecs(i * 600LL + 5));
         }
         return path;
     }();
@@ -114,10 +119,10 @@ const QString &manyChecks() {
 }
 
 void BM_ChangesOver200Checks(benchmark::State &state) {
-    RankStore store = RankStore::openSqlite(manyChecks());
+    RankStore store = std::move(*RankStore::openSqlite(manyChecks()));
     std::size_t checks = 0;
     for (auto _ : state) {
-        const auto changes = QueryChanges(store);
+        const auto changes = store.changes();
         checks = changes ? changes->size() : 0;
         benchmark::DoNotOptimize(checks);
     }
@@ -127,13 +132,12 @@ BENCHMARK(BM_ChangesOver200Checks)->Unit(benchmark::kMillisecond);
 
 // The change of the check just made, against 10,000 searches of its keyword.
 void BM_ChangeOfOneCheck(benchmark::State &state) {
-    RankStore store = RankStore::openSqlite(bigDatabase());
-    const auto id =
-        store.beginSearch({QStringLiteral("丁字裤"), false, kSeller}, QDateTime::currentDateTimeUtc());
-    store.recordPage(*id, pageOf(1, 9));
-    store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+    RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
+    const auto id = store.beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
+    (void)store.recordPage(*id, pageOf(1, 9));
+    (void)store.endSearch(*id, SearchEnd::LastPage, 1, QDateTime::currentDateTimeUtc());
     for (auto _ : state)
-        benchmark::DoNotOptimize(QueryChange(store, *id));
+        benchmark::DoNotOptimize(store.changeOf(*id));
 }
 BENCHMARK(BM_ChangeOfOneCheck)->Unit(benchmark::kMicrosecond);
 
@@ -147,16 +151,16 @@ void BM_GrowthPer100PageSearch(benchmark::State &state) {
             // Closing the last connection checkpoints the WAL into the file.
             return QFileInfo(path).size();
         };
-        { RankStore store = RankStore::openSqlite(path); }
+        { (void)RankStore::openSqlite(path); }
         const qint64 before = size();
         {
-            RankStore store = RankStore::openSqlite(path);
+            RankStore store = std::move(*RankStore::openSqlite(path));
             for (int search = 0; search < 20; ++search) {
-                const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, kSeller},
-                                                  QDateTime::currentDateTimeUtc());
+                const auto id =
+                    store.beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
                 for (int page = 1; page <= 100; ++page)
-                    store.recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
-                store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+                    (void)store.recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
+                (void)store.endSearch(*id, SearchEnd::LastPage, 100, QDateTime::currentDateTimeUtc());
             }
         }
         bytes = double(size() - before) / 20;

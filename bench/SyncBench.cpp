@@ -20,13 +20,14 @@ namespace {
 test::PostgresServer *server = nullptr;
 
 SharedAddress address() {
-    return std::get<SharedAddress>(ParseSharedAddress(server->url()));
+    return *ParseSharedAddress(server->url());
 }
 
 // A search of `pages` pages with the seller on every tenth: what the database keeps of it.
 void recordSearch(RankStore &store, int pages) {
-    const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, QStringLiteral("小店A")},
-                                      QDateTime::currentDateTimeUtc());
+    const auto id = store.beginSearch(
+        Check(Keyword(QStringLiteral("丁字裤")), Seller(QStringLiteral("小店A")), Mode::Normal),
+        QDateTime::currentDateTimeUtc());
     for (int page = 1; page <= pages; ++page) {
         RankedPage p;
         p.page = page;
@@ -39,9 +40,9 @@ void recordSearch(RankStore &store, int pages) {
                  ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款").arg(rank)).toStdString(), "39.90",
                  "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
         }
-        store.recordPage(*id, p);
+        (void)store.recordPage(*id, p);
     }
-    store.endSearch(*id, SearchEnd::LastPage, QDateTime::currentDateTimeUtc());
+    (void)store.endSearch(*id, SearchEnd::LastPage, pages, QDateTime::currentDateTimeUtc());
 }
 
 void BM_PushOne100PageSearch(benchmark::State &state) {
@@ -50,13 +51,13 @@ void BM_PushOne100PageSearch(benchmark::State &state) {
         return;
     }
     QTemporaryDir dir;
-    RankStore local = RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite")));
-    RankStore shared = OpenSharedStore(address());
+    RankStore local = std::move(*RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite"))));
+    RankStore shared = std::move(*OpenSharedStore(address()));
     for (auto _ : state) {
         state.PauseTiming();
         recordSearch(local, 100);
         state.ResumeTiming();
-        if (SendUnsent(local, shared).sent != 1)
+        if (local.sendUnsentTo(shared).sent != 1)
             state.SkipWithError("not sent");
     }
 }
@@ -70,12 +71,12 @@ void BM_Sync1000UnsentSearches(benchmark::State &state) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        RankStore local = RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite")));
+        RankStore local = std::move(*RankStore::openSqlite(dir.filePath(QStringLiteral("local.sqlite"))));
         for (int i = 0; i < 1000; ++i)
             recordSearch(local, 3);
-        RankStore shared = OpenSharedStore(address());
+        RankStore shared = std::move(*OpenSharedStore(address()));
         state.ResumeTiming();
-        if (SendUnsent(local, shared).sent != 1000)
+        if (local.sendUnsentTo(shared).sent != 1000)
             state.SkipWithError("not all sent");
     }
 }

@@ -145,7 +145,9 @@ QString CliUsage(Command command) {
         "when interrupted by Ctrl-C or SIGTERM.\n");
 }
 
-std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments) {
+namespace {
+
+std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     CliOptions options;
     QStringList args = arguments;
     if (!args.isEmpty())
@@ -328,6 +330,15 @@ std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments
         break;
     }
     return options;
+}
+
+} // namespace
+
+Result<CliOptions> ParseCliArguments(const QStringList &arguments) {
+    auto parsed = parse(arguments);
+    if (auto *problem = std::get_if<QString>(&parsed))
+        return Fail(*problem);
+    return std::get<CliOptions>(std::move(parsed));
 }
 
 } // namespace shoprank

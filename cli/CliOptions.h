@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Result.h"
 #include "format/SafeText.h"
 #include "search/SearchAddress.h"
 
@@ -68,7 +69,7 @@ struct CliOptions {
 QString CliUsage(Command command);
 
 // Reads the arguments after the program name; a one-line message for the user when they are not usable.
-std::variant<CliOptions, QString> ParseCliArguments(const QStringList &arguments);
+Result<CliOptions> ParseCliArguments(const QStringList &arguments);
 
 // A host name or IPv4 address with an optional port: nothing that could change the rest of an address.
 bool IsHostAndPort(const QString &text);

@@ -1,66 +1,70 @@
 #include "cli/CliRunner.h"
 
-#include "cli/Checks.h"
-#include "cli/HeadlessSearch.h"
+#include "base/ReadAtMost.h"
 #include "cli/Interrupts.h"
 #include "cli/ParseCommand.h"
-#include "gbk/Gbk.h"
-#include "history/DataFolder.h"
-#include "history/HistoryImport.h"
-#include "history/HistoryList.h"
-#include "history/PageArchive.h"
-#include "history/RankRecorder.h"
+#include "core/ChangeWords.h"
+#include "core/CheckFile.h"
+#include "core/CheckRun.h"
+#include "core/DataFolder.h"
+#include "core/ListRun.h"
+#include "core/Tracker.h"
+#include "output/ChangesFormat.h"
+#include "output/TrendFormat.h"
 #include "results/ResultExport.h"
-#include "scrape/CrackLink.h"
-#include "scrape/PageFields.h"
-#include "store/Changes.h"
-#include "store/SharedStore.h"
-#include "store/Trend.h"
-#include "store/TrendFormat.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QThread>
-#include <QTimer>
-
-#include <memory>
 
 namespace shoprank {
 
 namespace {
 
-// Where this run keeps and reads its files: the folder of --history when given, else the data folder
-// the window uses.
-struct Places {
-    QString folder;
-    QString history;
-    QString database;
-    std::optional<QString> central;
-};
+// A list file holds a few hundred lines; one this large is no list.
+constexpr qint64 kListFileLimit = 16LL * 1024 * 1024;
 
-Places placesOf(const CliOptions &options) {
-    Places places;
-    places.history = options.historyFile.isEmpty()
-                         ? QDir(DataFolder()).filePath(QStringLiteral("history.txt"))
-                         : options.historyFile;
-    places.folder = QFileInfo(places.history).absolutePath();
-    places.database = options.databaseFile.isEmpty()
-                          ? QDir(places.folder).filePath(QStringLiteral("shoprank.sqlite"))
-                          : options.databaseFile;
-    if (!options.central.isEmpty())
-        places.central = options.central;
-    else
-        places.central = ConfiguredSharedAddress(places.folder);
-    return places;
+// Where this run keeps and reads its files: the folder of --history when given, else the data folder the
+// window uses.
+DataFiles filesOf(const CliOptions &options) {
+    const QString history =
+        options.historyFile.isEmpty() ? DataFiles::in(DataFolder()).history : options.historyFile;
+    return DataFiles::beside(history, options.databaseFile);
 }
 
-QString modeWord(bool popular) {
-    return popular ? QStringLiteral("popular") : QStringLiteral("normal");
+TrackerOptions trackerOptions(const CliOptions &options) {
+    TrackerOptions tracker;
+    tracker.host = options.host;
+    tracker.pageLimit = options.pages;
+    return tracker;
+}
+
+std::unique_ptr<Tracker> trackerFor(const CliOptions &options) {
+    auto tracker = std::make_unique<Tracker>(filesOf(options), trackerOptions(options));
+    if (!options.central.isEmpty())
+        tracker->setSharedAddress(options.central);
+    return tracker;
+}
+
+// The terminal has no boxes: the check is the one given, and what the search would show in a box it
+// ends with is printed in the summary instead.
+class TerminalDisplay : public SearchDisplay {
+public:
+    explicit TerminalDisplay(Check check) : m_check(std::move(check)) {}
+    QString keyword() const override { return m_check.keyword(); }
+    bool popular() const override { return m_check.popular(); }
+    void showMessage(const QString &) override {}
+
+private:
+    Check m_check;
+};
+
+QString modeWord(const Check &check) {
+    return check.popular() ? QStringLiteral("popular") : QStringLiteral("normal");
 }
 
 QString ranksText(const std::vector<int> &ranks, const QString &separator) {
@@ -75,153 +79,46 @@ QString suspectNote(const std::vector<int> &pages) {
         .arg(ranksText(pages, QStringLiteral(", ")));
 }
 
-// The shared store: sends what it lacks (this run's searches and any left from before).
-void sendToSharedStore(const Places &places, RankStore &local, Terminal &terminal) {
-    if (!places.central || !local.usable())
-        return;
-    const auto address = ParseSharedAddress(*places.central);
-    if (const auto *problem = std::get_if<QString>(&address)) {
-        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(*problem));
-        return;
-    }
-    RankStore shared = OpenSharedStore(std::get<SharedAddress>(address));
-    const SyncResult sync = SendUnsent(local, shared);
-    if (sync.problem)
-        terminal.err(
-            QCoreApplication::translate(
-                "Cli",
-                "shoprank-cli: the shared store %1 was not reached (%2); %3 searches wait for the next "
-                "run or shoprank-cli sync\n")
-                .arg(std::get<SharedAddress>(address).text(), *sync.problem)
-                .arg(sync.left));
-}
-
-// The store trend and changes read: the shared one when configured and reachable, else this machine's.
-std::unique_ptr<RankStore> readingStore(const CliOptions &options, const Places &places, Terminal &terminal) {
-    if (places.central && !options.local) {
-        const auto address = ParseSharedAddress(*places.central);
-        if (const auto *problem = std::get_if<QString>(&address)) {
-            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(*problem));
-        } else {
-            auto shared = std::make_unique<RankStore>(OpenSharedStore(std::get<SharedAddress>(address)));
-            if (shared->usable())
-                return shared;
-            terminal.err(QCoreApplication::translate(
-                             "Cli",
-                             "shoprank-cli: the shared store %1 was not reached (%2); showing this machine's "
-                             "searches only\n")
-                             .arg(std::get<SharedAddress>(address).text(), shared->problem()));
-        }
-    }
-    return std::make_unique<RankStore>(RankStore::openSqlite(places.database));
-}
-
-QByteArray bomFor(const CliOptions &options, const Terminal &terminal) {
-    return options.bom && options.format == OutputFormat::Csv && terminal.utf8() ? QByteArray("\xEF\xBB\xBF")
-                                                                                 : QByteArray();
-}
-
-// What all checks of a run share: the history, the database, the page folder.
-struct Keeping {
-    std::unique_ptr<HistoryList> history;
-    std::unique_ptr<RankStore> store;
-    std::unique_ptr<RankRecorder> recorder;
-    std::unique_ptr<PageArchive> archive;
-};
-
-std::optional<Keeping> openKeeping(const Places &places, Terminal &terminal) {
-    Keeping k;
-    k.history = std::make_unique<HistoryList>(places.history);
-    // A history that cannot be read would be overwritten by the first save: better not to start.
-    if (const auto problem = k.history->load()) {
-        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(*problem));
-        return std::nullopt;
-    }
-    k.store = std::make_unique<RankStore>(OpenRankStore(places.database, k.history->lines()));
-    k.recorder = std::make_unique<RankRecorder>(*k.history, k.store.get());
-    k.archive = std::make_unique<PageArchive>(places.folder);
-    return k;
-}
-
-// One check run to its end, Ctrl-C stopping it.
-struct Ran {
-    CheckResult result;
-    QByteArray rows;                   // in the output format
-    std::vector<QStringList> rowCells; // rank, nick, title, price, link
-    std::optional<Change> change;
-};
-
-Ran runCheck(const Check &check, const CliOptions &options, Keeping &keeping, Terminal &terminal,
-             Interrupts &interrupts, const QString &progressPrefix) {
-    HeadlessSearch::Settings settings;
-    settings.host = options.host;
-    settings.pages = options.pages;
-    settings.progress = [&terminal, progressPrefix](int page, int total) {
-        terminal.progress(progressPrefix +
-                          QCoreApplication::translate("Cli", "page %1 of %2")
-                              .arg(page)
-                              .arg(total > 0 ? QString::number(total) : QStringLiteral("?")));
-    };
-    HeadlessSearch search(check, settings, *keeping.recorder, *keeping.archive);
-    search.onWarning = [&terminal](const QString &message) { terminal.err(message + u'\n'); };
-    const QMetaObject::Connection stop =
-        QObject::connect(&interrupts, &Interrupts::interrupted, &search, [&search] { search.stop(); });
-    Ran ran;
-    if (interrupts.received() == 0)
-        ran.result = search.run();
-    else
-        ran.result.end = SearchEnd::Stopped;
-    QObject::disconnect(stop);
-    terminal.endProgress();
-    const ResultTable &table = search.table();
-    ran.rows = options.format == OutputFormat::Csv    ? TableCsv(table)
-               : options.format == OutputFormat::Json ? TableJson(table)
-                                                      : TableText(table);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        QStringList cells;
-        for (int c = 0; c < ResultTable::ColumnCount; ++c)
-            cells << table.data(table.index(row, c), Qt::DisplayRole).toString();
-        ran.rowCells.push_back(cells);
-    }
-    if (ran.result.searchId && keeping.store->usable())
-        ran.change = QueryChange(*keeping.store, *ran.result.searchId);
-    return ran;
-}
-
-QJsonArray rowsJson(const std::vector<QStringList> &rows) {
-    QJsonArray array;
-    for (const QStringList &cells : rows)
-        array.append(QJsonObject{{QStringLiteral("rank"), cells[ResultTable::Rank].toInt()},
-                                 {QStringLiteral("nick"), cells[ResultTable::Nick]},
-                                 {QStringLiteral("title"), cells[ResultTable::Title]},
-                                 {QStringLiteral("price"), cells[ResultTable::Price]},
-                                 {QStringLiteral("link"), cells[ResultTable::Link]}});
-    return array;
-}
-
-// Found, not found, could not tell, failed: what the exit status and a batch's summary say.
-QString statusWord(const CheckResult &r) {
-    if (r.found())
+// found, not_found, failed, uncertain, stopped: the status as CSV and JSON name it.
+QString statusWord(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::Found:
         return QStringLiteral("found");
-    if (r.failed())
+    case CheckStatus::NotFound:
+        return QStringLiteral("not_found");
+    case CheckStatus::Failed:
         return QStringLiteral("failed");
-    if (r.uncertain())
+    case CheckStatus::Uncertain:
         return QStringLiteral("uncertain");
-    if (r.end == SearchEnd::Stopped)
+    case CheckStatus::Stopped:
         return QStringLiteral("stopped");
-    return QStringLiteral("not_found");
+    }
+    return {};
 }
 
-int exitOf(const CheckResult &r) {
-    if (r.failed())
+int exitOf(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::Failed:
         return kSearchFailed;
-    if (r.found())
+    case CheckStatus::Found:
         return kFound;
-    return r.uncertain() ? kUncertain : kNotFound;
+    case CheckStatus::Uncertain:
+        return kUncertain;
+    default:
+        return kNotFound;
+    }
 }
 
-int interruptedExit(const Interrupts &interrupts) {
-    return kInterrupted + interrupts.received();
+int outputFailed(Terminal &terminal) {
+    terminal.err(
+        QCoreApplication::translate("Cli", "shoprank-cli: standard output could not be written: %1\n")
+            .arg(terminal.outProblem()));
+    return kSearchFailed;
+}
+
+// The change, when there is one to tell: a check that failed has none.
+std::optional<Change> changeOf(const CheckResult &r) {
+    return r.status() == CheckStatus::Failed || r.status() == CheckStatus::Stopped ? std::nullopt : r.change;
 }
 
 // The change as the summary of one check says it.
@@ -234,275 +131,398 @@ QString changeLine(const std::optional<Change> &change) {
     return text + u'\n';
 }
 
-int outputFailed(Terminal &terminal) {
-    terminal.err(
-        QCoreApplication::translate("Cli", "shoprank-cli: standard output could not be written: %1\n")
-            .arg(terminal.outProblem()));
-    return kSearchFailed;
+QJsonArray rowsJson(const ResultTable &table) {
+    return QJsonDocument::fromJson(TableJson(table).toUtf8()).array();
+}
+
+QString rowsAs(const ResultTable &table, OutputFormat format) {
+    return format == OutputFormat::Csv    ? TableCsv(table)
+           : format == OutputFormat::Json ? TableJson(table)
+                                          : TableText(table);
+}
+
+// Sends what the shared store lacks, after the run; Ctrl-C stops it between two searches.
+void share(Tracker &tracker, Terminal &terminal) {
+    const auto address = tracker.sharedAddress();
+    if (!address)
+        return;
+    if (!*address) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(address->reason()));
+        return;
+    }
+    const RankStore::Sent sent = tracker.shareNow([] { return Interrupts::pending() != 0; });
+    if (!sent.problem)
+        return;
+    if (sent.localFailure)
+        terminal.err(
+            QCoreApplication::translate(
+                "Cli",
+                "shoprank-cli: the rank database %1 could not be read to send its searches to the shared "
+                "store: %2\n")
+                .arg(QDir::toNativeSeparators(tracker.files().database), *sent.problem));
+    else
+        terminal.err(
+            QCoreApplication::translate(
+                "Cli",
+                "shoprank-cli: the shared store %1 was not reached (%2); %3 searches wait for the next "
+                "run or shoprank-cli sync\n")
+                .arg(address->value().text(), *sent.problem)
+                .arg(sent.left));
+}
+
+// Runs one check to its end, Ctrl-C stopping it.
+void runToEnd(CheckRun &run, const Check &check, Interrupts &interrupts) {
+    QEventLoop loop;
+    QObject::connect(&run, &CheckRun::finished, &loop, &QEventLoop::quit);
+    const QMetaObject::Connection stop =
+        QObject::connect(&interrupts, &Interrupts::interrupted, &run, [&run] { run.stop(); });
+    if (interrupts.received() == 0) {
+        run.start(check);
+        if (run.running())
+            loop.exec();
+    }
+    QObject::disconnect(stop);
 }
 
 int runSearch(const CliOptions &options, Terminal &terminal) {
-    const Places places = placesOf(options);
-    auto keeping = openKeeping(places, terminal);
-    if (!keeping)
+    auto tracker = trackerFor(options);
+    // A history that cannot be read would be overwritten by the first save: better not to start.
+    if (Done loaded = tracker->loadHistory(); !loaded) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
         return kBadArguments;
+    }
     Interrupts interrupts;
-    const Check check{options.keyword, options.seller, options.popular, 0};
-    const Ran ran = runCheck(check, options, *keeping, terminal, interrupts, QString());
-    terminal.outBytes(bomFor(options, terminal) + ran.rows);
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    TerminalDisplay display(check);
+    CheckRun run(*tracker, display);
+    QObject::connect(&run, &CheckRun::warning,
+                     [&terminal](const QString &message) { terminal.err(message + u'\n'); });
+    QObject::connect(&run, &CheckRun::fetching, [&terminal](int page, int total) {
+        terminal.progress(QCoreApplication::translate("Cli", "page %1 of %2")
+                              .arg(page)
+                              .arg(total > 0 ? QString::number(total) : QStringLiteral("?")));
+    });
+    runToEnd(run, check, interrupts);
+    terminal.endProgress();
+    const CheckResult &r = run.result();
+    terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +
+                 rowsAs(run.table(), options.format));
 
-    const CheckResult &r = ran.result;
     QString summary = QCoreApplication::translate("Cli", "pages fetched: %1\nrows: %2\n")
                           .arg(r.pagesRead)
-                          .arg(ran.rowCells.size());
+                          .arg(run.table().rowCount());
+    const CheckStatus status = r.status();
     if (r.found())
         summary += QCoreApplication::translate("Cli", "%1: rank %2\n")
                        .arg(options.seller, ranksText(r.ranks, QStringLiteral(", ")));
-    else if (r.uncertain())
+    else if (status == CheckStatus::Uncertain)
         summary += QCoreApplication::translate("Cli", "%1: not found, but %2\n")
                        .arg(options.seller, suspectNote(r.suspectPages));
     else
         summary += QCoreApplication::translate("Cli", "%1: not found\n").arg(options.seller);
-    if (!r.failed() && r.end != SearchEnd::Stopped)
-        summary += changeLine(ran.change);
+    summary += changeLine(changeOf(r));
     terminal.err(summary);
-    if (r.failed())
+    if (status == CheckStatus::Failed)
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(r.problem));
 
-    sendToSharedStore(places, *keeping->store, terminal);
+    share(*tracker, terminal);
     if (terminal.outFailed())
         return outputFailed(terminal);
-    if (interrupts.received())
-        return interruptedExit(interrupts);
-    return exitOf(r);
+    if (const int signal = interrupts.received() ? interrupts.received() : Interrupts::pending())
+        return kInterrupted + signal;
+    return exitOf(status);
 }
 
-int runBatch(const CliOptions &options, Terminal &terminal) {
-    QFile file;
-    const bool stdinFile = options.file == QStringLiteral("-");
-    if (stdinFile ? !file.open(stdin, QIODevice::ReadOnly)
-                  : (file.setFileName(options.file), !file.open(QIODevice::ReadOnly))) {
-        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: %1: %2\n")
-                         .arg(options.file, file.errorString()));
-        return kBadArguments;
+// The summary of one check of a batch, in the format asked for.
+class BatchOutput {
+public:
+    BatchOutput(const CliOptions &options, Terminal &terminal) : m_options(options), m_terminal(terminal) {
+        m_table.push_back(
+            {QCoreApplication::translate("Cli", "keyword"), QCoreApplication::translate("Cli", "mode"),
+             QCoreApplication::translate("Cli", "seller"), QCoreApplication::translate("Cli", "status"),
+             QCoreApplication::translate("Cli", "ranks"), QCoreApplication::translate("Cli", "pages"),
+             QCoreApplication::translate("Cli", "change"), QCoreApplication::translate("Cli", "before"),
+             QCoreApplication::translate("Cli", "note")});
     }
-    const auto read = ReadChecks(file.readAll());
-    if (const auto *problem = std::get_if<QString>(&read)) {
-        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n")
-                         .arg(stdinFile ? QCoreApplication::translate("Cli", "standard input") : options.file,
-                              *problem));
-        return kBadArguments;
-    }
-    std::vector<Check> checks = std::get<std::vector<Check>>(read);
-    if (options.shard)
-        checks = ShardOf(checks, options.shard->k, options.shard->n);
 
-    const Places places = placesOf(options);
-    auto keeping = openKeeping(places, terminal);
-    if (!keeping)
-        return kBadArguments;
-    Interrupts interrupts;
-
-    const bool csv = options.format == OutputFormat::Csv;
-    const bool json = options.format == OutputFormat::Json;
-    std::vector<QStringList> table{
-        {QCoreApplication::translate("Cli", "keyword"), QCoreApplication::translate("Cli", "mode"),
-         QCoreApplication::translate("Cli", "seller"), QCoreApplication::translate("Cli", "ranks"),
-         QCoreApplication::translate("Cli", "pages"), QCoreApplication::translate("Cli", "change"),
-         QCoreApplication::translate("Cli", "before")}};
-    QString rowTables;
-    bool headerWritten = false;
-    int status = kFound;
-    bool anyNotFound = false, anyFailed = false, anyUncertain = false;
-
-    for (std::size_t i = 0; i < checks.size() && !interrupts.received(); ++i) {
-        const Check &check = checks[i];
-        // The same courtesy between checks as between pages.
-        if (i > 0) {
-            QEventLoop wait;
-            QTimer::singleShot(100, Qt::PreciseTimer, &wait, &QEventLoop::quit);
-            QObject::connect(&interrupts, &Interrupts::interrupted, &wait, &QEventLoop::quit);
-            wait.exec();
-            if (interrupts.received())
-                break;
-        }
-        const QString prefix =
-            QCoreApplication::translate("Cli", "check %1 of %2: ").arg(i + 1).arg(checks.size());
-        const Ran ran = runCheck(check, options, *keeping, terminal, interrupts, prefix);
-        const CheckResult &r = ran.result;
-        anyFailed = anyFailed || r.failed();
-        anyUncertain = anyUncertain || r.uncertain();
-        anyNotFound = anyNotFound || (!r.found() && !r.failed() && !r.uncertain());
-        const bool report = !options.changesOnly || r.failed() || r.uncertain() ||
-                            (ran.change && ran.change->moved(options.threshold));
-        if (!report)
-            continue;
-
-        const QString change = ran.change && !r.failed() ? ChangeField(*ran.change) : QString();
+    void add(const CheckResult &r, const ResultTable &rows) {
+        const Check &check = r.check;
+        const CheckStatus status = r.status();
+        const std::optional<Change> change = changeOf(r);
+        const QString changeField = change ? ChangeField(*change) : QString();
         // The best rank of the comparable search before, when there was one and it found the seller.
-        const int before = ran.change && ran.change->previousBest ? *ran.change->previousBest : 0;
-        QString ranksCell;
-        if (r.found())
-            ranksCell = ranksText(r.ranks, QStringLiteral(", "));
-        else if (r.failed())
-            ranksCell = QCoreApplication::translate("Cli", "failed: %1").arg(r.problem);
-        else if (r.uncertain())
-            ranksCell =
-                QCoreApplication::translate("Cli", "not found, but %1").arg(suspectNote(r.suspectPages));
-        else if (r.end == SearchEnd::Stopped)
-            ranksCell = QCoreApplication::translate("Cli", "stopped");
-        else
-            ranksCell = QCoreApplication::translate("Cli", "not found");
-        const QString reason =
-            r.failed() ? r.problem : (r.uncertain() ? suspectNote(r.suspectPages) : QString());
-
-        if (json) {
+        const int before = change && change->previousBest ? *change->previousBest : 0; // 0: none
+        const QString note = status == CheckStatus::Failed      ? r.problem
+                             : status == CheckStatus::Uncertain ? suspectNote(r.suspectPages)
+                                                                : QString();
+        if (m_options.format == OutputFormat::Json) {
             QJsonArray ranks;
             for (const int rank : r.ranks)
                 ranks.append(rank);
             QJsonObject line{
-                {QStringLiteral("keyword"), check.keyword},
-                {QStringLiteral("mode"), modeWord(check.popular)},
-                {QStringLiteral("seller"), check.seller},
-                {QStringLiteral("status"), statusWord(r)},
+                {QStringLiteral("keyword"), check.keyword()},
+                {QStringLiteral("mode"), modeWord(check)},
+                {QStringLiteral("seller"), check.seller()},
+                {QStringLiteral("status"), statusWord(status)},
                 {QStringLiteral("ranks"), ranks},
                 {QStringLiteral("pages_read"), r.pagesRead},
                 {QStringLiteral("previous_best"), before > 0 ? QJsonValue(before) : QJsonValue()},
-                {QStringLiteral("change"), change.isEmpty() ? QJsonValue()
-                                           : (change.toInt() != 0 || change == QStringLiteral("0"))
-                                               ? QJsonValue(change.toInt())
-                                               : QJsonValue(change)},
-                {QStringLiteral("reason"), reason}};
-            if (options.rows)
-                line.insert(QStringLiteral("rows"), rowsJson(ran.rowCells));
-            terminal.out(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) + u'\n');
-        } else if (csv) {
-            QStringList head{
-                QStringLiteral("keyword"),       QStringLiteral("mode"),   QStringLiteral("seller"),
-                QStringLiteral("status"),        QStringLiteral("ranks"),  QStringLiteral("pages_read"),
-                QStringLiteral("previous_best"), QStringLiteral("change"), QStringLiteral("reason")};
-            const QStringList summary{check.keyword,
-                                      modeWord(check.popular),
-                                      check.seller,
-                                      statusWord(r),
+                {QStringLiteral("change"), !change ? QJsonValue()
+                                           : (change->kind == Change::Up || change->kind == Change::Down ||
+                                              change->kind == Change::Same)
+                                               ? QJsonValue(changeField.toInt())
+                                               : QJsonValue(changeField)},
+                {QStringLiteral("reason"), note}};
+            if (m_options.rows)
+                line.insert(QStringLiteral("rows"), rowsJson(rows));
+            m_terminal.out(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) + u'\n');
+        } else if (m_options.format == OutputFormat::Csv) {
+            const QStringList summary{check.keyword(),
+                                      modeWord(check),
+                                      check.seller(),
+                                      statusWord(status),
                                       ranksText(r.ranks, QStringLiteral(" ")),
                                       QString::number(r.pagesRead),
                                       before > 0 ? QString::number(before) : QString(),
-                                      change,
-                                      reason};
+                                      changeField,
+                                      note};
             QString text;
-            if (!headerWritten) {
-                text = QString::fromUtf8(bomFor(options, terminal));
-                if (options.rows)
+            if (!m_headerWritten) {
+                QStringList head{
+                    QStringLiteral("keyword"),       QStringLiteral("mode"),   QStringLiteral("seller"),
+                    QStringLiteral("status"),        QStringLiteral("ranks"),  QStringLiteral("pages_read"),
+                    QStringLiteral("previous_best"), QStringLiteral("change"), QStringLiteral("reason")};
+                if (m_options.rows)
                     head << QStringLiteral("rank") << QStringLiteral("nick") << QStringLiteral("title")
                          << QStringLiteral("price") << QStringLiteral("link");
-                text += CsvRecord(head);
-                headerWritten = true;
+                text = (m_options.bom ? m_terminal.byteOrderMark() : QString()) + CsvRecord(head);
+                m_headerWritten = true;
             }
             // With --rows every record is a row, the check's summary repeated beside it: one table.
-            if (options.rows && !ran.rowCells.empty())
-                for (const QStringList &cells : ran.rowCells)
+            if (m_options.rows && rows.rowCount() > 0) {
+                for (int row = 0; row < rows.rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < ResultTable::ColumnCount; ++c)
+                        cells << rows.data(rows.index(row, c), Qt::DisplayRole).toString();
                     text += CsvRecord(summary + cells);
-            else
-                text += CsvRecord(options.rows ? summary + QStringList(5, QString()) : summary);
-            terminal.out(text);
+                }
+            } else {
+                text += CsvRecord(m_options.rows ? summary + QStringList(5, QString()) : summary);
+            }
+            m_terminal.out(text);
         } else {
-            table.push_back({check.keyword,
-                             check.popular ? QCoreApplication::translate("Cli", "popular")
-                                           : QCoreApplication::translate("Cli", "normal"),
-                             check.seller, ranksCell, QString::number(r.pagesRead),
-                             ran.change && !r.failed() ? ChangeMark(*ran.change) : QString(),
-                             before > 0 ? QString::number(before) : QString()});
-            if (options.rows)
-                rowTables += QStringLiteral("\n== %1 (%2) — %3\n")
-                                 .arg(check.keyword,
-                                      check.popular ? QCoreApplication::translate("Cli", "popular")
-                                                    : QCoreApplication::translate("Cli", "normal"),
-                                      check.seller) +
-                             QString::fromUtf8(ran.rows);
+            m_table.push_back({check.keyword(), ModeText(check.mode()), check.seller(), StatusText(status),
+                               ranksText(r.ranks, QStringLiteral(", ")), QString::number(r.pagesRead),
+                               change ? ChangeMark(*change) : QString(),
+                               before > 0 ? QString::number(before) : QString(), note});
+            if (m_options.rows)
+                m_rowTables += QStringLiteral("\n== %1 (%2) — %3\n")
+                                   .arg(check.keyword(), ModeText(check.mode()), check.seller()) +
+                               TableText(rows);
         }
     }
-    if (!csv && !json && table.size() > 1)
-        terminal.out(TextTable(table) + rowTables);
 
-    sendToSharedStore(places, *keeping->store, terminal);
+    // A table is aligned over all its lines, so it is printed at the end.
+    void finish() {
+        if (m_options.format == OutputFormat::Table && m_table.size() > 1)
+            m_terminal.out(TextTable(m_table) + m_rowTables);
+    }
+
+private:
+    const CliOptions &m_options;
+    Terminal &m_terminal;
+    std::vector<QStringList> m_table;
+    QString m_rowTables;
+    bool m_headerWritten = false;
+};
+
+int runBatch(const CliOptions &options, Terminal &terminal) {
+    QFile file;
+    const bool stdinFile = options.file == QStringLiteral("-");
+    const QString name = stdinFile ? QCoreApplication::translate("Cli", "standard input") : options.file;
+    if (stdinFile ? !file.open(stdin, QIODevice::ReadOnly)
+                  : (file.setFileName(options.file), !file.open(QIODevice::ReadOnly))) {
+        terminal.err(
+            QCoreApplication::translate("Cli", "shoprank-cli: %1: %2\n").arg(name, file.errorString()));
+        return kBadArguments;
+    }
+    const Result<QByteArray> bytes = ReadAtMost(file, kListFileLimit);
+    if (!bytes) {
+        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(name, bytes.reason()));
+        return kBadArguments;
+    }
+    Result<std::vector<Check>> read = ReadCheckFile(*bytes);
+    if (!read) {
+        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(name, read.reason()));
+        return kBadArguments;
+    }
+    std::vector<Check> checks = std::move(*read);
+    if (options.shard)
+        checks = ShardOf(checks, options.shard->k, options.shard->n);
+
+    auto tracker = trackerFor(options);
+    if (Done loaded = tracker->loadHistory(); !loaded) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
+        return kBadArguments;
+    }
+    Interrupts interrupts;
+    ListRun list(*tracker);
+    BatchOutput output(options, terminal);
+    bool anyFailed = false, anyUncertain = false, anyNotFound = false;
+    QObject::connect(&list, &ListRun::warning,
+                     [&terminal](const QString &message) { terminal.err(message + u'\n'); });
+    QObject::connect(&list, &ListRun::fetching, [&](int index, int page, int total) {
+        terminal.progress(
+            QCoreApplication::translate("Cli", "check %1 of %2: ").arg(index + 1).arg(checks.size()) +
+            QCoreApplication::translate("Cli", "page %1 of %2")
+                .arg(page)
+                .arg(total > 0 ? QString::number(total) : QStringLiteral("?")));
+    });
+    QObject::connect(&list, &ListRun::checkFinished, [&](int, const CheckResult &r) {
+        const CheckStatus status = r.status();
+        if (status == CheckStatus::Stopped)
+            return;
+        anyFailed = anyFailed || status == CheckStatus::Failed;
+        anyUncertain = anyUncertain || status == CheckStatus::Uncertain;
+        anyNotFound = anyNotFound || status == CheckStatus::NotFound;
+        const std::optional<Change> change = changeOf(r);
+        // A failed check is always told: a cron mail must show it.
+        const bool report = !options.changesOnly || status == CheckStatus::Failed ||
+                            status == CheckStatus::Uncertain || (change && change->moved(options.threshold));
+        if (report)
+            output.add(r, list.current().table());
+    });
+    QEventLoop loop;
+    QObject::connect(&list, &ListRun::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&interrupts, &Interrupts::interrupted, &list, [&list] { list.stop(); });
+    list.start(checks);
+    if (list.running())
+        loop.exec();
+    terminal.endProgress();
+    output.finish();
+
+    share(*tracker, terminal);
     if (terminal.outFailed())
         return outputFailed(terminal);
-    if (interrupts.received())
-        return interruptedExit(interrupts);
+    if (const int signal = interrupts.received() ? interrupts.received() : Interrupts::pending())
+        return kInterrupted + signal;
     if (anyFailed)
-        status = kSearchFailed;
-    else if (anyUncertain)
-        status = kUncertain;
-    else if (anyNotFound)
-        status = kNotFound;
-    return status;
+        return kSearchFailed;
+    if (anyUncertain)
+        return kUncertain;
+    return anyNotFound ? kNotFound : kFound;
+}
+
+// The store trend and changes read: the shared one when configured and reachable, else this machine's,
+// which is only read: a command that reads never makes a database.
+Result<RankStore> readingStore(const CliOptions &options, Tracker &tracker, Terminal &terminal) {
+    if (!options.local) {
+        if (const auto address = tracker.sharedAddress()) {
+            if (!*address) {
+                terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(address->reason()));
+            } else {
+                Result<RankStore> shared = OpenSharedStore(address->value(), tracker.sharedTimeout());
+                if (shared)
+                    return shared;
+                terminal.err(
+                    QCoreApplication::translate(
+                        "Cli",
+                        "shoprank-cli: the shared store %1 was not reached (%2); showing this machine's "
+                        "searches only\n")
+                        .arg(address->value().text(), shared.reason()));
+            }
+        }
+    }
+    return tracker.readStore();
+}
+
+int cannotRead(Terminal &terminal, const QString &name, const QString &why) {
+    terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
+                     .arg(name, why));
+    return kSearchFailed;
 }
 
 int runTrend(const CliOptions &options, Terminal &terminal) {
-    const Places places = placesOf(options);
-    auto store = readingStore(options, places, terminal);
-    if (!store->usable()) {
-        terminal.err(
-            QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
-                .arg(store->name(), store->problem()));
-        return kSearchFailed;
-    }
-    const auto trend = QueryTrend(*store, {options.keyword, options.popular, options.seller}, options.since);
-    if (!trend) {
-        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read\n")
-                         .arg(store->name()));
-        return kSearchFailed;
-    }
-    terminal.outBytes(bomFor(options, terminal) + TrendText(*trend, options.format, false).toUtf8());
+    auto tracker = trackerFor(options);
+    Result<RankStore> store = readingStore(options, *tracker, terminal);
+    if (!store)
+        return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), store.reason());
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const Result<Trend> trend = store->trend(check, options.since);
+    if (!trend)
+        return cannotRead(terminal, store->name(), trend.reason());
+    terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +
+                 TrendText(*trend, options.format, false));
     return terminal.outFailed() ? outputFailed(terminal) : kFound;
 }
 
 int runChanges(const CliOptions &options, Terminal &terminal) {
-    const Places places = placesOf(options);
-    auto store = readingStore(options, places, terminal);
-    const auto changes = QueryChanges(*store, options.since, options.seller);
-    if (!changes) {
-        terminal.err(
-            QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
-                .arg(store->name(), store->problem()));
-        return kSearchFailed;
-    }
-    terminal.outBytes(bomFor(options, terminal) + ChangesText(*changes, options.format).toUtf8());
+    auto tracker = trackerFor(options);
+    Result<RankStore> store = readingStore(options, *tracker, terminal);
+    if (!store)
+        return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), store.reason());
+    const auto changes = store->changes(options.since, options.seller);
+    if (!changes)
+        return cannotRead(terminal, store->name(), changes.reason());
+    terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +
+                 ChangesText(*changes, options.format));
     return terminal.outFailed() ? outputFailed(terminal) : kFound;
 }
 
 int runSync(const CliOptions &options, Terminal &terminal) {
-    const Places places = placesOf(options);
-    if (!places.central) {
+    auto tracker = trackerFor(options);
+    // Ctrl-C stops the sending between two searches; the rest wait for the next time.
+    const Interrupts interrupts;
+    const auto address = tracker->sharedAddress();
+    if (!address) {
         terminal.err(QCoreApplication::translate(
                          "Cli", "shoprank-cli: no shared store: give --central URL, or central= in %1\n")
-                         .arg(QDir::toNativeSeparators(
-                             QDir(places.folder).filePath(QStringLiteral("shoprank.conf")))));
+                         .arg(QDir::toNativeSeparators(tracker->files().settings)));
         return kBadArguments;
     }
-    const auto address = ParseSharedAddress(*places.central);
-    if (const auto *problem = std::get_if<QString>(&address)) {
-        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(*problem));
+    if (!*address) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(address->reason()));
         return kBadArguments;
     }
-    RankStore local = RankStore::openSqlite(places.database);
-    RankStore shared = OpenSharedStore(std::get<SharedAddress>(address));
-    const SyncResult sync = SendUnsent(local, shared);
-    if (sync.problem) {
+    // Nothing kept here yet: nothing to send, once the shared store has answered.
+    if (!QFile::exists(tracker->files().database)) {
+        if (Result<RankStore> shared = OpenSharedStore(address->value(), tracker->sharedTimeout()); !shared) {
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: the shared store %1 was not reached (%2)\n")
+                    .arg(address->value().text(), shared.reason()));
+            return kSearchFailed;
+        }
+        terminal.err(
+            QCoreApplication::translate("Cli", "0 searches sent to %1\n").arg(address->value().text()));
+        return kFound;
+    }
+    if (!tracker->store())
+        return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database),
+                          tracker->storeProblem());
+    const RankStore::Sent sent = tracker->shareNow([] { return Interrupts::pending() != 0; });
+    if (sent.problem) {
+        if (sent.localFailure)
+            return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), *sent.problem);
         terminal.err(
             QCoreApplication::translate(
                 "Cli",
                 "shoprank-cli: %1 searches sent; the shared store %2 was not reached (%3); %4 searches "
                 "wait\n")
-                .arg(sync.sent)
-                .arg(std::get<SharedAddress>(address).text(), *sync.problem)
-                .arg(sync.left));
+                .arg(sent.sent)
+                .arg(address->value().text(), *sent.problem)
+                .arg(sent.left));
         return kSearchFailed;
     }
+    if (sent.stopped) {
+        terminal.err(
+            QCoreApplication::translate("Cli", "shoprank-cli: %1 searches sent; stopped, %2 searches wait\n")
+                .arg(sent.sent)
+                .arg(sent.left));
+        return kInterrupted + Interrupts::pending();
+    }
     terminal.err(QCoreApplication::translate("Cli", "%1 searches sent to %2\n")
-                     .arg(sync.sent)
-                     .arg(std::get<SharedAddress>(address).text()));
+                     .arg(sent.sent)
+                     .arg(address->value().text()));
     return kFound;
 }
 

@@ -12,17 +12,17 @@ namespace shoprank {
 namespace {
 
 int pipeEnds[2] = {-1, -1};
-volatile std::sig_atomic_t pending = 0;
+volatile std::sig_atomic_t pendingSignal = 0;
 
 // Only what is safe in a signal handler: one write. A second signal before the first was handled ends
 // the program, as a user pressing Ctrl-C twice expects.
 void onSignal(int signal) {
-    if (pending) {
+    if (pendingSignal) {
         std::signal(signal, SIG_DFL);
         std::raise(signal);
         return;
     }
-    pending = 1;
+    pendingSignal = signal;
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] const auto written = ::write(pipeEnds[0], &byte, 1);
 }
@@ -46,6 +46,10 @@ Interrupts::Interrupts(QObject *parent) : QObject(parent) {
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+}
+
+int Interrupts::pending() {
+    return int(pendingSignal);
 }
 
 Interrupts::~Interrupts() {

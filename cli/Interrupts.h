@@ -16,6 +16,9 @@ public:
 
     // The signal that came, 0 when none did.
     int received() const { return m_received; }
+    // The signal that came, also before the event loop has told of it: for work that runs no event loop
+    // (sending to the shared store) and asks between two steps.
+    static int pending();
 
 signals:
     void interrupted(int signal);

@@ -1,7 +1,9 @@
 #include "cli/ParseCommand.h"
 
+#include "base/ReadAtMost.h"
 #include "cli/CliRunner.h"
 #include "gbk/Gbk.h"
+#include "gbk/PageCharset.h"
 #include "results/ResultExport.h"
 #include "results/ResultTable.h"
 #include "scrape/ByteText.h"
@@ -17,6 +19,9 @@
 namespace shoprank {
 
 namespace {
+
+// No result page is anywhere near this large; the fetcher refuses larger ones too.
+constexpr qint64 kPageFileLimit = 64LL * 1024 * 1024;
 
 QString kindWord(PageKind kind) {
     switch (kind) {
@@ -55,7 +60,14 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
         terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, file.errorString()));
         return kBadArguments;
     }
-    const QByteArray page = file.readAll();
+    const Result<QByteArray> bytes = ReadAtMost(file, kPageFileLimit);
+    if (!bytes) {
+        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, bytes.reason()));
+        return kBadArguments;
+    }
+    // A page re-encoded by a browser or a tool is read in the charset it declares.
+    const PageCharset charset = DeclaredCharset(*bytes);
+    const QByteArray page = PageAsGbk(*bytes, charset);
     const PageKind kind = KindOf(View(page));
     const std::string_view block = ResultBlockOf(View(page));
     const PageCountReading count = PageCountOf(View(page));
@@ -91,23 +103,26 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
             ranks.append(rank);
         QJsonObject reading{
             {QStringLiteral("kind"), kindWord(kind)},
+            {QStringLiteral("charset"), CharsetName(charset)},
             {QStringLiteral("page_count"), count.value ? QJsonValue(*count.value) : QJsonValue()},
             {QStringLiteral("page_count_text"), countText},
             {QStringLiteral("items"), int(items.size())},
             {QStringLiteral("suspect"), read.suspect},
             {QStringLiteral("suspect_reason"), suspectWhy},
             {QStringLiteral("seller_ranks"), ranks},
-            {QStringLiteral("rows"), QJsonDocument::fromJson(TableJson(table)).array()}};
+            {QStringLiteral("rows"), QJsonDocument::fromJson(TableJson(table).toUtf8()).array()}};
         terminal.out(QString::fromUtf8(QJsonDocument(reading).toJson(QJsonDocument::Indented)));
     } else {
         if (options.format == OutputFormat::Csv) {
-            terminal.outBytes((options.bom && terminal.utf8() ? QByteArray("\xEF\xBB\xBF") : QByteArray()) +
-                              TableCsv(table));
+            terminal.out((options.bom ? terminal.byteOrderMark() : QString()) + TableCsv(table));
         } else {
-            terminal.outBytes(TableText(table));
+            terminal.out(TableText(table));
         }
         // The reading itself, for a person, beside the rows.
         QString facts = QCoreApplication::translate("Parse", "kind: %1\n").arg(kindText(kind));
+        if (charset == PageCharset::Utf8)
+            facts += QCoreApplication::translate("Parse", "charset: %1, as the page declares\n")
+                         .arg(CharsetName(charset));
         if (kind != PageKind::Other)
             facts += count.value ? QCoreApplication::translate("Parse", "page count: %1\n").arg(*count.value)
                                  : QCoreApplication::translate("Parse", "page count: not a number (\"%1\")\n")

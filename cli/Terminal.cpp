@@ -62,12 +62,8 @@ void Terminal::write(std::FILE *to, const QByteArray &bytes, bool isOut) {
 }
 
 void Terminal::out(const QString &text) {
-    outBytes(m_utf8 ? text.toUtf8() : m_encoder.encode(text));
-}
-
-void Terminal::outBytes(const QByteArray &bytes) {
     endProgress();
-    write(m_out, bytes, true);
+    write(m_out, m_utf8 ? text.toUtf8() : QByteArray(m_encoder.encode(text)), true);
 }
 
 void Terminal::err(const QString &text) {

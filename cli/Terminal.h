@@ -15,8 +15,8 @@ class Terminal {
 public:
     Terminal(std::FILE *out, std::FILE *err, bool errIsTerminal);
 
+    // Every byte written goes through the one encoder of the locale's codeset.
     void out(const QString &text);
-    void outBytes(const QByteArray &bytes);
     void err(const QString &text);
     // A progress line on standard error, rewritten in place; only on a terminal.
     void progress(const QString &text);
@@ -25,6 +25,8 @@ public:
     bool outFailed() const { return m_outFailed; }
     const QString &outProblem() const { return m_outProblem; }
     bool utf8() const { return m_utf8; }
+    // A byte-order mark for spreadsheets, on a UTF-8 terminal only (no other encoding has one).
+    QString byteOrderMark() const { return m_utf8 ? QString(QChar(0xFEFF)) : QString(); }
 
 private:
     void write(std::FILE *to, const QByteArray &bytes, bool isOut);

@@ -1,6 +1,6 @@
 // shoprank-cli: the window's rank check from a terminal or a scheduled job.
 
-#include "app/AppVersion.h"
+#include "base/AppVersion.h"
 #include "cli/CliOptions.h"
 #include "cli/CliRunner.h"
 #include "cli/Terminal.h"
@@ -23,11 +23,12 @@ int main(int argc, char *argv[]) {
 
     shoprank::Terminal terminal(stdout, stderr, ::isatty(STDERR_FILENO) == 1);
     const auto parsed = shoprank::ParseCliArguments(shoprank::DecodedArguments(argc, argv));
-    if (const auto *problem = std::get_if<QString>(&parsed)) {
-        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: %1 (try --help)\n").arg(*problem));
+    if (!parsed) {
+        terminal.err(
+            QCoreApplication::translate("Cli", "shoprank-cli: %1 (try --help)\n").arg(parsed.reason()));
         return shoprank::kBadArguments;
     }
-    const auto &options = std::get<shoprank::CliOptions>(parsed);
+    const shoprank::CliOptions &options = *parsed;
     if (options.help) {
         terminal.out(shoprank::CliUsage(options.command));
         return 0;

@@ -1,14 +1,14 @@
 #include "history/HistoryList.h"
 
+#include "base/FileLock.h"
+#include "base/SafeSave.h"
 #include "gbk/Gbk.h"
 #include "history/HistoryLines.h"
-#include "history/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <algorithm>
 
@@ -48,54 +48,28 @@ QByteArray joined(const std::vector<QByteArray> &lines) {
     return QByteArray::fromStdString(JoinHistoryLines(text));
 }
 
-// Holds the lock file beside the history while a change reads and replaces it. A lock left behind by a
-// program that has died is taken over; one that a live program holds for longer than `wait` is not.
-class HistoryLock {
-public:
-    HistoryLock(const QString &historyPath, std::chrono::milliseconds wait)
-        : m_lock(historyPath + QStringLiteral(".lock")) {
-        m_lock.setStaleLockTime(0); // only a dead owner makes a lock stale, however old it is
-        m_held = m_lock.tryLock(int(wait.count()));
-    }
-    bool held() const { return m_held; }
-    QString problem() const {
-        switch (m_lock.error()) {
-        case QLockFile::LockFailedError:
-            return QCoreApplication::translate("HistoryList",
-                                               "another program kept the file locked too long");
-        case QLockFile::PermissionError:
-            return QCoreApplication::translate("HistoryList", "no lock file can be made in its folder");
-        default:
-            return QCoreApplication::translate("HistoryList", "the file could not be locked");
-        }
-    }
-
-private:
-    QLockFile m_lock;
-    bool m_held = false;
-};
-
 } // namespace
 
 HistoryList::HistoryList(QString filePath, QObject *parent)
     : QAbstractListModel(parent), m_filePath(std::move(filePath)) {}
 
-std::optional<QString> HistoryList::load() {
+Done HistoryList::load() {
     FileLines read = readLines(m_filePath);
     m_unsaved.clear();
     show(read.problem ? std::vector<QByteArray>{} : std::move(read.lines));
     if (read.problem)
-        return QStringLiteral("Cannot open file \"%1\". %2")
-            .arg(QDir::toNativeSeparators(QFileInfo(m_filePath).absoluteFilePath()), *read.problem);
-    return std::nullopt;
+        return Fail(
+            QStringLiteral("Cannot open file \"%1\". %2")
+                .arg(QDir::toNativeSeparators(QFileInfo(m_filePath).absoluteFilePath()), *read.problem));
+    return {};
 }
 
-std::optional<QString> HistoryList::add(const QByteArray &line) {
+Done HistoryList::add(const QByteArray &line) {
     m_unsaved.push_back(line);
     std::optional<QString> failure;
-    const HistoryLock lock(m_filePath, m_lockWait);
-    if (!lock.held()) {
-        failure = lock.problem();
+    FileLock lock(lockPath());
+    if (Done locked = lock.acquire(m_lockWait); !locked) {
+        failure = locked.reason();
     } else {
         FileLines read = readLines(m_filePath);
         if (read.problem) {
@@ -104,11 +78,12 @@ std::optional<QString> HistoryList::add(const QByteArray &line) {
         } else {
             std::vector<QByteArray> lines = std::move(read.lines);
             lines.insert(lines.end(), m_unsaved.begin(), m_unsaved.end());
-            failure = SaveWhole(m_filePath, joined(lines));
-            if (!failure) {
+            if (Done saved = SaveWhole(m_filePath, joined(lines)); !saved) {
+                failure = saved.reason();
+            } else {
                 m_unsaved.clear();
                 show(std::move(lines));
-                return std::nullopt;
+                return {};
             }
         }
     }
@@ -116,18 +91,22 @@ std::optional<QString> HistoryList::add(const QByteArray &line) {
     std::vector<QByteArray> lines = m_lines;
     lines.push_back(line);
     show(std::move(lines));
-    return failure;
+    return Fail(*failure);
 }
 
-std::optional<QString> HistoryList::clear() {
-    const HistoryLock lock(m_filePath, m_lockWait);
-    if (!lock.held())
-        return lock.problem();
-    if (auto failure = SaveWhole(m_filePath, QByteArray()))
-        return failure;
+Done HistoryList::clear() {
+    FileLock lock(lockPath());
+    if (Done locked = lock.acquire(m_lockWait); !locked)
+        return locked;
+    if (Done saved = SaveWhole(m_filePath, QByteArray()); !saved)
+        return saved;
     m_unsaved.clear();
     show({});
-    return std::nullopt;
+    return {};
+}
+
+QString HistoryList::lockPath() const {
+    return m_filePath + QStringLiteral(".lock");
 }
 
 void HistoryList::show(std::vector<QByteArray> lines) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QString>
@@ -27,21 +29,21 @@ public:
     void setLockWait(std::chrono::milliseconds wait) { m_lockWait = wait; }
 
     // Replaces the lines with the file's, if there is one. When it exists but cannot be read, the list
-    // is left empty and the message for the user is returned.
-    std::optional<QString> load();
+    // is left empty and the failure is the message for the user.
+    Done load();
 
-    // Adds a line to the file as it stands now and shows the file's lines; returns the reason when the
-    // file could not be written. Then the list keeps the line, and the next successful change writes it.
-    std::optional<QString> add(const QByteArray &line);
+    // Adds a line to the file as it stands now and shows the file's lines; fails when the file could not
+    // be written. Then the list keeps the line, and the next successful change writes it.
+    Done add(const QByteArray &line);
 
-    // Empties the list and the file; returns the reason when the file could not be emptied, and then
-    // leaves both as they were.
-    std::optional<QString> clear();
+    // Empties the list and the file; when the file could not be emptied, leaves both as they were.
+    Done clear();
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
 
 private:
+    QString lockPath() const;
     // Shows `lines`: appended rows when the list only grew, else the whole list anew.
     void show(std::vector<QByteArray> lines);
 

@@ -1,15 +1,13 @@
 #include "history/PageArchive.h"
 
-#include "history/SafeSave.h"
+#include "base/SafeSave.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace shoprank {
 
-PageArchive::PageArchive(const QString &dataFolder)
-    : m_folder(QDir(dataFolder).filePath(QStringLiteral("pages"))) {}
+PageArchive::PageArchive(QString folder) : m_folder(std::move(folder)) {}
 
 QString FileSafe(const QString &text) {
     QString safe;
@@ -26,28 +24,24 @@ QString FileSafe(const QString &text) {
     return safe.isEmpty() ? QStringLiteral("_") : safe;
 }
 
-PageArchive::Saved PageArchive::keep(const QByteArray &page, const QString &keyword, int number,
-                                     const QDateTime &now) {
+Result<QString> PageArchive::keep(const QByteArray &page, const QString &keyword, int number,
+                                  const QDateTime &now) {
     QDir dir(m_folder);
-    if (!dir.mkpath(QStringLiteral(".")))
-        return {{},
-                QCoreApplication::translate("PageArchive", "the folder %1 cannot be made")
-                    .arg(QDir::toNativeSeparators(m_folder))};
     const QString stem = now.toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")) + u'_' + FileSafe(keyword) +
                          QStringLiteral("_p%1").arg(number);
     QString name = stem + QStringLiteral(".html");
     for (int n = 2; dir.exists(name); ++n)
         name = stem + QStringLiteral("-%1.html").arg(n);
     const QString path = dir.filePath(name);
-    if (const auto failure = SaveWhole(path, page))
-        return {{}, *failure};
+    if (Done saved = SaveWhole(path, page); !saved)
+        return saved.failure();
 
     // The newest stay: the names begin with the time.
     const QStringList pages =
         dir.entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name | QDir::Reversed);
     for (qsizetype i = kKept; i < pages.size(); ++i)
         dir.remove(pages[i]);
-    return {QDir::toNativeSeparators(path), {}};
+    return QDir::toNativeSeparators(path);
 }
 
 } // namespace shoprank

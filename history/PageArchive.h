@@ -1,10 +1,10 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
-
-#include <optional>
 
 namespace shoprank {
 
@@ -15,18 +15,15 @@ class PageArchive {
 public:
     static constexpr int kKept = 20;
 
-    explicit PageArchive(const QString &dataFolder);
+    // `folder` is pages/ of the data folder; it is made when the first page is kept.
+    explicit PageArchive(QString folder);
 
     const QString &folder() const { return m_folder; }
 
     // Saves the page as TIME_KEYWORD_pN.html (the keyword made safe for a file name) and removes the
     // oldest beyond kKept; the file's path, or why it could not be saved.
-    struct Saved {
-        QString path;
-        QString problem;
-    };
-    Saved keep(const QByteArray &page, const QString &keyword, int number,
-               const QDateTime &now = QDateTime::currentDateTime());
+    Result<QString> keep(const QByteArray &page, const QString &keyword, int number,
+                         const QDateTime &now = QDateTime::currentDateTime());
 
 private:
     QString m_folder;

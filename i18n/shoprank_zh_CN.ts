@@ -50,6 +50,9 @@
         <source>change</source>
         <translation>变化</translation>
     </message>
+</context>
+<context>
+    <name>Check</name>
     <message>
         <source>popular</source>
         <translation>人气宝贝</translation>
@@ -57,6 +60,26 @@
     <message>
         <source>normal</source>
         <translation>普通搜索</translation>
+    </message>
+    <message>
+        <source>found</source>
+        <translation>已找到</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>could not tell</source>
+        <translation>无法确定</translation>
+    </message>
+    <message>
+        <source>stopped</source>
+        <translation>已停止</translation>
     </message>
 </context>
 <context>
@@ -199,39 +222,9 @@ rows: %2
         <translation>第 %1 项，共 %2 项：</translation>
     </message>
     <message>
-        <source>failed: %1</source>
-        <translation>失败：%1</translation>
-    </message>
-    <message>
-        <source>not found, but %1</source>
-        <translation>未找到，但%1</translation>
-    </message>
-    <message>
-        <source>stopped</source>
-        <translation>已停止</translation>
-    </message>
-    <message>
-        <source>not found</source>
-        <translation>未找到</translation>
-    </message>
-    <message>
-        <source>popular</source>
-        <translation>人气宝贝</translation>
-    </message>
-    <message>
-        <source>normal</source>
-        <translation>普通搜索</translation>
-    </message>
-    <message>
         <source>shoprank-cli: the rank database %1 cannot be read: %2
 </source>
         <translation>shoprank-cli：无法读取排名数据库 %1：%2
-</translation>
-    </message>
-    <message>
-        <source>shoprank-cli: the rank database %1 cannot be read
-</source>
-        <translation>shoprank-cli：无法读取排名数据库 %1
 </translation>
     </message>
     <message>
@@ -256,6 +249,32 @@ rows: %2
         <source>shoprank-cli: %1 (try --help)
 </source>
         <translation>shoprank-cli：%1（可用 --help 查看用法）
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the rank database %1 could not be read to send its searches to the shared store: %2
+</source>
+        <translation>shoprank-cli：无法读取排名数据库 %1，未能把搜索发送到共享库：%2
+</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>note</source>
+        <translation>说明</translation>
+    </message>
+    <message>
+        <source>0 searches sent to %1
+</source>
+        <translation>已向 %1 发送 0 次搜索
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: %1 searches sent; stopped, %2 searches wait
+</source>
+        <translation>shoprank-cli：已发送 %1 次搜索；已停止，%2 次搜索待发送
 </translation>
     </message>
 </context>
@@ -513,25 +532,22 @@ when interrupted by Ctrl-C or SIGTERM.
     </message>
 </context>
 <context>
-    <name>HeadlessSearch</name>
+    <name>FileLock</name>
     <message>
-        <source>page %1 could not be fetched: %2</source>
-        <translation>无法获取第 %1 页：%2</translation>
+        <source>%1, pid %2 on %3</source>
+        <translation>%1，进程 %2，主机 %3</translation>
     </message>
-</context>
-<context>
-    <name>HistoryList</name>
+    <message>
+        <source>no lock file can be made in &quot;%1&quot;</source>
+        <translation>无法在 &quot;%1&quot; 中创建锁文件</translation>
+    </message>
     <message>
         <source>another program kept the file locked too long</source>
-        <translation>另一个程序占用该文件过久</translation>
+        <translation>另一个程序锁定该文件的时间过长</translation>
     </message>
     <message>
-        <source>no lock file can be made in its folder</source>
-        <translation>无法在其文件夹中建立锁文件</translation>
-    </message>
-    <message>
-        <source>the file could not be locked</source>
-        <translation>无法锁定该文件</translation>
+        <source>another program (%1) kept the file locked too long</source>
+        <translation>另一个程序（%1）锁定该文件的时间过长</translation>
     </message>
 </context>
 <context>
@@ -567,13 +583,6 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>interrupted</source>
         <translation>未完成</translation>
-    </message>
-</context>
-<context>
-    <name>PageArchive</name>
-    <message>
-        <source>the folder %1 cannot be made</source>
-        <translation>无法建立文件夹 %1</translation>
     </message>
 </context>
 <context>
@@ -640,6 +649,49 @@ when interrupted by Ctrl-C or SIGTERM.
         <translation>%1：本页排名 %2
 </translation>
     </message>
+    <message>
+        <source>charset: %1, as the page declares
+</source>
+        <translation>字符集：%1（按页面声明）
+</translation>
+    </message>
+</context>
+<context>
+    <name>Rank</name>
+    <message>
+        <source>, </source>
+        <comment>between page numbers</comment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between notes</comment>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>pages %1 could not be read completely</source>
+        <translation>第 %1 页无法完整识别</translation>
+    </message>
+    <message>
+        <source>lost, rank %1 last time</source>
+        <translation>掉出，上次第 %1 名</translation>
+    </message>
+    <message>
+        <source>best %1</source>
+        <translation>最佳 %1</translation>
+    </message>
+    <message>
+        <source>%1 since last time</source>
+        <translation>比上次 %1</translation>
+    </message>
+    <message>
+        <source>same as last time</source>
+        <translation>与上次相同</translation>
+    </message>
 </context>
 <context>
     <name>RankRecorder</name>
@@ -648,8 +700,8 @@ when interrupted by Ctrl-C or SIGTERM.
         <translation>无法保存历史文件 &quot;%1&quot;：%2。排名仍在历史列表中，本次搜索不再提示。</translation>
     </message>
     <message>
-        <source>The rank database &quot;%1&quot; could not be written: %2. The search goes on; its ranks are kept in the history file.</source>
-        <translation>无法写入排名数据库 &quot;%1&quot;：%2。搜索继续进行，排名仍保存在历史文件中。</translation>
+        <source>The rank database &quot;%1&quot; could not be written: %2. The search goes on.</source>
+        <translation>无法写入排名数据库 &quot;%1&quot;：%2。搜索继续进行。</translation>
     </message>
 </context>
 <context>
@@ -666,6 +718,67 @@ when interrupted by Ctrl-C or SIGTERM.
         <source>it was made by a newer ShopRank (schema %1; this one knows %2) and is left untouched</source>
         <translation>它由更新版本的 ShopRank 建立（结构版本 %1，本程序只认识到 %2），因此不作任何改动</translation>
     </message>
+    <message>
+        <source>%1 failed, and the database said no more</source>
+        <translation>%1 失败，数据库没有给出原因</translation>
+    </message>
+    <message>
+        <source>no answer within %1 s</source>
+        <translation>%1 秒内没有应答</translation>
+    </message>
+    <message>
+        <source>there is no rank database &quot;%1&quot; yet</source>
+        <translation>还没有排名数据库 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>the database holds no search %1</source>
+        <translation>数据库中没有搜索 %1</translation>
+    </message>
+    <message>
+        <source>the shared store gave no number for the search</source>
+        <translation>共享库没有返回该搜索的编号</translation>
+    </message>
+</context>
+<context>
+    <name>ReadAtMost</name>
+    <message>
+        <source>it is larger than %1 MiB</source>
+        <translation>文件超过 %1 MiB</translation>
+    </message>
+</context>
+<context>
+    <name>ResultTable</name>
+    <message>
+        <source>Rank</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>Nick</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Link</source>
+        <translation>链接</translation>
+    </message>
+    <message>
+        <source>Your rank is %1</source>
+        <translation>你的排名是 %1</translation>
+    </message>
+</context>
+<context>
+    <name>SafeSave</name>
+    <message>
+        <source>the folder &quot;%1&quot; could not be made: %2</source>
+        <translation>无法创建文件夹 &quot;%1&quot;：%2</translation>
+    </message>
 </context>
 <context>
     <name>SearchController</name>
@@ -681,24 +794,83 @@ when interrupted by Ctrl-C or SIGTERM.
         <source>This is not a search result page (a login or verification page, an error, or a changed layout). It could not be saved: %1.</source>
         <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），无法保存：%1。</translation>
     </message>
+    <message>
+        <source>Your rank was not found yet</source>
+        <translation>目前没有搜索到你的排名</translation>
+    </message>
+    <message>
+        <source>Searching page %1</source>
+        <translation>当前搜索第 %1 页</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Keyword error, search stopped!</source>
+        <translation>关键词错误，搜索停止！</translation>
+    </message>
+    <message>
+        <source>%1 pages in all</source>
+        <translation>共有 %1 页</translation>
+    </message>
+    <message>
+        <source>Retrying page %1 (attempt %2)</source>
+        <translation>重试第 %1 页（第 %2 次）</translation>
+    </message>
+    <message>
+        <source>page %1 could not be fetched: %2</source>
+        <translation>第 %1 页无法获取：%2</translation>
+    </message>
+    <message>
+        <source>Search complete</source>
+        <translation>搜索完毕</translation>
+    </message>
+    <message>
+        <source>Stopped by the user</source>
+        <translation>用户终止</translation>
+    </message>
+    <message>
+        <source>Search interrupted</source>
+        <translation>搜索中断</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>Page count unreadable</source>
+        <translation>页数无法识别</translation>
+    </message>
+    <message>
+        <source>Not a result page</source>
+        <translation>不是搜索结果页</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>%1, line %2: central_timeout is a number of seconds from 1 to 3600</source>
+        <translation>%1 第 %2 行：central_timeout 是 1 到 3600 之间的秒数</translation>
+    </message>
 </context>
 <context>
     <name>SharedStore</name>
     <message>
-        <source>&quot;%1&quot; is no address of the form postgresql://user@host:port/dbname</source>
-        <translation>&quot;%1&quot; 不是 postgresql://用户@主机:端口/数据库 形式的地址</translation>
-    </message>
-    <message>
-        <source>the address holds a password; put it in ~/.pgpass (or PGPASSFILE, PGPASSWORD) instead</source>
-        <translation>地址中含有密码；请改放在 ~/.pgpass（或 PGPASSFILE、PGPASSWORD）中</translation>
-    </message>
-    <message>
-        <source>the address takes no &quot;%1&quot;; only sslmode</source>
-        <translation>地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
-    </message>
-    <message>
         <source>sslmode is one of %1; not &quot;%2&quot;</source>
         <translation>sslmode 须为 %1 之一；不能是 &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>the shared store&apos;s address is not of the form postgresql://user@host:port/dbname</source>
+        <translation>共享库地址的格式不是 postgresql://用户@主机:端口/数据库</translation>
+    </message>
+    <message>
+        <source>the shared store&apos;s address holds a password; put it in ~/.pgpass (or PGPASSFILE, PGPASSWORD) instead</source>
+        <translation>共享库地址中含有密码；请把密码放在 ~/.pgpass（或 PGPASSFILE、PGPASSWORD）中</translation>
+    </message>
+    <message>
+        <source>the shared store&apos;s address takes no &quot;%1&quot;; only sslmode</source>
+        <translation>共享库地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
     </message>
 </context>
 <context>

@@ -29,14 +29,14 @@ QStringList captions(const ResultTable &table) {
 
 } // namespace
 
-QByteArray TableCsv(const ResultTable &table) {
+QString TableCsv(const ResultTable &table) {
     QString csv = CsvRecord(captions(table));
     for (int row = 0; row < table.rowCount(); ++row)
         csv += CsvRecord(cellsOf(table, row));
-    return csv.toUtf8();
+    return csv;
 }
 
-QByteArray TableJson(const ResultTable &table) {
+QString TableJson(const ResultTable &table) {
     QJsonArray rows;
     for (int row = 0; row < table.rowCount(); ++row) {
         const QStringList cells = cellsOf(table, row);
@@ -46,14 +46,14 @@ QByteArray TableJson(const ResultTable &table) {
                                 {QStringLiteral("price"), cells[ResultTable::Price]},
                                 {QStringLiteral("link"), cells[ResultTable::Link]}});
     }
-    return QJsonDocument(rows).toJson(QJsonDocument::Indented);
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Indented));
 }
 
-QByteArray TableText(const ResultTable &table) {
+QString TableText(const ResultTable &table) {
     std::vector<QStringList> lines{captions(table)};
     for (int row = 0; row < table.rowCount(); ++row)
         lines.push_back(cellsOf(table, row));
-    return TextTable(lines).toUtf8();
+    return TextTable(lines);
 }
 
 } // namespace shoprank

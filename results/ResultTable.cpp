@@ -3,6 +3,8 @@
 #include "gbk/Gbk.h"
 #include "scrape/CrackLink.h"
 
+#include <QCoreApplication>
+
 namespace shoprank {
 
 namespace {
@@ -101,10 +103,19 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const {
 QVariant ResultTable::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
-    static const QString captions[ColumnCount] = {QStringLiteral("排名"), QStringLiteral("用户名"),
-                                                  QStringLiteral("标题"), QStringLiteral("价格"),
-                                                  QStringLiteral("链接")};
-    return captions[section];
+    static const char *const captions[ColumnCount] = {
+        QT_TRANSLATE_NOOP("ResultTable", "Rank"), QT_TRANSLATE_NOOP("ResultTable", "Nick"),
+        QT_TRANSLATE_NOOP("ResultTable", "Title"), QT_TRANSLATE_NOOP("ResultTable", "Price"),
+        QT_TRANSLATE_NOOP("ResultTable", "Link")};
+    return QCoreApplication::translate("ResultTable", captions[section]);
+}
+
+} // namespace shoprank
+
+namespace shoprank {
+
+QString ResultTable::rankText(int rank) {
+    return QCoreApplication::translate("ResultTable", "Your rank is %1").arg(rank);
 }
 
 } // namespace shoprank

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scrape/RankedPage.h"
+#include "base/RankedPage.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -48,7 +48,8 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static QString rankText(int rank) { return QStringLiteral("你的排名是 %1").arg(rank); }
+    // "你的排名是 N" in the window.
+    static QString rankText(int rank);
 
 private:
     bool isSellersNick(const QByteArray &nick) const;

@@ -9,56 +9,68 @@
 namespace shoprank {
 
 namespace {
-const QString kQuery = QStringLiteral("查询");
-const QString kStop = QStringLiteral("停止");
 constexpr int kPageGapMs = 100;
 constexpr int kAttempts = 3; // a page that fails for a passing reason is asked for this often in all
 } // namespace
 
-SearchController::SearchController(SearchView &view, PageFetcher &fetcher, std::string host, QObject *parent)
-    : QObject(parent), m_view(view), m_fetcher(fetcher), m_host(std::move(host)) {
-    tmr1.setObjectName(QStringLiteral("tmr1"));
-    tmr1.setSingleShot(true);
-    tmr1.setInterval(kPageGapMs);
+SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
+                                   std::string host, QObject *parent)
+    : QObject(parent), m_display(display), m_sink(sink), m_fetcher(fetcher), m_host(std::move(host)) {
+    m_pause.setObjectName(QStringLiteral("tmr1"));
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(kPageGapMs);
     // A coarse timer may fire a few milliseconds early; the wait is a courtesy that is never shortened.
-    tmr1.setTimerType(Qt::PreciseTimer);
-    connect(&tmr1, &QTimer::timeout, this, &SearchController::tmr1Timer);
+    m_pause.setTimerType(Qt::PreciseTimer);
+    connect(&m_pause, &QTimer::timeout, this, &SearchController::timerFired);
     m_retryTimer.setSingleShot(true);
     m_retryTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_retryTimer, &QTimer::timeout, this, &SearchController::retryTimer);
-    connect(&m_fetcher, &PageFetcher::doneString, this, &SearchController::htpgt1DoneString);
-    connect(&m_fetcher, &PageFetcher::error, this, &SearchController::htpgt1Error);
 }
 
 std::string SearchController::addressOf(int page) const {
-    const QByteArray keyword = ToGbk(m_view.keyword());
-    return SearchAddress(m_host, View(keyword), page, m_view.popular());
+    const QByteArray keyword = ToGbk(m_display.keyword());
+    return SearchAddress(m_host, View(keyword), page, m_display.popular());
 }
 
-void SearchController::btn1Click() {
-    if (m_searching) {
-        // Stop ends the search at once: the page on its way would be thrown away anyway.
-        m_stopRequested = true;
-        m_fetcher.cancel();
-        endSearch(SearchEnd::Stopped);
-        return;
-    }
+void SearchController::tell(const QString &message) {
+    m_problem = message;
+    m_problem.replace(u'\n', u' ');
+    m_display.showMessage(message);
+}
 
-    m_view.setPanel(Panel::Progress, QStringLiteral("当前搜索第 1 页"));
-    m_view.setPopularEnabled(false);
+void SearchController::stop() {
+    if (!m_searching)
+        return;
+    // Stop ends the search at once: the page on its way would be thrown away anyway.
+    m_stopRequested = true;
+    m_fetcher.cancel();
+    endSearch(SearchEnd::Stopped);
+}
+
+void SearchController::start() {
+    if (m_searching)
+        return;
+    m_display.setPanel(Panel::Progress,
+                       QCoreApplication::translate("SearchController", "Searching page %1").arg(1));
+    m_display.setPopularEnabled(false);
     m_stopRequested = false;
-    m_view.setButtonCaption(kStop);
+    m_display.setButtonCaption(QCoreApplication::translate("SearchController", "Stop"));
     m_searching = true;
     m_nextPage = 2;
+    m_pageCount = 0;
+    m_pagesRead = 0;
     m_failedAttempts = 0;
+    m_problem.clear();
     m_suspectPages.clear();
-    m_view.setPanel(Panel::Rank, QStringLiteral("目前没有搜索到你的排名"));
-    m_view.clearResults();
+    m_display.setPanel(Panel::Rank,
+                       QCoreApplication::translate("SearchController", "Your rank was not found yet"));
+    m_sink.clearResults();
     emit searchStarted();
+    emit fetching(1, 0);
     m_fetcher.start(addressOf(1));
 }
 
-void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
+void SearchController::pageArrived(const QByteArray &result, int status) {
     if (!m_searching)
         return;
     if (m_stopRequested) {
@@ -67,52 +79,52 @@ void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
     }
     m_failedAttempts = 0;
     m_sincePage.start();
+    ++m_pagesRead;
 
     m_page = result;
     const int page = m_nextPage - 1;
     m_resultBlock = ResultBlockOf(View(m_page));
     if (m_resultBlock.empty()) {
         const PageKind kind = KindOf(View(m_page));
-        QString message = QStringLiteral("关键词错误，搜索停止！");
+        QString message = QCoreApplication::translate("SearchController", "Keyword error, search stopped!");
         // A page of another kind is no verdict on the keyword: say so, and keep it for a report.
         if (kind == PageKind::Other) {
-            const SearchView::KeptPage kept = m_view.keepPage(m_page, page);
-            message +=
-                u'\n' + (kept.problem.isEmpty()
-                             ? QCoreApplication::translate(
-                                   "SearchController",
-                                   "This is not a search result page (a login or verification page, an "
-                                   "error, or a changed layout). It was saved as %1.")
-                                   .arg(kept.path)
-                             : QCoreApplication::translate(
-                                   "SearchController",
-                                   "This is not a search result page (a login or verification page, an "
-                                   "error, or a changed layout). It could not be saved: %1.")
-                                   .arg(kept.problem));
+            const Result<QString> kept = m_sink.keepPage(m_page, page);
+            message += u'\n' + (kept ? QCoreApplication::translate(
+                                           "SearchController",
+                                           "This is not a search result page (a login or verification page, "
+                                           "an error, or a changed layout). It was saved as %1.")
+                                           .arg(*kept)
+                                     : QCoreApplication::translate(
+                                           "SearchController",
+                                           "This is not a search result page (a login or verification page, "
+                                           "an error, or a changed layout). It could not be saved: %1.")
+                                           .arg(kept.reason()));
         }
         // An error page of the server is no verdict on the keyword either: say what the server said.
         if (status != 0 && (status < 200 || status > 299))
             message +=
                 u'\n' +
                 QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
-        m_view.showMessage(message);
+        tell(message);
         endSearch(kind == PageKind::Other ? SearchEnd::OtherPage : SearchEnd::NoResults);
         return;
     }
 
     const PageCountReading count = PageCountOf(View(m_page));
     if (!count.value) {
-        m_view.keepPage(m_page, page);
-        m_view.showMessage(FromGbk(NotAnIntegerMessage(count.text)));
+        (void)m_sink.keepPage(m_page, page);
+        tell(FromGbk(NotAnIntegerMessage(count.text)));
         endSearch(SearchEnd::BadPageCount);
         return;
     }
     m_pageCount = *count.value;
-    m_view.setPanel(Panel::PageTotal, QStringLiteral("共有 %1 页").arg(m_pageCount));
+    m_display.setPanel(Panel::PageTotal,
+                       QCoreApplication::translate("SearchController", "%1 pages in all").arg(m_pageCount));
 
-    if (m_view.showResults(m_resultBlock, page, m_pageCount)) {
+    if (m_sink.showResults(m_resultBlock, page, m_pageCount)) {
         m_suspectPages.push_back(page);
-        m_view.keepPage(m_page, page);
+        (void)m_sink.keepPage(m_page, page);
     }
 
     // ">" rather than "==": a page announcing fewer pages than its own number ends the search too.
@@ -120,11 +132,11 @@ void SearchController::htpgt1DoneString(const QByteArray &result, int status) {
         endSearch(SearchEnd::LastPage);
         return;
     }
-    tmr1.start();
+    m_pause.start();
 }
 
-void SearchController::tmr1Timer() {
-    tmr1.stop();
+void SearchController::timerFired() {
+    m_pause.stop();
     if (!m_searching)
         return;
     if (m_nextPage > m_pageCount) {
@@ -132,31 +144,38 @@ void SearchController::tmr1Timer() {
         return;
     }
     if (const qint64 waited = m_sincePage.elapsed(); waited < kPageGapMs) {
-        tmr1.start(int(kPageGapMs - waited));
+        m_pause.start(int(kPageGapMs - waited));
         return;
     }
-    m_view.setProgress(m_pageCount, m_nextPage);
-    m_view.setPanel(Panel::Progress, QStringLiteral("当前搜索第 %1 页").arg(m_nextPage));
+    m_display.setProgress(m_pageCount, m_nextPage);
+    m_display.setPanel(Panel::Progress,
+                       QCoreApplication::translate("SearchController", "Searching page %1").arg(m_nextPage));
     if (!m_fetcher.start(addressOf(m_nextPage))) {
         // The fetcher is still finishing the last page; ask again shortly.
-        tmr1.start(kPageGapMs);
+        m_pause.start(kPageGapMs);
         return;
     }
+    emit fetching(m_nextPage, m_pageLimit > 0 ? std::min(m_pageLimit, m_pageCount) : m_pageCount);
     ++m_nextPage;
 }
 
-void SearchController::htpgt1Error(FetchFailure why) {
+void SearchController::fetchFailed(FetchFailure why) {
     if (!m_searching)
         return;
     const int page = m_nextPage - 1; // the page that was on its way
     ++m_failedAttempts;
     if (IsTransient(why) && m_failedAttempts < kAttempts) {
-        m_view.setPanel(Panel::Progress,
-                        QStringLiteral("重试第 %1 页（第 %2 次）").arg(page).arg(m_failedAttempts));
+        m_display.setPanel(Panel::Progress,
+                           QCoreApplication::translate("SearchController", "Retrying page %1 (attempt %2)")
+                               .arg(page)
+                               .arg(m_failedAttempts));
         m_retryTimer.start(m_failedAttempts == 1 ? m_retry.firstWait : m_retry.secondWait);
         return;
     }
-    m_view.showMessage(QStringLiteral("error\n") + FetchFailureText(why));
+    m_display.showMessage(QStringLiteral("error\n") + FetchFailureText(why));
+    m_problem = QCoreApplication::translate("SearchController", "page %1 could not be fetched: %2")
+                    .arg(page)
+                    .arg(FetchFailureText(why));
     endSearch(SearchEnd::Failed);
 }
 
@@ -169,18 +188,23 @@ void SearchController::retryTimer() {
 }
 
 void SearchController::endSearch(SearchEnd why) {
-    tmr1.stop();
+    m_pause.stop();
     m_retryTimer.stop();
     m_searching = false;
-    QString progress = QStringLiteral("搜索完毕");
+    // How it ended, in a word: a search that ended without an answer never reads as complete.
+    QString progress = QCoreApplication::translate("SearchController", "Search complete");
     if (why == SearchEnd::Stopped)
-        progress = QStringLiteral("用户终止");
+        progress = QCoreApplication::translate("SearchController", "Stopped by the user");
     else if (why == SearchEnd::Failed)
-        progress = QStringLiteral("搜索中断");
-    m_view.setPanel(Panel::Progress, progress);
-    m_view.setPopularEnabled(true);
-    m_view.setButtonEnabled(true);
-    m_view.setButtonCaption(kQuery);
+        progress = QCoreApplication::translate("SearchController", "Search interrupted");
+    else if (why == SearchEnd::BadPageCount)
+        progress = QCoreApplication::translate("SearchController", "Page count unreadable");
+    else if (why == SearchEnd::OtherPage)
+        progress = QCoreApplication::translate("SearchController", "Not a result page");
+    m_display.setPanel(Panel::Progress, progress);
+    m_display.setPopularEnabled(true);
+    m_display.setButtonEnabled(true);
+    m_display.setButtonCaption(QCoreApplication::translate("SearchController", "Query"));
     emit searchEnded(why);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scrape/SearchEnd.h"
+#include "base/SearchEnd.h"
 #include "search/FetchFailure.h"
 #include "search/PageFetcher.h"
 #include "search/SearchAddress.h"
@@ -26,26 +26,31 @@ struct RetryPolicy {
 
 // One search from Query to the last page: requests page 1, then each further page from a 100 ms
 // one-shot timer once the previous page has been handled, until the last page, a page without results,
-// a page that cannot be fetched, or Stop.
+// a page that cannot be fetched, or Stop. Whoever owns the fetcher hands its answers to pageArrived and
+// fetchFailed.
 class SearchController : public QObject {
     Q_OBJECT
 public:
-    SearchController(SearchView &view, PageFetcher &fetcher, std::string host = std::string(kSearchHost),
-                     QObject *parent = nullptr);
+    SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
+                     std::string host = std::string(kSearchHost), QObject *parent = nullptr);
 
-    // Query when idle, Stop while searching.
-    void btn1Click();
-    void htpgt1DoneString(const QByteArray &result, int status);
-    void htpgt1Error(FetchFailure why);
-    void tmr1Timer();
+    // Starts a search; nothing happens while one runs.
+    void start();
+    // Ends the search at once; nothing happens when none runs.
+    void stop();
+    // The fetcher's answer for the page on its way: the body and the HTTP status.
+    void pageArrived(const QByteArray &result, int status);
+    void fetchFailed(FetchFailure why);
+    // The pause between two pages is over.
+    void timerFired();
 
     // Ends every search after this many pages; 0, the window's choice, means no limit.
     void setPageLimit(int pages) { m_pageLimit = pages; }
     void setRetryPolicy(RetryPolicy policy) { m_retry = policy; }
 
-    // True from Query until the search has ended.
+    // True from start until the search has ended.
     bool searching() const { return m_searching; }
-    const QTimer &timer() const { return tmr1; }
+    const QTimer &timer() const { return m_pause; }
 
     // The search state, read-only from outside.
     bool StopRequested() const { return m_stopRequested; }
@@ -55,20 +60,28 @@ public:
 
     // The pages of the search whose result list could not be read as it should.
     const std::vector<int> &suspectPages() const { return m_suspectPages; }
+    // Pages that arrived and were read as result pages or as the end of the results.
+    int pagesRead() const { return m_pagesRead; }
+    // Why the search ended, in words, when it ended without an answer: the message the person was shown.
+    const QString &problem() const { return m_problem; }
 
 signals:
     void searchStarted();
+    // The page being fetched and the page total (0: not known yet).
+    void fetching(int page, int total);
     void searchEnded(shoprank::SearchEnd why);
 
 private:
     void endSearch(SearchEnd why);
     void retryTimer();
+    void tell(const QString &message);
     std::string addressOf(int page) const;
 
-    SearchView &m_view;
+    SearchDisplay &m_display;
+    PageSink &m_sink;
     PageFetcher &m_fetcher;
     std::string m_host;
-    QTimer tmr1;
+    QTimer m_pause;
     QTimer m_retryTimer;
     // Since the last page arrived: the 100 ms between requests are a courtesy to the marketplace and
     // never shorter.
@@ -79,6 +92,8 @@ private:
     bool m_stopRequested = false;
     int m_nextPage = 0;
     int m_pageCount = 0;
+    int m_pagesRead = 0;
+    QString m_problem;
     std::string_view m_resultBlock;
     QByteArray m_page;
     bool m_searching = false;

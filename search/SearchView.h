@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Result.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -15,34 +17,36 @@ enum class Panel {
     Notice,    // the maker's notice; the search never writes it
 };
 
-// What the search needs from whoever shows it: the window, a test recorder or a terminal front end.
-class SearchView {
+// What a person sees of a search: the window's boxes, button and status bar, or a terminal's progress
+// line. A front end shows what it has room for and ignores the rest.
+class SearchDisplay {
 public:
-    virtual ~SearchView() = default;
+    virtual ~SearchDisplay() = default;
 
     // The keyword box and the popular-items box, read each time a page is requested.
     virtual QString keyword() const = 0;
     virtual bool popular() const = 0;
 
-    virtual void setButtonCaption(const QString &caption) = 0;
-    virtual void setButtonEnabled(bool enabled) = 0;
-    virtual void setPopularEnabled(bool enabled) = 0;
-    virtual void setPanel(Panel panel, const QString &text) = 0;
-    virtual void setProgress(int maximum, int position) = 0;
+    virtual void setButtonCaption(const QString &) {}
+    virtual void setButtonEnabled(bool) {}
+    virtual void setPopularEnabled(bool) {}
+    virtual void setPanel(Panel, const QString &) {}
+    virtual void setProgress(int /*maximum*/, int /*position*/) {}
     virtual void showMessage(const QString &text) = 0;
+};
+
+// Where the pages of a search go: the table of results and whatever keeps the ranks.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
 
     virtual void clearResults() = 0;
     // The items of one result block; `page` is the number of the page it came from, `pageCount` the page
     // total it announced. True when the block could not be read as it should (a suspect page).
     virtual bool showResults(std::string_view block, int page, int pageCount) = 0;
-
-    // Keeps a page this program did not understand, byte for byte, for a report. The file's name, or
-    // why it could not be saved.
-    struct KeptPage {
-        QString path;
-        QString problem;
-    };
-    virtual KeptPage keepPage(const QByteArray &page, int number) = 0;
+    // Keeps a page this program did not understand, byte for byte, for a report: the file it was saved
+    // as, or why it could not be saved.
+    virtual Result<QString> keepPage(const QByteArray &page, int number) = 0;
 };
 
 } // namespace shoprank

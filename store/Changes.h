@@ -1,20 +1,20 @@
 #pragma once
 
-#include "format/SafeText.h"
-#include "store/RankStore.h"
+#include "base/Check.h"
+#include "base/SearchEnd.h"
 
-#include <QDate>
 #include <QDateTime>
-#include <QString>
 
 #include <optional>
 #include <vector>
 
 namespace shoprank {
 
-// How a check moved since the previous comparable search of the same keyword, mode and seller: one that
-// read every page and could read each of them (complete, or a search taken over from the history file).
-// Stopped, failed and uncertain searches are skipped back to the last one that is comparable.
+struct TrendSearch;
+
+// How a check moved since the previous comparable search of the same check (IsComparable: every page read,
+// and read right; a search taken over from the history file counts). Other searches are skipped back to
+// the last one that is comparable.
 struct Change {
     enum Kind {
         Up,        // a better rank by `places`
@@ -35,35 +35,21 @@ struct Change {
 };
 
 // The change from `previousBest` (none: no comparable search before) to `best`. `certain` is false when the
-// current search did not end complete or had a page it could not read.
+// current search is not comparable itself (IsComparable).
 Change ChangeBetween(const std::optional<std::optional<int>> &previousBest, const std::optional<int> &best,
                      bool certain);
 
-// The change of the search `searchId` against the comparable search before it; nothing when it is not in
-// the database.
-std::optional<Change> QueryChange(RankStore &store, const QString &searchId);
+// The change of each search of a trend against the comparable one before it, in the trend's order.
+std::vector<Change> ChangesAlong(const std::vector<TrendSearch> &searches);
 
-// ↑3, ↓12, =, and the words for new, lost, first (in the user's language) for a person; for CSV and JSON
-// a signed number of places (positive: better) or new, lost, first, uncertain.
-QString ChangeMark(const Change &change);
-QString ChangeField(const Change &change);
-
-// The morning report over what was collected: for every keyword, mode and seller the last search and the
-// change against the comparable one before it.
+// The last search of a check and its change: a line of the morning report.
 struct CheckChange {
-    SearchKey key;
+    Check check;
     QDateTime lastUtc;
+    SearchEnd end = SearchEnd::Interrupted;
     std::optional<int> best;
     bool certain = true;
     Change change;
 };
-std::optional<std::vector<CheckChange>> QueryChanges(RankStore &store, std::optional<QDate> since = {},
-                                                     const QString &seller = {});
-
-QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format);
-
-struct TrendSearch;
-// The change of each search of a trend against the comparable one before it, in the trend's order.
-std::vector<Change> ChangesAlong(const std::vector<TrendSearch> &searches);
 
 } // namespace shoprank

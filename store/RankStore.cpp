@@ -1,16 +1,20 @@
 #include "store/RankStore.h"
 
 #include "gbk/Gbk.h"
+#include "store/StoreInternals.h"
+#include "store/Watchdog.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QUuid>
-#include <QVariant>
+
+#include <libpq-fe.h>
 
 namespace shoprank {
 
@@ -27,21 +31,11 @@ struct Dialect {
     }
 
     // SQLite keeps the schema version in the file's header; PostgreSQL in a table of its own.
-    std::optional<int> readVersion(QSqlDatabase &db) const {
-        QSqlQuery q(db);
-        if (engine == Engine::SQLite) {
-            if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
-                return std::nullopt;
-            return q.value(0).toInt();
-        }
-        // Nothing of ShopRank's in the database yet when the table is missing.
-        if (!q.exec(QStringLiteral("SELECT to_regclass('schema_version') IS NOT NULL")) || !q.next())
-            return std::nullopt;
-        if (!q.value(0).toBool())
-            return 0;
-        if (!q.exec(QStringLiteral("SELECT MAX(version) FROM schema_version")) || !q.next())
-            return std::nullopt;
-        return q.value(0).isNull() ? 0 : q.value(0).toInt();
+    QString readVersion() const {
+        return engine == Engine::SQLite
+                   ? QStringLiteral("PRAGMA user_version")
+                   : QStringLiteral("SELECT CASE WHEN to_regclass('schema_version') IS NULL"
+                                    " THEN 0 ELSE -1 END");
     }
     QString writeVersion(int version) const {
         return engine == Engine::SQLite
@@ -128,25 +122,101 @@ qint64 msUtc(const QDateTime &time) {
 QString text(const std::string &gbk) {
     return gbk.empty() ? QStringLiteral("") : FromGbk(gbk);
 }
+QString text(const QString &s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString newConnectionName() {
+    return QStringLiteral("shoprank-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+// A driver's error in one line: libpq says it in several, and says nothing at all of a statement that
+// never ran. `what` names what was tried, for when the driver has no words of its own.
+QString oneLine(const QSqlError &error, const QString &what) {
+    QString text = error.databaseText().trimmed();
+    const QString driver = error.driverText().trimmed();
+    if (text.isEmpty())
+        text = driver;
+    else if (!driver.isEmpty() && !text.contains(driver))
+        text = driver + QStringLiteral(": ") + text;
+    text = text.replace(u'\n', QStringLiteral("; ")).simplified();
+    if (text.isEmpty())
+        text = QCoreApplication::translate("RankStore", "%1 failed, and the database said no more").arg(what);
+    return text;
+}
+
+// The first words of a statement, to name it in a message.
+QString statementName(const QString &sql) {
+    return sql.simplified().section(u' ', 0, 2);
+}
+
+int socketOf(const QSqlDatabase &db) {
+    const QVariant handle = db.driver()->handle();
+    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
+        if (PGconn *conn = *static_cast<PGconn *const *>(handle.constData()))
+            return PQsocket(conn);
+    return -1;
+}
 
 } // namespace
 
-QString OutcomeName(SearchEnd why) {
-    switch (why) {
-    case SearchEnd::LastPage:
-        return QStringLiteral("complete");
-    case SearchEnd::Stopped:
-        return QStringLiteral("stopped");
-    case SearchEnd::NoResults:
-        return QStringLiteral("no_results");
-    case SearchEnd::BadPageCount:
-        return QStringLiteral("bad_page_count");
-    case SearchEnd::Failed:
-        return QStringLiteral("failed");
-    case SearchEnd::OtherPage:
-        return QStringLiteral("other_page");
+// While a statement waits for a PostgreSQL server, the watchdog holds its deadline.
+struct RankStore::Guard {
+    explicit Guard(const RankStore &store)
+        : ticket(store.m_socket < 0 ? 0
+                                    : SocketWatchdog::instance().watch(
+                                          store.m_socket, std::chrono::steady_clock::now() + store.m_timeout +
+                                                              std::chrono::seconds(2))) {}
+    ~Guard() { release(); }
+    Guard(const Guard &) = delete;
+    Guard &operator=(const Guard &) = delete;
+    // True when the deadline passed.
+    bool release() {
+        const bool fired = ticket != 0 && SocketWatchdog::instance().release(ticket);
+        ticket = 0;
+        firedOnce = firedOnce || fired;
+        return firedOnce;
     }
-    return QStringLiteral("failed");
+    int ticket = 0;
+    bool firedOnce = false;
+};
+
+RankStore::Transaction::Transaction(RankStore &store) : m_store(store) {
+    const auto begun = m_store.run(Dialect{m_store.m_engine}.beginWrite());
+    if (!begun)
+        m_begun = begun.failure();
+    m_open = begun.ok();
+}
+
+RankStore::Transaction::~Transaction() {
+    if (m_open)
+        (void)m_store.run(QStringLiteral("ROLLBACK"));
+}
+
+Done RankStore::Transaction::commit() {
+    if (!m_begun)
+        return m_begun;
+    const auto done = m_store.run(QStringLiteral("COMMIT"));
+    m_open = false;
+    if (!done)
+        return done.failure();
+    return {};
+}
+
+QString ComparableSql(const QString &table) {
+    QStringList names;
+    for (const SearchEnd end :
+         {SearchEnd::LastPage, SearchEnd::Stopped, SearchEnd::NoResults, SearchEnd::BadPageCount,
+          SearchEnd::Failed, SearchEnd::OtherPage, SearchEnd::Imported, SearchEnd::Interrupted})
+        if (IsComparable(end, 0))
+            names << u'\'' + StoredName(end) + u'\'';
+    return QStringLiteral("%1.outcome IN (%2) AND %1.suspect_pages = 0").arg(table, names.join(u','));
+}
+
+Columns::Columns(const QSqlQuery &query, std::initializer_list<const char *> names) {
+    const QSqlRecord record = query.record();
+    for (const char *name : names)
+        m_index.push_back(record.indexOf(QLatin1String(name)));
 }
 
 RankStore::RankStore(RankStore &&other) noexcept {
@@ -157,10 +227,9 @@ RankStore &RankStore::operator=(RankStore &&other) noexcept {
     if (this != &other) {
         std::swap(m_connection, other.m_connection);
         std::swap(m_name, other.m_name);
-        std::swap(m_problem, other.m_problem);
         std::swap(m_engine, other.m_engine);
-        std::swap(m_usable, other.m_usable);
-        std::swap(m_created, other.m_created);
+        std::swap(m_timeout, other.m_timeout);
+        std::swap(m_socket, other.m_socket);
         std::swap(m_tracked, other.m_tracked);
         std::swap(m_current, other.m_current);
     }
@@ -177,218 +246,218 @@ RankStore::~RankStore() {
     QSqlDatabase::removeDatabase(m_connection);
 }
 
-RankStore RankStore::openSqlite(const QString &path) {
+QSqlDatabase RankStore::db() const {
+    return QSqlDatabase::database(m_connection, false);
+}
+
+Result<QSqlQuery> RankStore::run(const QString &sql, const QVariantList &values) {
+    QSqlQuery q(db());
+    q.setForwardOnly(true);
+    Guard guard(*this);
+    // A statement without values runs as it stands: PostgreSQL prepares no BEGIN, COMMIT or CREATE.
+    bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
+    if (ok && !values.isEmpty()) {
+        for (const QVariant &value : values)
+            q.addBindValue(value);
+        ok = q.exec();
+    }
+    if (guard.release())
+        return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(m_timeout.count()));
+    if (!ok)
+        return Fail(oneLine(q.lastError(), statementName(sql)));
+    return q;
+}
+
+Result<RankStore> RankStore::openSqlite(const QString &path, Opening opening) {
+    if (opening == Opening::ReadOnly && !QFileInfo::exists(path))
+        return Fail(QCoreApplication::translate("RankStore", "there is no rank database \"%1\" yet")
+                        .arg(QDir::toNativeSeparators(path)));
     RankStore store;
     store.m_engine = Engine::SQLite;
     store.m_name = QDir::toNativeSeparators(path);
-    store.m_connection = QStringLiteral("shoprank-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    store.m_connection = newConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), store.m_connection);
-    if (!db.isValid()) {
-        store.m_problem = QCoreApplication::translate(
-            "RankStore", "the SQLite driver of Qt is missing (libqt6sql6-sqlite)");
-        return store;
-    }
+    if (!db.isValid())
+        return Fail(QCoreApplication::translate("RankStore",
+                                                "the SQLite driver of Qt is missing (libqt6sql6-sqlite)"));
     db.setDatabaseName(path);
     // A busy database is waited for, not failed: the window and a scheduled run write at the same time.
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
-    if (!db.open()) {
-        store.m_problem = db.lastError().text();
-        return store;
-    }
+    // A reader never makes the file.
+    db.setConnectOptions(opening == Opening::ReadOnly
+                             ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000;QSQLITE_OPEN_READONLY")
+                             : QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+    if (!db.open())
+        return Fail(oneLine(db.lastError(), QStringLiteral("opening")));
     // A database of a newer program is not touched at all, not even its journal mode.
-    if (!store.checkVersion())
+    if (Done version = store.checkVersion(); !version)
+        return version.failure();
+    if (opening == Opening::ReadOnly)
         return store;
     // WAL lets readers and one writer work at once, and a commit survives the program being killed.
     // NORMAL syncs at checkpoints only: a power cut may lose the last page, never the file's consistency.
-    if (!store.exec(QStringLiteral("PRAGMA journal_mode = WAL")) ||
-        !store.exec(QStringLiteral("PRAGMA synchronous = NORMAL")) ||
-        !store.exec(QStringLiteral("PRAGMA foreign_keys = ON")) ||
-        // Years of searches make a file of some hundred megabytes: a larger page cache and reading it
-        // through memory keep the trend of a keyword quick.
-        !store.exec(QStringLiteral("PRAGMA cache_size = -32768")) ||
-        !store.exec(QStringLiteral("PRAGMA mmap_size = 268435456")))
-        return store;
-    store.m_usable = store.migrate();
+    // Years of searches make a file of some hundred megabytes: a larger page cache and reading it
+    // through memory keep the trend of a keyword quick.
+    for (const char *pragma :
+         {"PRAGMA journal_mode = WAL", "PRAGMA synchronous = NORMAL", "PRAGMA foreign_keys = ON",
+          "PRAGMA cache_size = -32768", "PRAGMA mmap_size = 268435456"})
+        if (auto done = store.run(QString::fromLatin1(pragma)); !done)
+            return done.failure();
+    if (Done migrated = store.migrate(); !migrated)
+        return migrated.failure();
     return store;
 }
 
-RankStore RankStore::openPostgres(const QString &host, int port, const QString &database, const QString &user,
-                                  const QString &options) {
+Result<RankStore> RankStore::openPostgres(const PostgresPlace &place) {
     RankStore store;
     store.m_engine = Engine::PostgreSQL;
-    store.m_name = QStringLiteral("%1@%2:%3/%4").arg(user, host).arg(port).arg(database);
-    store.m_connection = QStringLiteral("shoprank-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    store.m_timeout = place.timeout;
+    store.m_name =
+        QStringLiteral("%1@%2:%3/%4").arg(place.user, place.host).arg(place.port).arg(place.database);
+    store.m_connection = newConnectionName();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), store.m_connection);
-    if (!db.isValid()) {
-        store.m_problem = QCoreApplication::translate(
-            "RankStore", "the PostgreSQL driver of Qt is missing (libqt6sql6-psql)");
-        return store;
-    }
-    db.setHostName(host);
-    db.setPort(port);
-    db.setDatabaseName(database);
-    db.setUserName(user);
+    if (!db.isValid())
+        return Fail(QCoreApplication::translate("RankStore",
+                                                "the PostgreSQL driver of Qt is missing (libqt6sql6-psql)"));
+    db.setHostName(place.host);
+    db.setPort(place.port);
+    db.setDatabaseName(place.database);
+    db.setUserName(place.user);
     // No password here: libpq reads it from ~/.pgpass, PGPASSFILE or PGPASSWORD, as every client does.
+    // Every wait is bounded: the connection and log-in by connect_timeout; a peer that vanishes by the
+    // keepalives and tcp_user_timeout; a statement or a lock held elsewhere by the server's own limits;
+    // and a peer that stays connected but silent by the watchdog on each statement.
+    const qint64 seconds = place.timeout.count();
+    QString options =
+        QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
+                       "keepalives_count=3;tcp_user_timeout=%4;"
+                       "options='-c statement_timeout=%5 -c lock_timeout=%6'")
+            .arg(std::min<qint64>(seconds, 10))
+            .arg(std::min<qint64>(seconds, 10))
+            .arg(std::max<qint64>(1, std::min<qint64>(seconds, 10) / 3))
+            .arg(seconds * 1000)
+            .arg(seconds * 1000)
+            .arg(seconds * 1000);
+    if (!place.sslmode.isEmpty())
+        options += QStringLiteral(";sslmode=") + place.sslmode;
     db.setConnectOptions(options);
-    if (!db.open()) {
-        store.m_problem = db.lastError().databaseText();
-        if (store.m_problem.trimmed().isEmpty())
-            store.m_problem = db.lastError().text();
-        // libpq says it in several lines; a message says it in one.
-        store.m_problem = store.m_problem.trimmed().replace(u'\n', QStringLiteral("; ")).simplified();
-        return store;
-    }
-    store.m_usable = store.checkVersion() && store.migrate();
+    if (!db.open())
+        return Fail(oneLine(db.lastError(), QStringLiteral("connecting")));
+    store.m_socket = socketOf(db);
+    if (Done version = store.checkVersion(); !version)
+        return version.failure();
+    if (Done migrated = store.migrate(); !migrated)
+        return migrated.failure();
     return store;
 }
 
-bool RankStore::fail(const QString &what) {
-    m_problem = what;
-    return false;
-}
-
-bool RankStore::exec(const QString &sql) {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(sql))
-        return fail(q.lastError().text());
-    return true;
-}
-
-bool RankStore::beginWrite() {
-    return exec(Dialect{m_engine}.beginWrite());
-}
-
-bool RankStore::commit() {
-    return exec(QStringLiteral("COMMIT"));
-}
-
-void RankStore::rollback() {
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.exec(QStringLiteral("ROLLBACK"));
-}
-
-bool RankStore::checkVersion() {
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const auto version = Dialect{m_engine}.readVersion(db);
+Result<int> RankStore::schemaVersion() {
+    auto version = run(Dialect{m_engine}.readVersion());
     if (!version)
-        return fail(db.lastError().text());
+        return version.failure();
+    const int v = version->next() ? version->value(0).toInt() : 0;
+    if (v >= 0)
+        return v;
+    auto stored = run(QStringLiteral("SELECT MAX(version) FROM schema_version"));
+    if (!stored)
+        return stored.failure();
+    return stored->next() ? stored->value(0).toInt() : 0;
+}
+
+Done RankStore::checkVersion() {
+    const Result<int> version = schemaVersion();
+    if (!version)
+        return version.failure();
     if (*version > kSchemaVersion)
-        return fail(QCoreApplication::translate(
-                        "RankStore",
-                        "it was made by a newer ShopRank (schema %1; this one knows %2) and is left "
-                        "untouched")
+        return Fail(QCoreApplication::translate(
+                        "RankStore", "it was made by a newer ShopRank (schema %1; this one knows %2) "
+                                     "and is left untouched")
                         .arg(*version)
                         .arg(kSchemaVersion));
-    return true;
+    return {};
 }
 
-bool RankStore::migrate() {
+Done RankStore::migrate() {
     const Dialect dialect{m_engine};
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    const auto before = dialect.readVersion(db);
+    const Result<int> before = schemaVersion();
     if (!before)
-        return fail(db.lastError().text());
+        return before.failure();
     if (*before == kSchemaVersion)
-        return true;
+        return {};
 
     // Another program may be bringing the same database up to date: one does it, the other then finds it
     // done.
-    if (!beginWrite())
-        return false;
-    for (const QString &lock : dialect.lockSchema()) {
-        if (!exec(lock)) {
-            const QString problem = m_problem;
-            rollback();
-            return fail(problem);
-        }
-    }
-    const auto version = dialect.readVersion(db);
-    if (!version) {
-        rollback();
-        return fail(db.lastError().text());
-    }
-    if (*version > kSchemaVersion) {
-        rollback();
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun();
+    for (const QString &lock : dialect.lockSchema())
+        if (auto done = run(lock); !done)
+            return done.failure();
+    const Result<int> version = schemaVersion();
+    if (!version)
+        return version.failure();
+    if (*version > kSchemaVersion)
         return checkVersion();
-    }
     const std::vector<std::vector<QString>> steps = migrations(dialect);
     for (int step = *version; step < kSchemaVersion; ++step) {
-        for (const QString &sql : steps[std::size_t(step)]) {
-            if (!exec(sql)) {
-                const QString problem = m_problem;
-                rollback();
-                return fail(problem);
-            }
-        }
-        if (!exec(dialect.writeVersion(step + 1))) {
-            rollback();
-            return false;
-        }
+        for (const QString &sql : steps[std::size_t(step)])
+            if (auto done = run(sql); !done)
+                return done.failure();
+        if (auto done = run(dialect.writeVersion(step + 1)); !done)
+            return done.failure();
     }
-    if (!commit())
-        return false;
-    m_created = *version == 0;
-    return true;
+    return transaction.commit();
 }
 
-std::optional<QString> RankStore::beginSearch(const SearchKey &key, const QDateTime &startedUtc) {
-    if (!m_usable)
-        return std::nullopt;
+Result<QString> RankStore::beginSearch(const Check &check, const QDateTime &startedUtc) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO searches (id, machine, started_at, keyword, popular, seller)"
-                             " VALUES (?, ?, ?, ?, ?, ?)"));
-    q.addBindValue(id);
-    q.addBindValue(QSysInfo::machineHostName());
-    q.addBindValue(msUtc(startedUtc));
-    q.addBindValue(key.keyword);
-    q.addBindValue(key.popular ? 1 : 0);
-    q.addBindValue(key.seller);
-    if (!q.exec()) {
-        fail(q.lastError().text());
-        return std::nullopt;
-    }
+    auto inserted =
+        run(QStringLiteral("INSERT INTO searches (id, machine, started_at, keyword, popular, seller)"
+                           " VALUES (?, ?, ?, ?, ?, ?)"),
+            {id, QSysInfo::machineHostName(), msUtc(startedUtc), text(check.keyword()),
+             check.popular() ? 1 : 0, text(check.seller())});
+    if (!inserted)
+        return inserted.failure();
     const auto seq = seqOf(id);
     if (!seq)
-        return std::nullopt;
-    m_tracked = trackedShops();
+        return seq.failure();
+    auto tracked = trackedShops();
+    if (!tracked)
+        return tracked.failure();
+    m_tracked = *tracked;
     m_current = {id, *seq};
     return id;
 }
 
-std::optional<qint64> RankStore::seqOf(const QString &searchId) {
+Result<qint64> RankStore::seqOf(const QString &searchId) {
     if (m_current.id == searchId && !searchId.isEmpty())
         return m_current.seq;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("SELECT seq FROM searches WHERE id = ?"));
-    q.addBindValue(searchId);
-    if (!q.exec()) {
-        fail(q.lastError().text());
-        return std::nullopt;
-    }
-    if (!q.next()) {
-        fail(QStringLiteral("no search %1").arg(searchId));
-        return std::nullopt;
-    }
-    return q.value(0).toLongLong();
+    auto q = run(QStringLiteral("SELECT seq FROM searches WHERE id = ?"), {searchId});
+    if (!q)
+        return q.failure();
+    if (!q->next())
+        return Fail(
+            QCoreApplication::translate("RankStore", "the database holds no search %1").arg(searchId));
+    return q->value(0).toLongLong();
 }
 
-bool RankStore::recordPage(const QString &searchId, const RankedPage &page) {
-    if (!m_usable)
-        return false;
+Done RankStore::recordPage(const QString &searchId, const RankedPage &page) {
     if (m_current.id != searchId) {
         const auto seq = seqOf(searchId);
         if (!seq)
-            return false;
-        m_tracked = trackedShops();
+            return seq.failure();
+        auto tracked = trackedShops();
+        if (!tracked)
+            return tracked.failure();
+        m_tracked = *tracked;
         m_current = {searchId, *seq};
     }
-    if (!beginWrite())
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery row(db);
-    row.prepare(QStringLiteral("INSERT INTO ranks (search_seq, rank, page, nick, title, price, link)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"));
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun();
+    QSqlQuery row(db());
+    if (!row.prepare(QStringLiteral("INSERT INTO ranks (search_seq, rank, page, nick, title, price, link)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING")))
+        return Fail(oneLine(row.lastError(), QStringLiteral("INSERT INTO ranks")));
     // The seller's rows also sum up on the search itself: its best row, and all its ranks.
     const RankedRow *best = nullptr;
     QStringList sellerRanks;
@@ -402,111 +471,83 @@ bool RankStore::recordPage(const QString &searchId, const RankedPage &page) {
             if (!best || r.rank < best->rank)
                 best = &r;
         }
-        row.addBindValue(m_current.seq);
-        row.addBindValue(r.rank);
-        row.addBindValue(page.page);
-        row.addBindValue(nick);
-        row.addBindValue(text(r.title));
-        row.addBindValue(text(r.price));
-        row.addBindValue(text(r.link));
-        if (!row.exec()) {
-            const QString problem = row.lastError().text();
-            rollback();
-            return fail(problem);
-        }
+        for (const QVariant &value :
+             {QVariant(m_current.seq), QVariant(r.rank), QVariant(page.page), QVariant(nick),
+              QVariant(text(r.title)), QVariant(text(r.price)), QVariant(text(r.link))})
+            row.addBindValue(value);
+        const Guard guard(*this);
+        if (!row.exec())
+            return Fail(oneLine(row.lastError(), QStringLiteral("INSERT INTO ranks")));
     }
-    QSqlQuery search(db);
-    // Every SET reads the row as it was, so the three best_ columns all compare with the old best.
-    search.prepare(QStringLiteral(
-        "UPDATE searches SET pages_read = pages_read + 1, pages_announced = ?, suspect_pages = suspect_pages "
-        "+ ?,"
-        " best_page = CASE WHEN best_rank IS NULL OR best_rank > ? THEN ? ELSE best_page END,"
-        " best_rank = CASE WHEN best_rank IS NULL OR best_rank > ? THEN ? ELSE best_rank END,"
-        " seller_ranks = CASE WHEN seller_ranks = '' THEN ? WHEN ? = '' THEN seller_ranks"
-        " ELSE seller_ranks || ' ' || ? END"
-        " WHERE seq = ?"));
-    search.addBindValue(page.pageCount);
-    search.addBindValue(page.suspect ? 1 : 0);
     const QVariant noInt(QMetaType::fromType<int>());
     const QVariant bestRank = best ? QVariant(best->rank) : noInt;
-    search.addBindValue(bestRank);
-    search.addBindValue(best ? QVariant(page.page) : noInt);
-    search.addBindValue(bestRank);
-    search.addBindValue(bestRank);
     // Empty, not null: a null string would be bound as NULL.
     const QString ranks = sellerRanks.isEmpty() ? QStringLiteral("") : sellerRanks.join(u' ');
-    search.addBindValue(ranks);
-    search.addBindValue(ranks);
-    search.addBindValue(ranks);
-    search.addBindValue(m_current.seq);
-    if (!search.exec()) {
-        const QString problem = search.lastError().text();
-        rollback();
-        return fail(problem);
-    }
-    return commit();
+    // Every SET reads the row as it was, so the three best_ columns all compare with the old best.
+    auto updated = run(
+        QStringLiteral("UPDATE searches SET pages_read = pages_read + 1, pages_announced = ?,"
+                       " suspect_pages = suspect_pages + ?,"
+                       " best_page = CASE WHEN best_rank IS NULL OR best_rank > ? THEN ? ELSE best_page END,"
+                       " best_rank = CASE WHEN best_rank IS NULL OR best_rank > ? THEN ? ELSE best_rank END,"
+                       " seller_ranks = CASE WHEN seller_ranks = '' THEN ? WHEN ? = '' THEN seller_ranks"
+                       " ELSE seller_ranks || ' ' || ? END"
+                       " WHERE seq = ?"),
+        {page.pageCount, page.suspect ? 1 : 0, bestRank, best ? QVariant(page.page) : noInt, bestRank,
+         bestRank, ranks, ranks, ranks, m_current.seq});
+    if (!updated)
+        return updated.failure();
+    return transaction.commit();
 }
 
-bool RankStore::endSearch(const QString &searchId, SearchEnd why, const QDateTime &endedUtc) {
-    if (!m_usable)
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("UPDATE searches SET ended_at = ?, outcome = ? WHERE id = ?"));
-    q.addBindValue(msUtc(endedUtc));
-    q.addBindValue(OutcomeName(why));
-    q.addBindValue(searchId);
-    if (!q.exec())
-        return fail(q.lastError().text());
-    return true;
+Done RankStore::endSearch(const QString &searchId, SearchEnd why, int pagesRead, const QDateTime &endedUtc) {
+    // Pages read counts every page that arrived and was read, the page that ended the search too.
+    auto done =
+        run(QStringLiteral("UPDATE searches SET ended_at = ?, outcome = ?, pages_read = ? WHERE id = ?"),
+            {msUtc(endedUtc), StoredName(why), pagesRead, searchId});
+    if (!done)
+        return done.failure();
+    return {};
 }
 
-QSet<QString> RankStore::trackedShops() {
+Result<QSet<QString>> RankStore::trackedShops() {
+    auto q = run(QStringLiteral("SELECT nick FROM tracked_shops"));
+    if (!q)
+        return q.failure();
     QSet<QString> nicks;
-    if (!m_usable)
-        return nicks;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    if (!q.exec(QStringLiteral("SELECT nick FROM tracked_shops")))
-        return nicks;
-    while (q.next())
-        nicks.insert(q.value(0).toString());
+    while (q->next())
+        nicks.insert(q->value(0).toString());
     return nicks;
 }
 
-bool RankStore::track(const QString &nick) {
-    if (!m_usable)
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("INSERT INTO tracked_shops (nick, since) VALUES (?, ?) ON CONFLICT DO NOTHING"));
-    q.addBindValue(nick);
-    q.addBindValue(msUtc(QDateTime::currentDateTimeUtc()));
+Done RankStore::track(const QString &nick) {
     m_current = {};
-    return q.exec() || fail(q.lastError().text());
+    auto done =
+        run(QStringLiteral("INSERT INTO tracked_shops (nick, since) VALUES (?, ?) ON CONFLICT DO NOTHING"),
+            {text(nick), msUtc(QDateTime::currentDateTimeUtc())});
+    if (!done)
+        return done.failure();
+    return {};
 }
 
-bool RankStore::untrack(const QString &nick) {
-    if (!m_usable)
-        return false;
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.prepare(QStringLiteral("DELETE FROM tracked_shops WHERE nick = ?"));
-    q.addBindValue(nick);
+Done RankStore::untrack(const QString &nick) {
     m_current = {};
-    return q.exec() || fail(q.lastError().text());
+    auto done = run(QStringLiteral("DELETE FROM tracked_shops WHERE nick = ?"), {text(nick)});
+    if (!done)
+        return done.failure();
+    return {};
 }
 
-bool RankStore::importSearches(const std::vector<ImportedSearch> &searches) {
-    if (!m_usable)
-        return false;
-    if (!beginWrite())
-        return false;
-    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-    QSqlQuery search(db);
-    search.prepare(
-        QStringLiteral("INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular,"
-                       " seller, pages_announced, pages_read, outcome, best_rank, best_page, seller_ranks)"
-                       " VALUES (?, ?, ?, ?, ?, ?, ?, NULL, 0, 'imported', ?, ?, ?)"));
-    QSqlQuery rank(db);
-    rank.prepare(QStringLiteral("INSERT INTO ranks (search_seq, rank, page, nick, title, price, link)"
-                                " VALUES (?, ?, ?, ?, '', '', '') ON CONFLICT DO NOTHING"));
+Result<bool> RankStore::empty() {
+    auto q = run(QStringLiteral("SELECT EXISTS (SELECT 1 FROM searches)"));
+    if (!q)
+        return q.failure();
+    return !(q->next() && q->value(0).toBool());
+}
+
+Done RankStore::importSearches(const std::vector<ImportedSearch> &searches) {
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun();
     for (const ImportedSearch &s : searches) {
         if (s.ranks.empty())
             continue;
@@ -518,40 +559,28 @@ bool RankStore::importSearches(const std::vector<ImportedSearch> &searches) {
             if (r.rank < best.rank)
                 best = r;
         }
-        search.addBindValue(id);
-        search.addBindValue(QSysInfo::machineHostName());
-        search.addBindValue(msUtc(s.startedUtc));
-        search.addBindValue(msUtc(s.startedUtc));
-        search.addBindValue(s.key.keyword);
-        search.addBindValue(s.key.popular ? 1 : 0);
-        search.addBindValue(s.key.seller);
-        search.addBindValue(best.rank);
-        search.addBindValue(best.page);
-        search.addBindValue(ranks.join(u' '));
-        if (!search.exec()) {
-            const QString problem = search.lastError().text();
-            rollback();
-            return fail(problem);
-        }
+        auto inserted =
+            run(QStringLiteral(
+                    "INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular,"
+                    " seller, pages_announced, pages_read, outcome, best_rank, best_page, seller_ranks)"
+                    " VALUES (?, ?, ?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, ?)"),
+                {id, QSysInfo::machineHostName(), msUtc(s.startedUtc), msUtc(s.startedUtc),
+                 text(s.check.keyword()), s.check.popular() ? 1 : 0, text(s.check.seller()),
+                 StoredName(SearchEnd::Imported), best.rank, best.page, ranks.join(u' ')});
+        if (!inserted)
+            return inserted.failure();
         const auto seq = seqOf(id);
-        if (!seq) {
-            const QString problem = m_problem;
-            rollback();
-            return fail(problem);
-        }
-        for (const auto &r : s.ranks) {
-            rank.addBindValue(*seq);
-            rank.addBindValue(r.rank);
-            rank.addBindValue(r.page);
-            rank.addBindValue(s.key.seller);
-            if (!rank.exec()) {
-                const QString problem = rank.lastError().text();
-                rollback();
-                return fail(problem);
-            }
-        }
+        if (!seq)
+            return seq.failure();
+        for (const auto &r : s.ranks)
+            if (auto row =
+                    run(QStringLiteral("INSERT INTO ranks (search_seq, rank, page, nick, title, price, link)"
+                                       " VALUES (?, ?, ?, ?, '', '', '') ON CONFLICT DO NOTHING"),
+                        {*seq, r.rank, r.page, text(s.check.seller())});
+                !row)
+                return row.failure();
     }
-    return commit();
+    return transaction.commit();
 }
 
 } // namespace shoprank

@@ -1,15 +1,27 @@
 #pragma once
 
-#include "scrape/RankedPage.h"
-#include "scrape/SearchEnd.h"
+#include "base/Check.h"
+#include "base/RankedPage.h"
+#include "base/Result.h"
+#include "base/SearchEnd.h"
+#include "store/Changes.h"
+#include "store/Trend.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QSqlDatabase;
+class QSqlQuery;
 
 namespace shoprank {
 
@@ -17,19 +29,22 @@ namespace shoprank {
 // engines differ, the difference sits in Dialect (RankStore.cpp).
 enum class Engine { SQLite, PostgreSQL };
 
-// What a search was for, as the rank database keeps it.
-struct SearchKey {
-    QString keyword;
-    bool popular = false;
-    QString seller;
+// Where a PostgreSQL store is and how long any of its answers may take.
+struct PostgresPlace {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString sslmode; // empty: libpq's default
+    // No answer within this time is a failure: a server or proxy that accepts the connection and then
+    // says nothing never holds a run for ever.
+    std::chrono::seconds timeout{30};
 };
-
-// How a search ended, as stored: the names are the database's, never shown as they are.
-QString OutcomeName(SearchEnd why);
 
 // Every search, kept: when it ran, what for, how far it got, how it ended, and the rows that matter (the
 // first 100 ranks, every row of the seller and of the shops the user tracks). Written page by page as
-// the search goes, one transaction per page, so a search killed half-way keeps its pages.
+// the search goes, one transaction per page, so a search killed half-way keeps its pages. Every query of
+// the rank database is here; the rest of the program asks the store.
 //
 // One object is one connection, used from the thread that made it.
 class RankStore {
@@ -42,11 +57,14 @@ public:
     // number with 16 bits each for rank and page.
     static constexpr int kHighestRank = 65535;
 
-    // Opens (and creates, or brings up to date) the SQLite database at `path`.
-    static RankStore openSqlite(const QString &path);
-    // Opens a PostgreSQL database; `options` are libpq connection options ("connect_timeout=5 ...").
-    static RankStore openPostgres(const QString &host, int port, const QString &database, const QString &user,
-                                  const QString &options);
+    enum class Opening {
+        CreateOrUpdate, // a missing file is made, an older schema brought up to date
+        ReadOnly,       // nothing is made or changed: a missing file is a failure
+    };
+    // Opens the SQLite database at `path`.
+    static Result<RankStore> openSqlite(const QString &path, Opening opening = Opening::CreateOrUpdate);
+    // Opens a PostgreSQL database, making or updating its schema.
+    static Result<RankStore> openPostgres(const PostgresPlace &place);
 
     RankStore(RankStore &&other) noexcept;
     RankStore &operator=(RankStore &&other) noexcept;
@@ -54,28 +72,26 @@ public:
     RankStore &operator=(const RankStore &) = delete;
     ~RankStore();
 
-    // False when the database could not be opened, is of a newer schema, or broke; problem() says why.
-    bool usable() const { return m_usable; }
-    const QString &problem() const { return m_problem; }
     Engine engine() const { return m_engine; }
-    const QString &name() const { return m_name; } // the file, or user@host/database
-    // True when the database was created by this opening (nothing was in it before).
-    bool created() const { return m_created; }
+    const QString &name() const { return m_name; } // the file, or user@host:port/database
 
-    // A new search; its id (a UUID), or nothing when it could not be written.
-    std::optional<QString> beginSearch(const SearchKey &key, const QDateTime &startedUtc);
-    // The rows of one page worth keeping, and the page's place in the search, in one transaction.
-    bool recordPage(const QString &searchId, const RankedPage &page);
-    bool endSearch(const QString &searchId, SearchEnd why, const QDateTime &endedUtc);
+    // Writing a search as it goes: its id (a UUID), then each page's rows worth keeping and the page's
+    // place in the search in one transaction, then how it ended and how many pages it read.
+    Result<QString> beginSearch(const Check &check, const QDateTime &startedUtc);
+    Done recordPage(const QString &searchId, const RankedPage &page);
+    Done endSearch(const QString &searchId, SearchEnd why, int pagesRead, const QDateTime &endedUtc);
 
     // The shops whose rows are kept in every search, whatever their rank.
-    QSet<QString> trackedShops();
-    bool track(const QString &nick);
-    bool untrack(const QString &nick);
+    Result<QSet<QString>> trackedShops();
+    Done track(const QString &nick);
+    Done untrack(const QString &nick);
+
+    // True when no search is kept yet.
+    Result<bool> empty();
 
     // A search of the past, with the seller's ranks only: for history lines older than the database.
     struct ImportedSearch {
-        SearchKey key;
+        Check check;
         QDateTime startedUtc;
         struct Rank {
             int rank = 0;
@@ -83,29 +99,55 @@ public:
         };
         std::vector<Rank> ranks;
     };
-    bool importSearches(const std::vector<ImportedSearch> &searches);
+    Done importSearches(const std::vector<ImportedSearch> &searches);
 
-    // For the queries of trend and changes.
-    QString connectionName() const { return m_connection; }
+    // The searches of one check since `since` (a local date; none: all), with the tracked shops beside
+    // them: `tracked` names them; none: the store's own list (a shared store is read with the list of the
+    // machine reading it).
+    Result<Trend> trend(const Check &check, std::optional<QDate> since = {},
+                        const std::optional<QStringList> &tracked = std::nullopt);
+    // The title of a search's row at `rank`; empty when there is none.
+    Result<QString> rowTitle(qint64 searchSeq, int rank);
+    // Every check in the database, the most recently searched first.
+    Result<std::vector<CheckSeen>> checksSeen();
+    // The change of the search `searchId` against the comparable search before it.
+    Result<Change> changeOf(const QString &searchId);
+    // For every check its last search and the change against the comparable one before it.
+    Result<std::vector<CheckChange>> changes(std::optional<QDate> since = {}, const QString &seller = {});
+
+    // Sends the searches that `shared` lacks, oldest first, each with its rows, and marks them sent. A
+    // search still running (no end, begun less than six hours ago) waits for the next time. Sending is
+    // idempotent: a search sent twice is stored once, and a later sending brings the shared copy up to
+    // date. `stop` is asked between two searches; when it says so, the rest wait.
+    struct Sent {
+        int sent = 0;
+        int left = 0; // still waiting
+        // Why the rest wait, in the words of the store that failed: this one (localFailure) or the shared.
+        std::optional<QString> problem;
+        bool localFailure = false;
+        bool stopped = false; // `stop` said so
+    };
+    Sent sendUnsentTo(RankStore &shared, const std::function<bool()> &stop = {});
+    // How many searches wait to be sent.
+    Result<int> unsentCount();
 
 private:
+    class Transaction;
+    struct Guard;
     RankStore() = default;
-    bool fail(const QString &what);
-    bool checkVersion();
-    bool migrate();
-    bool exec(const QString &sql);
-    bool beginWrite();
-    bool commit();
-    void rollback();
+    QSqlDatabase db() const;
+    // Runs `sql` with `values` bound in order; the query, or its own error.
+    Result<QSqlQuery> run(const QString &sql, const QVariantList &values = {});
+    Result<int> schemaVersion();
+    Done checkVersion();
+    Done migrate();
+    Result<qint64> seqOf(const QString &searchId);
 
     QString m_connection;
     QString m_name;
-    QString m_problem;
     Engine m_engine = Engine::SQLite;
-    bool m_usable = false;
-    bool m_created = false;
-    // The database's number of a search.
-    std::optional<qint64> seqOf(const QString &searchId);
+    std::chrono::seconds m_timeout{30};
+    int m_socket = -1; // PostgreSQL's connection, watched while a statement waits
 
     // The search being recorded, and the tracked shops as it started, so a page does not read them again.
     struct Current {

@@ -1,6 +1,6 @@
 #include "trend/TrendChart.h"
 
-#include "trend/WindowFont.h"
+#include "gui/WindowFont.h"
 
 #include <QChart>
 #include <QDateTimeAxis>
@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace shoprank {
 
@@ -61,16 +62,28 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
     chart.addAxis(rank, Qt::AlignLeft);
 
     const auto &searches = trend.searches;
-    int worst = 1;
-    for (const TrendSearch &s : searches)
-        if (s.bestRank())
-            worst = std::max(worst, *s.bestRank());
+    // The range fits the ranks shown: a seller at ranks 1 to 9 sees ranks 1 to 9, not 1 to 120.
+    int best = std::numeric_limits<int>::max(), worst = 0;
+    bool hollowNotFound = false;
+    auto see = [&](const std::optional<ShopRank> &r) {
+        if (r) {
+            best = std::min(best, r->rank);
+            worst = std::max(worst, r->rank);
+        }
+    };
+    for (const TrendSearch &s : searches) {
+        see(s.best);
+        hollowNotFound = hollowNotFound || (!s.found() && s.uncertain());
+    }
     for (const TrackedLine &shop : trend.tracked)
-        for (const auto &best : shop.best)
-            if (best)
-                worst = std::max(worst, best->rank);
+        for (const auto &r : shop.best)
+            see(r);
+    if (worst == 0) {
+        best = 1;
+        worst = 10;
+    }
     // Room below the worst rank for the hollow markers of uncertain searches where nothing was found.
-    const int bottom = worst + std::max(1, worst / 10);
+    const int bottom = hollowNotFound ? worst + std::max(1, (worst - best) / 10) : worst;
 
     auto attach = [&](QXYSeries *series) {
         chart.addSeries(series);
@@ -119,7 +132,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
         chart.legend()->markers(hollow).constFirst()->setVisible(false);
     };
 
-    draw(trend.key.seller, kSellerColour, [&](std::size_t i) { return searches[i].best; });
+    draw(trend.check.seller(), kSellerColour, [&](std::size_t i) { return searches[i].best; });
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {
         draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)],
@@ -130,13 +143,16 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
         searches.empty() ? QDateTime::currentDateTime() : searches.front().startedUtc.toLocalTime();
     QDateTime last = searches.empty() ? first : searches.back().startedUtc.toLocalTime();
     // A little room on either side, so the first and last points are not on the frame.
-    const qint64 span = std::max<qint64>(first.msecsTo(last), 3600LL * 1000);
-    time->setRange(first.addMSecs(-span / 20), last.addMSecs(span / 20));
-    rank->setRange(1, bottom);
+    const qint64 period = std::max<qint64>(first.msecsTo(last), 3600LL * 1000);
+    time->setRange(first.addMSecs(-period / 20), last.addMSecs(period / 20));
+    // A margin beyond the first and the last rank, so that no marker is cut in half by the frame.
+    const int span = std::max(1, bottom - best);
+    const double margin = std::max(0.5, span * 0.06);
+    rank->setRange(best - margin, bottom + margin);
     // Ticks on round ranks (10, 20, ... or 1, 2, ...), at most about ten of them.
     int step = 1;
     for (const int nice : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 2000, 5000})
-        if (bottom / nice <= 10) {
+        if (span / nice <= 10) {
             step = nice;
             break;
         }

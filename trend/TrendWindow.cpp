@@ -1,9 +1,9 @@
 #include "trend/TrendWindow.h"
 
-#include "history/SafeSave.h"
-#include "store/Changes.h"
-#include "store/TrendFormat.h"
-#include "trend/WindowFont.h"
+#include "base/SafeSave.h"
+#include "core/ChangeWords.h"
+#include "gui/WindowFont.h"
+#include "output/TrendFormat.h"
 
 #include <QChart>
 #include <QChartView>
@@ -25,16 +25,25 @@ namespace shoprank {
 
 namespace {
 
-QString checkCaption(const SearchKey &key) {
-    return QStringLiteral("%1（%2）— %3")
-        .arg(key.keyword, key.popular ? QStringLiteral("人气宝贝") : QStringLiteral("普通搜索"), key.seller);
+QString checkCaption(const Check &check) {
+    return QStringLiteral("%1（%2）— %3").arg(check.keyword(), ModeText(check.mode()), check.seller());
+}
+
+QVariant checkData(const Check &check) {
+    return QStringList{check.keyword(), check.popular() ? QStringLiteral("1") : QString(), check.seller()};
+}
+
+Check checkOf(const QVariant &data) {
+    const QStringList key = data.toStringList();
+    return Check(Keyword(key.value(0)), Seller(key.value(2)), ModeOf(!key.value(1).isEmpty()));
 }
 
 } // namespace
 
-TrendWindow::TrendWindow(RankStore &store, const SearchKey &shown, TrendWindowOptions options,
-                         QWidget *parent)
-    : QWidget(parent, Qt::Window), m_store(store), m_options(std::move(options)) {
+TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Check &shown,
+                         TrendWindowOptions options, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_stores(stores), m_place(std::move(place)), m_options(std::move(options)),
+      m_shown(shown) {
     setObjectName(QStringLiteral("trendWindow"));
     setWindowTitle(QStringLiteral("排名走势"));
     UseWindowLanguage();
@@ -43,21 +52,10 @@ TrendWindow::TrendWindow(RankStore &store, const SearchKey &shown, TrendWindowOp
 
     m_checks = new QComboBox(this);
     m_checks->setObjectName(QStringLiteral("checks"));
-    // Every keyword, mode and seller in the database, and the one the window was opened for.
-    std::vector<SearchKey> keys{shown};
-    for (const StoredCheck &check : QueryChecks(m_store)) {
-        const SearchKey key{check.keyword, check.popular, check.seller};
-        if (key.keyword != shown.keyword || key.popular != shown.popular || key.seller != shown.seller)
-            keys.push_back(key);
-    }
-    for (const SearchKey &key : keys)
-        m_checks->addItem(
-            checkCaption(key),
-            QStringList{key.keyword, key.popular ? QStringLiteral("1") : QString(), key.seller});
-    connect(m_checks, &QComboBox::activated, this, [this](int index) {
-        const QStringList key = m_checks->itemData(index).toStringList();
-        show(SearchKey{key[0], !key[1].isEmpty(), key[2]});
-    });
+    // The check the window was opened for; every other check in the database joins when it is read.
+    m_checks->addItem(checkCaption(shown), checkData(shown));
+    connect(m_checks, &QComboBox::activated, this,
+            [this](int index) { show(checkOf(m_checks->itemData(index))); });
 
     auto *picture = new QPushButton(QStringLiteral("保存图片…"), this);
     picture->setObjectName(QStringLiteral("savePicture"));
@@ -103,16 +101,61 @@ TrendWindow::TrendWindow(RankStore &store, const SearchKey &shown, TrendWindowOp
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 2);
 
+    m_summary->setText(QStringLiteral("正在读取…"));
     show(shown);
+    m_stores.post(m_place, this, [this](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+        Result<std::vector<CheckSeen>> seen =
+            store ? (*store)->checksSeen() : Result<std::vector<CheckSeen>>(store.failure());
+        if (!seen)
+            return {};
+        return [this, seen = std::move(*seen)] { listChecks(seen); };
+    });
 }
 
-void TrendWindow::show(const SearchKey &key) {
-    m_trend = QueryTrend(m_store, key, std::nullopt, m_options.tracked);
-    if (!m_trend) {
-        m_trend = Trend{key, {}, {}};
-        m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(m_store.problem()));
-    }
-    m_chart->setTitle(checkCaption(key));
+void TrendWindow::listChecks(const std::vector<CheckSeen> &seen) {
+    for (const CheckSeen &s : seen)
+        if (s.check != m_shown)
+            m_checks->addItem(checkCaption(s.check), checkData(s.check));
+}
+
+void TrendWindow::show(const Check &check) {
+    m_loaded = false;
+    const int asked = ++m_asked;
+    const std::optional<QStringList> tracked = m_options.tracked;
+    auto read = [check, tracked](Result<RankStore *> store) -> Result<Trend> {
+        if (!store)
+            return store.failure();
+        return (*store)->trend(check, std::nullopt, tracked);
+    };
+    m_stores.post(m_place, this,
+                  [this, asked, check, read](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+                      Result<Trend> trend = read(std::move(store));
+                      return [this, asked, check, trend = std::move(trend)] {
+                          if (asked != m_asked)
+                              return;
+                          if (trend) {
+                              showTrend(*trend);
+                              return;
+                          }
+                          // The shared store is away: this machine's own searches, and a word that they are
+                          // only these.
+                          if (m_options.fallback) {
+                              m_place = *m_options.fallback;
+                              m_options.fallback.reset();
+                              m_options.tracked.reset();
+                              m_options.note = m_options.fallbackNote.arg(trend.reason());
+                              show(check);
+                              return;
+                          }
+                          showTrend(Trend{check, {}, {}});
+                          m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(trend.reason()));
+                      };
+                  });
+}
+
+void TrendWindow::showTrend(const Trend &trend) {
+    m_trend = trend;
+    m_chart->setTitle(checkCaption(trend.check));
     m_chart->setTitleFont(WindowFont());
     m_drawing.fill(*m_chart, *m_trend);
     for (QAbstractSeries *series : m_chart->series()) {
@@ -125,13 +168,30 @@ void TrendWindow::show(const SearchKey &key) {
                 QToolTip::hideText();
                 return;
             }
-            QString text = point->text;
-            if (point->rank > 0)
-                text += u'\n' + RowTitle(m_store, point->searchSeq, point->rank);
-            QToolTip::showText(QCursor::pos(), text, m_view);
+            hovered(*point, QString());
+            if (point->rank <= 0)
+                return;
+            // The item's title is read on the stores' thread and added when it comes.
+            const TrendChart::Point shown = *point;
+            m_stores.post(m_place, this,
+                          [this, shown](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+                              const QString title =
+                                  store ? (*store)->rowTitle(shown.searchSeq, shown.rank).valueOr(QString())
+                                        : QString();
+                              return [this, shown, title] {
+                                  if (!title.isEmpty())
+                                      hovered(shown, title);
+                              };
+                          });
         });
     }
     fillTable();
+    m_loaded = true;
+    emit trendShown();
+}
+
+void TrendWindow::hovered(const TrendChart::Point &point, const QString &title) {
+    QToolTip::showText(QCursor::pos(), title.isEmpty() ? point.text : point.text + u'\n' + title, m_view);
 }
 
 void TrendWindow::fillTable() {
@@ -160,9 +220,8 @@ void TrendWindow::fillTable() {
                                 best,
                                 ChangeMark(changes[at]),
                                 ranks.join(u' '),
-                                s.outcome == QStringLiteral("imported") ? QString()
-                                                                        : QString::number(s.pagesRead),
-                                OutcomeText(s.outcome),
+                                s.end == SearchEnd::Imported ? QString() : QString::number(s.pagesRead),
+                                SearchEndText(s.end),
                                 s.machine};
         for (int c = 0; c < cells.size(); ++c)
             m_table->setItem(int(i), c, new QTableWidgetItem(cells[c]));
@@ -185,11 +244,15 @@ bool TrendWindow::savePicture(const QString &path) {
 }
 
 bool TrendWindow::saveCsv(const QString &path) {
+    if (!m_trend) {
+        message(QStringLiteral("排名走势还在读取，请稍后再导出。"));
+        return false;
+    }
     // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
     const QByteArray bytes =
         QByteArray("\xEF\xBB\xBF") + TrendText(*m_trend, OutputFormat::Csv, true).toUtf8();
-    if (const auto failure = SaveWhole(path, bytes)) {
-        message(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), *failure));
+    if (Done saved = SaveWhole(path, bytes); !saved) {
+        message(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
         return false;
     }
     return true;

@@ -44,16 +44,17 @@ int trend(const QString &output) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("shoprank.sqlite"));
     const QString seller = QStringLiteral("小店A");
+    const Check shown(Keyword(QStringLiteral("丁字裤")), Seller(seller), Mode::Normal);
     const QString rivals[] = {QStringLiteral("潮流女装旗舰店"), QStringLiteral("小美优选")};
     {
-        RankStore store = RankStore::openSqlite(file);
+        RankStore store = std::move(*RankStore::openSqlite(file));
         for (const QString &rival : rivals)
-            store.track(rival);
+            (void)store.track(rival);
         QRandomGenerator random(7);
         const QDateTime start(QDate(2026, 11, 22), QTime(8, 0));
         for (int check = 0; check < 42; ++check) {
             const QDateTime at = start.addDays(check / 2).addSecs(check % 2 ? 11 * 3600 : 0);
-            const auto id = store.beginSearch({QStringLiteral("丁字裤"), false, seller}, at.toUTC());
+            const auto id = store.beginSearch(shown, at.toUTC());
             const int day = check / 2;
             const int mine = day == 9 ? 0 : std::max(2, 60 - day * 3 + int(random.bounded(7)));
             const int first = 18 + int(random.bounded(5));
@@ -75,14 +76,18 @@ int trend(const QString &output) {
                                       ToGbk(QStringLiteral("宝贝 %1 号 丁字裤").arg(rank)).toStdString(),
                                       "19.90", "http://item.taobao.com/item.htm?id=1"});
                 }
-                store.recordPage(*id, p);
+                (void)store.recordPage(*id, p);
             }
-            store.endSearch(*id, SearchEnd::LastPage, at.toUTC().addSecs(2));
+            (void)store.endSearch(*id, SearchEnd::LastPage, 3, at.toUTC().addSecs(2));
         }
     }
-    RankStore store = RankStore::openSqlite(file);
-    TrendWindow trendWindow(store, {QStringLiteral("丁字裤"), false, seller});
+    SharedStoreWorker stores;
+    StorePlace place;
+    place.sqlitePath = file;
+    TrendWindow trendWindow(stores, place, shown);
     trendWindow.show();
+    for (int wait = 0; wait < 200 && !trendWindow.loaded(); ++wait)
+        QTest::qWait(50);
     QTest::qWait(300);
     return trendWindow.grab().save(output) ? 0 : 1;
 }

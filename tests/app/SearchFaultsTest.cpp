@@ -36,11 +36,12 @@ public:
     explicit HandlerClock(TForm1 &form) {
         auto *fetcher = form.findChild<PageFetcher *>(QStringLiteral("htpgt1"));
         SearchController &search = form.search();
-        QObject::disconnect(fetcher, &PageFetcher::doneString, &search, &SearchController::htpgt1DoneString);
+        // The window hands each page to the search; the clock stands between them.
+        QObject::disconnect(fetcher, &PageFetcher::doneString, &form, nullptr);
         QObject::connect(fetcher, &PageFetcher::doneString, &search,
                          [this, &search](const QByteArray &page, int status) {
                              const qint64 start = cpuNow();
-                             search.htpgt1DoneString(page, status);
+                             search.pageArrived(page, status);
                              m_samplesNs.push_back(cpuNow() - start);
                          });
     }
@@ -112,7 +113,9 @@ private slots:
         QCOMPARE(table.rowCount(), 4000);
         for (int row = 0; row < table.rowCount(); ++row)
             QCOMPARE(table.isSellers(row), sellerAt.count(row + 1) == 1);
-        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 %1").arg(sellerAt.rbegin()->first));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 %1（最佳 %2）")
+                                                   .arg(sellerAt.rbegin()->first)
+                                                   .arg(sellerAt.begin()->first));
         QCOMPARE(server.requestCount(), size_t(100));
 
         const QList<QByteArray> lines = historyFile().split('\n');
@@ -172,12 +175,13 @@ private slots:
         // The window's list shows the file as it stood after its last change.
         QVERIFY(form->history().rowCount() >= 40);
         // The rank database beside it holds all three searches whole: ten pages, forty ranks of the seller.
-        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        QVERIFY(store.ok());
         for (const QString &keyword : {u"丁字裤"_s, u"cronB"_s, u"cronC"_s}) {
-            const auto trend = QueryTrend(store, {keyword, false, u"小店A"_s});
+            const auto trend = store->trend(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal));
             QVERIFY(trend);
             QCOMPARE(trend->searches.size(), std::size_t(1));
-            QCOMPARE(trend->searches[0].outcome, u"complete"_s);
+            QCOMPARE(trend->searches[0].end, SearchEnd::LastPage);
             QCOMPARE(trend->searches[0].pagesRead, 10);
             QCOMPARE(trend->searches[0].ranks.size(), std::size_t(40));
         }
@@ -199,7 +203,7 @@ private slots:
         QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         QCOMPARE(page2Asked.load(), 3);
         QCOMPARE(form->table().rowCount(), 120);
-        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118（最佳 5）"));
         QCOMPARE(historyFile().count("\r\n"), 3);
         QVERIFY(messages.isEmpty());
     }
@@ -301,8 +305,9 @@ private slots:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'|')));
         QCOMPARE(historyFile(), QByteArray());
         QCOMPARE(QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files).size(), 1);
-        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
-        const auto trend = QueryTrend(store, {u"丁字裤"_s, false, u"小店A"_s});
+        auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        QVERIFY(store.ok());
+        const auto trend = store->trend(Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal));
         QCOMPARE(trend->searches.size(), std::size_t(1));
         QVERIFY(trend->searches[0].uncertain());
         QCOMPARE(trend->searches[0].suspectPages, 1);
@@ -350,7 +355,7 @@ private slots:
             QCOMPARE(form->history().rowCount(), 4);
             QCOMPARE(historyFile(), before);
         }
-        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100（最佳 2）"));
         QVERIFY(idle(*form));
     }
 

@@ -277,14 +277,24 @@ private slots:
     }
 
     void pageCountThatIsNoNumber() {
-        PageOptions options;
-        options.pageCountText = "x9";
-        const std::string page = ResultPage({MakeItem(1)}, options);
-        FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(page); });
+        // A search that found the seller at 3 before; now a page whose count is no number, with the seller
+        // at 11 on it.
+        FakeMarketplace server(ServePages(SearchPages(1, {{3, u"小店A"_s}})));
         auto form = makeForm(server);
         click(*form, "btn1");
+        QTRY_VERIFY(idle(*form));
+        PageOptions options;
+        options.pageCountText = "x9";
+        std::vector<Item> items;
+        for (int n = 1; n <= 40; ++n)
+            items.push_back(MakeItem(n, n == 11 ? u"小店A"_s : u"别家店铺"_s));
+        const std::string page = ResultPage(items, options);
+        server.setHandler([&](const HttpRequest &) { return HttpReply::ok(page); });
+        click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{QStringLiteral("' x9' is not a valid integer value")});
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
+        // It did not end normally: the panel says how it ended, and there is no change to tell.
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("页数无法识别"));
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("目前没有搜索到你的排名"));
         QVERIFY(idle(*form));
     }
 
@@ -320,7 +330,8 @@ private slots:
         QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
         const ResultTable &table = form->table();
         QCOMPARE(table.rowCount(), 120);
-        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118"));
+        // The rank of the last row found, and the best beside it, on a first check too.
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 118（最佳 5）"));
         for (int row = 0; row < table.rowCount(); ++row) {
             const bool sellers = row == 4 || row == 46 || row == 117;
             QCOMPARE(table.data(table.index(row, 0), Qt::DisplayRole).toString(), QString::number(row + 1));
@@ -419,7 +430,7 @@ private slots:
             auto form = makeForm(server);
             click(*form, "btn1");
             QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
-            QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100"));
+            QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 100（最佳 1）"));
             const QList<QByteArray> lines = historyFile().split('\n');
             QCOMPARE(lines.size(), 4); // three lines, each ended by CR LF
             QCOMPARE(lines[0], ToGbk(QStringLiteral("\"丁字裤\"的排名是[1]\r")));

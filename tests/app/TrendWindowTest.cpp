@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QChart>
+#include <QCheckBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -31,18 +32,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+const Check kCheck(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal);
+
 // Searches at 08:00 on four days: found at 12, not found, found at 3 on a page that could not be read
 // right, found at 5; a tracked shop at 20, 25, -, 9.
 void fillFixture(const QString &file) {
-    RankStore store = RankStore::openSqlite(file);
-    store.track(u"对手"_s);
+    RankStore store = std::move(*RankStore::openSqlite(file));
+    QVERIFY(store.track(u"对手"_s));
     const std::vector<std::map<int, QString>> days{{{12, u"小店A"_s}, {20, u"对手"_s}},
                                                    {{25, u"对手"_s}},
                                                    {{3, u"小店A"_s}},
                                                    {{5, u"小店A"_s}, {9, u"对手"_s}}};
     for (std::size_t day = 0; day < days.size(); ++day) {
         const QDateTime at(QDate(2026, 12, 1 + int(day)), QTime(8, 0), Qt::UTC);
-        const auto id = store.beginSearch({u"丁字裤"_s, false, u"小店A"_s}, at);
+        const auto id = store.beginSearch(kCheck, at);
         RankedPage page;
         page.page = 1;
         page.pageCount = 1;
@@ -53,15 +56,14 @@ void fillFixture(const QString &file) {
             page.rows.push_back({rank, nick == u"小店A"_s, ToGbk(nick).toStdString(),
                                  ToGbk(u"宝贝 %1"_s.arg(rank)).toStdString(), "9.90", "http://x/"});
         }
-        store.recordPage(*id, page);
-        store.endSearch(*id, SearchEnd::LastPage, at.addSecs(3));
+        QVERIFY(store.recordPage(*id, page));
+        QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
     }
 }
 
 int sharedSearches(const PostgresServer &server) {
-    RankStore shared = OpenSharedStore(std::get<SharedAddress>(ParseSharedAddress(server.url())));
-    QSqlQuery q(QSqlDatabase::database(shared.connectionName()));
-    return q.exec(u"SELECT COUNT(*) FROM searches"_s) && q.next() ? q.value(0).toInt() : -1;
+    const QVariant count = server.scalar(u"SELECT COUNT(*) FROM searches"_s);
+    return count.isValid() ? count.toInt() : -1;
 }
 
 QList<QPointF> pointsOf(QChart *chart, const QString &name, bool scatter) {
@@ -83,10 +85,13 @@ private slots:
 
     void chartAndTableShowTheSeriesWithGapsAndUncertainSearches() {
         fillFixture(folder->filePath(u"shoprank.sqlite"_s));
-        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
-        TrendWindow window(store, {u"丁字裤"_s, false, u"小店A"_s});
+        SharedStoreWorker stores;
+        StorePlace place;
+        place.sqlitePath = folder->filePath(u"shoprank.sqlite"_s);
+        TrendWindow window(stores, place, kCheck);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.loaded());
         QChart *chart = window.chart();
 
         // The seller: filled markers where found for sure, a hollow one for the uncertain search, and the
@@ -116,7 +121,9 @@ private slots:
 
         auto *axis = qobject_cast<QValueAxis *>(chart->axes(Qt::Vertical).constFirst());
         QVERIFY(axis->isReverse()); // rank 1 at the top
-        QCOMPARE(axis->min(), 1.0);
+        // The range fits the ranks shown (3 to 25), with room beyond both, so no marker is cut in half.
+        QVERIFY(axis->min() < 3.0 && axis->min() > 1.0);
+        QVERIFY(axis->max() > 25.0 && axis->max() < 30.0);
 
         auto *table = window.findChild<QTableWidget *>(u"searches"_s);
         QCOMPARE(table->rowCount(), 4);
@@ -151,9 +158,10 @@ private slots:
         {
             QTemporaryDir other;
             fillFixture(other.filePath(u"other.sqlite"_s));
-            RankStore local = RankStore::openSqlite(other.filePath(u"other.sqlite"_s));
-            RankStore shared = OpenSharedStore(std::get<SharedAddress>(ParseSharedAddress(server.url())));
-            QCOMPARE(SendUnsent(local, shared).sent, 4);
+            auto local = RankStore::openSqlite(other.filePath(u"other.sqlite"_s));
+            auto shared = OpenSharedStore(*ParseSharedAddress(server.url()));
+            QVERIFY(local.ok() && shared.ok());
+            QCOMPARE(local->sendUnsentTo(*shared).sent, 4);
         }
         QFile conf(folder->filePath(u"shoprank.conf"_s));
         QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -171,6 +179,7 @@ private slots:
         form->findChild<QAction *>(u"tableTrend"_s)->trigger();
         auto *trend = form->findChild<TrendWindow *>(u"trendWindow"_s);
         QVERIFY(trend);
+        QTRY_VERIFY(trend->loaded());
         QCOMPARE(trend->trend()->searches.size(), std::size_t(5)); // four of the other machine, one of this
         QVERIFY(trend->findChild<QLabel *>(u"summary"_s)->text().contains(u"显示共享数据库"_s));
 
@@ -179,6 +188,37 @@ private slots:
         click(*form, "btn1");
         QTRY_VERIFY_WITH_TIMEOUT(form->panelText(Panel::Notice).startsWith(u"共享库未连接"_s), 20000);
         QVERIFY(messages.isEmpty());
+    }
+
+    void theWindowAnswersWhileTheSharedStoreSaysNothing() {
+        // A server that takes the connection and never says a word.
+        FakeMarketplace silent([](const HttpRequest &) { return HttpReply::silent(); });
+        QFile conf(folder->filePath(u"shoprank.conf"_s));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write(QStringLiteral("central=postgresql://shoprank@127.0.0.1:%1/shoprank\ncentral_timeout=2\n")
+                       .arg(silent.port())
+                       .toUtf8());
+        conf.close();
+        FakeMarketplace marketplace(ServePages(SearchPages(1, {{2, u"小店A"_s}})));
+        auto form = makeForm(marketplace.host());
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+
+        // 排名走势 opens at once and reads in the background; meanwhile the window answers a click.
+        form->findChild<QAction *>(u"tableTrend"_s)->trigger();
+        auto *trend = form->findChild<TrendWindow *>(u"trendWindow"_s);
+        QVERIFY(trend);
+        QVERIFY(!trend->loaded());
+        auto *popular = child<QCheckBox>(*form, "chk1");
+        QTest::mouseClick(popular, Qt::LeftButton, {}, QPoint(4, popular->height() / 2));
+        QVERIFY(popular->isChecked());
+        QVERIFY2(!trend->loaded(), "the click was answered while the store was still waited for");
+
+        // Then the shared store gives up and this machine's own searches are shown.
+        QTRY_VERIFY_WITH_TIMEOUT(trend->loaded(), 20000);
+        QCOMPARE(trend->trend()->searches.size(), std::size_t(1));
+        QVERIFY(trend->findChild<QLabel *>(u"summary"_s)->text().contains(u"无法连接共享数据库"_s));
+        QTRY_VERIFY_WITH_TIMEOUT(form->panelText(Panel::Notice).startsWith(u"共享库未连接"_s), 20000);
     }
 
     void theMainWindowTracksAShopAndOpensTheTrend() {
@@ -198,8 +238,9 @@ private slots:
         QCOMPARE(track->text(), u"跟踪此店铺"_s);
         menu->hide();
         track->trigger();
-        RankStore store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
-        QCOMPARE(store.trackedShops(), QSet<QString>{u"对手"_s});
+        auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        QVERIFY(store.ok());
+        QCOMPARE(store->trackedShops().valueOr({}), QSet<QString>{u"对手"_s});
         QMetaObject::invokeMethod(lv1, "customContextMenuRequested", Q_ARG(QPoint, row9));
         QCOMPARE(track->text(), u"取消跟踪"_s);
         menu->hide();
@@ -208,7 +249,8 @@ private slots:
         auto *trend = form->findChild<TrendWindow *>(u"trendWindow"_s);
         QVERIFY(trend);
         QTRY_VERIFY(trend->isVisible());
-        QCOMPARE(trend->trend()->key.keyword, u"丁字裤"_s);
+        QTRY_VERIFY(trend->loaded());
+        QCOMPARE(trend->trend()->check.keyword(), u"丁字裤"_s);
         QCOMPARE(trend->trend()->searches.size(), std::size_t(1));
         QCOMPARE(trend->trend()->searches[0].bestRank(), 4);
     }

@@ -1,6 +1,6 @@
 // shoprank-cli batch: many checks from a file, their summary lines, the shards, and only what moved.
 
-#include "cli/Checks.h"
+#include "core/CheckFile.h"
 #include "history/HistoryLines.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/support/FakeMarketplace.h"
@@ -30,15 +30,13 @@ struct ReadCase {
 class ReadChecksTest : public testing::TestWithParam<ReadCase> {};
 
 TEST_P(ReadChecksTest, ReadsALineACheckOrRefusesTheFileWithTheLineNumber) {
-    const auto read = shoprank::ReadChecks(GetParam().file);
+    const auto read = shoprank::ReadCheckFile(GetParam().file);
     if (GetParam().checks < 0) {
-        ASSERT_TRUE(std::holds_alternative<QString>(read));
-        EXPECT_TRUE(std::get<QString>(read).contains(GetParam().refusal))
-            << std::get<QString>(read).toStdString();
+        ASSERT_FALSE(read.ok());
+        EXPECT_TRUE(read.reason().contains(GetParam().refusal)) << read.reason().toStdString();
     } else {
-        ASSERT_TRUE(std::holds_alternative<std::vector<shoprank::Check>>(read))
-            << std::get<QString>(read).toStdString();
-        EXPECT_EQ(std::get<std::vector<shoprank::Check>>(read).size(), std::size_t(GetParam().checks));
+        ASSERT_TRUE(read.ok()) << read.reason().toStdString();
+        EXPECT_EQ(read->size(), std::size_t(GetParam().checks));
     }
 }
 
@@ -68,14 +66,9 @@ struct ShardCase {
 class ShardTest : public testing::TestWithParam<ShardCase> {};
 
 TEST_P(ShardTest, TakesEveryNthCheck) {
-    std::vector<shoprank::Check> checks;
-    checks.reserve(7);
-    for (int i = 0; i < 7; ++i)
-        checks.push_back({u"kw"_s, u"s"_s, false, i + 1});
-    std::vector<int> lines;
-    for (const auto &check : shoprank::ShardOf(checks, GetParam().k, GetParam().n))
-        lines.push_back(check.line);
-    EXPECT_EQ(lines, GetParam().lines);
+    // The checks stand for themselves by their line numbers.
+    const std::vector<int> lines{1, 2, 3, 4, 5, 6, 7};
+    EXPECT_EQ(shoprank::ShardOf(lines, GetParam().k, GetParam().n), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ShardTest,
@@ -125,7 +118,8 @@ TEST_F(BatchTest, EveryCheckGetsASummaryLineAndItsHistoryAndAFailureDoesNotStopT
                 lines[1].contains(u"  5  "_s));
     EXPECT_TRUE(lines[1].contains(u"first"_s));
     EXPECT_TRUE(lines[2].contains(u"popular"_s) && lines[2].contains(u"not found"_s));
-    EXPECT_TRUE(lines[3].contains(u"failed: "_s) && lines[3].contains(u"not a search result page"_s))
+    // A failed check says so in its status column, with the reason beside it.
+    EXPECT_TRUE(lines[3].contains(u" failed "_s) && lines[3].contains(u"not a search result page"_s))
         << lines[3].toStdString();
     // Only the found check wrote a history line; the login page was kept for a report.
     QFile history(cli.historyPath());

@@ -80,7 +80,8 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
     EXPECT_EQ(csv.status, 0);
     const auto records = ParseCsv(QString::fromUtf8(csv.out));
     ASSERT_EQ(records.size(), 1u + 3 + 40 + 40);
-    EXPECT_EQ(records[0], QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
+    // The headers in the user's language: English here (the harness's C locale).
+    EXPECT_EQ(records[0], QStringList({u"Rank"_s, u"Nick"_s, u"Title"_s, u"Price"_s, u"Link"_s}));
     EXPECT_EQ(records[2],
               QStringList({u"2"_s, u"n"_s, QStringLiteral("逗号, 换\n行"), u"1\"00"_s, u"http://x/1"_s}));
     EXPECT_EQ(records[3][1], seller);
@@ -88,7 +89,7 @@ TEST_F(CliTest, ThreePagesAsCsvAndTable) {
     const CliRun table = cli(base() << u"kw"_s);
     EXPECT_EQ(table.status, 0);
     const QStringList lines = QString::fromUtf8(table.out).split(u'\n', Qt::SkipEmptyParts);
-    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("排名")));
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Rank")));
     EXPECT_TRUE(lines.last().startsWith(QStringLiteral("83 ")));
 }
 
@@ -112,7 +113,9 @@ TEST_F(CliTest, NoResultsPageAndServerDown) {
     server.setHandler([](const HttpRequest &) { return HttpReply::ok(NoResultsPage()); });
     const CliRun none = cli(base() << u"kw"_s);
     EXPECT_EQ(none.status, 3);
-    EXPECT_TRUE(none.err.contains(QStringLiteral("关键词错误，搜索停止！")));
+    EXPECT_TRUE(none.err.contains(QStringLiteral("Keyword error, search stopped!")))
+        << none.err.toStdString();
+    EXPECT_FALSE(none.err.contains(QStringLiteral("关键词"))) << "no Chinese under a C locale";
 
     server.stop();
     const CliRun down = cli(base() << u"kw"_s);
@@ -169,9 +172,8 @@ class CliBadArgumentsTest : public testing::TestWithParam<BadCase> {};
 
 TEST_P(CliBadArgumentsTest, AreRefusedInProcess) {
     const auto parsed = shoprank::ParseCliArguments(GetParam().arguments);
-    ASSERT_TRUE(std::holds_alternative<QString>(parsed));
-    EXPECT_TRUE(std::get<QString>(parsed).contains(GetParam().says))
-        << std::get<QString>(parsed).toStdString();
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_TRUE(parsed.reason().contains(GetParam().says)) << parsed.reason().toStdString();
 }
 
 TEST_P(CliBadArgumentsTest, AreRefusedWithAReason) {

@@ -103,7 +103,7 @@ TEST_F(UnreadablePagesTest, ALoginPageEndsTheSearchAsAFailureAndIsKept) {
     const QStringList kept = QDir(cli.folder.filePath(u"pages"_s)).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].endsWith(u"_p2.html"_s));
-    EXPECT_TRUE(run.err.contains(u"关键词错误，搜索停止！"_s));
+    EXPECT_TRUE(run.err.contains(u"Keyword error, search stopped!"_s)) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"This is not a search result page"_s) && run.err.contains(kept[0]))
         << run.err.toStdString();
 }

@@ -36,13 +36,12 @@ protected:
         qputenv("PGPASSFILE", server->passFile().toLocal8Bit());
     }
 
-    static shoprank::SharedAddress address() {
-        return std::get<shoprank::SharedAddress>(shoprank::ParseSharedAddress(server->url()));
-    }
+    static shoprank::SharedAddress address() { return *shoprank::ParseSharedAddress(server->url()); }
     static int sharedCount(const QString &sql) {
-        shoprank::RankStore shared = shoprank::OpenSharedStore(address());
-        QSqlQuery q(QSqlDatabase::database(shared.connectionName()));
-        return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+        // Opening it makes the schema of an empty database, as every machine's first sending does.
+        (void)shoprank::OpenSharedStore(address());
+        const QVariant value = server->scalar(sql);
+        return value.isValid() ? value.toInt() : -1;
     }
     // A machine of its own: its folder, history and database, the password where libpq finds it.
     static std::unique_ptr<CliHarness> machine() {
@@ -53,9 +52,9 @@ protected:
 };
 
 TEST_F(SharedStoreTest, AnEmptyDatabaseGetsTheSchemaAndTheWrongPasswordIsSaidInOneLine) {
-    shoprank::RankStore shared = shoprank::OpenSharedStore(address());
-    ASSERT_TRUE(shared.usable()) << shared.problem().toStdString();
-    EXPECT_EQ(shared.engine(), shoprank::Engine::PostgreSQL);
+    const auto shared = shoprank::OpenSharedStore(address());
+    ASSERT_TRUE(shared.ok()) << shared.reason().toStdString();
+    EXPECT_EQ(shared->engine(), shoprank::Engine::PostgreSQL);
     EXPECT_EQ(sharedCount(u"SELECT MAX(version) FROM schema_version"_s), shoprank::RankStore::kSchemaVersion);
     EXPECT_EQ(sharedCount(u"SELECT COUNT(*) FROM searches"_s), 0);
 

@@ -61,10 +61,12 @@ TEST(KilledSearchTest, KeepsItsPagesAndReadsAsInterrupted) {
     EXPECT_EQ(scalar(cli.databasePath(), u"SELECT pages_read FROM searches"_s).toInt(), 2);
     EXPECT_EQ(scalar(cli.databasePath(), u"SELECT COUNT(*) FROM ranks"_s).toInt(), 80);
     EXPECT_EQ(scalar(cli.databasePath(), u"SELECT MAX(page) FROM ranks"_s).toInt(), 2);
-    shoprank::RankStore store = shoprank::RankStore::openSqlite(cli.databasePath());
-    const auto trend = QueryTrend(store, {u"丁字裤"_s, false, u"小店A"_s});
+    auto store = shoprank::RankStore::openSqlite(cli.databasePath());
+    ASSERT_TRUE(store.ok());
+    const auto trend = store->trend(shoprank::Check(shoprank::Keyword(u"丁字裤"_s),
+                                                    shoprank::Seller(u"小店A"_s), shoprank::Mode::Normal));
     ASSERT_EQ(trend->searches.size(), 1u);
-    EXPECT_EQ(shoprank::OutcomeText(trend->searches[0].outcome), u"interrupted"_s);
+    EXPECT_EQ(shoprank::SearchEndText(trend->searches[0].end), u"interrupted"_s);
     EXPECT_EQ(trend->searches[0].ranks, (std::vector<int>{5, 47}));
 }
 

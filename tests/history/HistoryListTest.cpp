@@ -1,7 +1,7 @@
 #include "history/HistoryList.h"
+#include "base/FileLock.h"
 #include "history/HistoryLines.h"
 #include "history/PageArchive.h"
-#include "history/RankRecorder.h"
 #include "tests/support/CaseName.h"
 #include "tests/support/FileSizeLimit.h"
 
@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,7 +17,6 @@
 
 using namespace std::string_literals;
 using shoprank::HistoryList;
-using shoprank::RankRecorder;
 using shoprank::SplitHistoryLines;
 using shoprank::test::FileSizeLimit;
 
@@ -71,9 +71,9 @@ protected:
 
 TEST_F(HistoryFileTest, MissingFileGivesAnEmptyListAndTheFirstLineCreatesIt) {
     HistoryList history(path());
-    EXPECT_EQ(history.load(), std::nullopt);
+    EXPECT_TRUE(history.load());
     EXPECT_EQ(history.rowCount(), 0);
-    EXPECT_EQ(history.add("line one"), std::nullopt);
+    EXPECT_TRUE(history.add("line one"));
     EXPECT_EQ(fileBytes(), "line one\r\n");
 }
 
@@ -82,13 +82,13 @@ TEST_F(HistoryFileTest, ChineseLinesGoRoundTripByteForByte) {
                                "A-\xC6\xD5\xCD\xA8\xCB\xD1\xCB\xF7\"\xB6\xA1\"[5]";
     {
         HistoryList history(path());
-        history.load();
-        history.add(chinese);
-        history.add("\"kw\"[1]");
+        (void)history.load();
+        (void)history.add(chinese);
+        (void)history.add("\"kw\"[1]");
     }
     EXPECT_EQ(fileBytes(), chinese + "\r\n\"kw\"[1]\r\n"); // no byte-order mark, CR LF after every line
     HistoryList again(path());
-    EXPECT_EQ(again.load(), std::nullopt);
+    EXPECT_TRUE(again.load());
     EXPECT_EQ(linesOf(again), (std::vector<std::string>{chinese.toStdString(), "\"kw\"[1]"}));
     EXPECT_EQ(again.data(again.index(0), Qt::DisplayRole).toString(),
               QStringLiteral("小店A-普通搜索\"丁\"[5]"));
@@ -97,20 +97,20 @@ TEST_F(HistoryFileTest, ChineseLinesGoRoundTripByteForByte) {
 TEST_F(HistoryFileTest, ClearEmptiesTheFileToo) {
     write("old 1\r\nold 2\r\n");
     HistoryList history(path());
-    history.load();
-    EXPECT_EQ(history.clear(), std::nullopt);
+    (void)history.load();
+    EXPECT_TRUE(history.clear());
     EXPECT_EQ(history.rowCount(), 0);
     EXPECT_EQ(fileBytes(), "");
-    history.add("new");
+    (void)history.add("new");
     EXPECT_EQ(fileBytes(), "new\r\n");
 }
 
 TEST_F(HistoryFileTest, ALineIsAddedToWhatTheFileHoldsNowAndTheListShowsIt) {
     HistoryList window(path());
-    window.load();
-    window.add("window 1");
+    (void)window.load();
+    (void)window.add("window 1");
     write(fileBytes() + "cron 1\r\ncron 2\r\n"); // another program added two lines meanwhile
-    window.add("window 2");
+    (void)window.add("window 2");
     EXPECT_EQ(fileBytes(), "window 1\r\ncron 1\r\ncron 2\r\nwindow 2\r\n");
     EXPECT_EQ(linesOf(window), (std::vector<std::string>{"window 1", "cron 1", "cron 2", "window 2"}));
 }
@@ -119,10 +119,10 @@ TEST_F(HistoryFileTest, FileThatCannotBeOpenedGivesTheMessageAndAnEmptyList) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("history.txt"))); // exists, but is no file
     HistoryList history(path());
     const auto problem = history.load();
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_TRUE(problem->startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path())))
-        << problem->toStdString();
-    EXPECT_GT(problem->size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
+    ASSERT_FALSE(problem.ok());
+    EXPECT_TRUE(problem.reason().startsWith(QStringLiteral("Cannot open file \"%1\". ").arg(path())))
+        << problem.reason().toStdString();
+    EXPECT_GT(problem.reason().size(), QStringLiteral("Cannot open file \"%1\". ").arg(path()).size());
     EXPECT_EQ(history.rowCount(), 0);
 }
 
@@ -147,7 +147,7 @@ TEST_F(SharedHistoryTest, ALockLeftByAKilledProgramIsTakenOver) {
     ASSERT_TRUE(QFile::exists(path() + u".lock"_s)) << "the dead program's lock stays behind";
     HistoryList history(path());
     history.setLockWait(std::chrono::seconds(10));
-    EXPECT_EQ(history.add("after the crash"), std::nullopt);
+    EXPECT_TRUE(history.add("after the crash"));
     EXPECT_EQ(fileBytes(), "after the crash\r\n");
 }
 
@@ -156,15 +156,15 @@ TEST_F(SharedHistoryTest, ALockHeldLongerThanTheWaitIsAFailedSaveThatTheNextSave
     HistoryList history(path());
     history.setLockWait(std::chrono::milliseconds(300));
     const auto failure = history.add("kept");
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->contains(u"locked"_s)) << failure->toStdString();
+    ASSERT_FALSE(failure.ok());
+    EXPECT_TRUE(failure.reason().contains(u"locked"_s)) << failure.reason().toStdString();
     EXPECT_EQ(linesOf(history), std::vector<std::string>{"kept"}) << "the list keeps the line";
     EXPECT_EQ(fileBytes(), "<none>");
-    EXPECT_TRUE(history.clear().has_value()) << "clearing waits for the lock too";
+    EXPECT_FALSE(history.clear().ok()) << "clearing waits for the lock too";
 
     holder->closeWriteChannel();
     ASSERT_TRUE(holder->waitForFinished(10000));
-    EXPECT_EQ(history.add("next"), std::nullopt);
+    EXPECT_TRUE(history.add("next"));
     EXPECT_EQ(fileBytes(), "kept\r\nnext\r\n");
 }
 
@@ -175,7 +175,7 @@ TEST_F(SharedHistoryTest, ClearWhileAnotherProgramAddsLosesNoLineAddedAfterIt) {
     HistoryList window(path());
     // Clear in the middle of the other program's run; it goes on until told to stop.
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes().count("\r\n") >= 20, 20000);
-    EXPECT_EQ(window.clear(), std::nullopt);
+    EXPECT_TRUE(window.clear());
     QTRY_VERIFY_WITH_TIMEOUT(fileBytes().count("\r\n") >= 20, 20000);
     QFile stop(path() + u".stop"_s);
     ASSERT_TRUE(stop.open(QIODevice::WriteOnly));
@@ -195,14 +195,60 @@ TEST_F(SharedHistoryTest, ClearWhileAnotherProgramAddsLosesNoLineAddedAfterIt) {
     EXPECT_EQ(bytes.count('\n'), qsizetype(lines.size()));
 }
 
+// A lock file that names no live owner blocks nothing: it is taken over at once, run after run.
+struct StaleLockCase {
+    const char *name;
+    QByteArray content;
+};
+
+class StaleLockTest : public HistoryFileTest, public testing::WithParamInterface<StaleLockCase> {};
+
+TEST_P(StaleLockTest, ALockNamingNoLiveOwnerIsTakenOver) {
+    QFile lock(path() + u".lock"_s);
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+    lock.write(GetParam().content);
+    lock.close();
+    // Left behind a while ago, as by a crash or a full disk.
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    lock.close();
+    HistoryList history(path());
+    history.setLockWait(std::chrono::seconds(3));
+    const auto added = history.add("after");
+    EXPECT_TRUE(added.ok()) << added.reason().toStdString();
+    EXPECT_EQ(fileBytes(), "after\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StaleLockTest,
+    testing::Values(StaleLockCase{"Empty", QByteArray()},
+                    StaleLockCase{"NoLockInfo", QByteArray("garbage\n\xff\xfe")},
+                    // A process number no process has.
+                    StaleLockCase{"DeadOwner", QByteArray("4194303\nshoprank\n") +
+                                                   QSysInfo::machineHostName().toUtf8() + QByteArray("\n")}),
+    [](const testing::TestParamInfo<StaleLockCase> &info) { return std::string(info.param.name); });
+
+TEST_F(HistoryFileTest, AMissingFolderIsMadeAndAFolderThatCannotBeMadeSaysWhy) {
+    HistoryList made(dir.filePath(u"no folder/deeper/history.txt"_s));
+    EXPECT_TRUE(made.add("kept"));
+    EXPECT_TRUE(QFile::exists(dir.filePath(u"no folder/deeper/history.txt"_s)));
+
+    write("a file where a folder would be");
+    HistoryList blocked(path() + u"/history.txt"_s);
+    const auto failure = blocked.add("lost");
+    ASSERT_FALSE(failure.ok());
+    EXPECT_TRUE(failure.reason().contains(u"Not a directory"_s)) << failure.reason().toStdString();
+}
+
 TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
     write("kept line\r\n");
     HistoryList history(path());
-    history.load();
+    (void)history.load();
     {
         FileSizeLimit full(16);
         const auto failure = history.add(QByteArray(100, 'x'));
-        EXPECT_TRUE(failure.has_value());
+        EXPECT_FALSE(failure.ok());
     }
     EXPECT_EQ(history.rowCount(), 2);
     EXPECT_EQ(fileBytes(), "kept line\r\n");
@@ -210,57 +256,20 @@ TEST_F(HistoryFileTest, FailedSaveKeepsTheListAndThePreviousFileWhole) {
               QStringList{u"history.txt"_s}); // no temporary left over
 }
 
-// A page on which the seller stands at these ranks.
-shoprank::RankedPage sellerAt(int page, std::initializer_list<int> ranks) {
-    shoprank::RankedPage added;
-    added.page = page;
-    for (const int rank : ranks)
-        added.rows.push_back({rank, true, "shop", "title", "1.00", "http://x/"});
-    added.rows.push_back({100, false, "other", "title", "1.00", "http://y/"});
-    return added;
-}
-
-TEST_F(HistoryFileTest, UnwritableFileIsReportedOncePerSearch) {
-    HistoryList history(dir.filePath(QStringLiteral("no such folder/history.txt")));
-    RankRecorder recorder(history);
-    const shoprank::SearchContext context{QStringLiteral("小店A"), false, QStringLiteral("丁字裤")};
-    recorder.startSearch(context);
-    const QStringList first = recorder.recordPage(sellerAt(1, {1, 40}), context);
-    ASSERT_EQ(first.size(), 1);
-    EXPECT_TRUE(first[0].contains(QStringLiteral("history.txt")));
-    EXPECT_TRUE(recorder.recordPage(sellerAt(2, {41}), context).isEmpty());
-    EXPECT_EQ(history.rowCount(), 3);
-    recorder.startSearch(context);
-    EXPECT_EQ(recorder.recordPage(sellerAt(1, {2}), context).size(), 1);
-}
-
-TEST_F(HistoryFileTest, EveryRankIsSavedTheFirstRowsShortLineToo) {
-    HistoryList history(path());
-    RankRecorder recorder(history);
-    const shoprank::SearchContext context{u"shop"_s, true, u"kw"_s};
-    recorder.recordPage(sellerAt(1, {1}), context);
-    EXPECT_EQ(fileBytes(), "\"kw\"\xB5\xC4\xC5\xC5\xC3\xFB\xCA\xC7[1]\r\n");
-    recorder.recordPage(sellerAt(2, {80}), context, QDateTime(QDate(2026, 12, 12), QTime(0, 0)));
-    const auto lines = SplitHistoryLines(fileBytes().toStdString());
-    ASSERT_EQ(lines.size(), 2u) << "only the seller's rows are kept";
-    EXPECT_EQ(lines[1].rfind("shop-\xC8\xCB\xC6\xF8\xB1\xA6\xB1\xB4\"kw\"", 0), 0u);
-    EXPECT_NE(lines[1].find("[80] \xB5\xDA 2 \xD2\xB3|Time:"), std::string::npos);
-}
-
 TEST(PageArchiveTest, KeepsPagesByteForByteAndOnlyTheNewestTwenty) {
     QTemporaryDir dir;
-    shoprank::PageArchive archive(dir.path());
+    shoprank::PageArchive archive(dir.filePath(u"pages"_s));
     const QDateTime start(QDate(2026, 12, 1), QTime(8, 0));
     const QByteArray page("\xB5\xC7\xC2\xBC\0<html>", 10);
-    shoprank::PageArchive::Saved last;
+    shoprank::Result<QString> last = QString();
     for (int n = 0; n < 25; ++n)
         last = archive.keep(page, u"红/裙 子.."_s, 3, start.addSecs(n));
-    ASSERT_TRUE(last.problem.isEmpty()) << last.problem.toStdString();
+    ASSERT_TRUE(last.ok()) << last.reason().toStdString();
     const QStringList kept = QDir(archive.folder()).entryList(QDir::Files, QDir::Name);
     ASSERT_EQ(kept.size(), shoprank::PageArchive::kKept);
     EXPECT_EQ(kept.first(), u"20261201-080005-000_红_裙_子.._p3.html"_s) << "the oldest five are gone";
-    EXPECT_EQ(QFileInfo(last.path).fileName(), u"20261201-080024-000_红_裙_子.._p3.html"_s);
-    QFile file(last.path);
+    EXPECT_EQ(QFileInfo(*last).fileName(), u"20261201-080024-000_红_裙_子.._p3.html"_s);
+    QFile file(*last);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), page);
     EXPECT_EQ(shoprank::FileSafe(u"../../etc"_s), u"_._.._etc"_s);

@@ -31,11 +31,11 @@ int main(int argc, char **argv) {
     }
     if (args.size() >= 4 && args[1] == QStringLiteral("add")) {
         shoprank::HistoryList history(args[2]);
-        history.load();
+        (void)history.load();
         const QString stop = args[2] + QStringLiteral(".stop");
         int n = 0;
         while (!QFile::exists(stop)) {
-            if (history.add(args[3].toLatin1() + ' ' + QByteArray::number(++n)))
+            if (!history.add(args[3].toLatin1() + ' ' + QByteArray::number(++n)))
                 return 1;
             // A search finds a few ranks a page, a page every 100 ms or more: a line every few
             // milliseconds is already far more than any program writes.

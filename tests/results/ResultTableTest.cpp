@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <QCoreApplication>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 using shoprank::RankedPage;
@@ -107,11 +110,21 @@ TEST_F(ResultTableTest, EditingTheSellerRepaintsTheHighlight) {
     EXPECT_FALSE(sellers(table, 0));
 }
 
-TEST_F(ResultTableTest, HeadersNameTheColumns) {
-    QStringList captions;
-    for (int c = 0; c < table.columnCount(); ++c)
-        captions << table.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
-    EXPECT_EQ(captions, QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
+TEST_F(ResultTableTest, HeadersNameTheColumnsInTheUsersLanguage) {
+    auto captions = [this] {
+        QStringList texts;
+        for (int c = 0; c < table.columnCount(); ++c)
+            texts << table.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        return texts;
+    };
+    EXPECT_EQ(captions(), QStringList({u"Rank"_s, u"Nick"_s, u"Title"_s, u"Price"_s, u"Link"_s}));
+    // As the window shows them.
+    QTranslator chinese;
+    ASSERT_TRUE(chinese.load(u":/i18n/shoprank_zh_CN.qm"_s));
+    QCoreApplication::installTranslator(&chinese);
+    EXPECT_EQ(captions(), QStringList({u"排名"_s, u"用户名"_s, u"标题"_s, u"价格"_s, u"链接"_s}));
+    EXPECT_EQ(ResultTable::rankText(85), u"你的排名是 85"_s);
+    QCoreApplication::removeTranslator(&chinese);
 }
 
 } // namespace

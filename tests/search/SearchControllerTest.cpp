@@ -1,5 +1,8 @@
 #include "search/SearchController.h"
 
+#include "i18n/Translations.h"
+#include "tests/support/QtPrinters.h"
+
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 
@@ -13,7 +16,6 @@
 using shoprank::PageFetcher;
 using shoprank::Panel;
 using shoprank::SearchController;
-using shoprank::SearchView;
 using shoprank::test::NoResultsPage;
 using shoprank::test::PercentDecode;
 using shoprank::test::ResultPage;
@@ -25,8 +27,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Records every call the search makes on its view, in order.
-class RecorderView : public SearchView {
+// Records every call the search makes on its display and its page sink, in order.
+class RecorderView : public shoprank::SearchDisplay, public shoprank::PageSink {
 public:
     QString keywordText = QStringLiteral("丁字裤");
     bool popularChecked = false;
@@ -58,9 +60,9 @@ public:
     void clearResults() override { log << QStringLiteral("clear"); }
     QList<int> keptPages;
     bool suspect = false; // what showResults answers
-    KeptPage keepPage(const QByteArray &, int number) override {
+    shoprank::Result<QString> keepPage(const QByteArray &, int number) override {
         keptPages << number;
-        return {QStringLiteral("/saved/p%1.html").arg(number), {}};
+        return QStringLiteral("/saved/p%1.html").arg(number);
     }
     bool showResults(std::string_view, int page, int) override {
         shownPages << page;
@@ -107,9 +109,25 @@ class SearchControllerTest : public testing::Test {
 protected:
     RecorderView view;
     ScriptedFetcher fetcher;
-    SearchController search{view, fetcher, "mk.test"};
+    SearchController search{view, view, fetcher, "mk.test"};
 
-    void SetUp() override { search.setRetryPolicy({10ms, 30ms}); }
+    void SetUp() override {
+        // The search's texts as the window shows them.
+        static const bool chinese =
+            shoprank::InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
+        ASSERT_TRUE(chinese);
+        search.setRetryPolicy({10ms, 30ms});
+        QObject::connect(&fetcher, &PageFetcher::doneString, &search, &SearchController::pageArrived);
+        QObject::connect(&fetcher, &PageFetcher::error, &search, &SearchController::fetchFailed);
+    }
+
+    // The Query/Stop button: Stop while a search runs, Query otherwise.
+    void btn1Click() {
+        if (search.searching())
+            search.stop();
+        else
+            search.start();
+    }
 
     // Lets the 100 ms timer request the next page.
     void waitForRequest(std::size_t count) {
@@ -120,7 +138,7 @@ protected:
 };
 
 TEST_F(SearchControllerTest, OnePageSearchEndsAfterItWithoutTimer) {
-    search.btn1Click();
+    btn1Click();
     EXPECT_EQ(view.caption, QStringLiteral("停止"));
     EXPECT_FALSE(view.popularEnabled);
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("当前搜索第 1 页"));
@@ -137,7 +155,7 @@ TEST_F(SearchControllerTest, OnePageSearchEndsAfterItWithoutTimer) {
 
 TEST_F(SearchControllerTest, ThreePagesAreRequestedWithTheirOffsetsAndProgress) {
     const auto pages = SearchPages(3);
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(pages[0]);
     waitForRequest(2);
     fetcher.deliver(pages[1]);
@@ -157,7 +175,7 @@ TEST_F(SearchControllerTest, ThreePagesAreRequestedWithTheirOffsetsAndProgress) 
 TEST_F(SearchControllerTest, KeywordAndModeAreReadAgainForEveryPage) {
     const auto pages = SearchPages(2);
     view.keywordText = QStringLiteral("a b&c");
-    search.btn1Click();
+    btn1Click();
     view.keywordText = QStringLiteral("新词");
     view.popularChecked = true;
     fetcher.deliver(pages[0]);
@@ -167,7 +185,7 @@ TEST_F(SearchControllerTest, KeywordAndModeAreReadAgainForEveryPage) {
 }
 
 TEST_F(SearchControllerTest, PageWithoutResultsEndsWithTheKeywordMessage) {
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(NoResultsPage());
     EXPECT_EQ(view.messages, QStringList{QStringLiteral("关键词错误，搜索停止！")});
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
@@ -178,17 +196,18 @@ TEST_F(SearchControllerTest, PageWithoutResultsEndsWithTheKeywordMessage) {
 TEST_F(SearchControllerTest, PageCountThatIsNoNumberEndsTheSearchWithItsMessage) {
     shoprank::test::PageOptions options;
     options.pageCountText = "abc";
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
     EXPECT_EQ(view.messages, QStringList{QStringLiteral("' ab' is not a valid integer value")});
-    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
+    // The search did not end normally, and the panel says how it ended.
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("页数无法识别"));
     EXPECT_TRUE(view.idle());
 }
 
 TEST_F(SearchControllerTest, PageAnnouncingFewerPagesThanItsOwnNumberEndsTheSearch) {
     shoprank::test::PageOptions options;
     options.pageCount = 0;
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索完毕"));
     EXPECT_TRUE(view.idle());
@@ -198,10 +217,10 @@ TEST_F(SearchControllerTest, PageAnnouncingFewerPagesThanItsOwnNumberEndsTheSear
 
 TEST_F(SearchControllerTest, StopBetweenPagesEndsTheSearchAtOnce) {
     const auto pages = SearchPages(3);
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(pages[0]);
     ASSERT_TRUE(search.timer().isActive());
-    search.btn1Click(); // Stop
+    btn1Click(); // Stop
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.idle());
     EXPECT_FALSE(search.timer().isActive());
@@ -210,19 +229,19 @@ TEST_F(SearchControllerTest, StopBetweenPagesEndsTheSearchAtOnce) {
 }
 
 TEST_F(SearchControllerTest, StopWhileFetchingCancelsTheFetchAndEndsAtOnce) {
-    search.btn1Click();
-    search.btn1Click();
+    btn1Click();
+    btn1Click();
     EXPECT_EQ(fetcher.cancels, 1);
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_TRUE(view.idle());
-    search.btn1Click(); // and a new search starts normally
+    btn1Click(); // and a new search starts normally
     EXPECT_EQ(fetcher.urls.size(), 2u);
 }
 
 TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
     const auto pages = SearchPages(3);
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(pages[0]);
     waitForRequest(2);
     fetcher.fail(shoprank::FetchFailure::Reset);
@@ -234,7 +253,7 @@ TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("重试第 2 页（第 2 次）"));
     waitForRequest(4);
     fetcher.fail(shoprank::FetchFailure::Refused);
-    EXPECT_EQ(view.messages, QStringList{u"error\nconnection refused"_s});
+    EXPECT_EQ(view.messages, QStringList{u"error\n连接被拒绝"_s});
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
     EXPECT_TRUE(view.idle());
     EXPECT_EQ(view.shownPages, QList<int>{1});
@@ -242,7 +261,7 @@ TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
 
 TEST_F(SearchControllerTest, ARetriedPageThatArrivesGoesOnAsIfNothingHappened) {
     const auto pages = SearchPages(2);
-    search.btn1Click();
+    btn1Click();
     fetcher.fail(shoprank::FetchFailure::EmptyAnswer);
     waitForRequest(2);
     fetcher.deliver(pages[0]);
@@ -255,9 +274,9 @@ TEST_F(SearchControllerTest, ARetriedPageThatArrivesGoesOnAsIfNothingHappened) {
 }
 
 TEST_F(SearchControllerTest, LastingFailuresEndTheSearchWithoutARetry) {
-    search.btn1Click();
+    btn1Click();
     fetcher.fail(shoprank::FetchFailure::TooLarge);
-    EXPECT_EQ(view.messages, QStringList{u"error\npage too large"_s});
+    EXPECT_EQ(view.messages, QStringList{u"error\n页面过大"_s});
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
     EXPECT_TRUE(view.idle());
     QTest::qWait(50);
@@ -266,9 +285,9 @@ TEST_F(SearchControllerTest, LastingFailuresEndTheSearchWithoutARetry) {
 
 TEST_F(SearchControllerTest, StopWhileWaitingToRetryEndsTheSearch) {
     search.setRetryPolicy({100ms, 100ms});
-    search.btn1Click();
+    btn1Click();
     fetcher.fail(shoprank::FetchFailure::Reset);
-    search.btn1Click();
+    btn1Click();
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     QTest::qWait(200);
     EXPECT_EQ(fetcher.urls.size(), 1u);
@@ -276,13 +295,13 @@ TEST_F(SearchControllerTest, StopWhileWaitingToRetryEndsTheSearch) {
 }
 
 TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(shoprank::test::LoginPage(), 200);
     EXPECT_EQ(
         view.messages,
         QStringList{
-            u"关键词错误，搜索停止！\nThis is not a search result page (a login or verification page, an "
-            u"error, or a changed layout). It was saved as /saved/p1.html."_s});
+            u"关键词错误，搜索停止！\n这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），"
+            u"已保存为 /saved/p1.html。"_s});
     EXPECT_EQ(view.keptPages, QList<int>{1});
     EXPECT_TRUE(view.idle());
 }
@@ -291,7 +310,7 @@ TEST_F(SearchControllerTest, SuspectPagesAndUnreadableCountsAreKeptAndTheSearchG
     const auto pages = SearchPages(2);
     QSignalSpy ended(&search, &SearchController::searchEnded);
     view.suspect = true;
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(pages[0]);
     waitForRequest(2);
     view.suspect = false;
@@ -304,21 +323,21 @@ TEST_F(SearchControllerTest, SuspectPagesAndUnreadableCountsAreKeptAndTheSearchG
 
     shoprank::test::PageOptions options;
     options.pageCountText = "x9";
-    search.btn1Click();
+    btn1Click();
     EXPECT_TRUE(search.suspectPages().empty()) << "a new search starts afresh";
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
     EXPECT_EQ(view.keptPages, (QList<int>{1, 1}));
 }
 
 TEST_F(SearchControllerTest, AnErrorPageWithoutResultsNamesTheServersStatus) {
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(NoResultsPage(), 500);
-    EXPECT_EQ(view.messages, QStringList{u"关键词错误，搜索停止！\nThe server answered HTTP 500."_s});
+    EXPECT_EQ(view.messages, QStringList{u"关键词错误，搜索停止！\n服务器返回 HTTP 500。"_s});
 }
 
 TEST_F(SearchControllerTest, PagesAreNeverAskedForSoonerThan100msAfterThePreviousOne) {
     const auto pages = SearchPages(8);
-    search.btn1Click();
+    btn1Click();
     for (std::size_t page = 1; page < pages.size(); ++page) {
         QElapsedTimer sinceArrival;
         sinceArrival.start();
@@ -330,12 +349,12 @@ TEST_F(SearchControllerTest, PagesAreNeverAskedForSoonerThan100msAfterThePreviou
 
 TEST_F(SearchControllerTest, QueryAfterASearchClearsTheTableButKeepsPageTotalAndProgress) {
     const auto pages = SearchPages(2);
-    search.btn1Click();
+    btn1Click();
     fetcher.deliver(pages[0]);
     waitForRequest(2);
     fetcher.deliver(pages[1]);
     view.log.clear();
-    search.btn1Click();
+    btn1Click();
     EXPECT_EQ(view.log,
               QStringList({u"panel1:当前搜索第 1 页"_s, u"panel2:目前没有搜索到你的排名"_s, u"clear"_s}));
     EXPECT_EQ(view.panel(Panel::PageTotal), QStringLiteral("共有 2 页"));

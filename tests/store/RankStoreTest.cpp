@@ -14,10 +14,13 @@
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
+using shoprank::Check;
+using shoprank::Keyword;
+using shoprank::Mode;
 using shoprank::RankedPage;
 using shoprank::RankStore;
 using shoprank::SearchEnd;
-using shoprank::SearchKey;
+using shoprank::Seller;
 
 namespace {
 
@@ -61,16 +64,15 @@ protected:
 
 TEST_F(RankStoreTest, TheSchemaIsMadeFromNothingOnceInWalMode) {
     {
-        RankStore store = RankStore::openSqlite(file());
-        ASSERT_TRUE(store.usable()) << store.problem().toStdString();
-        EXPECT_TRUE(store.created());
+        auto store = RankStore::openSqlite(file());
+        ASSERT_TRUE(store.ok()) << store.reason().toStdString();
+        EXPECT_TRUE(store->empty().valueOr(false));
     }
     EXPECT_EQ(scalar(file(), u"PRAGMA user_version"_s).toInt(), RankStore::kSchemaVersion);
     EXPECT_EQ(scalar(file(), u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
     EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s).toInt(), 3);
-    RankStore again = RankStore::openSqlite(file());
-    EXPECT_TRUE(again.usable());
-    EXPECT_FALSE(again.created());
+    auto again = RankStore::openSqlite(file());
+    EXPECT_TRUE(again.ok());
 }
 
 TEST_F(RankStoreTest, ADatabaseOfANewerSchemaIsNotTouched) {
@@ -87,25 +89,26 @@ TEST_F(RankStoreTest, ADatabaseOfANewerSchemaIsNotTouched) {
     const QByteArray before = f.readAll();
     f.close();
 
-    RankStore store = RankStore::openSqlite(file());
-    EXPECT_FALSE(store.usable());
-    EXPECT_TRUE(store.problem().contains(u"newer"_s)) << store.problem().toStdString();
-    EXPECT_FALSE(store.beginSearch({u"kw"_s, false, u"s"_s}, t0).has_value());
+    const auto store = RankStore::openSqlite(file());
+    ASSERT_FALSE(store.ok());
+    EXPECT_TRUE(store.reason().contains(u"newer"_s)) << store.reason().toStdString();
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
 }
 
 TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrackedShops) {
-    RankStore store = RankStore::openSqlite(file());
-    ASSERT_TRUE(store.track(u"对手"_s));
+    auto store = RankStore::openSqlite(file());
+    ASSERT_TRUE(store.ok());
+    ASSERT_TRUE(store->track(u"对手"_s));
     const QString seller = u"小店A"_s;
-    const auto id = store.beginSearch({u"丁字裤"_s, true, seller}, t0);
-    ASSERT_TRUE(id.has_value());
+    const auto id = store->beginSearch(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular), t0);
+    ASSERT_TRUE(id.ok());
     const std::map<int, QString> shops{{7, seller}, {105, u"对手"_s}, {110, seller}};
-    for (int page = 1; page <= 3; ++page)
-        ASSERT_TRUE(store.recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller)))
-            << store.problem().toStdString();
-    ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, t0.addSecs(5)));
+    for (int page = 1; page <= 3; ++page) {
+        const auto recorded = store->recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller));
+        ASSERT_TRUE(recorded.ok()) << recorded.reason().toStdString();
+    }
+    ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 3, t0.addSecs(5)));
 
     EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM ranks"_s).toInt(), 102);
     EXPECT_EQ(scalar(file(), u"SELECT MAX(rank) FROM ranks WHERE rank <> 105 AND rank <> 110"_s).toInt(),
@@ -123,42 +126,47 @@ class TrendTest : public RankStoreTest {
 protected:
     const QString seller = u"小店A"_s;
     void SetUp() override {
-        RankStore store = RankStore::openSqlite(file());
-        ASSERT_TRUE(store.track(u"对手"_s));
+        auto store = RankStore::openSqlite(file());
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store->track(u"对手"_s));
         auto search = [&](int hour, const std::map<int, QString> &shops, SearchEnd end, bool suspect = false,
-                          const SearchKey &key = {}) {
-            const SearchKey k = key.keyword.isEmpty() ? SearchKey{u"丁字裤"_s, false, seller} : key;
-            const auto id = store.beginSearch(k, t0.addSecs(hour * 3600LL));
-            RankedPage page = pageOf(1, 1, shops, k.seller);
+                          const std::optional<Check> &other = std::nullopt) {
+            const Check check = other.value_or(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Normal));
+            const auto id = store->beginSearch(check, t0.addSecs(hour * 3600LL));
+            RankedPage page = pageOf(1, 1, shops, check.seller());
             page.suspect = suspect;
-            ASSERT_TRUE(store.recordPage(*id, page));
-            ASSERT_TRUE(store.endSearch(*id, end, t0.addSecs(hour * 3600 + 10)));
+            ASSERT_TRUE(store->recordPage(*id, page));
+            ASSERT_TRUE(store->endSearch(*id, end, 1, t0.addSecs(hour * 3600 + 10)));
         };
         search(0, {{12, seller}, {20, u"对手"_s}, {30, seller}}, SearchEnd::LastPage);
         search(1, {{25, u"对手"_s}}, SearchEnd::LastPage);
         search(2, {{3, seller}}, SearchEnd::LastPage, true);
         search(3, {{9, u"对手"_s}}, SearchEnd::Stopped);
-        search(4, {{1, seller}}, SearchEnd::LastPage, false, {u"丁字裤"_s, true, seller}); // popular
-        search(5, {{2, u"别人"_s}}, SearchEnd::LastPage, false, {u"丁字裤"_s, false, u"别人"_s});
+        search(4, {{1, seller}}, SearchEnd::LastPage, false,
+               Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular));
+        search(5, {{2, u"别人"_s}}, SearchEnd::LastPage, false,
+               Check(Keyword(u"丁字裤"_s), Seller(u"别人"_s), Mode::Normal));
     }
 };
 
 TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFound) {
-    RankStore store = RankStore::openSqlite(file());
-    const auto trend = QueryTrend(store, {u"丁字裤"_s, false, seller});
-    ASSERT_TRUE(trend.has_value());
+    auto store = RankStore::openSqlite(file());
+    ASSERT_TRUE(store.ok());
+    const Check check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Normal);
+    const auto trend = store->trend(check);
+    ASSERT_TRUE(trend.ok());
     ASSERT_EQ(trend->searches.size(), 4u);
     const auto &s = trend->searches;
     EXPECT_EQ(s[0].bestRank(), 12);
     EXPECT_EQ(s[0].ranks, (std::vector<int>{12, 30}));
-    EXPECT_EQ(shoprank::RowTitle(store, s[0].seq, 12), u"宝贝 12"_s);
+    EXPECT_EQ(store->rowTitle(s[0].seq, 12).valueOr({}), u"宝贝 12"_s);
     EXPECT_EQ(s[0].best->page, 1);
     EXPECT_FALSE(s[1].found());
     EXPECT_EQ(s[1].bestRank(), std::nullopt) << "not found is a gap, never rank 0";
     EXPECT_TRUE(s[2].uncertain());
-    EXPECT_FALSE(s[2].complete());
-    EXPECT_TRUE(s[0].complete());
-    EXPECT_EQ(s[3].outcome, u"stopped"_s);
+    EXPECT_FALSE(s[2].comparable());
+    EXPECT_TRUE(s[0].comparable());
+    EXPECT_EQ(s[3].end, SearchEnd::Stopped);
     EXPECT_EQ(s[0].startedUtc, t0);
 
     ASSERT_EQ(trend->tracked.size(), 1u);
@@ -169,18 +177,20 @@ TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFou
     EXPECT_FALSE(rival[2].has_value());
     EXPECT_EQ(rival[3]->rank, 9);
 
-    const auto since = QueryTrend(store, {u"丁字裤"_s, false, seller}, QDate(2026, 12, 2));
+    const auto since = store->trend(check, QDate(2026, 12, 2));
     EXPECT_TRUE(since->searches.empty());
 }
 
 TEST_F(TrendTest, EveryKeywordModeAndSellerIsListedNewestFirst) {
-    RankStore store = RankStore::openSqlite(file());
-    const auto checks = shoprank::QueryChecks(store);
-    ASSERT_EQ(checks.size(), 3u);
-    EXPECT_EQ(checks[0].seller, u"别人"_s);
-    EXPECT_TRUE(checks[1].popular);
-    EXPECT_EQ(checks[2].keyword, u"丁字裤"_s);
-    EXPECT_FALSE(checks[2].popular);
+    auto store = RankStore::openSqlite(file());
+    ASSERT_TRUE(store.ok());
+    const auto checks = store->checksSeen();
+    ASSERT_TRUE(checks.ok());
+    ASSERT_EQ(checks->size(), 3u);
+    EXPECT_EQ((*checks)[0].check.seller(), u"别人"_s);
+    EXPECT_TRUE((*checks)[1].check.popular());
+    EXPECT_EQ((*checks)[2].check.keyword(), u"丁字裤"_s);
+    EXPECT_FALSE((*checks)[2].check.popular());
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "tests/support/PostgresServer.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -179,6 +182,28 @@ void PostgresServer::stop() {
         m_server->kill();
         m_server->waitForFinished(5000);
     }
+}
+
+QVariant PostgresServer::scalar(const QString &sql) const {
+    static int connections = 0;
+    const QString name = QStringLiteral("test-peek-%1").arg(++connections);
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+        db.setHostName(QStringLiteral("127.0.0.1"));
+        db.setPort(m_port);
+        db.setDatabaseName(QStringLiteral("shoprank"));
+        db.setUserName(QString::fromLatin1(kUser));
+        db.setPassword(QString::fromLatin1(kPassword));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(sql) && q.next())
+                value = q.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return value;
 }
 
 } // namespace shoprank::test

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #include <memory>
 
@@ -31,6 +32,9 @@ public:
     QString url() const;
     // A password file libpq reads (mode 0600), for PGPASSFILE.
     QString passFile() const { return m_dir.filePath(QStringLiteral("pgpass")); }
+
+    // The first value of a query, read over a connection of the test's own; invalid when it failed.
+    QVariant scalar(const QString &sql) const;
 
     // Stops the server (fast: connections are cut) and starts it again on the same port and data.
     void stop();

@@ -1,0 +1,70 @@
+#include "core/CheckFile.h"
+
+#include "gbk/Gbk.h"
+
+#include <QCoreApplication>
+#include <QStringDecoder>
+
+namespace shoprank {
+
+namespace {
+
+QString decode(const QByteArray &file) {
+    QByteArray bytes = file;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return FromGbk(View(bytes));
+}
+
+} // namespace
+
+Result<std::vector<Check>> ReadCheckFile(const QByteArray &file) {
+    std::vector<Check> checks;
+    const QStringList lines = decode(file).split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QString line = lines[i];
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith(u'#'))
+            continue;
+        const int number = int(i) + 1;
+        auto refuse = [number](const QString &why) {
+            return Fail(QCoreApplication::translate("Checks", "line %1: %2").arg(number).arg(why));
+        };
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() < 2 || fields.size() > 3)
+            return refuse(QCoreApplication::translate(
+                "Checks",
+                "a check is a keyword and a seller nick, and optionally \"popular\", separated by tabs"));
+        Mode mode = Mode::Normal;
+        if (fields.size() == 3) {
+            if (fields[2].trimmed() != QStringLiteral("popular"))
+                return refuse(QCoreApplication::translate(
+                                  "Checks", "the third field is \"popular\" or nothing; not \"%1\"")
+                                  .arg(fields[2].trimmed()));
+            mode = Mode::Popular;
+        }
+        const Check check(Keyword(fields[0].trimmed()), Seller(fields[1].trimmed()), mode);
+        for (const auto &[text, what] :
+             {std::pair{check.keyword(), QCoreApplication::translate("Checks", "keyword")},
+              std::pair{check.seller(), QCoreApplication::translate("Checks", "seller nick")}}) {
+            if (text.isEmpty())
+                return refuse(QCoreApplication::translate("Checks", "the %1 is empty").arg(what));
+            if (HasControlCharacter(text))
+                return refuse(
+                    QCoreApplication::translate("Checks", "the %1 holds a control character").arg(what));
+            if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
+                return refuse(
+                    QCoreApplication::translate("Checks", "the %1 has characters GBK cannot hold: %2")
+                        .arg(what, unencodable));
+        }
+        checks.push_back(check);
+    }
+    return checks;
+}
+
+} // namespace shoprank

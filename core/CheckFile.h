@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/Check.h"
+#include "base/Result.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace shoprank {
+
+// The checks of a list file (the batch file of shoprank-cli): one a line, keyword TAB nick [TAB popular];
+// lines starting with # and blank lines are skipped. The file is UTF-8 (a byte-order mark is allowed), or
+// GBK as Chinese Windows writes it. A malformed line makes the whole file refused, with its line number: a
+// long list is better not started than half run.
+Result<std::vector<Check>> ReadCheckFile(const QByteArray &file);
+
+// The items whose place in the list (from 0) modulo n is k-1: one slice of a long list.
+template <typename T> std::vector<T> ShardOf(const std::vector<T> &items, int k, int n) {
+    std::vector<T> shard;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (int(i % std::size_t(n)) == k - 1)
+            shard.push_back(items[i]);
+    return shard;
+}
+
+} // namespace shoprank

@@ -1,0 +1,88 @@
+#include "core/CheckRun.h"
+
+#include "core/ChangeWords.h"
+#include "core/Tracker.h"
+#include "gbk/Gbk.h"
+#include "search/CurlFetcher.h"
+
+namespace shoprank {
+
+CheckRun::CheckRun(Tracker &tracker, SearchDisplay &display, ResultTable *table, PageFetcher *fetcher,
+                   QObject *parent)
+    : QObject(parent), m_tracker(tracker), m_display(display),
+      m_ownTable(table ? nullptr : std::make_unique<ResultTable>()),
+      m_table(table ? table : m_ownTable.get()),
+      m_ownFetcher(fetcher ? nullptr : std::make_unique<CurlFetcher>(tracker.options().fetcher)),
+      m_search(display, *this, fetcher ? *fetcher : *m_ownFetcher, tracker.options().host) {
+    m_search.setRetryPolicy(tracker.options().retry);
+    m_search.setPageLimit(tracker.options().pageLimit);
+    // A fetcher of its own is wired here; the window hands its fetcher's answers over itself.
+    if (m_ownFetcher) {
+        connect(m_ownFetcher.get(), &PageFetcher::doneString, &m_search, &SearchController::pageArrived);
+        connect(m_ownFetcher.get(), &PageFetcher::error, &m_search, &SearchController::fetchFailed);
+    }
+    connect(&m_search, &SearchController::searchStarted, this, [this] {
+        warn(m_tracker.recorder().startSearch(m_result.check));
+        emit started(m_result.check);
+    });
+    connect(&m_search, &SearchController::fetching, this, &CheckRun::fetching);
+    connect(&m_search, &SearchController::searchEnded, this, &CheckRun::ended);
+}
+
+CheckRun::~CheckRun() = default;
+
+void CheckRun::warn(const QStringList &messages) {
+    for (const QString &message : messages)
+        emit warning(message);
+}
+
+void CheckRun::start(const Check &check) {
+    if (running())
+        return;
+    m_result = CheckResult{};
+    m_result.check = check;
+    m_table->setSeller(ToGbk(check.seller()));
+    // The database is opened at the first search, not before: a window is on screen first.
+    m_tracker.prepareRecording();
+    m_search.start();
+}
+
+void CheckRun::stop() {
+    m_search.stop();
+}
+
+void CheckRun::clearResults() {
+    m_table->clear();
+}
+
+bool CheckRun::showResults(std::string_view block, int page, int pageCount) {
+    const RankedPage added = m_table->show(block, page, pageCount);
+    m_result.pageCount = pageCount;
+    for (const int rank : added.sellerRanks()) {
+        m_display.setPanel(Panel::Rank, ResultTable::rankText(rank));
+        m_result.ranks.push_back(rank);
+    }
+    warn(m_tracker.recorder().recordPage(added));
+    return added.suspect;
+}
+
+Result<QString> CheckRun::keepPage(const QByteArray &page, int number) {
+    return m_tracker.archive().keep(page, m_result.check.keyword(), number);
+}
+
+void CheckRun::ended(SearchEnd why) {
+    m_result.end = why;
+    m_result.pagesRead = m_search.pagesRead();
+    m_result.suspectPages = m_search.suspectPages();
+    m_result.problem = m_search.problem();
+    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead));
+    m_result.searchId = m_tracker.recorder().searchId();
+    if (m_result.searchId && m_tracker.store())
+        if (Result<Change> change = m_tracker.store()->changeOf(*m_result.searchId))
+            m_result.change = *change;
+    m_display.setPanel(Panel::Rank, RankPanelText(m_result));
+    m_tracker.searchEnded();
+    emit finished(m_result);
+}
+
+} // namespace shoprank

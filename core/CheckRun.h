@@ -1,0 +1,65 @@
+#pragma once
+
+#include "core/CheckResult.h"
+#include "results/ResultTable.h"
+#include "search/PageFetcher.h"
+#include "search/SearchController.h"
+#include "search/SearchView.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace shoprank {
+
+class Tracker;
+
+// One check run through the tracker: the search, the table it fills, the history and database it writes,
+// the change it made, and the panels and messages a person sees. The window runs its searches through
+// one, the command line and the list of checks through others.
+class CheckRun : public QObject, private PageSink {
+    Q_OBJECT
+public:
+    // `display` shows the search. `table` takes its rows (the window's own, or one of the run's when
+    // null). `fetcher` fetches its pages (the window's, which hands its answers over itself; when null
+    // the run has one of its own).
+    CheckRun(Tracker &tracker, SearchDisplay &display, ResultTable *table = nullptr,
+             PageFetcher *fetcher = nullptr, QObject *parent = nullptr);
+    ~CheckRun() override;
+
+    // Starts the check; nothing happens while one runs.
+    void start(const Check &check);
+    // Ends it at once; nothing happens when none runs.
+    void stop();
+    bool running() const { return m_search.searching(); }
+
+    SearchController &search() { return m_search; }
+    const ResultTable &table() const { return *m_table; }
+    // The check running, or the last one.
+    const CheckResult &result() const { return m_result; }
+
+signals:
+    void started(const shoprank::Check &check);
+    // The page being fetched and the page total (0: not known yet).
+    void fetching(int page, int total);
+    // What could not be kept (the history file, the database), once per search and place.
+    void warning(const QString &message);
+    void finished(const shoprank::CheckResult &result);
+
+private:
+    void clearResults() override;
+    bool showResults(std::string_view block, int page, int pageCount) override;
+    Result<QString> keepPage(const QByteArray &page, int number) override;
+    void ended(SearchEnd why);
+    void warn(const QStringList &messages);
+
+    Tracker &m_tracker;
+    SearchDisplay &m_display;
+    std::unique_ptr<ResultTable> m_ownTable;
+    ResultTable *m_table;
+    std::unique_ptr<PageFetcher> m_ownFetcher;
+    SearchController m_search;
+    CheckResult m_result;
+};
+
+} // namespace shoprank

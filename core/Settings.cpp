@@ -1,0 +1,42 @@
+#include "core/Settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace shoprank {
+
+Result<Settings> ReadSettings(const QString &path) {
+    Settings settings;
+    QFile file(path);
+    if (!file.exists())
+        return settings;
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    int number = 0;
+    // A settings file is a few lines; anything much longer is no settings file.
+    while (!file.atEnd() && number < 10000) {
+        ++number;
+        const QString line = QString::fromUtf8(file.readLine(qint64(64) * 1024)).trimmed();
+        if (line.startsWith(u'#') || !line.contains(u'='))
+            continue;
+        const QString key = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (key == QStringLiteral("central")) {
+            settings.central = value.isEmpty() ? std::nullopt : std::optional<QString>(value);
+        } else if (key == QStringLiteral("central_timeout")) {
+            bool ok = false;
+            const int seconds = value.toInt(&ok);
+            if (!ok || seconds < 1 || seconds > 3600)
+                return Fail(QCoreApplication::translate("Settings",
+                                                        "%1, line %2: central_timeout is a number of seconds "
+                                                        "from 1 to 3600")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(number));
+            settings.centralTimeout = std::chrono::seconds(seconds);
+        }
+    }
+    return settings;
+}
+
+} // namespace shoprank

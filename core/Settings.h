@@ -1,0 +1,24 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QString>
+
+#include <chrono>
+#include <optional>
+
+namespace shoprank {
+
+// What the user sets by hand in shoprank.conf, beside the history: lines of key=value, # for a comment.
+//   central=postgresql://user@host:port/dbname   the shared store every search is sent to
+//   central_timeout=30                           seconds any answer of the shared store may take
+struct Settings {
+    std::optional<QString> central;
+    std::chrono::seconds centralTimeout{30};
+};
+
+// The settings in `path`; the defaults when there is no such file. A value that is no value is refused
+// with the line it stands on.
+Result<Settings> ReadSettings(const QString &path);
+
+} // namespace shoprank

@@ -1,0 +1,28 @@
+#include "gui/WindowFont.h"
+
+#include "i18n/Translations.h"
+
+#include <QStringList>
+
+namespace shoprank {
+
+QFont WindowFont() {
+    static const bool substituted = [] {
+        const QStringList standIns{QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Noto Sans CJK SC"),
+                                   QStringLiteral("Droid Sans Fallback")};
+        QFont::insertSubstitutions(QStringLiteral("宋体"), standIns);
+        QFont::insertSubstitutions(QStringLiteral("SimSun"), standIns);
+        return true;
+    }();
+    (void)substituted;
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(12);
+    return font;
+}
+
+void UseWindowLanguage() {
+    static const bool chinese = InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
+    (void)chinese;
+}
+
+} // namespace shoprank

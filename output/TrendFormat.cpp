@@ -1,0 +1,100 @@
+#include "output/TrendFormat.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace shoprank {
+
+namespace {
+
+QString localTime(const QDateTime &utc) {
+    return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+// How a search ended, as CSV and JSON name it.
+QString outcomeField(SearchEnd end) {
+    return end == SearchEnd::Interrupted ? QStringLiteral("interrupted") : StoredName(end);
+}
+
+QString ranksText(const TrendSearch &s) {
+    QStringList ranks;
+    for (const int r : s.ranks)
+        ranks << QString::number(r);
+    return ranks.join(u' ');
+}
+
+} // namespace
+
+QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
+    const auto &searches = trend.searches;
+    if (format == OutputFormat::Json) {
+        QJsonArray lines;
+        for (std::size_t i = 0; i < searches.size(); ++i) {
+            const TrendSearch &s = searches[i];
+            QJsonArray ranks;
+            for (const int r : s.ranks)
+                ranks.append(r);
+            QJsonObject line{
+                {QStringLiteral("time"), s.startedUtc.toString(Qt::ISODateWithMs)},
+                {QStringLiteral("best_rank"), s.bestRank() ? QJsonValue(*s.bestRank()) : QJsonValue()},
+                {QStringLiteral("ranks"), ranks},
+                {QStringLiteral("pages_read"), s.pagesRead},
+                {QStringLiteral("outcome"), outcomeField(s.end)},
+                {QStringLiteral("uncertain"), s.uncertain()},
+                {QStringLiteral("machine"), s.machine}};
+            if (withTracked) {
+                QJsonObject tracked;
+                for (const TrackedLine &shop : trend.tracked)
+                    tracked.insert(shop.nick, shop.best[i] ? QJsonValue(shop.best[i]->rank) : QJsonValue());
+                line.insert(QStringLiteral("tracked"), tracked);
+            }
+            lines.append(line);
+        }
+        return QString::fromUtf8(QJsonDocument(lines).toJson(QJsonDocument::Indented));
+    }
+
+    const bool csv = format == OutputFormat::Csv;
+    std::vector<QStringList> rows;
+    QStringList head = csv ? QStringList{QStringLiteral("time"),    QStringLiteral("best_rank"),
+                                         QStringLiteral("ranks"),   QStringLiteral("pages_read"),
+                                         QStringLiteral("outcome"), QStringLiteral("uncertain"),
+                                         QStringLiteral("machine")}
+                           : QStringList{QCoreApplication::translate("TrendFormat", "time"),
+                                         QCoreApplication::translate("TrendFormat", "best"),
+                                         QCoreApplication::translate("TrendFormat", "ranks"),
+                                         QCoreApplication::translate("TrendFormat", "pages"),
+                                         QCoreApplication::translate("TrendFormat", "outcome"),
+                                         QCoreApplication::translate("TrendFormat", "uncertain"),
+                                         QCoreApplication::translate("TrendFormat", "machine")};
+    if (withTracked)
+        for (const TrackedLine &shop : trend.tracked)
+            head << shop.nick;
+    rows.push_back(head);
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const TrendSearch &s = searches[i];
+        QStringList row{localTime(s.startedUtc),
+                        s.bestRank() ? QString::number(*s.bestRank()) : QString(),
+                        ranksText(s),
+                        QString::number(s.pagesRead),
+                        csv ? outcomeField(s.end) : SearchEndText(s.end),
+                        s.uncertain() ? (csv ? QStringLiteral("yes")
+                                             : QCoreApplication::translate("TrendFormat", "uncertain"))
+                                      : QString(),
+                        s.machine};
+        if (withTracked)
+            for (const TrackedLine &shop : trend.tracked)
+                row << (shop.best[i] ? QString::number(shop.best[i]->rank) : QString());
+        rows.push_back(row);
+    }
+    if (csv) {
+        QString text;
+        for (const QStringList &row : rows)
+            text += CsvRecord(row);
+        return text;
+    }
+    return TextTable(rows);
+}
+
+} // namespace shoprank

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the store's own files share: the scoped transaction and the SQL every query agrees on. Not for
+// use outside store/.
+
+#include "store/RankStore.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace shoprank {
+
+// A write transaction that rolls back unless committed: a failure on any path leaves nothing half-done.
+class RankStore::Transaction {
+public:
+    explicit Transaction(RankStore &store);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    // Whether it began; why not.
+    const Done &begun() const { return m_begun; }
+    Done commit();
+
+private:
+    RankStore &m_store;
+    Done m_begun;
+    bool m_open = false;
+};
+
+// The searches one can be compared with (IsComparable), in SQL; `table` names the searches table or an
+// alias of it.
+QString ComparableSql(const QString &table);
+
+// A result's columns by their names, looked up once for the whole result.
+class Columns {
+public:
+    Columns(const QSqlQuery &query, std::initializer_list<const char *> names);
+    int operator[](std::size_t i) const { return m_index[i]; }
+
+private:
+    std::vector<int> m_index;
+};
+
+} // namespace shoprank

@@ -1,0 +1,216 @@
+// The store's reading: the trend of a check, the changes of every check, the checks it knows.
+
+#include "store/RankStore.h"
+#include "store/StoreInternals.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <limits>
+
+namespace shoprank {
+
+namespace {
+
+QDateTime fromMs(const QVariant &ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
+}
+
+// The start of a local date in the stored form; every time is after 0.
+qint64 sinceMs(std::optional<QDate> since) {
+    return since ? since->startOfDay().toMSecsSinceEpoch() : 0;
+}
+
+std::optional<int> intOrNone(const QVariant &value) {
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
+
+} // namespace
+
+Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
+                               const std::optional<QStringList> &tracked) {
+    Trend trend;
+    trend.check = check;
+
+    // The searches carry the seller's rows summed up: no row of the big table is read for them.
+    auto q = run(QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
+                                " suspect_pages, best_rank, best_page, seller_ranks FROM searches"
+                                " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
+                                " ORDER BY started_at"),
+                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    if (!q)
+        return q.failure();
+    const Columns c(*q, {"seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
+                         "suspect_pages", "best_rank", "best_page", "seller_ranks"});
+    // Where each search stands in the list, by its number: sorted, for the rows of the tracked shops.
+    std::vector<std::pair<qint64, std::size_t>> index;
+    index.reserve(1024);
+    trend.searches.reserve(1024);
+    qint64 firstSeq = std::numeric_limits<qint64>::max();
+    while (q->next()) {
+        TrendSearch s;
+        s.seq = q->value(c[0]).toLongLong();
+        s.startedUtc = fromMs(q->value(c[1]));
+        s.machine = q->value(c[2]).toString();
+        s.end = SearchEndFromStored(q->value(c[3]).toString());
+        s.pagesAnnounced = intOrNone(q->value(c[4]));
+        s.pagesRead = q->value(c[5]).toInt();
+        s.suspectPages = q->value(c[6]).toInt();
+        if (const QVariant best = q->value(c[7]); !best.isNull())
+            s.best = ShopRank{best.toInt(), q->value(c[8]).toInt()};
+        // "5 47 118"
+        int rank = 0;
+        for (const QChar ch : q->value(c[9]).toString()) {
+            if (ch.isDigit()) {
+                rank = rank * 10 + ch.digitValue();
+            } else if (rank > 0) {
+                s.ranks.push_back(rank);
+                rank = 0;
+            }
+        }
+        if (rank > 0)
+            s.ranks.push_back(rank);
+        index.emplace_back(s.seq, trend.searches.size());
+        firstSeq = std::min(firstSeq, s.seq);
+        trend.searches.push_back(std::move(s));
+    }
+
+    QStringList shops;
+    if (tracked) {
+        shops = *tracked;
+        shops.sort();
+    } else {
+        auto list = run(QStringLiteral("SELECT nick FROM tracked_shops ORDER BY nick"));
+        if (!list)
+            return list.failure();
+        while (list->next())
+            shops << list->value(0).toString();
+    }
+    for (const QString &nick : shops)
+        if (nick != check.seller())
+            trend.tracked.push_back({nick, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+    if (trend.searches.empty())
+        return trend;
+    std::sort(index.begin(), index.end());
+
+    // Each tracked shop's rows from the first of those searches on, read from the index on the nick
+    // alone (it holds all that is needed), and kept when they belong to one of them.
+    // Each row comes as one number, search * 2^32 + rank * 2^16 + page: a tracked shop has a row in most
+    // searches, and reading one value a row instead of three is what keeps years of them quick.
+    for (TrackedLine &shop : trend.tracked) {
+        auto rows =
+            run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
+                               " WHERE nick = ? AND search_seq >= ?"),
+                {shop.nick, firstSeq});
+        if (!rows)
+            return rows.failure();
+        while (rows->next()) {
+            const qint64 packed = rows->value(0).toLongLong();
+            const qint64 seq = packed >> 32;
+            const auto at =
+                std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
+            if (at == index.end() || at->first != seq)
+                continue;
+            std::optional<ShopRank> &best = shop.best[at->second];
+            const int rank = int((packed >> 16) & 0xFFFF);
+            if (!best || rank < best->rank)
+                best = ShopRank{rank, int(packed & 0xFFFF)};
+        }
+    }
+    return trend;
+}
+
+Result<QString> RankStore::rowTitle(qint64 searchSeq, int rank) {
+    auto q =
+        run(QStringLiteral("SELECT title FROM ranks WHERE search_seq = ? AND rank = ?"), {searchSeq, rank});
+    if (!q)
+        return q.failure();
+    return q->next() ? q->value(0).toString() : QString();
+}
+
+Result<std::vector<CheckSeen>> RankStore::checksSeen() {
+    auto q = run(QStringLiteral("SELECT keyword, popular, seller, MAX(started_at) AS last FROM searches"
+                                " GROUP BY keyword, popular, seller ORDER BY last DESC"));
+    if (!q)
+        return q.failure();
+    const Columns c(*q, {"keyword", "popular", "seller", "last"});
+    std::vector<CheckSeen> checks;
+    while (q->next())
+        checks.push_back({Check(Keyword(q->value(c[0]).toString()), Seller(q->value(c[2]).toString()),
+                                ModeOf(q->value(c[1]).toInt() != 0)),
+                          fromMs(q->value(c[3]))});
+    return checks;
+}
+
+Result<Change> RankStore::changeOf(const QString &searchId) {
+    auto q =
+        run(QStringLiteral("SELECT keyword, popular, seller, started_at, best_rank, outcome, suspect_pages"
+                           " FROM searches WHERE id = ?"),
+            {searchId});
+    if (!q)
+        return q.failure();
+    if (!q->next())
+        return Fail(
+            QCoreApplication::translate("RankStore", "the database holds no search %1").arg(searchId));
+    const Columns c(*q,
+                    {"keyword", "popular", "seller", "started_at", "best_rank", "outcome", "suspect_pages"});
+    const bool certain = IsComparable(SearchEndFromStored(q->value(c[5]).toString()), q->value(c[6]).toInt());
+    const std::optional<int> best = intOrNone(q->value(c[4]));
+    auto before =
+        run(QStringLiteral("SELECT best_rank FROM searches s WHERE keyword = ? AND popular = ?"
+                           " AND seller = ? AND started_at < ? AND ") +
+                ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY started_at DESC LIMIT 1"),
+            {q->value(c[0]), q->value(c[1]), q->value(c[2]), q->value(c[3])});
+    if (!before)
+        return before.failure();
+    std::optional<std::optional<int>> previous;
+    if (before->next())
+        previous = intOrNone(before->value(0));
+    return ChangeBetween(previous, best, certain);
+}
+
+Result<std::vector<CheckChange>> RankStore::changes(std::optional<QDate> since, const QString &seller) {
+    // The last search of every check, and the last comparable search before it (found through the index
+    // on the check, walking back from the last one).
+    const QString previous =
+        QStringLiteral("(SELECT %1 FROM searches c WHERE c.keyword = l.keyword AND c.popular = l.popular AND"
+                       " c.seller = l.seller AND c.started_at < l.started_at AND %2"
+                       " ORDER BY c.started_at DESC LIMIT 1)");
+    const QString comparable = ComparableSql(QStringLiteral("c"));
+    const QString sellerText = seller.isNull() ? QStringLiteral("") : seller;
+    auto q = run(
+        QStringLiteral(
+            "WITH latest AS ("
+            " SELECT keyword, popular, seller, started_at, best_rank, outcome, suspect_pages,"
+            "  ROW_NUMBER() OVER (PARTITION BY keyword, popular, seller ORDER BY started_at DESC) AS n"
+            " FROM searches WHERE started_at >= ? AND (? = '' OR seller = ?))"
+            " SELECT l.keyword, l.popular, l.seller, l.started_at, l.best_rank, l.outcome,"
+            " l.suspect_pages, ") +
+            previous.arg(QStringLiteral("c.best_rank"), comparable) + QStringLiteral(" AS previous_best, ") +
+            previous.arg(QStringLiteral("c.started_at"), comparable) +
+            QStringLiteral(
+                " AS previous_at FROM latest l WHERE l.n = 1 ORDER BY l.keyword, l.popular, l.seller"),
+        {sinceMs(since), sellerText, sellerText});
+    if (!q)
+        return q.failure();
+    const Columns c(*q, {"keyword", "popular", "seller", "started_at", "best_rank", "outcome",
+                         "suspect_pages", "previous_best", "previous_at"});
+    std::vector<CheckChange> changes;
+    while (q->next()) {
+        CheckChange change;
+        change.check = Check(Keyword(q->value(c[0]).toString()), Seller(q->value(c[2]).toString()),
+                             ModeOf(q->value(c[1]).toInt() != 0));
+        change.lastUtc = fromMs(q->value(c[3]));
+        change.best = intOrNone(q->value(c[4]));
+        change.end = SearchEndFromStored(q->value(c[5]).toString());
+        change.certain = IsComparable(change.end, q->value(c[6]).toInt());
+        std::optional<std::optional<int>> before;
+        if (!q->value(c[8]).isNull())
+            before = intOrNone(q->value(c[7]));
+        change.change = ChangeBetween(before, change.best, change.certain);
+        changes.push_back(std::move(change));
+    }
+    return changes;
+}
+
+} // namespace shoprank

@@ -1,0 +1,144 @@
+// Copying this machine's searches to the shared store.
+
+#include "store/RankStore.h"
+#include "store/StoreInternals.h"
+
+#include <QCoreApplication>
+
+#include <QDateTime>
+
+namespace shoprank {
+
+namespace {
+
+constexpr qint64 kRunningFor = 6LL * 3600 * 1000; // a search unended for longer was interrupted
+
+// The columns of a search as both stores keep them, copied by name; the first six never change once a
+// search has begun.
+constexpr const char *kSearchColumns[] = {"id",         "machine",       "started_at", "keyword",
+                                          "popular",    "seller",        "ended_at",   "pages_announced",
+                                          "pages_read", "suspect_pages", "outcome",    "best_rank",
+                                          "best_page",  "seller_ranks"};
+constexpr std::size_t kFixedColumns = 6;
+constexpr const char *kRowColumns[] = {"rank", "page", "nick", "title", "price", "link"};
+
+QString joined(const char *const *names, std::size_t count, const QString &each) {
+    QStringList parts;
+    for (std::size_t i = 0; i < count; ++i)
+        parts << QString(each).replace(QStringLiteral("%c"), QLatin1String(names[i]));
+    return parts.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Result<int> RankStore::unsentCount() {
+    auto q = run(QStringLiteral("SELECT COUNT(*) FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR"
+                                " started_at < ?)"),
+                 {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
+    if (!q)
+        return q.failure();
+    return q->next() ? q->value(0).toInt() : 0;
+}
+
+RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<bool()> &stop) {
+    Sent result;
+    const std::size_t columns = std::size(kSearchColumns);
+    auto unsent =
+        run(QStringLiteral("SELECT seq, ") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
+                QStringLiteral(" FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR started_at < ?)"
+                               " ORDER BY started_at, seq"),
+            {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
+    if (!unsent) {
+        result.problem = unsent.reason();
+        result.localFailure = true;
+        return result;
+    }
+    const QSqlRecord record = unsent->record();
+    std::vector<QVariantMap> searches;
+    while (unsent->next()) {
+        QVariantMap search;
+        for (int i = 0; i < record.count(); ++i)
+            search.insert(record.fieldName(i), unsent->value(i));
+        searches.push_back(std::move(search));
+    }
+
+    // Sent before (the mark was lost to a crash), or sent while it was still running: the shared copy is
+    // brought up to date, never doubled.
+    QStringList updates;
+    for (std::size_t i = kFixedColumns; i < columns; ++i)
+        updates << QStringLiteral("%1 = excluded.%1").arg(QLatin1String(kSearchColumns[i]));
+    const QString insertSearch =
+        QStringLiteral("INSERT INTO searches (") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
+        QStringLiteral(", sent) VALUES (") + joined(kSearchColumns, columns, QStringLiteral("?")) +
+        QStringLiteral(", 1) ON CONFLICT (id) DO UPDATE SET ") + updates.join(QStringLiteral(", ")) +
+        QStringLiteral(" RETURNING seq");
+    const QString readRows = QStringLiteral("SELECT ") +
+                             joined(kRowColumns, std::size(kRowColumns), QStringLiteral("%c")) +
+                             QStringLiteral(" FROM ranks WHERE search_seq = ?");
+
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const QVariantMap &s = searches[i];
+        result.left = int(searches.size() - i);
+        if (stop && stop()) {
+            result.stopped = true;
+            return result;
+        }
+        auto failed = [&](const QString &problem, bool local) {
+            result.problem = problem;
+            result.localFailure = local;
+            return result;
+        };
+        auto rows = run(readRows, {s.value(QStringLiteral("seq"))});
+        if (!rows)
+            return failed(rows.reason(), true);
+        std::vector<QVariantList> ranks;
+        const Columns c(*rows, {"rank", "page", "nick", "title", "price", "link"});
+        while (rows->next()) {
+            QVariantList row;
+            for (std::size_t k = 0; k < std::size(kRowColumns); ++k)
+                row << rows->value(c[k]);
+            ranks.push_back(std::move(row));
+        }
+
+        Transaction transaction(shared);
+        if (!transaction.begun())
+            return failed(transaction.begun().reason(), false);
+        QVariantList values;
+        for (const char *column : kSearchColumns)
+            values << s.value(QLatin1String(column));
+        auto stored = shared.run(insertSearch, values);
+        if (!stored)
+            return failed(stored.reason(), false);
+        if (!stored->next())
+            return failed(
+                QCoreApplication::translate("RankStore", "the shared store gave no number for the search"),
+                false);
+        const QVariant sharedSeq = stored->value(0);
+        // All rows of the search in one statement: one round trip to the server, not one per row.
+        if (!ranks.empty()) {
+            QString sql = QStringLiteral("INSERT INTO ranks (search_seq, ") +
+                          joined(kRowColumns, std::size(kRowColumns), QStringLiteral("%c")) +
+                          QStringLiteral(") VALUES ");
+            QVariantList all;
+            for (std::size_t r = 0; r < ranks.size(); ++r) {
+                sql += r == 0 ? QStringLiteral("(?, ?, ?, ?, ?, ?, ?)")
+                              : QStringLiteral(", (?, ?, ?, ?, ?, ?, ?)");
+                all << sharedSeq << ranks[r];
+            }
+            sql += QStringLiteral(" ON CONFLICT DO NOTHING");
+            if (auto inserted = shared.run(sql, all); !inserted)
+                return failed(inserted.reason(), false);
+        }
+        if (Done committed = transaction.commit(); !committed)
+            return failed(committed.reason(), false);
+        if (auto marked = run(QStringLiteral("UPDATE searches SET sent = 1 WHERE seq = ?"),
+                              {s.value(QStringLiteral("seq"))});
+            !marked)
+            return failed(marked.reason(), true);
+        ++result.sent;
+    }
+    result.left = 0;
+    return result;
+}
+
+} // namespace shoprank

@@ -1,0 +1,155 @@
+// The tracking core through its public face: a check run against the loopback marketplace, a list of
+// checks with the pause between requests, and the data folder it keeps.
+
+#include "core/Tracker.h"
+#include "core/CheckRun.h"
+#include "core/ListRun.h"
+#include "history/HistoryLines.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ResultPages.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+using namespace shoprank;
+using namespace shoprank::test;
+
+namespace {
+
+// What a person would see: the rank panel and the messages.
+class SeenDisplay : public SearchDisplay {
+public:
+    explicit SeenDisplay(Check check) : m_check(std::move(check)) {}
+    QString keyword() const override { return m_check.keyword(); }
+    bool popular() const override { return m_check.popular(); }
+    void setPanel(Panel panel, const QString &text) override {
+        if (panel == Panel::Rank)
+            rank = text;
+    }
+    void showMessage(const QString &text) override { messages << text; }
+    QString rank;
+    QStringList messages;
+
+private:
+    Check m_check;
+};
+
+class TrackerTest : public testing::Test {
+protected:
+    QTemporaryDir folder;
+    std::atomic<int> sellerAt{45};
+    std::mutex timesMutex;
+    std::vector<std::chrono::steady_clock::time_point> requestTimes;
+    FakeMarketplace server{[this](const HttpRequest &r) {
+        {
+            const std::lock_guard lock(timesMutex);
+            requestTimes.push_back(std::chrono::steady_clock::now());
+        }
+        return ServePages(SearchPages(2, {{sellerAt.load(), u"小店A"_s}}))(r);
+    }};
+    const Check check{Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal};
+
+    TrackerOptions options() const {
+        TrackerOptions o;
+        o.host = server.host();
+        return o;
+    }
+    CheckResult runOnce(Tracker &tracker, SeenDisplay &display) {
+        CheckRun run(tracker, display);
+        QSignalSpy finished(&run, &CheckRun::finished);
+        run.start(check);
+        EXPECT_TRUE(finished.wait(20000));
+        return run.result();
+    }
+};
+
+TEST_F(TrackerTest, ACheckKeepsItsRanksInTheHistoryAndTheDatabaseAndTellsHowTheyMoved) {
+    Tracker tracker(DataFiles::in(folder.path()), options());
+    ASSERT_TRUE(tracker.loadHistory());
+    SeenDisplay display(check);
+
+    const CheckResult first = runOnce(tracker, display);
+    EXPECT_EQ(first.end, SearchEnd::LastPage);
+    EXPECT_EQ(first.status(), CheckStatus::Found);
+    EXPECT_EQ(first.ranks, std::vector<int>{45});
+    EXPECT_EQ(first.pagesRead, 2);
+    ASSERT_TRUE(first.change.has_value());
+    EXPECT_EQ(first.change->kind, Change::First);
+    EXPECT_EQ(display.rank, u"Your rank is 45"_s);
+
+    sellerAt = 40;
+    const CheckResult second = runOnce(tracker, display);
+    ASSERT_TRUE(second.change.has_value());
+    EXPECT_EQ(second.change->kind, Change::Up);
+    EXPECT_EQ(second.change->places, 5);
+    EXPECT_EQ(display.rank, u"Your rank is 40 (↑5 since last time)"_s);
+    EXPECT_TRUE(display.messages.isEmpty()) << display.messages.join(u'\n').toStdString();
+
+    QFile history(tracker.files().history);
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    EXPECT_EQ(SplitHistoryLines(history.readAll().toStdString()).size(), 2u);
+    const auto trend = tracker.store()->trend(check);
+    ASSERT_TRUE(trend.ok());
+    ASSERT_EQ(trend->searches.size(), 2u);
+    EXPECT_EQ(trend->searches[1].pagesRead, 2);
+}
+
+TEST_F(TrackerTest, AListOfChecksNeverAsksSoonerThan100msAfterThePreviousRequest) {
+    Tracker tracker(DataFiles::in(folder.path()), options());
+    ASSERT_TRUE(tracker.loadHistory());
+    ListRun list(tracker);
+    QSignalSpy finished(&list, &ListRun::finished);
+    list.start({check, Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Popular), check});
+    ASSERT_TRUE(finished.wait(30000));
+    ASSERT_EQ(list.results().size(), 3u);
+    EXPECT_EQ(list.results()[1].check.keyword(), u"连衣裙"_s);
+    for (const CheckResult &r : list.results())
+        EXPECT_EQ(r.pagesRead, 2);
+    const std::lock_guard lock(timesMutex);
+    ASSERT_EQ(requestTimes.size(), 6u);
+    for (std::size_t i = 1; i < requestTimes.size(); ++i)
+        EXPECT_GE(requestTimes[i] - requestTimes[i - 1], std::chrono::milliseconds(100)) << "request " << i;
+}
+
+TEST_F(TrackerTest, StopEndsTheCheckRunningAndRunsNoFurtherOne) {
+    server.setHandler([](const HttpRequest &) { return HttpReply::silent(); });
+    Tracker tracker(DataFiles::in(folder.path()), options());
+    ListRun list(tracker);
+    QSignalSpy finished(&list, &ListRun::finished);
+    QSignalSpy started(&list, &ListRun::checkStarted);
+    list.start({check, check});
+    list.stop();
+    ASSERT_EQ(finished.count(), 1);
+    ASSERT_EQ(list.results().size(), 1u);
+    EXPECT_EQ(list.results()[0].status(), CheckStatus::Stopped);
+    EXPECT_EQ(started.count(), 1);
+}
+
+TEST_F(TrackerTest, TheDatabaseIsMadeAtTheFirstNeedAndTakesTheHistoryAndAReaderMakesNothing) {
+    QFile history(folder.filePath(u"history.txt"_s));
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(Gbk(u"小店A-普通搜索\"丁字裤\"的排名是[7] 第 1 页|Time:2026/12/10 08:00:05\r\n"_s).c_str());
+    history.close();
+
+    Tracker tracker(DataFiles::in(folder.path()), options());
+    ASSERT_TRUE(tracker.loadHistory());
+    EXPECT_FALSE(tracker.readStore().ok());
+    EXPECT_FALSE(QFile::exists(tracker.files().database)) << "reading made no database";
+
+    ASSERT_NE(tracker.store(), nullptr) << tracker.storeProblem().toStdString();
+    const auto trend = tracker.store()->trend(check);
+    ASSERT_TRUE(trend.ok());
+    ASSERT_EQ(trend->searches.size(), 1u) << "the history's search was taken over";
+    EXPECT_EQ(trend->searches[0].bestRank(), 7);
+    EXPECT_TRUE(tracker.readStore().ok());
+}
+
+} // namespace
