@@ -112,7 +112,8 @@ QString Schedule::text() const {
         const QString separator = QCoreApplication::translate("Schedule", ", ", "between times");
         text = QCoreApplication::translate("Schedule", "Daily at %1").arg(times.join(separator));
     } else {
-        text = QCoreApplication::translate("Schedule", "Every %n hours", nullptr, m_hours);
+        text = m_hours == 1 ? QCoreApplication::translate("Schedule", "Every hour")
+                            : QCoreApplication::translate("Schedule", "Every %1 hours").arg(m_hours);
     }
     if (!m_group.isEmpty())
         text += QCoreApplication::translate("Schedule", " (group: %1)").arg(m_group);

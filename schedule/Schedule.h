@@ -48,7 +48,8 @@ public:
     bool enabled() const { return m_enabled; }
     void setEnabled(bool on) { m_enabled = on; }
 
-    // For a seller: "Daily at 08:00, 20:00", "Every 6 hours", with " (group: X)" when a group is set.
+    // For a seller: "Daily at 08:00, 20:00", "Every 6 hours", with " (group: X)" when a group is set; in
+    // Chinese "每天 08:00、20:00", "每 6 小时", "（分组：X）".
     QString text() const;
 
     // {"kind": "daily", "times": ["08:00", "20:00"]} or {"kind": "everyHours", "hours": 6}, with "group",

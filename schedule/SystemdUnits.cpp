@@ -66,9 +66,8 @@ SystemctlCall RunSystemctl(const UserTimerSettings &settings, const QStringList 
         process.kill();
         process.waitForFinished(timeout);
         const int seconds = static_cast<int>((settings.timeout.count() + 999) / 1000);
-        call.failure = QCoreApplication::translate("SystemdUnits", "%1 did not finish within %n second(s).",
-                                                   nullptr, seconds)
-                           .arg(call.command);
+        call.failure = QCoreApplication::translate("SystemdUnits", "%1 did not finish in time (%2 s).")
+                           .arg(call.command, QString::number(seconds));
         return call;
     }
     const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
