@@ -28,6 +28,10 @@ struct RunsCase {
     std::vector<const char *> runs; // the next runs, UTC
 };
 
+void PrintTo(const RunsCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class NextRuns : public testing::TestWithParam<RunsCase> {};
 
 TEST_P(NextRuns, FollowTheWallClock) {

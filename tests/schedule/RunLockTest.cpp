@@ -51,6 +51,13 @@ protected:
 TEST_F(RunLockTest, HeldByAnotherProcessIsRefusedNamingIt) {
     QProcess holder;
     startHolder(holder);
+    // A long run: its lock is no less held for being old.
+    {
+        QFile file(lockPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
 
     RunLock lock(tmp.path());
     EXPECT_EQ(lock.path(), lockPath());
@@ -125,6 +132,10 @@ struct Ownerless {
     const char *name;
     QByteArray bytes;
 };
+
+void PrintTo(const Ownerless &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class OwnerlessLockFile : public RunLockTest, public testing::WithParamInterface<Ownerless> {};
 

@@ -87,6 +87,10 @@ struct BadJson {
     const char *said; // a piece the reason must show
 };
 
+void PrintTo(const BadJson &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class ScheduleBadJson : public testing::TestWithParam<BadJson> {};
 
 TEST_P(ScheduleBadJson, IsRefusedWithAReason) {
@@ -121,6 +125,10 @@ struct TextCase {
     const char *english;
     const char *chinese;
 };
+
+void PrintTo(const TextCase &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class ScheduleText : public testing::TestWithParam<TextCase> {};
 
@@ -159,6 +167,10 @@ struct TypedTimes {
     QList<QTime> times; // empty: refused
     const char *said;   // refused: the piece the reason must show
 };
+
+void PrintTo(const TypedTimes &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class TypedTimesOfDay : public testing::TestWithParam<TypedTimes> {};
 

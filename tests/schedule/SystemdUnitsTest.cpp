@@ -114,6 +114,10 @@ struct CalendarCase {
     std::function<Schedule()> schedule;
 };
 
+void PrintTo(const CalendarCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
 class CalendarAgreement : public testing::TestWithParam<std::tuple<const char *, CalendarCase>> {};
 
 TEST_P(CalendarAgreement, SystemdElapsesWhenNextRunSays) {
@@ -260,7 +264,7 @@ protected:
 
     // A program at a path with spaces, specifiers, a variable and Chinese in it.
     QString hostileProgram() {
-        const QString folder = tmp.filePath(u"Shop Rank 100% $HOME ${USER} 中文 ;"_s);
+        const QString folder = tmp.filePath(u"Shop Rank 100% %h $HOME ${USER} 中文 ;"_s);
         EXPECT_TRUE(QDir().mkpath(folder));
         const QString program = folder + u"/shoprank-cli"_s;
         EXPECT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), program));
@@ -335,13 +339,21 @@ TEST_F(UnitFolder, ServiceWithoutGroupRunsTheWholeList) {
     EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s}));
 }
 
-class HostileGroup : public UnitFolder,
-                     public testing::WithParamInterface<std::pair<const char *, const char *>> {};
+struct Group {
+    const char *name;
+    const char *text;
+};
+
+void PrintTo(const Group &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class HostileGroup : public UnitFolder, public testing::WithParamInterface<Group> {};
 
 TEST_P(HostileGroup, ReachesTheProgramAsOneArgumentUnchanged) {
     if (analyze.isEmpty())
         GTEST_SKIP() << "systemd-analyze is not installed";
-    const QString group = QString::fromUtf8(GetParam().second);
+    const QString group = QString::fromUtf8(GetParam().text);
     const QString program = hostileProgram();
     const auto words = verifiedCommandLine(Daily({QTime(8, 0)}, group), program);
     ASSERT_TRUE(words);
@@ -350,14 +362,13 @@ TEST_P(HostileGroup, ReachesTheProgramAsOneArgumentUnchanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileGroup,
-    testing::Values(std::pair{"Space", "a b"}, std::pair{"QuoteAndCommand", "\"; rm -rf ~"},
-                    std::pair{"SingleQuote", "it's 'x'"}, std::pair{"Specifier", "%h%%n%"},
-                    std::pair{"Variable", "$HOME"}, std::pair{"BracedVariable", "${HOME}$$"},
-                    std::pair{"DollarAtTheEnd", "a$"}, std::pair{"Option", "-x"}, std::pair{"Separator", ";"},
-                    std::pair{"Backslashes", "\\a\\\\b\\"}, std::pair{"EscapeLookalike", "\\n\\x41"},
-                    std::pair{"Controls", "tab\there\nnew line\x01"},
-                    std::pair{"Chinese", "新品 女装【热卖】"}),
-    [](const auto &info) { return std::string(info.param.first); });
+    testing::Values(Group{"Space", "a b"}, Group{"QuoteAndCommand", "\"; rm -rf ~"},
+                    Group{"SingleQuote", "it's 'x'"}, Group{"Specifier", "%h%%n%"},
+                    Group{"Variable", "$HOME"}, Group{"BracedVariable", "${HOME}$$"},
+                    Group{"DollarAtTheEnd", "a$"}, Group{"Option", "-x"}, Group{"Separator", ";"},
+                    Group{"Backslashes", "\\a\\\\b\\"}, Group{"EscapeLookalike", "\\n\\x41"},
+                    Group{"Controls", "tab\there\nnew line\x01"}, Group{"Chinese", "新品 女装【热卖】"}),
+    [](const testing::TestParamInfo<Group> &info) { return std::string(info.param.name); });
 
 TEST(SystemdUnits, ArgumentAndProgramWords) {
     const std::pair<QString, QString> arguments[] = {
@@ -471,6 +482,10 @@ struct SystemctlFault {
     const char *script; // the body of systemctl; empty: no such program
     std::vector<const char *> said;
 };
+
+void PrintTo(const SystemctlFault &c, std::ostream *out) {
+    *out << c.name;
+}
 
 class SystemctlFails : public Installing, public testing::WithParamInterface<SystemctlFault> {};
 
