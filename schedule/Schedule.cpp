@@ -147,7 +147,7 @@ Result<Schedule> TimingFromJson(const QJsonObject &json) {
         if (!value.isArray())
             return Fail(QCoreApplication::translate("Schedule", "The saved schedule has no list of times."));
         QList<QTime> times;
-        for (const QJsonValue &item : value.toArray()) {
+        for (const QJsonValue item : value.toArray()) {
             const std::optional<QTime> time = ReadTime(item.toString(), true);
             if (!item.isString() || !time)
                 return Fail(

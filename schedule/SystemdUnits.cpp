@@ -140,13 +140,13 @@ Result<QString> ExecProgramWord(const QString &path) {
 }
 
 Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath) {
-    const Result<QString> program = ExecProgramWord(cliPath);
+    Result<QString> program = ExecProgramWord(cliPath);
     if (!program)
         return program;
     QString command = program.value() + u" batch --notify"_s;
     if (!schedule.group().isEmpty()) {
         // One word with the option, so a group that starts with "-" is never read as an option itself.
-        const Result<QString> group = ExecArgumentWord(u"--group="_s + schedule.group());
+        Result<QString> group = ExecArgumentWord(u"--group="_s + schedule.group());
         if (!group)
             return group;
         command += u' ' + group.value();

@@ -266,7 +266,7 @@ protected:
     QString hostileProgram() {
         const QString folder = tmp.filePath(u"Shop Rank 100% %h $HOME ${USER} 中文 ;"_s);
         EXPECT_TRUE(QDir().mkpath(folder));
-        const QString program = folder + u"/shoprank-cli"_s;
+        QString program = folder + u"/shoprank-cli"_s;
         EXPECT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), program));
         return program;
     }
@@ -408,7 +408,7 @@ protected:
     }
 
     QString script(const QString &name, const QString &body) {
-        const QString path = tmp.filePath(name);
+        QString path = tmp.filePath(name);
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write((u"#!/bin/sh\n"_s + body).toUtf8());
