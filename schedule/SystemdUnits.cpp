@@ -78,7 +78,7 @@ SystemctlCall RunSystemctl(const UserTimerSettings &settings, const QStringList 
     }
     if (process.exitCode() != 0) {
         // "Failed to connect to bus: No medium found", "Failed to connect to user scope bus via local
-        // transport: ...": no systemd runs for this user (a session without one, a container).
+        // transport: ...": no systemd runs for this user (a login without one, a container).
         call.noUserManager = said.contains(u"connect to"_s, Qt::CaseInsensitive) &&
                              said.contains(u"bus"_s, Qt::CaseInsensitive);
         call.failure =
@@ -179,7 +179,7 @@ QString CheckTimerText(const Schedule &schedule) {
 }
 
 QString UserUnitFolder() {
-    // The base directory specification ignores a relative XDG_CONFIG_HOME.
+    // A relative XDG_CONFIG_HOME counts as unset, as the XDG base directories say.
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (!QDir::isAbsolutePath(config))
         config = QDir::homePath() + u"/.config"_s;

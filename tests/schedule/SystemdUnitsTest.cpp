@@ -525,7 +525,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SystemctlFault> &info) { return std::string(info.param.name); });
 
 // The real systemctl where no user systemd can be reached (a private, empty runtime folder and no
-// session bus): its own words come back.
+// D-Bus address): its own words come back.
 TEST_F(Installing, RealSystemctlWithoutAUserSystemd) {
     const QString systemctl = QStandardPaths::findExecutable(u"systemctl"_s);
     if (systemctl.isEmpty())
