@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <numeric>
 
 namespace shoprank {
 
@@ -610,6 +609,8 @@ void AddChart(Book &book, const QString &sheetName, const QString &dataSheet, co
         return;
     }
     book.keep(chartsheet_set_chart(chartSheet, chart));
+    // A chart printed is as wide as the page.
+    chartsheet_set_landscape(chartSheet);
 }
 
 QString ChartSheetName(const ReportCheck &check, bool manySellers) {
