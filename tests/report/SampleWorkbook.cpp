@@ -59,15 +59,9 @@ int main(int argc, char **argv) {
         other.competitorBest.clear();
         report.searches.push_back(other);
     }
-    const auto last = [&](int check) {
-        for (auto it = report.searches.rbegin(); it != report.searches.rend(); ++it)
-            if (it->check == check)
-                return *it;
-        return ReportSearch{};
-    };
     for (int c = 0; c < 2; ++c) {
         ReportCheck &check = report.checks[size_t(c)];
-        const ReportSearch newest = last(c);
+        const ReportSearch &newest = report.searches[report.searches.size() - 2 + size_t(c)];
         check.status = newest.best ? ReportStatus::Found : ReportStatus::NotFound;
         check.latestBest = newest.best;
         check.change = {ReportChange::Places, c == 0 ? 3 : -1};
