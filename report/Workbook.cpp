@@ -223,7 +223,7 @@ public:
         keep(worksheet_autofilter(sheet, 0, 0, lastRow, lastCol));
     }
 
-    // A text a chart label points to must live until the workbook is closed.
+    // A text handed to libxlsxwriter by pointer, kept until the workbook is closed.
     const char *keepText(const QString &text) { return m_texts.emplace_back(text.toUtf8()).constData(); }
 
 private:
@@ -532,7 +532,8 @@ void AddChart(Book &book, const QString &sheetName, const QString &dataSheet, co
         book.keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
         return;
     }
-    // Every text of the chart is read from a cell, never given as a formula.
+    // The title and the series names are read from their cells: libxlsxwriter would take a keyword or a nick
+    // starting with = for a formula.
     const QByteArray data = dataSheet.toUtf8();
     chart_title_set_name_range(chart, data.constData(), block.title, 0);
 

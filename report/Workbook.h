@@ -68,7 +68,8 @@ struct ReportSearch {
     std::vector<std::optional<int>> competitorBest;
 };
 
-// A seller's dated note ("changed the main picture"), for one check, a group of checks or all of them.
+// A seller's dated note ("changed the main picture"), for one check, a group of checks or all of them. On
+// a check's chart it is a labelled mark at the first search on or after its day (none when no search is).
 struct ReportNote {
     enum Scope { Check, Group, All };
     QDate date;
@@ -87,8 +88,11 @@ struct Report {
 };
 
 // Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes and Chart data, then
-// one chart sheet per check. The file appears whole or not at all: it is written beside `path` and renamed
-// over it. Times are written as the local wall-clock time.
+// one chart sheet for each check that has searches. The file appears whole or not at all: it is written
+// beside `path` and renamed over it, replacing an older one. Times are written as Excel date-times of the
+// local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
+// name no check of the report, and notes without a date, are left out. The reason of a failure names the
+// file and carries the system's or libxlsxwriter's own words.
 Done WriteWorkbook(const QString &path, const Report &report);
 
 // The names the workbook gives its sheets, in the user's language.
