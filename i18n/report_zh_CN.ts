@@ -180,8 +180,8 @@
         <translation>无法写入 %1：%2</translation>
     </message>
     <message>
-        <source>no file name was given</source>
-        <translation>没有给出文件名</translation>
+        <source>Could not write the workbook: no file name was given</source>
+        <translation>无法写入工作簿：没有给出文件名</translation>
     </message>
 </context>
 </TS>

@@ -745,7 +745,8 @@ Done WriteWorkbook(const QString &path, const Report &report) {
                         .arg(QDir::toNativeSeparators(path), reason));
     };
     if (path.isEmpty())
-        return failed(QCoreApplication::translate("Workbook", "no file name was given"));
+        return Fail(
+            QCoreApplication::translate("Workbook", "Could not write the workbook: no file name was given"));
     const Result<QString> part = CreateBeside(path);
     if (!part)
         return failed(part.reason());
