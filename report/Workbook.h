@@ -1,0 +1,115 @@
+#pragma once
+
+// The rank database as an Excel workbook a seller can read, filter, restyle and pass on: an overview of
+// every check, every search, the seller's notes, and a native line chart per check. Plain input types: the
+// caller reads them from wherever it keeps them.
+
+#include "base/Result.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace shoprank {
+
+// How the latest search of a check came out, as the overview shows it.
+enum class ReportStatus {
+    Found,     // the seller has a rank
+    NotFound,  // every page read, the seller not on any
+    Failed,    // the search could not be done
+    Uncertain, // not found, but a page could not be read or the search did not end: no verdict
+};
+
+// How a check moved since the comparable search before.
+struct ReportChange {
+    enum Kind {
+        None,   // nothing to tell (an uncertain search): the cell stays empty
+        Places, // `places` up (positive) or down (negative); 0 is the same rank
+        New,    // found now, not before
+        Lost,   // found before, not now
+        First,  // nothing to compare with
+    };
+    Kind kind = None;
+    int places = 0;
+};
+
+// One check: a keyword searched in one mode for one seller.
+struct ReportCheck {
+    QString keyword;
+    QString seller;
+    bool popular = false; // the popular-items search instead of the normal one
+    QString group;        // may be empty
+    ReportStatus status = ReportStatus::NotFound;
+    std::optional<int> latestBest; // the best rank of the latest search
+    ReportChange change;
+    std::optional<int> bestEver;
+    QDateTime bestEverAt;  // invalid: none
+    QDateTime lastChecked; // invalid: never
+    // Other shops drawn beside the seller on the check's chart.
+    QStringList competitors;
+};
+
+// One search of a check.
+struct ReportSearch {
+    int check = 0; // index into Report::checks
+    QDateTime at;
+    std::optional<int> best; // none: the seller was not found (never 0)
+    std::vector<int> ranks;  // every rank of the seller, in the order found
+    int pagesRead = 0;
+    QString ended; // how it ended, in words
+    bool uncertain = false;
+    QString machine;
+    // Per entry of the check's competitors, that shop's best rank here; missing entries are "not found".
+    std::vector<std::optional<int>> competitorBest;
+};
+
+// A seller's dated note ("changed the main picture"), for one check, a group of checks or all of them. On
+// a check's chart it is a labelled mark at the first search on or after its day (none when no search is).
+struct ReportNote {
+    enum Scope { Check, Group, All };
+    QDate date;
+    Scope scope = All;
+    int check = -1; // Check: index into Report::checks
+    QString group;  // Group: the group's name
+    QString text;
+};
+
+struct Report {
+    std::vector<ReportCheck> checks;
+    std::vector<ReportSearch> searches; // any order; written by time
+    std::vector<ReportNote> notes;
+    // A chart sheet per check; without them the workbook holds the tables only.
+    bool charts = true;
+};
+
+// Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes and Chart data, then
+// one chart sheet for each check that has searches. The file appears whole or not at all: it is written
+// beside `path` and renamed over it, replacing an older one. Times are written as Excel date-times of the
+// local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
+// name no check of the report, and notes without a date, are left out. The reason of a failure names the
+// file and carries the system's or libxlsxwriter's own words.
+Done WriteWorkbook(const QString &path, const Report &report);
+
+// The names the workbook gives its sheets, in the user's language.
+QString OverviewSheetName();
+QString SearchesSheetName();
+QString NotesSheetName();
+QString ChartDataSheetName();
+
+// Names for sheets that Excel accepts: at most 31 characters, none of []:*?/\, no apostrophe first or
+// last, not the reserved "History", and unique (ignoring case) among those given before.
+class SheetNames {
+public:
+    // `wanted` made safe and unique; `fallback` when nothing of it is left.
+    QString add(const QString &wanted, const QString &fallback);
+
+private:
+    QSet<QString> m_taken; // case-folded
+};
+
+} // namespace shoprank
