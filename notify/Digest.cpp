@@ -212,9 +212,10 @@ QString EscapeMarkdown(const QString &text) {
 
 QString DigestHeadline(const Digest &digest) {
     const Digest::Counts counts = digest.counts();
+    const int changed = static_cast<int>(digest.items.size());
     return QCoreApplication::translate(
                "Digest", "ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)",
-               nullptr, static_cast<int>(digest.items.size()))
+               nullptr, changed)
         .arg(QString::number(counts.up), QString::number(counts.down), QString::number(counts.lost),
              QString::number(counts.failed));
 }
