@@ -22,7 +22,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qsizetype MaxAnswerBytes = 64 * 1024;
+constexpr qsizetype MaxAnswerBytes = qsizetype{64} * 1024;
 
 void initCurlOnce() {
     static std::once_flag once;
@@ -170,17 +170,18 @@ void pause(std::chrono::milliseconds length, const std::atomic<bool> *cancel) {
 } // namespace
 
 QString ChannelName(const Channel &channel) {
+    const QString label = CleanText(channel.label);
     switch (channel.kind) {
     case ChannelKind::DingTalk:
-        return QCoreApplication::translate("ChannelSender", "DingTalk robot “%1”").arg(channel.label);
+        return QCoreApplication::translate("ChannelSender", "DingTalk robot “%1”").arg(label);
     case ChannelKind::WeCom:
-        return QCoreApplication::translate("ChannelSender", "WeCom robot “%1”").arg(channel.label);
+        return QCoreApplication::translate("ChannelSender", "WeCom robot “%1”").arg(label);
     case ChannelKind::Webhook:
-        return QCoreApplication::translate("ChannelSender", "webhook “%1”").arg(channel.label);
+        return QCoreApplication::translate("ChannelSender", "webhook “%1”").arg(label);
     case ChannelKind::Desktop:
-        return QCoreApplication::translate("ChannelSender", "desktop notification “%1”").arg(channel.label);
+        return QCoreApplication::translate("ChannelSender", "desktop notification “%1”").arg(label);
     }
-    return channel.label;
+    return label;
 }
 
 QString DingTalkSignature(qint64 timestampMs, const QString &secret) {

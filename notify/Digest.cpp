@@ -110,37 +110,77 @@ const std::pair<Rule, const char16_t *> RuleNames[] = {
     {Rule::Failed, u"failed"},
 };
 
-QJsonValue rankJson(const std::optional<int> &rank) {
-    return rank ? QJsonValue(*rank) : QJsonValue(QJsonValue::Null);
+// The webhook's JSON is written by hand: a digest of a thousand items through QJsonObject takes several
+// times as long.
+void appendString(QByteArray &out, const QString &text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
 }
 
-QJsonObject itemJson(const DigestItem &item) {
+void appendField(QByteArray &out, const char *name, const QString &text) {
+    out += name;
+    appendString(out, text);
+}
+
+void appendField(QByteArray &out, const char *name, const std::optional<int> &number) {
+    out += name;
+    out += number ? QByteArray::number(*number) : QByteArrayLiteral("null");
+}
+
+// Most items share their digest's run time, and writing a local time is slow: it is written once.
+void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTime,
+                const QByteArray &runTimeJson) {
     const CheckOutcome &c = item.check;
     const Change change = item.change();
-    QJsonArray rules;
+    appendField(out, "{\"keyword\":", CleanText(c.keyword));
+    appendField(out, ",\"seller\":", CleanText(c.seller));
+    out += c.popular ? ",\"mode\":\"popular\"" : ",\"mode\":\"normal\"";
+    appendField(out, ",\"group\":", CleanText(c.group));
+    out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
+    appendField(out, ",\"previousRank\":", c.hadPrevious ? c.previousBest : std::nullopt);
+    appendField(out, ",\"rank\":", c.status == CheckStatus::Found ? c.best : std::nullopt);
+    const QString changeWord = changeName(change);
+    if (changeWord.isEmpty())
+        appendField(out, ",\"change\":", std::optional(item.places()));
+    else
+        appendField(out, ",\"change\":", changeWord);
+    appendField(out, ",\"status\":", statusName(c.status));
+    appendField(out, ",\"reason\":", CleanText(c.reason));
+    out += ",\"rules\":[";
+    bool first = true;
     for (const auto &[rule, name] : RuleNames)
-        if (item.rules & rule)
-            rules.append(QString::fromUtf16(name));
-    QJsonObject json{
-        {u"keyword"_s, CleanText(c.keyword)},
-        {u"seller"_s, CleanText(c.seller)},
-        {u"mode"_s, c.popular ? u"popular"_s : u"normal"_s},
-        {u"group"_s, CleanText(c.group)},
-        {u"hadPrevious"_s, c.hadPrevious},
-        {u"previousRank"_s, rankJson(c.hadPrevious ? c.previousBest : std::nullopt)},
-        {u"rank"_s, rankJson(c.status == CheckStatus::Found ? c.best : std::nullopt)},
-        {u"change"_s,
-         changeName(change).isEmpty() ? QJsonValue(item.places()) : QJsonValue(changeName(change))},
-        {u"status"_s, statusName(c.status)},
-        {u"reason"_s, CleanText(c.reason)},
-        {u"rules"_s, rules},
-        {u"runTime"_s, item.runTime.toString(Qt::ISODateWithMs)},
-    };
+        if (item.rules & rule) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendString(out, QString::fromUtf16(name));
+        }
+    out += ']';
     if (item.topN > 0)
-        json.insert(u"topN"_s, item.topN);
+        appendField(out, ",\"topN\":", std::optional(item.topN));
     if (item.movedBy > 0)
-        json.insert(u"movedBy"_s, item.movedBy);
-    return json;
+        appendField(out, ",\"movedBy\":", std::optional(item.movedBy));
+    out += ",\"runTime\":";
+    if (item.runTime == runTime)
+        out += runTimeJson;
+    else
+        appendString(out, item.runTime.toString(Qt::ISODateWithMs));
+    out += '}';
 }
 
 std::optional<int> rankFromJson(const QJsonValue &value) {
@@ -172,7 +212,7 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
         return Fail(
             QCoreApplication::translate("Digest", "A kept message has an item without a keyword or status."));
     const QJsonArray rules = json.value(u"rules"_s).toArray();
-    for (const QJsonValue &name : rules)
+    for (const auto &name : rules)
         for (const auto &[rule, ruleName] : RuleNames)
             if (name.toString() == QString::fromUtf16(ruleName))
                 item.rules |= rule;
@@ -262,15 +302,22 @@ QString ItemLine(const DigestItem &item, TextStyle style) {
         .arg(ChangeText(item), name, ranks, rulesText(item, style));
 }
 
-QString FitLines(const QString &head, const QStringList &lines, const QString &separator, int limitBytes) {
+namespace {
+
+// FitLines over lines made on demand: only those that fit are ever made.
+template <typename LineAt>
+QString fitLines(const QString &head, qsizetype n, const LineAt &lineAt, const QString &separator,
+                 int limitBytes) {
     const qsizetype separatorBytes = utf8Length(separator);
-    const qsizetype n = lines.size();
-    // used[k]: the bytes of the head and the first k lines.
+    QStringList kept;
     qsizetype used = utf8Length(head);
-    qsizetype best = -1;
+    // The most lines that fit with the tail that tells how many are left out.
+    qsizetype best = 0;
     for (qsizetype k = 0; k <= n; ++k) {
-        if (k > 0)
-            used += separatorBytes + utf8Length(lines[k - 1]);
+        if (k > 0) {
+            kept << lineAt(k - 1);
+            used += separatorBytes + utf8Length(kept.back());
+        }
         if (used > limitBytes)
             break;
         const qsizetype tail =
@@ -279,12 +326,18 @@ QString FitLines(const QString &head, const QStringList &lines, const QString &s
             best = k;
     }
     QString text = head;
-    const qsizetype kept = std::max<qsizetype>(best, 0);
-    for (qsizetype i = 0; i < kept; ++i)
-        text += separator + lines[i];
-    if (kept < n)
-        text += separator + MoreItemsText(static_cast<int>(n - kept));
+    for (qsizetype i = 0; i < best; ++i)
+        text += separator + kept[i];
+    if (best < n)
+        text += separator + MoreItemsText(static_cast<int>(n - best));
     return text;
+}
+
+} // namespace
+
+QString FitLines(const QString &head, const QStringList &lines, const QString &separator, int limitBytes) {
+    return fitLines(
+        head, lines.size(), [&lines](qsizetype i) { return lines[i]; }, separator, limitBytes);
 }
 
 namespace {
@@ -298,12 +351,11 @@ QString lineIn(const Digest &digest, const DigestItem &item, TextStyle style) {
     return line;
 }
 
-QStringList markdownLines(const Digest &digest) {
-    QStringList lines;
-    lines.reserve(digest.items.size());
-    for (const DigestItem &item : digest.items)
-        lines << u"- "_s + lineIn(digest, item, TextStyle::Markdown);
-    return lines;
+QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
+    return fitLines(
+        head, digest.items.size(),
+        [&digest](qsizetype i) { return u"- "_s + lineIn(digest, digest.items[i], TextStyle::Markdown); },
+        u"\n"_s, limitBytes);
 }
 
 QByteArray compactJson(const QJsonObject &json) {
@@ -314,7 +366,7 @@ QByteArray compactJson(const QJsonObject &json) {
 
 QByteArray DingTalkMessage(const Digest &digest, int limitBytes) {
     const QString headline = DigestHeadline(digest);
-    const QString text = FitLines(u"### "_s + headline + u"\n"_s, markdownLines(digest), u"\n"_s, limitBytes);
+    const QString text = fitMarkdown(digest, u"### "_s + headline + u"\n"_s, limitBytes);
     return compactJson(QJsonObject{
         {u"msgtype"_s, u"markdown"_s},
         {u"markdown"_s, QJsonObject{{u"title"_s, headline}, {u"text"_s, text}}},
@@ -322,8 +374,7 @@ QByteArray DingTalkMessage(const Digest &digest, int limitBytes) {
 }
 
 QByteArray WeComMessage(const Digest &digest, int limitBytes) {
-    const QString content =
-        FitLines(u"### "_s + DigestHeadline(digest), markdownLines(digest), u"\n"_s, limitBytes);
+    const QString content = fitMarkdown(digest, u"### "_s + DigestHeadline(digest), limitBytes);
     return compactJson(QJsonObject{
         {u"msgtype"_s, u"markdown"_s},
         {u"markdown"_s, QJsonObject{{u"content"_s, content}}},
@@ -332,20 +383,25 @@ QByteArray WeComMessage(const Digest &digest, int limitBytes) {
 
 QByteArray WebhookMessage(const Digest &digest) {
     const Digest::Counts counts = digest.counts();
-    QJsonArray items;
-    for (const DigestItem &item : digest.items)
-        items.append(itemJson(item));
-    return compactJson(QJsonObject{
-        {u"app"_s, u"ShopRank"_s},
-        {u"runTime"_s, digest.runTime.toString(Qt::ISODateWithMs)},
-        {u"headline"_s, DigestHeadline(digest)},
-        {u"counts"_s, QJsonObject{{u"changed"_s, static_cast<int>(digest.items.size())},
-                                  {u"up"_s, counts.up},
-                                  {u"down"_s, counts.down},
-                                  {u"lost"_s, counts.lost},
-                                  {u"failed"_s, counts.failed}}},
-        {u"items"_s, items},
-    });
+    QByteArray runTime;
+    appendString(runTime, digest.runTime.toString(Qt::ISODateWithMs));
+    QByteArray out;
+    out.reserve(400 + digest.items.size() * 320);
+    out += "{\"app\":\"ShopRank\",\"runTime\":" + runTime;
+    appendField(out, ",\"headline\":", DigestHeadline(digest));
+    appendField(out, ",\"counts\":{\"changed\":", std::optional(static_cast<int>(digest.items.size())));
+    appendField(out, ",\"up\":", std::optional(counts.up));
+    appendField(out, ",\"down\":", std::optional(counts.down));
+    appendField(out, ",\"lost\":", std::optional(counts.lost));
+    appendField(out, ",\"failed\":", std::optional(counts.failed));
+    out += "},\"items\":[";
+    for (qsizetype i = 0; i < digest.items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendItem(out, digest.items[i], digest.runTime, runTime);
+    }
+    out += "]}";
+    return out;
 }
 
 Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
@@ -358,7 +414,7 @@ Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
     Digest digest;
     digest.runTime = QDateTime::fromString(root.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
     const QJsonArray items = root.value(u"items"_s).toArray();
-    for (const QJsonValue &value : items) {
+    for (const auto &value : items) {
         auto item = itemFromJson(value.toObject());
         if (!item)
             return item.failure();

@@ -15,7 +15,7 @@ namespace shoprank {
 
 // WeCom refuses a Markdown message whose content is longer than this many bytes of UTF-8.
 inline constexpr int WeComContentLimit = 4096;
-// DingTalk's limit for a robot's message.
+// DingTalk's robots take about this much at most; a digest longer than that is cut the same way.
 inline constexpr int DingTalkTextLimit = 20000;
 
 enum class TextStyle { Plain, Markdown };

@@ -38,7 +38,7 @@ Result<State> readState(const QString &path) {
     const QJsonObject json = QJsonDocument::fromJson(file.readAll()).object();
     State state;
     const QJsonArray sent = json.value(u"sent"_s).toArray();
-    for (const QJsonValue &time : sent)
+    for (const auto &time : sent)
         state.sent << static_cast<qint64>(time.toDouble());
     state.held = json.value(u"held"_s).toObject();
     return state;

@@ -18,11 +18,10 @@ using test::Token;
 
 struct AnswerCase {
     const char *name;
-    ChannelKind kind;
     std::vector<HttpsReply> replies;
-    bool ok;
     std::size_t requests; // attempts made: a passing failure is tried three times in all
-    const char *words;    // part of the reason
+    const char *words;    // part of the reason; empty: sent
+    ChannelKind kind;
 };
 
 HttpsReply closeAtOnce() {
@@ -31,73 +30,59 @@ HttpsReply closeAtOnce() {
     return r;
 }
 
+HttpsReply robotSays(const char *json) {
+    return HttpsReply::json(json);
+}
+
 const AnswerCase AnswerCases[] = {
-    {"Accepted", ChannelKind::DingTalk, {HttpsReply::json(Ok())}, true, 1, ""},
+    {"Accepted", {robotSays(R"({"errcode":0,"errmsg":"ok"})")}, 1, "", ChannelKind::DingTalk},
     {"SecurityRefused",
-     ChannelKind::DingTalk,
-     {HttpsReply::json(R"({"errcode":310000,"errmsg":"keywords not in content"})")},
-     false,
+     {robotSays(R"({"errcode":310000,"errmsg":"keywords not in content"})")},
      1,
      "security settings refused the message (keyword, signature or IP address) (errcode 310000: keywords not "
      "in "
-     "content)"},
+     "content)",
+     ChannelKind::DingTalk},
     {"InvalidToken",
-     ChannelKind::WeCom,
-     {HttpsReply::json(R"({"errcode":93000,"errmsg":"invalid webhook url"})")},
-     false,
+     {robotSays(R"({"errcode":93000,"errmsg":"invalid webhook url"})")},
      1,
-     "address is not valid (its token was not accepted) (errcode 93000: invalid webhook url)"},
+     "address is not valid (its token was not accepted) (errcode 93000: invalid webhook url)",
+     ChannelKind::WeCom},
     {"TooManyMessages",
-     ChannelKind::WeCom,
-     {HttpsReply::json(R"({"errcode":45009,"errmsg":"api freq out of limit"})")},
-     false,
+     {robotSays(R"({"errcode":45009,"errmsg":"api freq out of limit"})")},
      1,
-     "at most 20 a minute (errcode 45009: api freq out of limit)"},
+     "at most 20 a minute (errcode 45009: api freq out of limit)",
+     ChannelKind::WeCom},
     {"OtherErrcode",
-     ChannelKind::DingTalk,
-     {HttpsReply::json(R"({"errcode":12345,"errmsg":"something odd"})")},
-     false,
+     {robotSays(R"({"errcode":12345,"errmsg":"something odd"})")},
      1,
-     "errcode 12345: something odd"},
-    {"ServerError",
-     ChannelKind::DingTalk,
-     {HttpsReply::json("oops", 500)},
-     false,
-     3,
-     "answered HTTP 500: oops"},
-    {"Silence", ChannelKind::WeCom, {HttpsReply::silent()}, false, 3, "timed out"},
+     "errcode 12345: something odd",
+     ChannelKind::DingTalk},
+    {"ServerError", {HttpsReply::json("oops", 500)}, 3, "answered HTTP 500: oops", ChannelKind::DingTalk},
+    {"Silence", {HttpsReply::silent()}, 3, "timed out", ChannelKind::WeCom},
     {"ServerErrorThenSuccess",
-     ChannelKind::DingTalk,
      {HttpsReply::json("", 502), HttpsReply::json(Ok())},
-     true,
      2,
-     ""},
+     "",
+     ChannelKind::DingTalk},
     {"TooManyRequestsThenSuccess",
-     ChannelKind::WeCom,
      {HttpsReply::json("", 429), HttpsReply::json(Ok())},
-     true,
      2,
-     ""},
-    {"ClosedThenSuccess", ChannelKind::Webhook, {closeAtOnce(), HttpsReply::json("")}, true, 2, ""},
-    {"NotFoundIsNotRetried",
-     ChannelKind::Webhook,
-     {HttpsReply::json("", 404)},
-     false,
-     1,
-     "answered HTTP 404"},
+     "",
+     ChannelKind::WeCom},
+    {"ClosedThenSuccess", {closeAtOnce(), HttpsReply::json("")}, 2, "", ChannelKind::Webhook},
+    {"NotFoundIsNotRetried", {HttpsReply::json("", 404)}, 1, "answered HTTP 404", ChannelKind::Webhook},
     {"NotARobotAnswer",
-     ChannelKind::DingTalk,
      {HttpsReply::json("<html>hi</html>")},
-     false,
      1,
-     "not a robot's answer"},
-    {"WebhookTakesAnyAnswer", ChannelKind::Webhook, {HttpsReply::json("thanks")}, true, 1, ""},
+     "not a robot's answer",
+     ChannelKind::DingTalk},
+    {"WebhookTakesAnyAnswer", {HttpsReply::json("thanks")}, 1, "", ChannelKind::Webhook},
     {"AnswerEchoingTheAddress",
-     ChannelKind::DingTalk,
-     {HttpsReply::json(R"({"errcode":300001,"errmsg":"token {target} is not exist"})")},
-     false,
+     {robotSays(R"({"errcode":300001,"errmsg":"token {target} is not exist"})")},
      1,
-     "errcode 300001: token …"},
+     "errcode 300001: token …",
+     ChannelKind::DingTalk},
 };
 
 class AnswerTable : public test::RobotTest, public testing::WithParamInterface<AnswerCase> {};
@@ -108,11 +93,12 @@ TEST_P(AnswerTable, AnswerInWordsWithoutTheAddress) {
     Channel target = channel(c.kind);
     target.signingSecret = SigningSecret; // used by DingTalk only; never shown by any
     const Done sent = PostToChannel(target, R"({"msgtype":"markdown"})", settings());
-    EXPECT_EQ(sent.ok(), c.ok) << (sent.ok() ? "" : sent.reason().toStdString());
+    const bool sendable = std::string_view(c.words).empty();
+    EXPECT_EQ(sent.ok(), sendable) << (sent.ok() ? "" : sent.reason().toStdString());
     EXPECT_EQ(server.requestCount(), c.requests);
     if (sent.ok())
         return;
-    const QString reason = sent.reason();
+    const QString &reason = sent.reason();
     EXPECT_TRUE(reason.contains(QStringLiteral("“运营群”"))) << reason.toStdString();
     EXPECT_TRUE(reason.contains(QString::fromUtf8(c.words))) << reason.toStdString();
     expectNoSecrets(reason);

@@ -125,7 +125,7 @@ TEST(Digest, WebhookCarriesEveryFieldAndReadsBack) {
     EXPECT_EQ(counts.value(QStringLiteral("failed")).toInt(), 2);
 
     QHash<QString, QJsonObject> byKeyword;
-    for (const QJsonValue &item : root.value(QStringLiteral("items")).toArray())
+    for (const auto &item : root.value(QStringLiteral("items")).toArray())
         byKeyword.insert(item[QStringLiteral("keyword")].toString(), item.toObject());
     const QJsonObject bag = byKeyword.value(QStringLiteral("包包"));
     EXPECT_EQ(bag.value(QStringLiteral("seller")).toString(), QStringLiteral("小店A"));

@@ -227,10 +227,16 @@ void HttpsServer::serve(int fd) {
     }
     std::string out =
         "HTTP/1.1 " + std::to_string(reply.status) + (reply.status < 400 ? " OK" : " Error") + "\r\n";
-    for (const auto &[key, value] : reply.headers)
-        out += key + ": " + value + "\r\n";
-    out += "Content-Type: application/json\r\nContent-Length: " + std::to_string(reply.body.size()) +
-           "\r\nConnection: close\r\n\r\n" + reply.body;
+    for (const auto &[key, value] : reply.headers) {
+        out += key;
+        out += ": ";
+        out += value;
+        out += "\r\n";
+    }
+    out += "Content-Type: application/json\r\nContent-Length: ";
+    out += std::to_string(reply.body.size());
+    out += "\r\nConnection: close\r\n\r\n";
+    out += reply.body;
     writeAll(ssl, out);
     SSL_shutdown(ssl);
     SSL_free(ssl);
