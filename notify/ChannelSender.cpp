@@ -170,7 +170,7 @@ void pause(std::chrono::milliseconds length, const std::atomic<bool> *cancel) {
 } // namespace
 
 QString ChannelName(const Channel &channel) {
-    const QString label = CleanText(channel.label);
+    QString label = CleanText(channel.label);
     switch (channel.kind) {
     case ChannelKind::DingTalk:
         return QCoreApplication::translate("ChannelSender", "DingTalk robot “%1”").arg(label);
