@@ -98,7 +98,7 @@
     </message>
     <message>
         <location filename="../notify/ChannelSender.cpp" line="138"/>
-        <location filename="../notify/ChannelSender.cpp" line="303"/>
+        <location filename="../notify/ChannelSender.cpp" line="304"/>
         <source>sending was stopped</source>
         <translation>发送已停止</translation>
     </message>
@@ -123,57 +123,57 @@
         <translation>对方回应 HTTP %1：%2</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="175"/>
+        <location filename="../notify/ChannelSender.cpp" line="176"/>
         <source>DingTalk robot “%1”</source>
         <translation>钉钉机器人“%1”</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="177"/>
+        <location filename="../notify/ChannelSender.cpp" line="178"/>
         <source>WeCom robot “%1”</source>
         <translation>企业微信机器人“%1”</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="179"/>
+        <location filename="../notify/ChannelSender.cpp" line="180"/>
         <source>webhook “%1”</source>
         <translation>Webhook“%1”</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="181"/>
+        <location filename="../notify/ChannelSender.cpp" line="182"/>
         <source>desktop notification “%1”</source>
         <translation>桌面通知“%1”</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="203"/>
+        <location filename="../notify/ChannelSender.cpp" line="204"/>
         <source>the robot&apos;s security settings refused the message (keyword, signature or IP address)</source>
         <translation>消息未通过机器人的安全设置（关键词、加签或 IP 地址）</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="211"/>
+        <location filename="../notify/ChannelSender.cpp" line="212"/>
         <source>the robot&apos;s address is not valid (its token was not accepted)</source>
         <translation>机器人地址无效（令牌未被接受）</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="217"/>
+        <location filename="../notify/ChannelSender.cpp" line="218"/>
         <source>too many messages: the robot takes at most 20 a minute</source>
         <translation>消息太频繁：机器人每分钟最多接收 20 条</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="256"/>
+        <location filename="../notify/ChannelSender.cpp" line="257"/>
         <source>ShopRank: a test message for “%1”. Alerts about rank changes will come here.</source>
         <translation>ShopRank：这是发给“%1”的测试消息。排名变化提醒将发送到这里。</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="283"/>
+        <location filename="../notify/ChannelSender.cpp" line="284"/>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="288"/>
+        <location filename="../notify/ChannelSender.cpp" line="289"/>
         <source>a desktop notification is not sent over HTTPS</source>
         <translation>桌面通知不通过 HTTPS 发送</translation>
     </message>
     <message>
-        <location filename="../notify/ChannelSender.cpp" line="291"/>
+        <location filename="../notify/ChannelSender.cpp" line="292"/>
         <source>its address must be an https:// address with a host</source>
         <translation>地址必须是带主机名的 https:// 地址</translation>
     </message>
@@ -210,7 +210,7 @@
     <name>Digest</name>
     <message>
         <location filename="../notify/Digest.cpp" line="53"/>
-        <location filename="../notify/Digest.cpp" line="240"/>
+        <location filename="../notify/Digest.cpp" line="280"/>
         <source>could not tell</source>
         <translation>无法确定</translation>
     </message>
@@ -260,61 +260,61 @@
         <translation>；</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="173"/>
+        <location filename="../notify/Digest.cpp" line="213"/>
         <source>A kept message has an item without a keyword or status.</source>
         <translation>保留的消息中有一项缺少关键词或状态。</translation>
     </message>
     <message numerus="yes">
-        <location filename="../notify/Digest.cpp" line="216"/>
+        <location filename="../notify/Digest.cpp" line="256"/>
         <source>ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)</source>
         <translation>
             <numerusform>ShopRank：%n 个关键词排名变化（上升 %1 · 下降 %2 · 掉出 %3 · 失败 %4）</numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="232"/>
+        <location filename="../notify/Digest.cpp" line="272"/>
         <source>new</source>
         <translation>新进</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="234"/>
+        <location filename="../notify/Digest.cpp" line="274"/>
         <source>lost</source>
         <translation>掉出</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="236"/>
+        <location filename="../notify/Digest.cpp" line="276"/>
         <source>first</source>
         <translation>首次</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="238"/>
+        <location filename="../notify/Digest.cpp" line="278"/>
         <source>failed</source>
         <translation>失败</translation>
     </message>
     <message numerus="yes">
-        <location filename="../notify/Digest.cpp" line="246"/>
+        <location filename="../notify/Digest.cpp" line="286"/>
         <source>…and %n more</source>
         <translation>
             <numerusform>…及另外 %n 项</numerusform>
         </translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="256"/>
+        <location filename="../notify/Digest.cpp" line="296"/>
         <source>popular</source>
         <translation>人气</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="261"/>
+        <location filename="../notify/Digest.cpp" line="301"/>
         <source>%1 %2: %3 (%4)</source>
         <translation>%1 %2：%3（%4）</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="296"/>
+        <location filename="../notify/Digest.cpp" line="349"/>
         <source> (from the run at %1)</source>
         <translation>（%1 那次未能发出）</translation>
     </message>
     <message>
-        <location filename="../notify/Digest.cpp" line="355"/>
+        <location filename="../notify/Digest.cpp" line="411"/>
         <source>A kept message cannot be read: %1</source>
         <translation>无法读取保留的消息：%1</translation>
     </message>

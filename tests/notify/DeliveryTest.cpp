@@ -7,6 +7,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -106,7 +107,7 @@ TEST_F(Delivery, RateLimitHoldsWhatWouldExceedItAcrossRuns) {
     SendSettings limited = settings();
     limited.perMinute = 3;
     limited.maxRateWait = std::chrono::milliseconds(0);
-    // Every run is a call of its own, as separate processes would make: the limit lives in the state file.
+    // Every run is a call of its own: the limit lives in the state file.
     for (int run = 0; run < 3; ++run)
         ASSERT_EQ(
             DeliverDigest({robot}, digestOf(QStringLiteral("run%1").arg(run), 40, 2), folder(), limited)[0]
@@ -133,6 +134,29 @@ TEST_F(Delivery, RateLimitHoldsWhatWouldExceedItAcrossRuns) {
                 .outcome,
             DeliveryReport::Outcome::Sent);
     EXPECT_EQ(server.requestCount(), 5u);
+}
+
+TEST_F(Delivery, ProgramsSendingAtOnceShareTheRateLimit) {
+    const QString address = channel(ChannelKind::DingTalk).address;
+    std::vector<std::unique_ptr<QProcess>> programs;
+    for (int i = 0; i < 4; ++i) {
+        programs.push_back(std::make_unique<QProcess>());
+        programs.back()->start(
+            QStringLiteral(NOTIFY_PROBE),
+            {folder(), address, settings().caFile, QStringLiteral("program%1").arg(i), QStringLiteral("2")});
+    }
+    int sent = 0;
+    int kept = 0;
+    for (const auto &program : programs) {
+        ASSERT_TRUE(program->waitForFinished(30'000));
+        const QString line = QString::fromUtf8(program->readAllStandardOutput());
+        expectNoSecrets(line);
+        (program->exitCode() == 0 ? sent : kept) += 1;
+        EXPECT_TRUE(program->exitCode() == 0 || program->exitCode() == 3) << line.toStdString();
+    }
+    EXPECT_EQ(sent, 2);
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 TEST_F(Delivery, TestMessageAnswersInWords) {
