@@ -238,7 +238,9 @@ QString CleanText(const QString &text) {
 }
 
 QString EscapeMarkdown(const QString &text) {
-    static const QString special = u"\\`*_{}[]()<>#+-.!|~:&=$^"_s;
+    // What can start formatting, a link, an HTML tag or an entity inside a line (a line of ours never
+    // begins with a name, so list and heading marks at a line's start need nothing); ':' breaks "http://".
+    static const QString special = u"\\`*_[]()<>#~|!&:"_s;
     const QString clean = CleanText(text);
     QString out;
     out.reserve(clean.size() + 8);

@@ -165,7 +165,7 @@ TEST(Digest, NamesStayTextInEveryMessage) {
             << markdown.toStdString();
         EXPECT_FALSE(markdown.contains(QStringLiteral("[x](")));
         EXPECT_TRUE(markdown.contains(QStringLiteral("**\\*\\*粗体\\*\\* \\# 标题**")));
-        EXPECT_TRUE(markdown.contains(QStringLiteral("\\<font color\\=\"warning\"\\>")));
+        EXPECT_TRUE(markdown.contains(QStringLiteral("\\<font color=\"warning\"\\>")));
         EXPECT_EQ(markdown.split(u'\n', Qt::SkipEmptyParts).size(), 3) << "the headline and a line per item";
         EXPECT_FALSE(hasControl(markdown, true));
     }
