@@ -1,0 +1,290 @@
+#include "notify/AlertRules.h"
+
+#include <QCoreApplication>
+#include <QJsonValue>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QJsonValue optionalNumber(const std::optional<int> &n) {
+    return n ? QJsonValue(*n) : QJsonValue(QJsonValue::Null);
+}
+
+// A threshold: absent or null switches the rule off; otherwise a whole number of at least 1.
+Result<std::optional<int>> readThreshold(const QJsonObject &json, const QString &name,
+                                         std::optional<int> fallback) {
+    if (!json.contains(name))
+        return fallback;
+    const QJsonValue value = json.value(name);
+    if (value.isNull())
+        return std::optional<int>();
+    const double n = value.toDouble(-1);
+    if (!value.isDouble() || n < 1 || n > 100000 || n != static_cast<int>(n))
+        return Fail(QCoreApplication::translate(
+                        "AlertRules",
+                        "The alert rule “%1” needs a whole number of at least 1, or null to switch it off.")
+                        .arg(name));
+    return std::optional<int>(static_cast<int>(n));
+}
+
+Result<bool> readSwitch(const QJsonObject &json, const QString &name, bool fallback) {
+    if (!json.contains(name))
+        return fallback;
+    const QJsonValue value = json.value(name);
+    if (!value.isBool())
+        return Fail(
+            QCoreApplication::translate("AlertRules", "The alert rule “%1” needs true or false.").arg(name));
+    return value.toBool();
+}
+
+// Lower comes first in a digest.
+int tier(const DigestItem &item) {
+    switch (item.change()) {
+    case Change::Failed:
+        return 0;
+    case Change::Uncertain:
+        return 1;
+    case Change::Lost:
+        return 2;
+    default:
+        break;
+    }
+    if (item.rules & Rule::LeftTop)
+        return 3;
+    if (item.rules & Rule::EnteredTop)
+        return 4;
+    if (item.change() == Change::New)
+        return 5;
+    return 6;
+}
+
+} // namespace
+
+QJsonObject AlertRules::toJson() const {
+    return QJsonObject{{u"topN"_s, optionalNumber(topN)},
+                       {u"movedBy"_s, optionalNumber(movedBy)},
+                       {u"newlyFound"_s, newlyFound},
+                       {u"lost"_s, lost},
+                       {u"failed"_s, failed}};
+}
+
+Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
+    AlertRules rules;
+    auto topN = readThreshold(json, u"topN"_s, rules.topN);
+    if (!topN)
+        return topN.failure();
+    auto movedBy = readThreshold(json, u"movedBy"_s, rules.movedBy);
+    if (!movedBy)
+        return movedBy.failure();
+    rules.topN = *topN;
+    rules.movedBy = *movedBy;
+    for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
+                              std::pair{u"lost"_s, &rules.lost}, std::pair{u"failed"_s, &rules.failed}}) {
+        auto value = readSwitch(json, name, *flag);
+        if (!value)
+            return value.failure();
+        *flag = *value;
+    }
+    return rules;
+}
+
+const AlertRules &AlertRuleSet::rulesFor(const QString &group) const {
+    const auto it = groups.constFind(group);
+    return it == groups.constEnd() ? defaults : *it;
+}
+
+QJsonObject AlertRuleSet::toJson() const {
+    QJsonObject byGroup;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        byGroup.insert(it.key(), it.value().toJson());
+    return QJsonObject{{u"rules"_s, defaults.toJson()}, {u"groups"_s, byGroup}};
+}
+
+Result<AlertRuleSet> AlertRuleSet::fromJson(const QJsonObject &json) {
+    AlertRuleSet set;
+    auto defaults = AlertRules::fromJson(json.value(u"rules"_s).toObject());
+    if (!defaults)
+        return defaults.failure();
+    set.defaults = *defaults;
+    const QJsonValue groups = json.value(u"groups"_s);
+    if (!groups.isUndefined() && !groups.isObject())
+        return Fail(QCoreApplication::translate(
+            "AlertRules", "The alert rules of groups must be an object named by group."));
+    const QJsonObject byGroup = groups.toObject();
+    for (auto it = byGroup.begin(); it != byGroup.end(); ++it) {
+        if (!it.value().isObject())
+            return Fail(QCoreApplication::translate("AlertRules",
+                                                    "The alert rules of the group “%1” must be an object.")
+                            .arg(it.key()));
+        auto rules = AlertRules::fromJson(it.value().toObject());
+        if (!rules)
+            return Fail(
+                QCoreApplication::translate("AlertRules", "Group “%1”: %2").arg(it.key(), rules.reason()));
+        set.groups.insert(it.key(), *rules);
+    }
+    return set;
+}
+
+Change ChangeOf(const CheckOutcome &check) {
+    switch (check.status) {
+    case CheckStatus::Failed:
+        return Change::Failed;
+    case CheckStatus::Uncertain:
+        return Change::Uncertain;
+    case CheckStatus::Found:
+    case CheckStatus::NotFound:
+        break;
+    }
+    if (!check.hadPrevious)
+        return Change::First;
+    const bool foundNow = check.status == CheckStatus::Found && check.best;
+    if (!foundNow)
+        return check.previousBest ? Change::Lost : Change::Same;
+    if (!check.previousBest)
+        return Change::New;
+    if (*check.best < *check.previousBest)
+        return Change::Up;
+    return *check.best > *check.previousBest ? Change::Down : Change::Same;
+}
+
+int DigestItem::places() const {
+    if (check.status != CheckStatus::Found || !check.best || !check.previousBest || !check.hadPrevious)
+        return 0;
+    return *check.previousBest - *check.best;
+}
+
+QString DigestItem::key() const {
+    return check.keyword + QChar(0x1f) + check.seller + QChar(0x1f) + (check.popular ? u'p' : u'n') +
+           QChar(0x1f) + check.group;
+}
+
+Digest::Counts Digest::counts() const {
+    Counts counts;
+    for (const DigestItem &item : items) {
+        switch (item.change()) {
+        case Change::Up:
+        case Change::New:
+            ++counts.up;
+            break;
+        case Change::Down:
+            ++counts.down;
+            break;
+        case Change::Lost:
+            ++counts.lost;
+            break;
+        case Change::Failed:
+        case Change::Uncertain:
+            ++counts.failed;
+            break;
+        case Change::Same:
+        case Change::First:
+            break;
+        }
+    }
+    return counts;
+}
+
+void Digest::carry(const Digest &older) {
+    QSet<QString> present;
+    present.reserve(items.size());
+    for (const DigestItem &item : items)
+        present.insert(item.key());
+    for (const DigestItem &item : older.items)
+        if (!present.contains(item.key())) {
+            present.insert(item.key());
+            items.append(item);
+        }
+    sort();
+}
+
+void Digest::sort() {
+    std::stable_sort(items.begin(), items.end(), [](const DigestItem &a, const DigestItem &b) {
+        const int ta = tier(a);
+        const int tb = tier(b);
+        if (ta != tb)
+            return ta < tb;
+        const int pa = std::abs(a.places());
+        const int pb = std::abs(b.places());
+        if (pa != pb)
+            return pa > pb;
+        if (const int c = a.check.keyword.compare(b.check.keyword); c != 0)
+            return c < 0;
+        return a.check.seller < b.check.seller;
+    });
+}
+
+namespace {
+
+std::optional<DigestItem> evaluateOne(const CheckOutcome &check, const AlertRules &rules,
+                                      const QDateTime &runTime) {
+    DigestItem item;
+    const bool failed = check.status == CheckStatus::Failed || check.status == CheckStatus::Uncertain;
+    if (failed) {
+        if (rules.failed)
+            item.rules |= Rule::Failed;
+    } else if (check.hadPrevious) {
+        // Only a search that could tell compares; a first search has nothing to move from.
+        const bool hasNow = check.status == CheckStatus::Found && check.best.has_value();
+        const bool hadBefore = check.previousBest.has_value();
+        const int now = hasNow ? *check.best : 0;
+        const int before = hadBefore ? *check.previousBest : 0;
+        if (rules.topN) {
+            const bool inNow = hasNow && now <= *rules.topN;
+            const bool inBefore = hadBefore && before <= *rules.topN;
+            if (inNow != inBefore) {
+                item.rules |= inNow ? Rule::EnteredTop : Rule::LeftTop;
+                item.topN = *rules.topN;
+            }
+        }
+        if (rules.movedBy && hasNow && hadBefore && now != before &&
+            std::abs(now - before) >= *rules.movedBy) {
+            item.rules |= now < before ? Rule::MovedUp : Rule::MovedDown;
+            item.movedBy = *rules.movedBy;
+        }
+        if (rules.newlyFound && hasNow && !hadBefore)
+            item.rules |= Rule::NewlyFound;
+        if (rules.lost && !hasNow && hadBefore)
+            item.rules |= Rule::Lost;
+    }
+    if (!item.rules)
+        return std::nullopt;
+    item.check = check;
+    item.runTime = runTime;
+    return item;
+}
+
+template <typename RulesFor>
+std::optional<Digest> evaluate(const QList<CheckOutcome> &outcomes, const QDateTime &runTime,
+                               const RulesFor &rulesFor) {
+    Digest digest;
+    digest.runTime = runTime;
+    for (const CheckOutcome &check : outcomes)
+        if (auto item = evaluateOne(check, rulesFor(check.group), runTime))
+            digest.items.append(std::move(*item));
+    if (digest.items.isEmpty())
+        return std::nullopt;
+    digest.sort();
+    return digest;
+}
+
+} // namespace
+
+std::optional<Digest> Evaluate(const QList<CheckOutcome> &outcomes, const AlertRuleSet &rules,
+                               const QDateTime &runTime) {
+    return evaluate(outcomes, runTime,
+                    [&rules](const QString &group) -> const AlertRules & { return rules.rulesFor(group); });
+}
+
+std::optional<Digest> Evaluate(const QList<CheckOutcome> &outcomes, const AlertRules &rules,
+                               const QDateTime &runTime) {
+    return evaluate(outcomes, runTime, [&rules](const QString &) -> const AlertRules & { return rules; });
+}
+
+} // namespace shoprank

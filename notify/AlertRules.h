@@ -1,0 +1,120 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <QDateTime>
+#include <QFlags>
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace shoprank {
+
+enum class CheckStatus {
+    Found,
+    NotFound,
+    Failed,
+    Uncertain, // the search ended but could not tell whether the seller is there
+};
+
+// One check of the list after a run, as the alerts see it.
+struct CheckOutcome {
+    QString keyword;
+    QString seller;
+    QString group;
+    bool popular = false;
+    // A comparable search (same keyword, seller and mode) existed before this one.
+    bool hadPrevious = false;
+    std::optional<int> previousBest; // none: the seller was not found then
+    std::optional<int> best;         // none: not found, or the search failed
+    CheckStatus status = CheckStatus::NotFound;
+    QString reason; // why it failed or could not tell, in words
+};
+
+// What makes a check worth a line in the digest. Each rule can be switched off.
+struct AlertRules {
+    std::optional<int> topN = 10;   // entered or left the top N
+    std::optional<int> movedBy = 5; // moved by at least this many places, up or down
+    bool newlyFound = true;
+    bool lost = true;
+    bool failed = true; // failed, or could not tell
+
+    bool operator==(const AlertRules &) const = default;
+
+    QJsonObject toJson() const;
+    static Result<AlertRules> fromJson(const QJsonObject &json);
+};
+
+// The list's rules, and those of groups that want their own.
+struct AlertRuleSet {
+    AlertRules defaults;
+    QHash<QString, AlertRules> groups;
+
+    const AlertRules &rulesFor(const QString &group) const;
+    bool operator==(const AlertRuleSet &) const = default;
+
+    QJsonObject toJson() const;
+    static Result<AlertRuleSet> fromJson(const QJsonObject &json);
+};
+
+enum class Rule : unsigned {
+    EnteredTop = 0x01,
+    LeftTop = 0x02,
+    MovedUp = 0x04,
+    MovedDown = 0x08,
+    NewlyFound = 0x10,
+    Lost = 0x20,
+    Failed = 0x40, // failed or could not tell
+};
+using Rules = QFlags<Rule>;
+Q_DECLARE_OPERATORS_FOR_FLAGS(Rules)
+
+// How a check's rank changed since its last comparable search.
+enum class Change { Up, Down, Same, New, Lost, First, Failed, Uncertain };
+
+Change ChangeOf(const CheckOutcome &check);
+
+// One line of a digest: a check and the rules it fired.
+struct DigestItem {
+    CheckOutcome check;
+    Rules rules;
+    int topN = 0;      // the thresholds the rules used, for the words
+    int movedBy = 0;   //
+    QDateTime runTime; // the run it comes from: older when kept from a message that could not be sent
+
+    Change change() const { return ChangeOf(check); }
+    // Places moved up (negative: down); 0 unless both ranks are known.
+    int places() const;
+    // Identifies the check across runs.
+    QString key() const;
+};
+
+// Everything a run has to tell, most important first.
+struct Digest {
+    QDateTime runTime;
+    QList<DigestItem> items;
+
+    struct Counts {
+        int up = 0; // including newly found
+        int down = 0;
+        int lost = 0;
+        int failed = 0; // including could not tell
+    };
+    Counts counts() const;
+
+    // Adds the items of an older digest that could not be sent, for checks this one does not have.
+    void carry(const Digest &older);
+    // Puts the items in order: failed, lost, out of the top N, into the top N, new, then by places moved.
+    void sort();
+};
+
+// The digest of a run, or nothing when no rule fired: then no message is sent at all.
+std::optional<Digest> Evaluate(const QList<CheckOutcome> &outcomes, const AlertRuleSet &rules,
+                               const QDateTime &runTime = QDateTime::currentDateTime());
+std::optional<Digest> Evaluate(const QList<CheckOutcome> &outcomes, const AlertRules &rules,
+                               const QDateTime &runTime = QDateTime::currentDateTime());
+
+} // namespace shoprank

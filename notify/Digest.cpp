@@ -1,0 +1,441 @@
+#include "notify/Digest.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <cstdlib>
+#include <utility>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Bytes of UTF-8, counted without converting.
+qsizetype utf8Length(QStringView text) {
+    qsizetype bytes = 0;
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x80)
+            bytes += 1;
+        else if (u < 0x800 || c.isSurrogate()) // a surrogate pair makes 4 bytes, 2 for each half
+            bytes += 2;
+        else
+            bytes += 3;
+    }
+    return bytes;
+}
+
+bool isDirectionMark(char16_t u) {
+    return (u >= 0x202a && u <= 0x202e) || (u >= 0x2066 && u <= 0x2069) || u == 0x200e || u == 0x200f ||
+           u == 0x061c;
+}
+
+QString rankText(const std::optional<int> &rank) {
+    return rank ? QString::number(*rank) : u"—"_s;
+}
+
+QString styled(const QString &text, TextStyle style) {
+    return style == TextStyle::Markdown ? EscapeMarkdown(text) : CleanText(text);
+}
+
+QString rulesText(const DigestItem &item, TextStyle style) {
+    QStringList words;
+    const Rules rules = item.rules;
+    if (rules & Rule::Failed) {
+        const QString reason = styled(item.check.reason, style);
+        if (item.check.status == CheckStatus::Uncertain)
+            words << (reason.isEmpty()
+                          ? QCoreApplication::translate("Digest", "could not tell")
+                          : QCoreApplication::translate("Digest", "could not tell: %1").arg(reason));
+        else
+            words << (reason.isEmpty()
+                          ? QCoreApplication::translate("Digest", "search failed")
+                          : QCoreApplication::translate("Digest", "search failed: %1").arg(reason));
+    }
+    if (rules & Rule::Lost)
+        words << QCoreApplication::translate("Digest", "no longer found");
+    if (rules & Rule::NewlyFound)
+        words << QCoreApplication::translate("Digest", "newly found");
+    if (rules & Rule::LeftTop)
+        words << QCoreApplication::translate("Digest", "left the top %1").arg(item.topN);
+    if (rules & Rule::EnteredTop)
+        words << QCoreApplication::translate("Digest", "entered the top %1").arg(item.topN);
+    if (rules & (Rule::MovedUp | Rule::MovedDown))
+        words << QCoreApplication::translate("Digest", "moved %1 or more places").arg(item.movedBy);
+    return words.join(QCoreApplication::translate("Digest", "; "));
+}
+
+QString changeName(Change change) {
+    switch (change) {
+    case Change::Up:
+    case Change::Down:
+    case Change::Same:
+        return {};
+    case Change::New:
+        return u"new"_s;
+    case Change::Lost:
+        return u"lost"_s;
+    case Change::First:
+        return u"first"_s;
+    case Change::Failed:
+        return u"failed"_s;
+    case Change::Uncertain:
+        return u"uncertain"_s;
+    }
+    return {};
+}
+
+QString statusName(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::Found:
+        return u"found"_s;
+    case CheckStatus::NotFound:
+        return u"notFound"_s;
+    case CheckStatus::Failed:
+        return u"failed"_s;
+    case CheckStatus::Uncertain:
+        return u"uncertain"_s;
+    }
+    return {};
+}
+
+const std::pair<Rule, const char16_t *> RuleNames[] = {
+    {Rule::EnteredTop, u"enteredTop"}, {Rule::LeftTop, u"leftTop"},       {Rule::MovedUp, u"movedUp"},
+    {Rule::MovedDown, u"movedDown"},   {Rule::NewlyFound, u"newlyFound"}, {Rule::Lost, u"lost"},
+    {Rule::Failed, u"failed"},
+};
+
+// The webhook's JSON is written by hand: a digest of a thousand items through QJsonObject takes several
+// times as long.
+void appendString(QByteArray &out, const QString &text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char ch : utf8) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '"' || byte == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (byte < 0x20) {
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
+void appendField(QByteArray &out, const char *name, const QString &text) {
+    out += name;
+    appendString(out, text);
+}
+
+void appendField(QByteArray &out, const char *name, const std::optional<int> &number) {
+    out += name;
+    out += number ? QByteArray::number(*number) : QByteArrayLiteral("null");
+}
+
+// Most items share their digest's run time, and writing a local time is slow: it is written once.
+void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTime,
+                const QByteArray &runTimeJson) {
+    const CheckOutcome &c = item.check;
+    const Change change = item.change();
+    appendField(out, "{\"keyword\":", CleanText(c.keyword));
+    appendField(out, ",\"seller\":", CleanText(c.seller));
+    out += c.popular ? ",\"mode\":\"popular\"" : ",\"mode\":\"normal\"";
+    appendField(out, ",\"group\":", CleanText(c.group));
+    out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
+    appendField(out, ",\"previousRank\":", c.hadPrevious ? c.previousBest : std::nullopt);
+    appendField(out, ",\"rank\":", c.status == CheckStatus::Found ? c.best : std::nullopt);
+    const QString changeWord = changeName(change);
+    if (changeWord.isEmpty())
+        appendField(out, ",\"change\":", std::optional(item.places()));
+    else
+        appendField(out, ",\"change\":", changeWord);
+    appendField(out, ",\"status\":", statusName(c.status));
+    appendField(out, ",\"reason\":", CleanText(c.reason));
+    out += ",\"rules\":[";
+    bool first = true;
+    for (const auto &[rule, name] : RuleNames)
+        if (item.rules & rule) {
+            if (!first)
+                out += ',';
+            first = false;
+            appendString(out, QString::fromUtf16(name));
+        }
+    out += ']';
+    if (item.topN > 0)
+        appendField(out, ",\"topN\":", std::optional(item.topN));
+    if (item.movedBy > 0)
+        appendField(out, ",\"movedBy\":", std::optional(item.movedBy));
+    out += ",\"runTime\":";
+    if (item.runTime == runTime)
+        out += runTimeJson;
+    else
+        appendString(out, item.runTime.toString(Qt::ISODateWithMs));
+    out += '}';
+}
+
+std::optional<int> rankFromJson(const QJsonValue &value) {
+    if (!value.isDouble())
+        return std::nullopt;
+    return value.toInt();
+}
+
+Result<DigestItem> itemFromJson(const QJsonObject &json) {
+    DigestItem item;
+    CheckOutcome &c = item.check;
+    c.keyword = json.value(u"keyword"_s).toString();
+    c.seller = json.value(u"seller"_s).toString();
+    c.group = json.value(u"group"_s).toString();
+    c.popular = json.value(u"mode"_s).toString() == u"popular"_s;
+    c.hadPrevious = json.value(u"hadPrevious"_s).toBool();
+    c.previousBest = rankFromJson(json.value(u"previousRank"_s));
+    c.best = rankFromJson(json.value(u"rank"_s));
+    c.reason = json.value(u"reason"_s).toString();
+    const QString status = json.value(u"status"_s).toString();
+    bool known = false;
+    for (CheckStatus s :
+         {CheckStatus::Found, CheckStatus::NotFound, CheckStatus::Failed, CheckStatus::Uncertain})
+        if (statusName(s) == status) {
+            c.status = s;
+            known = true;
+        }
+    if (!known || c.keyword.isEmpty())
+        return Fail(
+            QCoreApplication::translate("Digest", "A kept message has an item without a keyword or status."));
+    const QJsonArray rules = json.value(u"rules"_s).toArray();
+    for (const auto &name : rules)
+        for (const auto &[rule, ruleName] : RuleNames)
+            if (name.toString() == QString::fromUtf16(ruleName))
+                item.rules |= rule;
+    item.topN = json.value(u"topN"_s).toInt();
+    item.movedBy = json.value(u"movedBy"_s).toInt();
+    item.runTime = QDateTime::fromString(json.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
+    return item;
+}
+
+} // namespace
+
+QString CleanText(const QString &text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u == u'\t' || u == u'\n' || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029)
+            out += u' ';
+        else if (c.category() != QChar::Other_Control && !isDirectionMark(u))
+            out += c;
+    }
+    return out;
+}
+
+QString EscapeMarkdown(const QString &text) {
+    // What can start formatting, a link, an HTML tag or an entity inside a line (a line of ours never
+    // begins with a name, so list and heading marks at a line's start need nothing); ':' breaks "http://".
+    static const QString special = u"\\`*_[]()<>#~|!&:"_s;
+    const QString clean = CleanText(text);
+    QString out;
+    out.reserve(clean.size() + 8);
+    for (const QChar c : clean) {
+        if (special.contains(c))
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString DigestHeadline(const Digest &digest) {
+    const Digest::Counts counts = digest.counts();
+    const int changed = static_cast<int>(digest.items.size());
+    return QCoreApplication::translate(
+               "Digest", "ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)",
+               nullptr, changed)
+        .arg(QString::number(counts.up), QString::number(counts.down), QString::number(counts.lost),
+             QString::number(counts.failed));
+}
+
+QString ChangeText(const DigestItem &item) {
+    switch (item.change()) {
+    case Change::Up:
+        return u"↑"_s + QString::number(item.places());
+    case Change::Down:
+        return u"↓"_s + QString::number(-item.places());
+    case Change::Same:
+        return u"="_s;
+    case Change::New:
+        return QCoreApplication::translate("Digest", "new");
+    case Change::Lost:
+        return QCoreApplication::translate("Digest", "lost");
+    case Change::First:
+        return QCoreApplication::translate("Digest", "first");
+    case Change::Failed:
+        return QCoreApplication::translate("Digest", "failed");
+    case Change::Uncertain:
+        return QCoreApplication::translate("Digest", "could not tell");
+    }
+    return {};
+}
+
+QString MoreItemsText(int count) {
+    return QCoreApplication::translate("Digest", "…and %n more", nullptr, count);
+}
+
+QString ItemLine(const DigestItem &item, TextStyle style) {
+    const CheckOutcome &c = item.check;
+    QString name =
+        style == TextStyle::Markdown ? u"**"_s + EscapeMarkdown(c.keyword) + u"**"_s : CleanText(c.keyword);
+    const QString dot = u" · "_s;
+    name += dot + styled(c.seller, style);
+    if (c.popular)
+        name += dot + QCoreApplication::translate("Digest", "popular");
+    if (!c.group.isEmpty())
+        name += dot + styled(c.group, style);
+    const std::optional<int> now = c.status == CheckStatus::Found ? c.best : std::nullopt;
+    const QString ranks = (c.hadPrevious ? rankText(c.previousBest) : u"—"_s) + u" → "_s + rankText(now);
+    return QCoreApplication::translate("Digest", "%1 %2: %3 (%4)")
+        .arg(ChangeText(item), name, ranks, rulesText(item, style));
+}
+
+namespace {
+
+// FitLines over lines made on demand: only those that fit are ever made.
+template <typename LineAt>
+QString fitLines(const QString &head, qsizetype n, const LineAt &lineAt, const QString &separator,
+                 int limitBytes) {
+    const qsizetype separatorBytes = utf8Length(separator);
+    QStringList kept;
+    qsizetype used = utf8Length(head);
+    // The most lines that fit with the tail that tells how many are left out.
+    qsizetype best = 0;
+    for (qsizetype k = 0; k <= n; ++k) {
+        if (k > 0) {
+            kept << lineAt(k - 1);
+            used += separatorBytes + utf8Length(kept.back());
+        }
+        if (used > limitBytes)
+            break;
+        const qsizetype tail =
+            k < n ? separatorBytes + utf8Length(MoreItemsText(static_cast<int>(n - k))) : 0;
+        if (used + tail <= limitBytes)
+            best = k;
+    }
+    QString text = head;
+    for (qsizetype i = 0; i < best; ++i)
+        text += separator + kept[i];
+    if (best < n)
+        text += separator + MoreItemsText(static_cast<int>(n - best));
+    return text;
+}
+
+} // namespace
+
+QString FitLines(const QString &head, const QStringList &lines, const QString &separator, int limitBytes) {
+    return fitLines(
+        head, lines.size(), [&lines](qsizetype i) { return lines[i]; }, separator, limitBytes);
+}
+
+namespace {
+
+// An item kept from a run whose message could not be sent says which run it comes from.
+QString lineIn(const Digest &digest, const DigestItem &item, TextStyle style) {
+    QString line = ItemLine(item, style);
+    if (item.runTime.isValid() && digest.runTime.isValid() && item.runTime < digest.runTime)
+        line += QCoreApplication::translate("Digest", " (from the run at %1)")
+                    .arg(item.runTime.toString(u"MM-dd HH:mm"_s));
+    return line;
+}
+
+QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
+    return fitLines(
+        head, digest.items.size(),
+        [&digest](qsizetype i) { return u"- "_s + lineIn(digest, digest.items[i], TextStyle::Markdown); },
+        u"\n"_s, limitBytes);
+}
+
+QByteArray compactJson(const QJsonObject &json) {
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+} // namespace
+
+QByteArray DingTalkMessage(const Digest &digest, int limitBytes) {
+    const QString headline = DigestHeadline(digest);
+    const QString text = fitMarkdown(digest, u"### "_s + headline + u"\n"_s, limitBytes);
+    return compactJson(QJsonObject{
+        {u"msgtype"_s, u"markdown"_s},
+        {u"markdown"_s, QJsonObject{{u"title"_s, headline}, {u"text"_s, text}}},
+    });
+}
+
+QByteArray WeComMessage(const Digest &digest, int limitBytes) {
+    const QString content = fitMarkdown(digest, u"### "_s + DigestHeadline(digest), limitBytes);
+    return compactJson(QJsonObject{
+        {u"msgtype"_s, u"markdown"_s},
+        {u"markdown"_s, QJsonObject{{u"content"_s, content}}},
+    });
+}
+
+QByteArray WebhookMessage(const Digest &digest) {
+    const Digest::Counts counts = digest.counts();
+    QByteArray runTime;
+    appendString(runTime, digest.runTime.toString(Qt::ISODateWithMs));
+    QByteArray out;
+    out.reserve(400 + digest.items.size() * 320);
+    out += "{\"app\":\"ShopRank\",\"runTime\":" + runTime;
+    appendField(out, ",\"headline\":", DigestHeadline(digest));
+    appendField(out, ",\"counts\":{\"changed\":", std::optional(static_cast<int>(digest.items.size())));
+    appendField(out, ",\"up\":", std::optional(counts.up));
+    appendField(out, ",\"down\":", std::optional(counts.down));
+    appendField(out, ",\"lost\":", std::optional(counts.lost));
+    appendField(out, ",\"failed\":", std::optional(counts.failed));
+    out += "},\"items\":[";
+    for (qsizetype i = 0; i < digest.items.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendItem(out, digest.items[i], digest.runTime, runTime);
+    }
+    out += "]}";
+    return out;
+}
+
+Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (!document.isObject())
+        return Fail(QCoreApplication::translate("Digest", "A kept message cannot be read: %1")
+                        .arg(error.errorString()));
+    const QJsonObject root = document.object();
+    Digest digest;
+    digest.runTime = QDateTime::fromString(root.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
+    const QJsonArray items = root.value(u"items"_s).toArray();
+    for (const auto &value : items) {
+        auto item = itemFromJson(value.toObject());
+        if (!item)
+            return item.failure();
+        digest.items.append(std::move(*item));
+    }
+    return digest;
+}
+
+DesktopText DesktopMessage(const Digest &digest, int lines) {
+    DesktopText text;
+    text.summary = DigestHeadline(digest);
+    QStringList body;
+    const qsizetype shown = std::min<qsizetype>(lines, digest.items.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        body << lineIn(digest, digest.items[i], TextStyle::Plain);
+    if (shown < digest.items.size())
+        body << MoreItemsText(static_cast<int>(digest.items.size() - shown));
+    text.body = body.join(u'\n');
+    return text;
+}
+
+} // namespace shoprank

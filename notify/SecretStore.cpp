@@ -1,0 +1,267 @@
+#include "notify/SecretStore.h"
+
+#include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLockFile>
+
+#include <qt6keychain/keychain.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString KeyringService = u"ShopRank"_s;
+const QString FileName = u"secrets.json"_s;
+
+QString systemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// Runs a keyring job to its end on this thread's event loop.
+void runJob(QKeychain::Job &job) {
+    job.setAutoDelete(false);
+    job.setInsecureFallback(false);
+    bool finished = false;
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
+    job.start();
+    if (!finished)
+        loop.exec();
+}
+
+// The secrets file's content; nothing is read from a file others could read or that is not ours.
+Result<QJsonObject> readFile(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        const int error = errno;
+        if (error == ENOENT)
+            return QJsonObject();
+        return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be opened: %2")
+                        .arg(path, systemError(error)));
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return Fail(
+            QCoreApplication::translate("SecretStore", "The secrets file %1 is not a plain file.").arg(path));
+    }
+    if (info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Fail(QCoreApplication::translate(
+                        "SecretStore", "The secrets file %1 belongs to another user, so it was not read.")
+                        .arg(path));
+    }
+    if ((info.st_mode & 077) != 0) {
+        ::close(fd);
+        const QString mode = u"0"_s + QString::number(info.st_mode & 0777, 8);
+        return Fail(QCoreApplication::translate(
+                        "SecretStore",
+                        "The secrets file %1 has mode %2, so others may read it; it was not read. Make it "
+                        "readable only by you (chmod 600 %1), and change the robots' addresses if someone "
+                        "else may have read them.")
+                        .arg(path, mode));
+    }
+    QByteArray bytes;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int error = errno;
+            ::close(fd);
+            return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be read: %2")
+                            .arg(path, systemError(error)));
+        }
+        if (n == 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (!document.isObject())
+        return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be read: %2")
+                        .arg(path, error.errorString()));
+    return document.object();
+}
+
+// Writes the whole file anew: a temporary file that is 0600 from its creation, renamed over the old one.
+Done writeFile(const QString &path, const QJsonObject &secrets) {
+    const QByteArray bytes = QJsonDocument(secrets).toJson(QJsonDocument::Indented);
+    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // made with mode 0600
+    const auto failed = [&](int error) {
+        ::unlink(temporary.constData());
+        return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be written: %2")
+                        .arg(path, systemError(error)));
+    };
+    if (fd < 0)
+        return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be written: %2")
+                        .arg(path, systemError(errno)));
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int error = errno;
+            ::close(fd);
+            return failed(error);
+        }
+        done += n;
+    }
+    if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return failed(error);
+    }
+    if (::close(fd) != 0 || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        return failed(errno);
+    return {};
+}
+
+template <typename Change> Done changeFile(const QString &path, Change change) {
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return Fail(QCoreApplication::translate("SecretStore", "Cannot make the folder %1")
+                        .arg(QFileInfo(path).absolutePath()));
+    QLockFile lock(path + u".lock"_s);
+    if (!lock.tryLock(5'000))
+        return Fail(
+            QCoreApplication::translate("SecretStore", "The secrets file %1 stays locked by another program.")
+                .arg(path));
+    // A file that may not be read is not written over either: its owner decides what happens to it.
+    auto secrets = readFile(path);
+    if (!secrets)
+        return secrets.failure();
+    change(*secrets);
+    return writeFile(path, *secrets);
+}
+
+QString addressName(const QString &channelId) {
+    return u"channel/"_s + channelId + u"/address"_s;
+}
+
+QString secretName(const QString &channelId) {
+    return u"channel/"_s + channelId + u"/signing-secret"_s;
+}
+
+} // namespace
+
+SecretStore SecretStore::Open(const QString &dataFolder, const QDBusConnection &bus) {
+    if (bus.isConnected() && bus.interface()) {
+        const QDBusConnectionInterface *busInterface = bus.interface();
+        const QStringList activatable = busInterface->activatableServiceNames().value();
+        for (const QString &service :
+             {u"org.freedesktop.secrets"_s, u"org.kde.kwalletd5"_s, u"org.kde.kwalletd6"_s})
+            if (busInterface->isServiceRegistered(service).value() || activatable.contains(service))
+                return InKeyring();
+    }
+    return InFile(dataFolder);
+}
+
+SecretStore SecretStore::InFile(const QString &dataFolder) {
+    return SecretStore(Where::File, QDir(dataFolder).filePath(FileName));
+}
+
+SecretStore SecretStore::InKeyring() {
+    return SecretStore(Where::Keyring, {});
+}
+
+QString SecretStore::describe() const {
+    if (m_where == Where::Keyring)
+        return QCoreApplication::translate("SecretStore", "the desktop's keyring");
+    return QCoreApplication::translate("SecretStore", "the file %1, readable only by you").arg(m_file);
+}
+
+Result<std::optional<QString>> SecretStore::read(const QString &name) const {
+    if (m_where == Where::File) {
+        auto secrets = readFile(m_file);
+        if (!secrets)
+            return secrets.failure();
+        const QJsonValue value = secrets->value(name);
+        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    }
+    QKeychain::ReadPasswordJob job(KeyringService);
+    job.setKey(name);
+    runJob(job);
+    if (job.error() == QKeychain::EntryNotFound)
+        return std::optional<QString>();
+    if (job.error() != QKeychain::NoError)
+        return Fail(QCoreApplication::translate("SecretStore", "The desktop's keyring did not give “%1”: %2")
+                        .arg(name, job.errorString()));
+    return std::optional(job.textData());
+}
+
+Done SecretStore::write(const QString &name, const QString &value) {
+    if (m_where == Where::File)
+        return changeFile(m_file, [&](QJsonObject &secrets) { secrets.insert(name, value); });
+    QKeychain::WritePasswordJob job(KeyringService);
+    job.setKey(name);
+    job.setTextData(value);
+    runJob(job);
+    if (job.error() != QKeychain::NoError)
+        return Fail(QCoreApplication::translate("SecretStore", "The desktop's keyring did not keep “%1”: %2")
+                        .arg(name, job.errorString()));
+    return {};
+}
+
+Done SecretStore::remove(const QString &name) {
+    if (m_where == Where::File)
+        return changeFile(m_file, [&](QJsonObject &secrets) { secrets.remove(name); });
+    QKeychain::DeletePasswordJob job(KeyringService);
+    job.setKey(name);
+    runJob(job);
+    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
+        return Fail(
+            QCoreApplication::translate("SecretStore", "The desktop's keyring did not forget “%1”: %2")
+                .arg(name, job.errorString()));
+    return {};
+}
+
+Done SaveChannelSecrets(SecretStore &store, const Channel &channel) {
+    if (Done done = store.write(addressName(channel.id), channel.address); !done)
+        return done;
+    if (channel.signingSecret.isEmpty())
+        return store.remove(secretName(channel.id));
+    return store.write(secretName(channel.id), channel.signingSecret);
+}
+
+Result<Channel> WithChannelSecrets(const SecretStore &store, Channel channel) {
+    auto address = store.read(addressName(channel.id));
+    if (!address)
+        return address.failure();
+    auto secret = store.read(secretName(channel.id));
+    if (!secret)
+        return secret.failure();
+    channel.address = address->value_or(QString());
+    channel.signingSecret = secret->value_or(QString());
+    return channel;
+}
+
+Done ForgetChannelSecrets(SecretStore &store, const QString &channelId) {
+    if (Done done = store.remove(addressName(channelId)); !done)
+        return done;
+    return store.remove(secretName(channelId));
+}
+
+} // namespace shoprank
