@@ -104,7 +104,7 @@ BENCHMARK(BM_Format1000<desktop>)->Name("BM_DesktopOf1000Items")->Unit(benchmark
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     QTranslator chinese;
-    if (chinese.load(QStringLiteral(":/notify-i18n/notify_zh_CN.qm")))
+    if (chinese.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")))
         QCoreApplication::installTranslator(&chinese);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

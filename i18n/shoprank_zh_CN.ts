@@ -2,6 +2,74 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AlertDelivery</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>%1 was sent %2 messages within %3 s, the most it takes (the next place is free in %4 s)</source>
+        <translation>%1 在 %3 秒内已收到 %2 条消息，已达上限（%4 秒后可再发送）</translation>
+    </message>
+    <message>
+        <source>%1: sending was stopped</source>
+        <translation>%1：发送已停止</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sent to %1 (%n item(s)).</source>
+        <translation>
+            <numerusform>已发送到 %1（%n 项）。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Not sent: %1. Kept for the next digest.</source>
+        <translation>未发出：%1。已保留，随下次汇总一起发送。</translation>
+    </message>
+    <message>
+        <source>Not sent: %1. It could not be kept either: %2</source>
+        <translation>未发出：%1。也无法保留：%2</translation>
+    </message>
+    <message>
+        <source>ShopRank: test notification</source>
+        <translation>ShopRank：测试通知</translation>
+    </message>
+    <message>
+        <source>Alerts about rank changes will appear like this.</source>
+        <translation>排名变化提醒将这样显示。</translation>
+    </message>
+    <message>
+        <source>The desktop showed the test notification.</source>
+        <translation>桌面已显示测试通知。</translation>
+    </message>
+    <message>
+        <source>%1 took the test message.</source>
+        <translation>%1 已收到测试消息。</translation>
+    </message>
+</context>
+<context>
+    <name>AlertRules</name>
+    <message>
+        <source>The alert rule “%1” needs a whole number of at least 1, or null to switch it off.</source>
+        <translation>提醒规则“%1”需要一个不小于 1 的整数，或用 null 关闭。</translation>
+    </message>
+    <message>
+        <source>The alert rule “%1” needs true or false.</source>
+        <translation>提醒规则“%1”需要 true 或 false。</translation>
+    </message>
+    <message>
+        <source>The alert rules of groups must be an object named by group.</source>
+        <translation>分组的提醒规则必须是按分组命名的对象。</translation>
+    </message>
+    <message>
+        <source>The alert rules of the group “%1” must be an object.</source>
+        <translation>分组“%1”的提醒规则必须是一个对象。</translation>
+    </message>
+    <message>
+        <source>Group “%1”: %2</source>
+        <translation>分组“%1”：%2</translation>
+    </message>
+</context>
+<context>
     <name>Change</name>
     <message>
         <source>new</source>
@@ -49,6 +117,81 @@
     <message>
         <source>change</source>
         <translation>变化</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSender</name>
+    <message>
+        <source>its answer is not a robot&apos;s answer: %1</source>
+        <translation>回应不是机器人的回应：%1</translation>
+    </message>
+    <message>
+        <source>libcurl could not start a transfer</source>
+        <translation>libcurl 无法开始传输</translation>
+    </message>
+    <message>
+        <source>sending was stopped</source>
+        <translation>发送已停止</translation>
+    </message>
+    <message>
+        <source>it redirected to an address that is not https, which is not followed (%1)</source>
+        <translation>对方重定向到非 https 地址，未跟随（%1）</translation>
+    </message>
+    <message>
+        <source>could not be reached: %1</source>
+        <translation>无法连接：%1</translation>
+    </message>
+    <message>
+        <source>it answered HTTP %1</source>
+        <translation>对方回应 HTTP %1</translation>
+    </message>
+    <message>
+        <source>it answered HTTP %1: %2</source>
+        <translation>对方回应 HTTP %1：%2</translation>
+    </message>
+    <message>
+        <source>DingTalk robot “%1”</source>
+        <translation>钉钉机器人“%1”</translation>
+    </message>
+    <message>
+        <source>WeCom robot “%1”</source>
+        <translation>企业微信机器人“%1”</translation>
+    </message>
+    <message>
+        <source>webhook “%1”</source>
+        <translation>Webhook“%1”</translation>
+    </message>
+    <message>
+        <source>desktop notification “%1”</source>
+        <translation>桌面通知“%1”</translation>
+    </message>
+    <message>
+        <source>the robot&apos;s security settings refused the message (keyword, signature or IP address)</source>
+        <translation>消息未通过机器人的安全设置（关键词、加签或 IP 地址）</translation>
+    </message>
+    <message>
+        <source>the robot&apos;s address is not valid (its token was not accepted)</source>
+        <translation>机器人地址无效（令牌未被接受）</translation>
+    </message>
+    <message>
+        <source>too many messages: the robot takes at most 20 a minute</source>
+        <translation>消息太频繁：机器人每分钟最多接收 20 条</translation>
+    </message>
+    <message>
+        <source>ShopRank: a test message for “%1”. Alerts about rank changes will come here.</source>
+        <translation>ShopRank：这是发给“%1”的测试消息。排名变化提醒将发送到这里。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>a desktop notification is not sent over HTTPS</source>
+        <translation>桌面通知不通过 HTTPS 发送</translation>
+    </message>
+    <message>
+        <source>its address must be an https:// address with a host</source>
+        <translation>地址必须是带主机名的 https:// 地址</translation>
     </message>
 </context>
 <context>
@@ -277,6 +420,12 @@ rows: %2
         <translation>shoprank-cli：已发送 %1 次搜索；已停止，%2 次搜索待发送
 </translation>
     </message>
+    <message>
+        <source>shoprank-cli: the shared store %1 was not reached (%2)
+</source>
+        <translation>shoprank-cli：无法连接共享库 %1（%2）
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -489,6 +638,120 @@ when interrupted by Ctrl-C or SIGTERM.
     </message>
 </context>
 <context>
+    <name>DesktopNotifier</name>
+    <message>
+        <source>There is no desktop session bus here (DBUS_SESSION_BUS_ADDRESS is not set), so no desktop notification can be shown.</source>
+        <translation>这里没有桌面会话总线（未设置 DBUS_SESSION_BUS_ADDRESS），不能显示桌面通知。</translation>
+    </message>
+    <message>
+        <source>The desktop session bus cannot be reached, so no desktop notification can be shown: %1</source>
+        <translation>无法连接桌面会话总线，不能显示桌面通知：%1</translation>
+    </message>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>No notification service runs on the desktop session bus: %1</source>
+        <translation>桌面会话总线上没有运行通知服务：%1</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s notification service did not show it: %1</source>
+        <translation>桌面通知服务未显示该通知：%1</translation>
+    </message>
+</context>
+<context>
+    <name>Digest</name>
+    <message>
+        <source>could not tell</source>
+        <translation>无法确定</translation>
+    </message>
+    <message>
+        <source>could not tell: %1</source>
+        <translation>无法确定：%1</translation>
+    </message>
+    <message>
+        <source>search failed</source>
+        <translation>查询失败</translation>
+    </message>
+    <message>
+        <source>search failed: %1</source>
+        <translation>查询失败：%1</translation>
+    </message>
+    <message>
+        <source>no longer found</source>
+        <translation>不再找到</translation>
+    </message>
+    <message>
+        <source>newly found</source>
+        <translation>新找到</translation>
+    </message>
+    <message>
+        <source>left the top %1</source>
+        <translation>跌出前 %1 名</translation>
+    </message>
+    <message>
+        <source>entered the top %1</source>
+        <translation>进入前 %1 名</translation>
+    </message>
+    <message>
+        <source>moved %1 or more places</source>
+        <translation>变动 %1 名及以上</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>A kept message has an item without a keyword or status.</source>
+        <translation>保留的消息中有一项缺少关键词或状态。</translation>
+    </message>
+    <message numerus="yes">
+        <source>ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)</source>
+        <translation>
+            <numerusform>ShopRank：%n 个关键词排名变化（上升 %1 · 下降 %2 · 掉出 %3 · 失败 %4）</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>新进</translation>
+    </message>
+    <message>
+        <source>lost</source>
+        <translation>掉出</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>首次</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message numerus="yes">
+        <source>…and %n more</source>
+        <translation>
+            <numerusform>…及另外 %n 项</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>popular</source>
+        <translation>人气</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3 (%4)</source>
+        <translation>%1 %2：%3（%4）</translation>
+    </message>
+    <message>
+        <source> (from the run at %1)</source>
+        <translation>（%1 那次未能发出）</translation>
+    </message>
+    <message>
+        <source>A kept message cannot be read: %1</source>
+        <translation>无法读取保留的消息：%1</translation>
+    </message>
+</context>
+<context>
     <name>FetchFailure</name>
     <message>
         <source>host not found</source>
@@ -548,6 +811,25 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>another program (%1) kept the file locked too long</source>
         <translation>另一个程序（%1）锁定该文件的时间过长</translation>
+    </message>
+</context>
+<context>
+    <name>Outbox</name>
+    <message>
+        <source>Cannot read %1: %2</source>
+        <translation>无法读取 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 stays locked by another program (lock error %2)</source>
+        <translation>%1 一直被另一个程序锁定（锁定错误 %2）</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1</source>
+        <translation>无法创建文件夹 %1</translation>
     </message>
 </context>
 <context>
@@ -774,10 +1056,114 @@ when interrupted by Ctrl-C or SIGTERM.
     </message>
 </context>
 <context>
+    <name>RunLock</name>
+    <message>
+        <source>The lock file %1 cannot be made: no permission to write in that folder.</source>
+        <translation>无法建立锁文件 %1：没有在该文件夹中写入的权限。</translation>
+    </message>
+    <message>
+        <source>The lock file %1 cannot be made: the folder %2 does not exist.</source>
+        <translation>无法建立锁文件 %1：文件夹 %2 不存在。</translation>
+    </message>
+    <message>
+        <source>The lock file %1 cannot be made (is the disk full?).</source>
+        <translation>无法建立锁文件 %1（磁盘是否已满？）。</translation>
+    </message>
+    <message>
+        <source>Another check run may be going on: its lock file %1 does not say whose it is.</source>
+        <translation>可能有另一次查询正在进行：锁文件 %1 没有写明属于谁。</translation>
+    </message>
+    <message>
+        <source>Another check run (%1, pid %2 on %3) is going on.</source>
+        <translation>另一次查询（%1，%3 上的进程 %2）正在进行。</translation>
+    </message>
+    <message>
+        <source>Another check run (%1, pid %2) is going on.</source>
+        <translation>另一次查询（%1，进程 %2）正在进行。</translation>
+    </message>
+</context>
+<context>
     <name>SafeSave</name>
     <message>
         <source>the folder &quot;%1&quot; could not be made: %2</source>
         <translation>无法创建文件夹 &quot;%1&quot;：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Schedule</name>
+    <message>
+        <source>A daily schedule needs at least one time of day.</source>
+        <translation>每天定时至少需要一个时间。</translation>
+    </message>
+    <message>
+        <source>A daily schedule was given an invalid time of day.</source>
+        <translation>每天定时中有无效的时间。</translation>
+    </message>
+    <message>
+        <source>Every %1 hours is not a schedule ShopRank keeps: the hours must be one of %2, so that the checks run at the same times every day.</source>
+        <translation>不支持每 %1 小时一次：小时数只能是 %2 之一，这样每天的查询时间都相同。</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <comment>between times</comment>
+        <extracomment>Between the times of a daily schedule: &quot;Daily at 08:00, 20:00&quot;.</extracomment>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>Daily at %1</source>
+        <translation>每天 %1</translation>
+    </message>
+    <message>
+        <source>Every hour</source>
+        <translation>每小时</translation>
+    </message>
+    <message>
+        <source>Every %1 hours</source>
+        <translation>每 %1 小时</translation>
+    </message>
+    <message>
+        <source> (group: %1)</source>
+        <translation>（分组：%1）</translation>
+    </message>
+    <message>
+        <source>The saved schedule has no list of times.</source>
+        <translation>保存的定时没有时间列表。</translation>
+    </message>
+    <message>
+        <source>The saved schedule has a time that is not HH:MM from 00:00 to 23:59: %1</source>
+        <translation>保存的定时中有不是 00:00 到 23:59 之间 HH:MM 格式的时间：%1</translation>
+    </message>
+    <message>
+        <source>The saved schedule&apos;s hours are not a whole number.</source>
+        <translation>保存的定时的小时数不是整数。</translation>
+    </message>
+    <message>
+        <source>The saved schedule is of an unknown kind (%1): it must be &quot;daily&quot; or &quot;everyHours&quot;.</source>
+        <translation>保存的定时类型未知（%1）：只能是 &quot;daily&quot; 或 &quot;everyHours&quot;。</translation>
+    </message>
+    <message>
+        <source>The saved schedule&apos;s group is not a text.</source>
+        <translation>保存的定时的分组不是文本。</translation>
+    </message>
+    <message>
+        <source>The saved schedule&apos;s &quot;%1&quot; is neither true nor false.</source>
+        <translation>保存的定时的 &quot;%1&quot; 既不是 true 也不是 false。</translation>
+    </message>
+    <message>
+        <source>The saved schedule is not readable JSON: %1 (at byte %2).</source>
+        <translation>保存的定时不是可读的 JSON：%1（第 %2 字节）。</translation>
+    </message>
+    <message>
+        <source>The saved schedule is not a JSON object.</source>
+        <translation>保存的定时不是 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>No time of day was given: write hours and minutes, e.g. 08:00, 20:00.</source>
+        <translation>没有填写时间：请填写小时和分钟，例如 08:00, 20:00。</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is not a time of day: write hours and minutes from 00:00 to 23:59, e.g. 08:00, 20:00.</source>
+        <translation>“%1”不是有效的时间：请填写 00:00 到 23:59 之间的小时和分钟，例如 08:00, 20:00。</translation>
     </message>
 </context>
 <context>
@@ -848,6 +1234,61 @@ when interrupted by Ctrl-C or SIGTERM.
     </message>
 </context>
 <context>
+    <name>SecretStore</name>
+    <message>
+        <source>The secrets file %1 cannot be opened: %2</source>
+        <translation>无法打开机密文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 is not a plain file.</source>
+        <translation>机密文件 %1 不是普通文件。</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 belongs to another user, so it was not read.</source>
+        <translation>机密文件 %1 属于其他用户，因此未读取。</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 has mode %2, so others may read it; it was not read. Make it readable only by you (chmod 600 %1), and change the robots&apos; addresses if someone else may have read them.</source>
+        <translation>机密文件 %1 的权限为 %2，其他人可能读取它，因此未读取。请将其设为仅你可读（chmod 600 %1）；如果其他人可能读过，请更换机器人地址。</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 cannot be read: %2</source>
+        <translation>无法读取机密文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 cannot be written: %2</source>
+        <translation>无法写入机密文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot make the folder %1</source>
+        <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 stays locked by another program.</source>
+        <translation>机密文件 %1 一直被另一个程序锁定。</translation>
+    </message>
+    <message>
+        <source>the desktop&apos;s keyring</source>
+        <translation>桌面密钥环</translation>
+    </message>
+    <message>
+        <source>the file %1, readable only by you</source>
+        <translation>文件 %1（仅你可读）</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring did not give “%1”: %2</source>
+        <translation>桌面密钥环未能读出“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring did not keep “%1”: %2</source>
+        <translation>桌面密钥环未能保存“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring did not forget “%1”: %2</source>
+        <translation>桌面密钥环未能删除“%1”：%2</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1, line %2: central_timeout is a number of seconds from 1 to 3600</source>
@@ -871,6 +1312,65 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>the shared store&apos;s address takes no &quot;%1&quot;; only sslmode</source>
         <translation>共享库地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
+    </message>
+</context>
+<context>
+    <name>SystemdUnits</name>
+    <message>
+        <source>%1 could not be written: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 could not be started: %2</source>
+        <translation>无法启动 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 did not finish in time (%2 s).</source>
+        <translation>%1 未能按时结束（%2 秒）。</translation>
+    </message>
+    <message>
+        <source>%1 crashed: %2</source>
+        <translation>%1 异常退出：%2</translation>
+    </message>
+    <message>
+        <source>exit code %1</source>
+        <translation>退出码 %1</translation>
+    </message>
+    <message>
+        <source>A NUL character cannot be passed to a program.</source>
+        <translation>NUL 字符无法传给程序。</translation>
+    </message>
+    <message>
+        <source>systemd needs the program&apos;s absolute path, not %1.</source>
+        <translation>systemd 需要程序的绝对路径，而不是 %1。</translation>
+    </message>
+    <message>
+        <source>systemd cannot start a program whose path holds \, &quot;, &apos; or control characters: %1. Install ShopRank in another folder.</source>
+        <translation>systemd 无法启动路径中含有 \、&quot;、&apos; 或控制字符的程序：%1。请把 ShopRank 安装到其他文件夹。</translation>
+    </message>
+    <message>
+        <source>The folder %1 could not be made.</source>
+        <translation>无法建立文件夹 %1。</translation>
+    </message>
+    <message>
+        <source>No systemd runs for this user (systemctl said: %1). The timer was written to %2 but not switched on: the checks run by themselves only while ShopRank is open.</source>
+        <translation>此用户没有运行 systemd（systemctl 提示：%1）。定时器已写入 %2，但未启用：只有在 ShopRank 打开时才会定时查询。</translation>
+    </message>
+    <message>
+        <source>The timer was written to %1, but &quot;%2&quot; failed: %3</source>
+        <translation>定时器已写入 %1，但“%2”失败：%3</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed: %2</source>
+        <translation>无法删除 %1：%2</translation>
+    </message>
+    <message>
+        <source>No systemd runs for this user (systemctl said: %1). The timer&apos;s files were removed, so it does not start again.</source>
+        <translation>此用户没有运行 systemd（systemctl 提示：%1）。定时器文件已删除，不会再启动。</translation>
+    </message>
+    <message>
+        <source>The timer&apos;s files were removed from %1, but &quot;%2&quot; failed: %3</source>
+        <translation>定时器文件已从 %1 删除，但“%2”失败：%3</translation>
     </message>
 </context>
 <context>
@@ -902,6 +1402,189 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>machine</source>
         <translation>机器</translation>
+    </message>
+</context>
+<context>
+    <name>Workbook</name>
+    <message>
+        <source>popular items</source>
+        <translation>人气宝贝</translation>
+    </message>
+    <message>
+        <source>normal search</source>
+        <translation>普通搜索</translation>
+    </message>
+    <message>
+        <source>found</source>
+        <translation>已找到</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
+    <message>
+        <source>could not tell</source>
+        <translation>无法确定</translation>
+    </message>
+    <message>
+        <source>new</source>
+        <translation>新进</translation>
+    </message>
+    <message>
+        <source>dropped out</source>
+        <translation>掉出</translation>
+    </message>
+    <message>
+        <source>%1 — %2 (%3)</source>
+        <translation>%1 — %2（%3）</translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation>关键词</translation>
+    </message>
+    <message>
+        <source>Seller</source>
+        <translation>卖家</translation>
+    </message>
+    <message>
+        <source>Mode</source>
+        <translation>搜索方式</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>Latest rank</source>
+        <translation>最新排名</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>变化</translation>
+    </message>
+    <message>
+        <source>Best rank</source>
+        <translation>最佳排名</translation>
+    </message>
+    <message>
+        <source>Best rank on</source>
+        <translation>最佳排名日期</translation>
+    </message>
+    <message>
+        <source>Last checked</source>
+        <translation>最后检查</translation>
+    </message>
+    <message>
+        <source>Status</source>
+        <translation>状态</translation>
+    </message>
+    <message>
+        <source>Chart</source>
+        <translation>图表</translation>
+    </message>
+    <message>
+        <source>first</source>
+        <translation>首次</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>All ranks</source>
+        <translation>全部排名</translation>
+    </message>
+    <message>
+        <source>Pages read</source>
+        <translation>已读页数</translation>
+    </message>
+    <message>
+        <source>Ended</source>
+        <translation>结束方式</translation>
+    </message>
+    <message>
+        <source>Uncertain</source>
+        <translation>不确定</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>机器</translation>
+    </message>
+    <message>
+        <source>yes</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>no</source>
+        <translation>否</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
+    <message>
+        <source>all checks</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Scope</source>
+        <translation>范围</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Axis label</source>
+        <translation>横轴</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Note text</source>
+        <translation>备注内容</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>%1 (popular)</source>
+        <translation>%1（人气）</translation>
+    </message>
+    <message>
+        <source>Chart %1</source>
+        <translation>图表 %1</translation>
+    </message>
+    <message>
+        <source>Overview</source>
+        <translation>总览</translation>
+    </message>
+    <message>
+        <source>Searches</source>
+        <translation>历史</translation>
+    </message>
+    <message>
+        <source>Chart data</source>
+        <translation>图表数据</translation>
+    </message>
+    <message>
+        <source>Could not write %1: %2</source>
+        <translation>无法写入 %1：%2</translation>
+    </message>
+    <message>
+        <source>Could not write the workbook: no file name was given</source>
+        <translation>无法写入工作簿：没有给出文件名</translation>
     </message>
 </context>
 </TS>

@@ -14,7 +14,7 @@ namespace shoprank::test {
 class ChineseTexts {
 public:
     ChineseTexts() {
-        m_loaded = m_translator.load(QStringLiteral(":/notify-i18n/notify_zh_CN.qm")) &&
+        m_loaded = m_translator.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")) &&
                    QCoreApplication::installTranslator(&m_translator);
     }
     ~ChineseTexts() { QCoreApplication::removeTranslator(&m_translator); }

@@ -18,7 +18,7 @@ int main(int argc, char **argv) {
         return 2;
     }
     QTranslator chinese;
-    if (!chinese.load(QStringLiteral(":/i18n/report_zh_CN.qm")) ||
+    if (!chinese.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")) ||
         !QCoreApplication::installTranslator(&chinese))
         return 1;
 

@@ -43,7 +43,7 @@ const QJsonValue kEmpty(QJsonValue::Undefined); // a cell that holds nothing
 class ChineseTexts : public testing::Environment {
 public:
     void SetUp() override {
-        ASSERT_TRUE(m_translator.load(u":/i18n/report_zh_CN.qm"_s));
+        ASSERT_TRUE(m_translator.load(u":/i18n/shoprank_zh_CN.qm"_s));
         QCoreApplication::installTranslator(&m_translator);
     }
 

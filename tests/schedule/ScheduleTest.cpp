@@ -137,7 +137,7 @@ TEST_P(ScheduleText, InEnglishAndChinese) {
     EXPECT_EQ(c.schedule().text(), QString::fromUtf8(c.english));
 
     QTranslator chinese;
-    ASSERT_TRUE(chinese.load(u":/i18n/schedule_zh_CN.qm"_s));
+    ASSERT_TRUE(chinese.load(u":/i18n/shoprank_zh_CN.qm"_s));
     QCoreApplication::installTranslator(&chinese);
     const QString text = c.schedule().text();
     QCoreApplication::removeTranslator(&chinese);
