@@ -4,9 +4,12 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
+#include <thread>
 
 namespace {
 
@@ -28,6 +31,15 @@ constexpr const char *kDesktopId = "example.shoprank.ShopRank";
 
 } // namespace
 
+// fontconfig reads its whole configuration before the first text can be measured; it is thread-safe, so
+// it reads it on a thread of its own while the application starts. Qt links fontconfig: its FcInit is
+// found in the running program.
+void ReadFontConfigurationAhead() {
+    using Init = int (*)();
+    if (auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit")))
+        std::thread([init] { init(); }).detach();
+}
+
 int main(int argc, char *argv[]) {
     // Help and the version need no window, and so no display: they are answered before Qt's GUI starts.
     for (int i = 1; i < argc; ++i) {
@@ -42,6 +54,7 @@ int main(int argc, char *argv[]) {
         }
     }
 
+    ReadFontConfigurationAhead();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ShopRank"));
     QGuiApplication::setDesktopFileName(QString::fromLatin1(kDesktopId));
@@ -57,13 +70,15 @@ int main(int argc, char *argv[]) {
     // Qt's own dialogs and buttons in the user's language (确定, a Chinese file dialog).
     shoprank::InstallQtTranslation(QLocale::system());
 
-    Q_INIT_RESOURCE(app);
-    QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
-    QApplication::setWindowIcon(icon);
-
     shoprank::TForm1 form;
     form.show();
+    // The icons are decoded once the window is on screen: seven pictures take longer than the window.
+    QTimer::singleShot(300, &form, [] {
+        Q_INIT_RESOURCE(app);
+        QIcon icon;
+        for (const int size : {16, 24, 32, 48, 64, 128, 256})
+            icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
+        QApplication::setWindowIcon(icon);
+    });
     return QApplication::exec();
 }

@@ -11,6 +11,19 @@
 #include <csignal>
 #include <unistd.h>
 
+namespace {
+
+shoprank::Terminal *terminal = nullptr;
+
+// Qt's own warnings (a database driver's notes, a plugin's doubts) are not the program's words: they are
+// dropped. What Qt finds critical is said, through the terminal's encoder, as everything else is.
+void QtMessages(QtMsgType type, const QMessageLogContext &, const QString &message) {
+    if ((type == QtCriticalMsg || type == QtFatalMsg) && terminal)
+        terminal->err(QStringLiteral("shoprank-cli: %1\n").arg(message));
+}
+
+} // namespace
+
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     // The same name as the window's: both keep their files in one data folder.
@@ -22,6 +35,8 @@ int main(int argc, char *argv[]) {
     std::signal(SIGPIPE, SIG_IGN);
 
     shoprank::Terminal terminal(stdout, stderr, ::isatty(STDERR_FILENO) == 1);
+    ::terminal = &terminal;
+    qInstallMessageHandler(QtMessages);
     const auto parsed = shoprank::ParseCliArguments(shoprank::DecodedArguments(argc, argv));
     if (!parsed) {
         terminal.err(

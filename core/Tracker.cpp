@@ -1,5 +1,6 @@
 #include "core/Tracker.h"
 
+#include "base/SafeSave.h"
 #include "core/HistoryImport.h"
 #include "core/SharedStoreWorker.h"
 
@@ -16,7 +17,10 @@ Tracker::~Tracker() = default;
 RankStore *Tracker::store() {
     if (!m_storeOpened) {
         m_storeOpened = true;
-        Result<RankStore> opened = RankStore::openSqlite(m_files.database);
+        // Its folder is made as the data folder is; a folder that cannot be made is the reason told.
+        const Done folder = MakeFolderFor(m_files.database);
+        Result<RankStore> opened =
+            folder ? RankStore::openSqlite(m_files.database) : Result<RankStore>(folder.failure());
         if (opened) {
             m_store.emplace(std::move(*opened));
             // A failed import leaves the database as it was; the next opening tries again.

@@ -336,11 +336,21 @@ Result<RankStore> RankStore::openPostgres(const PostgresPlace &place) {
             .arg(std::max<qint64>(1, std::min<qint64>(seconds, 10) / 3))
             .arg(seconds * 1000)
             .arg(seconds * 1000)
-            .arg(seconds * 1000);
+            // A lock held elsewhere is said to be that, before the statement's own limit.
+            .arg(std::max<qint64>(1, seconds - 1) * 1000);
     if (!place.sslmode.isEmpty())
         options += QStringLiteral(";sslmode=") + place.sslmode;
     db.setConnectOptions(options);
-    if (!db.open())
+    // The driver asks the server a few things before it hands the connection out: a server that logs in
+    // and then says nothing holds it there, where no statement of ours is watched yet.
+    const int ticket = SocketWatchdog::instance().watchConnecting(
+        place.port, SocketWatchdog::OpenSockets(),
+        std::chrono::steady_clock::now() + std::chrono::seconds(std::min<qint64>(seconds, 10)) +
+            place.timeout);
+    const bool opened = db.open();
+    if (SocketWatchdog::instance().release(ticket))
+        return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(seconds));
+    if (!opened)
         return Fail(oneLine(db.lastError(), QStringLiteral("connecting")));
     store.m_socket = socketOf(db);
     if (Done version = store.checkVersion(); !version)

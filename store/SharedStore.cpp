@@ -18,7 +18,8 @@ Result<SharedAddress> ParseSharedAddress(const QString &text) {
         "SharedStore", "the shared store's address is not of the form postgresql://user@host:port/dbname"));
     // A password is looked for before anything else, in the address as typed: a malformed address may
     // still carry one, and no message may show it.
-    const QString authority = text.section(QStringLiteral("//"), 1).section(u'/', 0, 0);
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    const QString authority = text.mid(scheme < 0 ? 0 : scheme + 3).section(u'/', 0, 0);
     if (authority.contains(u'@') && authority.section(u'@', 0, -2).contains(u':'))
         return Fail(QCoreApplication::translate("SharedStore",
                                                 "the shared store's address holds a password; put it in "

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace shoprank {
@@ -20,6 +21,12 @@ public:
 
     // Watches `fd` until release(); a ticket for it.
     int watch(int fd, std::chrono::steady_clock::time_point deadline);
+    // Watches the connection being made to `port` while its socket is not known yet (a driver opens it and
+    // talks over it before handing it out): at the deadline, every socket to that port that is not in
+    // `before` (the sockets open before the connection began) is shut down.
+    int watchConnecting(int port, std::set<int> before, std::chrono::steady_clock::time_point deadline);
+    // The socket descriptors open in this process now.
+    static std::set<int> OpenSockets();
     // Stops watching; true when the deadline had passed and the socket was shut down.
     bool release(int ticket);
 
@@ -29,6 +36,8 @@ private:
 
     struct Watch {
         int fd = -1;
+        int port = 0; // when fd is not known: the peer's port, and the sockets to leave alone
+        std::set<int> before;
         std::chrono::steady_clock::time_point deadline;
         bool fired = false;
     };

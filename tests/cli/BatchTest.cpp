@@ -216,4 +216,46 @@ TEST_F(BatchTest, NothingFromAPageBecomesAFormulaOrATerminalCommand) {
     }
 }
 
+// Page 2 of a check cannot be fetched after page 1 found the seller: the check failed, and says so in
+// every format, with what it found before kept in its own fields; --changes-only always tells it.
+TEST_F(BatchTest, ACheckThatFailedHalfWayIsAFailureInEveryFormat) {
+    server.setHandler([](const HttpRequest &r) {
+        // A failure for good, at once: a redirect to no web page (a passing one is retried for seconds).
+        if (r.query("s") == std::optional<std::string>("40")) {
+            HttpReply away;
+            away.status = 302;
+            away.headers = {{"Location", "file:///etc/passwd"}};
+            return away;
+        }
+        return ServePages(SearchPages(3, {{5, u"小店A"_s}}))(r);
+    });
+    QFile list(listFile);
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("丁字裤\t小店A\n");
+    list.close();
+    const QStringList quick{u"--host"_s, QString::fromStdString(server.host())};
+
+    const CliRun table = cli.run(QStringList{u"batch"_s} + quick + QStringList{listFile});
+    EXPECT_EQ(table.status, 3);
+    const QStringList lines = QString::fromUtf8(table.out).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 2) << table.out.toStdString();
+    EXPECT_TRUE(lines[0].contains(u"status"_s));
+    EXPECT_TRUE(lines[1].contains(u" failed "_s) && lines[1].contains(u"page 2 could not be fetched"_s))
+        << lines[1].toStdString();
+
+    const CliRun json =
+        cli.run(QStringList{u"batch"_s, u"--format"_s, u"json"_s} + quick + QStringList{listFile});
+    const QJsonObject line = QJsonDocument::fromJson(json.out.split('\n').front()).object();
+    EXPECT_EQ(line[u"status"_s].toString(), u"failed"_s);
+    EXPECT_EQ(line[u"ranks"_s].toArray(), QJsonArray({5})) << "what was found before the failure";
+    EXPECT_TRUE(line[u"change"_s].isNull());
+    EXPECT_TRUE(line[u"reason"_s].toString().contains(u"page 2"_s));
+
+    const CliRun csv = cli.run(QStringList{u"batch"_s, u"--format"_s, u"csv"_s, u"--changes-only"_s} + quick +
+                               QStringList{listFile});
+    const auto records = ParseCsv(QString::fromUtf8(csv.out));
+    ASSERT_EQ(records.size(), 2u) << "a failed check is always told";
+    EXPECT_EQ(records[1][3], u"failed"_s);
+}
+
 } // namespace

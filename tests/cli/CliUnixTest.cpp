@@ -148,4 +148,97 @@ TEST(CliTerminalTest, ProgressShowsOnATerminalFromTheFirstPage) {
     EXPECT_TRUE(seen.contains("page 2 of 2"));
 }
 
+// A file that never ends is refused after a bounded read, with one line, as any bad argument is.
+struct EndlessCase {
+    const char *name;
+    QStringList arguments;
+};
+
+class EndlessInputTest : public testing::TestWithParam<EndlessCase> {};
+
+TEST_P(EndlessInputTest, IsRefusedAfterABoundedRead) {
+    CliHarness cli;
+    const CliRun run = cli.run(GetParam().arguments);
+    EXPECT_EQ(run.status, 2) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"larger than"_s)) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u'\n'), 1) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EndlessInputTest,
+                         testing::Values(EndlessCase{"PageFile", {u"parse"_s, u"/dev/zero"_s}},
+                                         EndlessCase{"ListFile", {u"batch"_s, u"/dev/zero"_s}}),
+                         [](const testing::TestParamInfo<EndlessCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// Every command writes in the terminal's own encoding and language: a GBK terminal gets GBK bytes from the
+// commands that read the database and pages too, and a C locale gets no Chinese word of the program's.
+struct TerminalCase {
+    const char *name;
+    const char *lang;
+    QString command;             // run by sh -c, with $CLI the program and $PAGES the page corpus
+    std::string expectedBytes;   // on standard output or error, as the terminal's encoding has them
+    std::string unexpectedBytes; // never
+};
+
+class TerminalEncodingTest : public testing::TestWithParam<TerminalCase> {
+protected:
+    static inline std::unique_ptr<QTemporaryDir> locales;
+    static inline std::unique_ptr<CliHarness> cli;
+    static void SetUpTestSuite() {
+        locales = std::make_unique<QTemporaryDir>();
+        ASSERT_EQ(QProcess::execute(u"localedef"_s, {u"-i"_s, u"zh_CN"_s, u"-f"_s, u"GBK"_s,
+                                                     locales->filePath(u"zh_CN.GBK"_s)}),
+                  0);
+        // One search kept: 丁字裤 for 小店A, found at 3.
+        cli = std::make_unique<CliHarness>();
+        FakeMarketplace server(ServePages(SearchPages(1, {{3, u"小店A"_s}})));
+        ASSERT_EQ(cli->run({u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"小店A"_s,
+                            u"丁字裤"_s})
+                      .status,
+                  0);
+    }
+    static void TearDownTestSuite() {
+        cli.reset();
+        locales.reset();
+    }
+};
+
+TEST_P(TerminalEncodingTest, WritesInTheTerminalsEncodingAndLanguage) {
+    QProcessEnvironment environment = cli->environment;
+    environment.insert(u"LOCPATH"_s, locales->path());
+    environment.insert(u"LANG"_s, QString::fromLatin1(GetParam().lang));
+    environment.insert(u"CLI"_s, QStringLiteral(SHOPRANK_CLI));
+    environment.insert(u"HISTORY"_s, cli->historyPath());
+    environment.insert(u"PAGES"_s, QStringLiteral(SHOPRANK_PAGES));
+    QProcess shell;
+    shell.setProcessEnvironment(environment);
+    shell.start(u"sh"_s, {u"-c"_s, GetParam().command});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    const QByteArray all = shell.readAllStandardOutput() + shell.readAllStandardError();
+    EXPECT_NE(all.indexOf(GetParam().expectedBytes.c_str()), -1) << all.toStdString();
+    if (!GetParam().unexpectedBytes.empty()) {
+        EXPECT_EQ(all.indexOf(GetParam().unexpectedBytes.c_str()), -1) << all.toStdString();
+    }
+}
+
+// The seller 小店A and the keyword 丁字裤 as a GBK terminal types them.
+const QString kGbkArguments = u"--seller \"$(printf '\\320\\241\\265\\352A')\" "
+                              u"\"$(printf '\\266\\241\\327\\326\\277\\343')\""_s;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TerminalEncodingTest,
+    testing::Values(
+        TerminalCase{"GbkTrend", "zh_CN.GBK", u"\"$CLI\" trend --history \"$HISTORY\" "_s + kGbkArguments,
+                     Gbk(u"完成"_s), "\xE5\xAE\x8C"},
+        TerminalCase{"GbkChanges", "zh_CN.GBK", u"\"$CLI\" changes --history \"$HISTORY\""_s, Gbk(u"首次"_s),
+                     "\xE9\xA6\x96"},
+        TerminalCase{
+            "GbkParse", "zh_CN.GBK",
+            u"\"$CLI\" parse --seller \"$(printf '\\320\\241\\265\\352A')\" \"$PAGES/result-page.html\""_s,
+            Gbk(u"排名"_s), "\xE6\x8E\x92"},
+        TerminalCase{"CLocaleHasNoChineseWordOfItsOwn", "C.UTF-8",
+                     u"\"$CLI\" changes --history \"$HISTORY\""_s, "first", "\xE9\xA6\x96"}),
+    [](const testing::TestParamInfo<TerminalCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -8,15 +8,22 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ResultPages.h"
+#include "tests/support/SilentProxy.h"
 
+#include "store/RankStore.h"
+
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 using namespace shoprank::test;
 using namespace Qt::StringLiterals;
@@ -159,5 +166,149 @@ TEST_F(SharedStoreTest, NothingIsLostWhileTheServerIsAwayAndNothingIsSentTwice) 
     EXPECT_EQ(sharedCount(u"SELECT COUNT(*) FROM searches"_s), before + 1);
     EXPECT_EQ(sharedCount(u"SELECT COUNT(*) FROM ranks"_s), rows);
 }
+
+// Searches waiting in a machine's own database, made here: `count` of them, one page each.
+void keepSearches(const QString &database, int count) {
+    auto store = shoprank::RankStore::openSqlite(database);
+    ASSERT_TRUE(store.ok());
+    const shoprank::Check check(shoprank::Keyword(u"丁字裤"_s), shoprank::Seller(u"小店A"_s),
+                                shoprank::Mode::Normal);
+    const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 0; i < count; ++i) {
+        const auto id = store->beginSearch(check, start.addSecs(i * 60LL));
+        ASSERT_TRUE(id.ok());
+        shoprank::RankedPage page;
+        page.page = 1;
+        page.pageCount = 1;
+        page.rows.push_back({3, true,
+                             "\xD0\xA1\xB5\xEA"
+                             "A",
+                             "t", "1", "l"});
+        ASSERT_TRUE(store->recordPage(*id, page));
+        ASSERT_TRUE(store->endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
+    }
+}
+
+void writeSettings(const CliHarness &cli, const QString &text) {
+    QFile conf(cli.folder.filePath(u"shoprank.conf"_s));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write(text.toUtf8());
+}
+
+TEST_F(SharedStoreTest, AServerThatGoesSilentAfterTheLogInHoldsNoRun) {
+    SilentProxy proxy(server->port());
+    auto cli = machine();
+    // The password for the proxy's port too.
+    const QString passFile = cli->folder.filePath(u"pgpass"_s);
+    QFile pass(passFile);
+    ASSERT_TRUE(pass.open(QIODevice::WriteOnly));
+    pass.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    pass.write(
+        QStringLiteral("127.0.0.1:*:*:%1:%2\n")
+            .arg(QString::fromLatin1(PostgresServer::kUser), QString::fromLatin1(PostgresServer::kPassword))
+            .toUtf8());
+    pass.close();
+    cli->environment.insert(u"PGPASSFILE"_s, passFile);
+    keepSearches(cli->databasePath(), 1);
+    writeSettings(*cli, u"central_timeout=2\n"_s);
+    const QString silent = QStringLiteral("postgresql://shoprank@127.0.0.1:%1/shoprank").arg(proxy.port());
+    const CliRun sync = cli->run({u"sync"_s, u"--central"_s, silent});
+    EXPECT_EQ(proxy.silenced(), 1) << "the log-in went through";
+    EXPECT_EQ(sync.status, 3) << sync.err.toStdString();
+    EXPECT_TRUE(sync.err.contains(u"was not reached"_s) && sync.err.contains(u"no answer within 2 s"_s))
+        << sync.err.toStdString();
+    EXPECT_EQ(sync.err.count(u'\n'), 1) << "[" << sync.err.toStdString() << "]";
+    // Kept, and sent once the store answers.
+    EXPECT_TRUE(cli->run({u"sync"_s, u"--central"_s, server->url()}).err.contains(u"1 searches sent"_s));
+}
+
+TEST_F(SharedStoreTest, ATableLockedByAnotherSessionIsWaitedForOnlySoLong) {
+    ASSERT_GE(sharedCount(u"SELECT COUNT(*) FROM searches"_s), 0);
+    auto cli = machine();
+    keepSearches(cli->databasePath(), 1);
+    writeSettings(*cli, u"central_timeout=2\n"_s);
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(u"QPSQL"_s, u"locker"_s);
+        other.setHostName(u"127.0.0.1"_s);
+        other.setPort(server->port());
+        other.setDatabaseName(u"shoprank"_s);
+        other.setUserName(QString::fromLatin1(PostgresServer::kUser));
+        other.setPassword(QString::fromLatin1(PostgresServer::kPassword));
+        ASSERT_TRUE(other.open());
+        QSqlQuery lock(other);
+        ASSERT_TRUE(lock.exec(u"BEGIN"_s));
+        ASSERT_TRUE(lock.exec(u"LOCK TABLE searches IN ACCESS EXCLUSIVE MODE"_s));
+        const CliRun sync = cli->run({u"sync"_s, u"--central"_s, server->url()});
+        EXPECT_EQ(sync.status, 3);
+        EXPECT_TRUE(sync.err.contains(u"lock timeout"_s)) << sync.err.toStdString();
+        EXPECT_TRUE(sync.err.contains(u"1 searches wait"_s)) << sync.err.toStdString();
+        lock.exec(u"ROLLBACK"_s);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(u"locker"_s);
+}
+
+TEST_F(SharedStoreTest, CtrlCWhileSendingStopsBetweenTwoSearchesAndLosesNone) {
+    const int before = sharedCount(u"SELECT COUNT(*) FROM searches"_s);
+    auto cli = machine();
+    constexpr int kWaiting = 2000;
+    keepSearches(cli->databasePath(), kWaiting);
+    QProcess sync;
+    cli->start(sync, {u"sync"_s, u"--central"_s, server->url()});
+    ASSERT_TRUE(sync.waitForStarted());
+    // Once the sending is under way.
+    for (QDeadlineTimer deadline(30000); sharedCount(u"SELECT COUNT(*) FROM searches"_s) <= before;) {
+        ASSERT_FALSE(deadline.hasExpired()) << "nothing was sent";
+        QTest::qWait(20);
+    }
+    ::kill(pid_t(sync.processId()), SIGINT);
+    ASSERT_TRUE(sync.waitForFinished(30000));
+    const CliRun stopped = CliHarness::finished(sync);
+    EXPECT_EQ(stopped.status, 130) << stopped.err.toStdString();
+    EXPECT_TRUE(stopped.err.contains(u"stopped"_s)) << stopped.err.toStdString();
+    const int sent = sharedCount(u"SELECT COUNT(*) FROM searches"_s) - before;
+    EXPECT_LT(sent, kWaiting);
+
+    // The rest go the next time, none twice.
+    const CliRun rest = cli->run({u"sync"_s, u"--central"_s, server->url()});
+    EXPECT_EQ(rest.status, 0) << rest.err.toStdString();
+    EXPECT_EQ(sharedCount(u"SELECT COUNT(*) FROM searches"_s) - before, kWaiting);
+}
+
+// An address with a secret in it, however it is given and however else it is wrong, is refused without
+// a word of what stands before the "@".
+struct SecretAddressCase {
+    const char *name;
+    QString address;
+    bool inSettings;
+};
+
+class SecretAddressTest : public testing::TestWithParam<SecretAddressCase> {};
+
+TEST_P(SecretAddressTest, IsRefusedWithoutShowingIt) {
+    CliHarness cli;
+    CliRun run;
+    if (GetParam().inSettings) {
+        writeSettings(cli, u"central="_s + GetParam().address + u"\n"_s);
+        run = cli.run({u"sync"_s});
+    } else {
+        run = cli.run({u"sync"_s, u"--central"_s, GetParam().address});
+    }
+    EXPECT_EQ(run.status, 2);
+    EXPECT_FALSE(run.err.isEmpty());
+    EXPECT_FALSE(run.err.contains(u"S3CRET"_s)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"ranker"_s)) << run.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SecretAddressTest,
+    testing::Values(
+        SecretAddressCase{"Password", u"postgresql://ranker:S3CRET@127.0.0.1:99999/shoprank"_s, false},
+        SecretAddressCase{"PasswordInSettings", u"postgresql://ranker:S3CRET@127.0.0.1/shoprank"_s, true},
+        SecretAddressCase{"SpaceInThePath", u"postgresql://ranker:S3CRET@127.0.0.1/shop rank"_s, false},
+        SecretAddressCase{"MisspeltScheme", u"postgersql://ranker:S3CRET@127.0.0.1/shoprank"_s, false},
+        SecretAddressCase{"NoSchemeAtAll", u"ranker:S3CRET@127.0.0.1/shoprank"_s, true},
+        SecretAddressCase{"UserOnlyButMalformed", u"postgresql://ranker@127.0.0.1:x/shoprank"_s, false}),
+    [](const testing::TestParamInfo<SecretAddressCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -147,3 +147,68 @@ TEST_F(StoredSearchesTest, ChangesTellTheMorningReportWithoutFetching) {
 }
 
 } // namespace
+
+namespace {
+
+// A folder with a history file and nothing else, as an older ShopRank left it.
+TEST(ReadOnlyCommandsTest, ReadingMakesNoDatabaseAndTheHistoryIsTakenOverByTheFirstSearch) {
+    CliHarness cli;
+    QFile history(cli.historyPath());
+    ASSERT_TRUE(history.open(QIODevice::WriteOnly));
+    history.write(Gbk(u"小店A-普通搜索\"丁字裤\"的排名是[7] 第 1 页|Time:2026/12/10 08:00:05\r\n"_s).c_str());
+    history.close();
+    for (const QStringList &command :
+         {QStringList{u"trend"_s, u"--seller"_s, u"小店A"_s, u"丁字裤"_s}, QStringList{u"changes"_s}}) {
+        const CliRun read = cli.run(command);
+        EXPECT_EQ(read.status, 3) << read.err.toStdString();
+        EXPECT_TRUE(read.err.contains(u"no rank database"_s)) << read.err.toStdString();
+        EXPECT_FALSE(QFile::exists(cli.databasePath())) << command.join(u' ').toStdString();
+    }
+    FakeMarketplace server(ServePages(SearchPages(1, {{4, u"小店A"_s}})));
+    ASSERT_EQ(
+        cli.run({u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"小店A"_s, u"丁字裤"_s})
+            .status,
+        0);
+    const QJsonArray trend =
+        QJsonDocument::fromJson(
+            cli.run({u"trend"_s, u"--seller"_s, u"小店A"_s, u"--format"_s, u"json"_s, u"丁字裤"_s}).out)
+            .array();
+    ASSERT_EQ(trend.size(), 2) << "the history's search, then the new one";
+    EXPECT_EQ(trend[0][u"outcome"_s].toString(), u"imported"_s);
+    EXPECT_EQ(trend[1][u"best_rank"_s].toInt(), 4);
+}
+
+// A search that ended on a page without results: the page that ended it was read too, and every report
+// says the same.
+TEST(PagesReadTest, ThePageThatEndedTheSearchCountsEverywhere) {
+    CliHarness cli;
+    std::vector<std::string> pages = SearchPages(3, {{5, u"小店A"_s}});
+    pages[1] = NoResultsPage();
+    FakeMarketplace server(ServePages(pages));
+    const CliRun run =
+        cli.run({u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+    EXPECT_TRUE(run.err.contains(u"pages fetched: 2"_s)) << run.err.toStdString();
+    const QJsonArray trend =
+        QJsonDocument::fromJson(
+            cli.run({u"trend"_s, u"--seller"_s, u"小店A"_s, u"--format"_s, u"json"_s, u"丁字裤"_s}).out)
+            .array();
+    ASSERT_EQ(trend.size(), 1);
+    EXPECT_EQ(trend[0][u"pages_read"_s].toInt(), 2);
+    EXPECT_EQ(trend[0][u"outcome"_s].toString(), u"no_results"_s);
+}
+
+// --history into a folder that is not there yet: it is made, and nothing claims what did not happen.
+TEST(HistoryFolderTest, AMissingFolderIsMadeForTheHistory) {
+    CliHarness cli;
+    FakeMarketplace server(ServePages(SearchPages(1, {{4, u"小店A"_s}})));
+    const QString history = cli.folder.filePath(u"no folder/deeper/history.txt"_s);
+    const CliRun run = cli.run({u"--history"_s, history, u"--host"_s, QString::fromStdString(server.host()),
+                                u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_FALSE(run.err.contains(u"could not"_s)) << run.err.toStdString();
+    QFile file(history);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains(Gbk(u"\"丁字裤\"的排名是[4]"_s).c_str()));
+}
+
+} // namespace
