@@ -75,7 +75,7 @@ void CheckRun::ended(SearchEnd why) {
     m_result.pagesRead = m_search.pagesRead();
     m_result.suspectPages = m_search.suspectPages();
     m_result.problem = m_search.problem();
-    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead));
+    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead, m_result.problem));
     m_result.searchId = m_tracker.recorder().searchId();
     if (m_result.searchId && m_tracker.store())
         if (Result<Change> change = m_tracker.store()->changeOf(*m_result.searchId))

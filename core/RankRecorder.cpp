@@ -68,10 +68,10 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const QDateTime &no
     return messages;
 }
 
-QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QDateTime &endedUtc) {
+QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QString &problem, const QDateTime &endedUtc) {
     QStringList messages;
     if (m_store && m_searchId)
-        if (Done ended = m_store->endSearch(*m_searchId, why, pagesRead, endedUtc); !ended)
+        if (Done ended = m_store->endSearch(*m_searchId, why, pagesRead, endedUtc, problem); !ended)
             storeFailed(messages, ended.reason());
     return messages;
 }

@@ -33,7 +33,8 @@ public:
     QStringList startSearch(const Check &check,
                             const QDateTime &startedUtc = QDateTime::currentDateTimeUtc());
     QStringList recordPage(const RankedPage &page, const QDateTime &now = QDateTime::currentDateTime());
-    QStringList endSearch(SearchEnd why, int pagesRead,
+    // `problem`: why it ended without an answer, kept for a person looking at it later.
+    QStringList endSearch(SearchEnd why, int pagesRead, const QString &problem = {},
                           const QDateTime &endedUtc = QDateTime::currentDateTimeUtc());
 
     // The current (or last) search in the rank database.

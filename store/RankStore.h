@@ -5,6 +5,7 @@
 #include "base/Result.h"
 #include "base/SearchEnd.h"
 #include "store/Changes.h"
+#include "store/Overview.h"
 #include "store/Trend.h"
 
 #include <QDate>
@@ -50,7 +51,7 @@ struct PostgresPlace {
 class RankStore {
 public:
     // The newest schema this program knows.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // Rows below this rank are kept only for the seller and the tracked shops.
     static constexpr int kKeptRanks = 100;
     // No row beyond this rank or page is kept at all (1,600 pages of 40): the trend reads a row as one
@@ -79,7 +80,9 @@ public:
     // place in the search in one transaction, then how it ended and how many pages it read.
     Result<QString> beginSearch(const Check &check, const QDateTime &startedUtc);
     Done recordPage(const QString &searchId, const RankedPage &page);
-    Done endSearch(const QString &searchId, SearchEnd why, int pagesRead, const QDateTime &endedUtc);
+    // `problem`: why it ended without an answer, in words, for a person looking at it later.
+    Done endSearch(const QString &searchId, SearchEnd why, int pagesRead, const QDateTime &endedUtc,
+                   const QString &problem = {});
 
     // The shops whose rows are kept in every search, whatever their rank.
     Result<QSet<QString>> trackedShops();
@@ -88,6 +91,31 @@ public:
 
     // True when no search is kept yet.
     Result<bool> empty();
+
+    // The list of checks, in the order they were added; of one group only when `group` is given.
+    Result<std::vector<ListedCheck>> listedChecks(const std::optional<QString> &group = std::nullopt);
+    // Adds a check to the list; one already there keeps its place and takes the group. Its number.
+    Result<qint64> addCheck(const Check &check, const QString &group = {});
+    // Adds the checks not in the list yet; how many were new.
+    Result<int> addChecks(const std::vector<Check> &checks, const QString &group = {});
+    Done updateCheck(qint64 id, const Check &check, const QString &group);
+    Done removeCheck(qint64 id);
+    // The groups in use, sorted.
+    Result<QStringList> groups();
+
+    // Every listed check at a glance (or the listed checks `only`), with its `recent` last searches: read in
+    // a few queries for the whole list, not one per check.
+    Result<std::vector<CheckOverview>> overview(int recent = 30, const std::optional<std::vector<qint64>> &only = {});
+
+    // A setting the window and the command line share (the alert rules, the schedule), as stored text.
+    Result<std::optional<QString>> setting(const QString &name);
+    Done setSetting(const QString &name, const QString &value);
+
+    // The seller's notes, oldest first; since `since` when given.
+    Result<std::vector<Note>> notes(std::optional<QDate> since = {});
+    // A note made here (its id made too when empty); the note as kept.
+    Result<Note> addNote(Note note);
+    Done removeNote(const QString &id);
 
     // A search of the past, with the seller's ranks only: for history lines older than the database.
     struct ImportedSearch {
@@ -108,6 +136,8 @@ public:
                         const std::optional<QStringList> &tracked = std::nullopt);
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
+    // The shops tracked, and since when.
+    Result<std::vector<std::pair<QString, QDateTime>>> trackedSince();
     // Every check in the database, the most recently searched first.
     Result<std::vector<CheckSeen>> checksSeen();
     // The change of the search `searchId` against the comparable search before it.

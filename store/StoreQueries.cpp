@@ -75,20 +75,22 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         trend.searches.push_back(std::move(s));
     }
 
-    QStringList shops;
+    // The shops, and since when each is tracked when this store knows it.
+    std::vector<std::pair<QString, QDateTime>> shops;
     if (tracked) {
-        shops = *tracked;
-        shops.sort();
+        QStringList nicks = *tracked;
+        nicks.sort();
+        for (const QString &nick : nicks)
+            shops.emplace_back(nick, QDateTime());
     } else {
-        auto list = run(QStringLiteral("SELECT nick FROM tracked_shops ORDER BY nick"));
+        auto list = trackedSince();
         if (!list)
             return list.failure();
-        while (list->next())
-            shops << list->value(0).toString();
+        shops = std::move(*list);
     }
-    for (const QString &nick : shops)
+    for (const auto &[nick, since] : shops)
         if (nick != check.seller())
-            trend.tracked.push_back({nick, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+            trend.tracked.push_back({nick, since, std::vector<std::optional<ShopRank>>(trend.searches.size())});
     if (trend.searches.empty())
         return trend;
     std::sort(index.begin(), index.end());

@@ -18,7 +18,7 @@ constexpr qint64 kRunningFor = 6LL * 3600 * 1000; // a search unended for longer
 constexpr const char *kSearchColumns[] = {"id",         "machine",       "started_at", "keyword",
                                           "popular",    "seller",        "ended_at",   "pages_announced",
                                           "pages_read", "suspect_pages", "outcome",    "best_rank",
-                                          "best_page",  "seller_ranks"};
+                                          "best_page",  "seller_ranks", "problem"};
 constexpr std::size_t kFixedColumns = 6;
 constexpr const char *kRowColumns[] = {"rank", "page", "nick", "title", "price", "link"};
 

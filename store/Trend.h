@@ -43,6 +43,10 @@ struct TrendSearch {
 // A tracked shop's best row in some of the searches.
 struct TrackedLine {
     QString nick;
+    // Since when the shop is tracked (invalid: not known, as for a list handed in from elsewhere). In the
+    // searches before, only the first 100 ranks were kept: a search without the shop saw it beyond rank
+    // 100, if at all, and its rank there is taken from rows kept for another reason.
+    QDateTime trackedSinceUtc;
     // Per search, in the order of Trend::searches: its best row there, if it had one.
     std::vector<std::optional<ShopRank>> best;
 };

@@ -70,7 +70,7 @@ TEST_F(RankStoreTest, TheSchemaIsMadeFromNothingOnceInWalMode) {
     }
     EXPECT_EQ(scalar(file(), u"PRAGMA user_version"_s).toInt(), RankStore::kSchemaVersion);
     EXPECT_EQ(scalar(file(), u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
-    EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s).toInt(), 3);
+    EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM sqlite_master WHERE type = 'table'"_s).toInt(), 6);
     auto again = RankStore::openSqlite(file());
     EXPECT_TRUE(again.ok());
 }

@@ -1,0 +1,410 @@
+// The store's lists: the checks the seller runs, the overview of them, the shared settings and the notes.
+
+#include "store/RankStore.h"
+#include "store/StoreInternals.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+#include <QUuid>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+
+namespace shoprank {
+
+namespace {
+
+QDateTime fromMs(const QVariant &ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
+}
+
+std::optional<int> intOrNone(const QVariant &value) {
+    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
+
+// Empty, not null: a null string would be bound as NULL.
+QString text(const QString &s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString scopeName(Note::Scope scope) {
+    switch (scope) {
+    case Note::Scope::Check:
+        return QStringLiteral("check");
+    case Note::Scope::Group:
+        return QStringLiteral("group");
+    case Note::Scope::All:
+        break;
+    }
+    return QStringLiteral("all");
+}
+
+Note::Scope scopeOf(const QString &name) {
+    if (name == QStringLiteral("check"))
+        return Note::Scope::Check;
+    if (name == QStringLiteral("group"))
+        return Note::Scope::Group;
+    return Note::Scope::All;
+}
+
+// "?, ?, ?" for `count` values.
+QString placeholders(std::size_t count) {
+    QStringList marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+Result<std::vector<ListedCheck>> RankStore::listedChecks(const std::optional<QString> &group) {
+    auto q = group ? run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks"
+                                        " WHERE group_name = ? ORDER BY id"),
+                         {text(*group)})
+                   : run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks ORDER BY id"));
+    if (!q)
+        return q.failure();
+    const Columns c(*q, {"id", "keyword", "popular", "seller", "group_name"});
+    std::vector<ListedCheck> checks;
+    while (q->next())
+        checks.push_back({q->value(c[0]).toLongLong(),
+                          Check(Keyword(q->value(c[1]).toString()), Seller(q->value(c[3]).toString()),
+                                ModeOf(q->value(c[2]).toInt() != 0)),
+                          q->value(c[4]).toString()});
+    return checks;
+}
+
+Result<qint64> RankStore::addCheck(const Check &check, const QString &group) {
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun().failure();
+    auto added = run(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
+                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller)"
+                                    " DO UPDATE SET group_name = excluded.group_name"),
+                     {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group),
+                      QDateTime::currentMSecsSinceEpoch()});
+    if (!added)
+        return added.failure();
+    auto id = run(QStringLiteral("SELECT id FROM checks WHERE keyword = ? AND popular = ? AND seller = ?"),
+                  {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller())});
+    if (!id)
+        return id.failure();
+    if (!id->next())
+        return Fail(QCoreApplication::translate("RankStore", "the check was not kept"));
+    const qint64 number = id->value(0).toLongLong();
+    if (Done committed = transaction.commit(); !committed)
+        return committed.failure();
+    return number;
+}
+
+Result<int> RankStore::addChecks(const std::vector<Check> &checks, const QString &group) {
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun().failure();
+    int added = 0;
+    for (const Check &check : checks) {
+        auto done = run(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
+                                       " VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+                        {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group),
+                         QDateTime::currentMSecsSinceEpoch()});
+        if (!done)
+            return done.failure();
+        added += done->numRowsAffected() > 0 ? 1 : 0;
+    }
+    if (Done committed = transaction.commit(); !committed)
+        return committed.failure();
+    return added;
+}
+
+Done RankStore::updateCheck(qint64 id, const Check &check, const QString &group) {
+    auto done = run(QStringLiteral("UPDATE checks SET keyword = ?, popular = ?, seller = ?, group_name = ? WHERE id = ?"),
+                    {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group), id});
+    if (!done)
+        return done.failure();
+    if (done->numRowsAffected() == 0)
+        return Fail(QCoreApplication::translate("RankStore", "there is no such check in the list"));
+    return {};
+}
+
+Done RankStore::removeCheck(qint64 id) {
+    auto done = run(QStringLiteral("DELETE FROM checks WHERE id = ?"), {id});
+    if (!done)
+        return done.failure();
+    return {};
+}
+
+Result<QStringList> RankStore::groups() {
+    auto q = run(QStringLiteral("SELECT DISTINCT group_name FROM checks WHERE group_name <> '' ORDER BY group_name"));
+    if (!q)
+        return q.failure();
+    QStringList names;
+    while (q->next())
+        names << q->value(0).toString();
+    return names;
+}
+
+Result<std::optional<QString>> RankStore::setting(const QString &name) {
+    auto q = run(QStringLiteral("SELECT value FROM settings WHERE name = ?"), {name});
+    if (!q)
+        return q.failure();
+    if (!q->next())
+        return std::optional<QString>();
+    return std::optional<QString>(q->value(0).toString());
+}
+
+Done RankStore::setSetting(const QString &name, const QString &value) {
+    auto done = run(QStringLiteral("INSERT INTO settings (name, value) VALUES (?, ?)"
+                                   " ON CONFLICT (name) DO UPDATE SET value = excluded.value"),
+                    {name, text(value)});
+    if (!done)
+        return done.failure();
+    return {};
+}
+
+Result<std::vector<std::pair<QString, QDateTime>>> RankStore::trackedSince() {
+    auto q = run(QStringLiteral("SELECT nick, since FROM tracked_shops ORDER BY nick"));
+    if (!q)
+        return q.failure();
+    std::vector<std::pair<QString, QDateTime>> shops;
+    while (q->next())
+        shops.emplace_back(q->value(0).toString(), fromMs(q->value(1)));
+    return shops;
+}
+
+Result<std::vector<Note>> RankStore::notes(std::optional<QDate> since) {
+    auto q = run(QStringLiteral("SELECT id, noted_at, scope, keyword, popular, seller, group_name, text FROM notes"
+                                " WHERE removed = 0 AND noted_at >= ? ORDER BY noted_at, seq"),
+                 {since ? since->startOfDay().toMSecsSinceEpoch() : qint64(0)});
+    if (!q)
+        return q.failure();
+    const Columns c(*q, {"id", "noted_at", "scope", "keyword", "popular", "seller", "group_name", "text"});
+    std::vector<Note> notes;
+    while (q->next()) {
+        Note note;
+        note.id = q->value(c[0]).toString();
+        note.atUtc = fromMs(q->value(c[1]));
+        note.scope = scopeOf(q->value(c[2]).toString());
+        if (note.scope == Note::Scope::Check)
+            note.check = Check(Keyword(q->value(c[3]).toString()), Seller(q->value(c[5]).toString()),
+                               ModeOf(q->value(c[4]).toInt() != 0));
+        note.group = q->value(c[6]).toString();
+        note.text = q->value(c[7]).toString();
+        notes.push_back(std::move(note));
+    }
+    return notes;
+}
+
+Result<Note> RankStore::addNote(Note note) {
+    if (note.text.trimmed().isEmpty())
+        return Fail(QCoreApplication::translate("RankStore", "a note needs some text"));
+    if (note.scope == Note::Scope::Check && !note.check)
+        return Fail(QCoreApplication::translate("RankStore", "a note on a check needs the check"));
+    if (note.id.isEmpty())
+        note.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    if (!note.atUtc.isValid())
+        note.atUtc = QDateTime::currentDateTimeUtc();
+    const Check check = note.check.value_or(Check());
+    auto done = run(QStringLiteral("INSERT INTO notes (id, machine, noted_at, scope, keyword, popular, seller,"
+                                   " group_name, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {note.id, QSysInfo::machineHostName(), note.atUtc.toMSecsSinceEpoch(), scopeName(note.scope),
+                     text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(note.group),
+                     text(note.text)});
+    if (!done)
+        return done.failure();
+    return note;
+}
+
+Done RankStore::removeNote(const QString &id) {
+    auto done = run(QStringLiteral("UPDATE notes SET removed = 1, sent = 0 WHERE id = ? AND removed = 0"), {id});
+    if (!done)
+        return done.failure();
+    if (done->numRowsAffected() == 0)
+        return Fail(QCoreApplication::translate("RankStore", "there is no note %1").arg(id));
+    return {};
+}
+
+Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::optional<std::vector<qint64>> &only) {
+    // The checks.
+    QVariantList ids;
+    if (only)
+        for (const qint64 id : *only)
+            ids << id;
+    // Of the listed checks, only these ones.
+    const QString onlyThese =
+        only ? QStringLiteral("c.id IN (%1)").arg(ids.isEmpty() ? QStringLiteral("NULL") : placeholders(std::size_t(ids.size())))
+             : QStringLiteral("1 = 1");
+    std::vector<CheckOverview> overviews;
+    std::map<qint64, std::size_t> byId;
+    {
+        auto q = run(QStringLiteral("SELECT c.id, c.keyword, c.popular, c.seller, c.group_name FROM checks c WHERE ") +
+                         onlyThese + QStringLiteral(" ORDER BY c.id"),
+                     ids);
+        if (!q)
+            return q.failure();
+        while (q->next()) {
+            CheckOverview o;
+            o.listed = {q->value(0).toLongLong(),
+                        Check(Keyword(q->value(1).toString()), Seller(q->value(3).toString()),
+                              ModeOf(q->value(2).toInt() != 0)),
+                        q->value(4).toString()};
+            byId[o.listed.id] = overviews.size();
+            overviews.push_back(std::move(o));
+        }
+    }
+    if (overviews.empty())
+        return overviews;
+
+    // Their last searches, read from the index on the check: from the `recent`-th newest on.
+    std::vector<std::vector<TrendSearch>> searches(overviews.size());
+    {
+        QVariantList values{recent - 1};
+        values += ids;
+        auto q = run(QStringLiteral("SELECT c.id AS check_id, s.seq, s.started_at, s.outcome, s.suspect_pages,"
+                                    " s.best_rank, s.best_page, s.pages_read, s.pages_announced"
+                                    " FROM checks c JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
+                                    " AND s.seller = c.seller"
+                                    " WHERE s.started_at >= COALESCE((SELECT x.started_at FROM searches x"
+                                    " WHERE x.keyword = c.keyword AND x.popular = c.popular AND x.seller = c.seller"
+                                    " ORDER BY x.started_at DESC LIMIT 1 OFFSET ?), 0) AND ") +
+                         onlyThese + QStringLiteral(" ORDER BY c.id, s.started_at"),
+                     values);
+        if (!q)
+            return q.failure();
+        const Columns c(*q, {"check_id", "seq", "started_at", "outcome", "suspect_pages", "best_rank", "best_page",
+                             "pages_read", "pages_announced"});
+        while (q->next()) {
+            TrendSearch s;
+            s.seq = q->value(c[1]).toLongLong();
+            s.startedUtc = fromMs(q->value(c[2]));
+            s.end = SearchEndFromStored(q->value(c[3]).toString());
+            s.suspectPages = q->value(c[4]).toInt();
+            if (const QVariant best = q->value(c[5]); !best.isNull())
+                s.best = ShopRank{best.toInt(), q->value(c[6]).toInt()};
+            s.pagesRead = q->value(c[7]).toInt();
+            s.pagesAnnounced = intOrNone(q->value(c[8]));
+            searches[byId[q->value(c[0]).toLongLong()]].push_back(std::move(s));
+        }
+    }
+
+    // Their best ever, and the first time it was reached.
+    {
+        auto q = run(QStringLiteral("SELECT c.id, b.best, (SELECT MIN(z.started_at) FROM searches z"
+                                    " WHERE z.keyword = c.keyword AND z.popular = c.popular AND z.seller = c.seller"
+                                    " AND z.best_rank = b.best) AS reached"
+                                    " FROM checks c JOIN (SELECT y.keyword, y.popular, y.seller, MIN(y.best_rank) AS best"
+                                    " FROM searches y GROUP BY y.keyword, y.popular, y.seller) b"
+                                    " ON b.keyword = c.keyword AND b.popular = c.popular AND b.seller = c.seller"
+                                    " WHERE b.best IS NOT NULL AND ") +
+                         onlyThese,
+                     ids);
+        if (!q)
+            return q.failure();
+        while (q->next()) {
+            if (q->value(1).isNull())
+                continue;
+            CheckOverview &o = overviews[byId[q->value(0).toLongLong()]];
+            o.bestEver = q->value(1).toInt();
+            o.bestEverUtc = fromMs(q->value(2));
+        }
+    }
+
+    // The last search of each, and how it moved against the comparable one before it.
+    QVariantList latestSeqs;
+    std::map<qint64, std::size_t> byLatestSeq;
+    for (std::size_t i = 0; i < overviews.size(); ++i) {
+        CheckOverview &o = overviews[i];
+        const std::vector<TrendSearch> &mine = searches[i];
+        for (const TrendSearch &s : mine)
+            o.recent.push_back({s.seq, s.startedUtc, s.bestRank(), s.uncertain(), s.comparable()});
+        if (mine.empty())
+            continue;
+        o.latest = mine.back();
+        o.change = ChangesAlong(mine).back();
+        latestSeqs << o.latest->seq;
+        byLatestSeq[o.latest->seq] = i;
+    }
+    // The comparable search before may lie further back than the searches read: asked for on its own.
+    for (std::size_t i = 0; i < overviews.size(); ++i) {
+        CheckOverview &o = overviews[i];
+        const std::vector<TrendSearch> &mine = searches[i];
+        if (!o.latest || int(mine.size()) < recent)
+            continue;
+        const bool comparableBefore =
+            std::any_of(mine.begin(), mine.end() - 1, [](const TrendSearch &s) { return s.comparable(); });
+        if (comparableBefore)
+            continue;
+        auto before = run(QStringLiteral("SELECT s.best_rank FROM searches s WHERE s.keyword = ? AND s.popular = ?"
+                                         " AND s.seller = ? AND s.started_at < ? AND ") +
+                              ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1"),
+                          {o.listed.check.keyword(), o.listed.check.popular() ? 1 : 0, o.listed.check.seller(),
+                           mine.front().startedUtc.toMSecsSinceEpoch()});
+        if (!before)
+            return before.failure();
+        if (before->next())
+            o.change = ChangeBetween(std::optional<std::optional<int>>(intOrNone(before->value(0))), o.latest->bestRank(),
+                                     o.latest->comparable());
+    }
+    // What the last searches were, where they ended without an answer, and their machine and ranks.
+    if (!latestSeqs.isEmpty()) {
+        auto q = run(QStringLiteral("SELECT seq, problem, machine, seller_ranks FROM searches WHERE seq IN (%1)")
+                         .arg(placeholders(std::size_t(latestSeqs.size()))),
+                     latestSeqs);
+        if (!q)
+            return q.failure();
+        while (q->next()) {
+            CheckOverview &o = overviews[byLatestSeq[q->value(0).toLongLong()]];
+            o.problem = q->value(1).toString();
+            o.latest->machine = q->value(2).toString();
+            for (const QString &rank : q->value(3).toString().split(u' ', Qt::SkipEmptyParts))
+                o.latest->ranks.push_back(rank.toInt());
+        }
+    }
+
+    // The tracked shops in the same searches, each read from the index on the nick as one number a row.
+    auto shops = trackedSince();
+    if (!shops)
+        return shops.failure();
+    if (shops->empty())
+        return overviews;
+    std::map<qint64, std::pair<std::size_t, std::size_t>> place; // search → (check, position in recent)
+    qint64 firstSeq = std::numeric_limits<qint64>::max();
+    for (std::size_t i = 0; i < overviews.size(); ++i)
+        for (std::size_t k = 0; k < overviews[i].recent.size(); ++k) {
+            place[overviews[i].recent[k].seq] = {i, k};
+            firstSeq = std::min(firstSeq, overviews[i].recent[k].seq);
+        }
+    for (const auto &[nick, since] : *shops) {
+        // Per check, the shop's line, made when it shows in one of the check's searches.
+        std::map<std::size_t, CheckOverview::Shop> lines;
+        auto rows = run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
+                                       " WHERE nick = ? AND search_seq >= ?"),
+                        {nick, firstSeq});
+        if (!rows)
+            return rows.failure();
+        while (rows->next()) {
+            const qint64 packed = rows->value(0).toLongLong();
+            const auto at = place.find(packed >> 32);
+            if (at == place.end())
+                continue;
+            const auto [check, position] = at->second;
+            if (overviews[check].listed.check.seller() == nick)
+                continue;
+            CheckOverview::Shop &line = lines[check];
+            if (line.best.empty()) {
+                line.nick = nick;
+                line.trackedSinceUtc = since;
+                line.best.resize(overviews[check].recent.size());
+            }
+            const int rank = int((packed >> 16) & 0xFFFF);
+            std::optional<int> &best = line.best[position];
+            if (!best || rank < *best)
+                best = rank;
+        }
+        for (auto &[check, line] : lines)
+            overviews[check].tracked.push_back(std::move(line));
+    }
+    return overviews;
+}
+
+} // namespace shoprank
