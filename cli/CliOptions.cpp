@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace shoprank {
 
 namespace {
@@ -19,8 +21,9 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch}, {"trend", Command::Trend}, {"changes", Command::Changes},
-        {"parse", Command::Parse}, {"sync", Command::Sync},   {"search", Command::Search}};
+        {"batch", Command::Batch},  {"trend", Command::Trend}, {"changes", Command::Changes},
+        {"parse", Command::Parse},  {"sync", Command::Sync},   {"search", Command::Search},
+        {"checks", Command::Checks}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -64,14 +67,16 @@ QString CliUsage(Command command) {
     case Command::Batch:
         return QCoreApplication::translate(
             "CliOptions",
-            "usage: shoprank-cli batch [options] FILE\n"
+            "usage: shoprank-cli batch [options] [FILE]\n"
             "\n"
             "Runs the checks of FILE (\"-\": standard input), one after another: one check a line, keyword "
             "and\n"
             "seller nick and optionally \"popular\", separated by tabs; lines starting with # and blank "
             "lines\n"
-            "are skipped. Prints one summary line per check.\n"
+            "are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window's\n"
+            "我的关键词) is run. Prints one summary line per check.\n"
             "\n"
+            "  --group G         of the stored list, only the checks of group G\n"
             "  --format F        table (default), csv or json (one JSON object a line)\n"
             "  --rows            every row of every check too\n"
             "  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1\n"
@@ -114,13 +119,25 @@ QString CliUsage(Command command) {
             "CliOptions", "usage: shoprank-cli sync [--db FILE] [--central URL]\n"
                           "\n"
                           "Sends every search the shared store does not have yet, oldest first.\n");
+    case Command::Checks:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli checks list [--group G] [--format F]\n"
+            "       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD\n"
+            "       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD\n"
+            "       shoprank-cli checks import [--group G] FILE\n"
+            "       shoprank-cli checks export [--group G]\n"
+            "\n"
+            "The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs\n"
+            "without a file. import reads a batch file (\"-\": standard input) and adds the checks not\n"
+            "listed yet; export prints the list in the same format.\n");
     case Command::Search:
         break;
     }
     return QCoreApplication::translate(
         "CliOptions",
         "usage: shoprank-cli [options] --seller NICK KEYWORD\n"
-        "       shoprank-cli batch|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)\n"
+        "       shoprank-cli batch|checks|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)\n"
         "\n"
         "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and\n"
         "tells where the shop NICK stands and how that moved since the last check.\n"
@@ -176,6 +193,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption changesOnly = option("changes-only");
     const QCommandLineOption threshold = option("threshold", "N");
     const QCommandLineOption since = option("since", "YYYY-MM-DD");
+    const QCommandLineOption group = option("group", "G");
 
     parser.addOption(help);
     parser.addOption(version);
@@ -185,7 +203,10 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         break;
     case Command::Batch:
         parser.addOptions(
-            {host, pages, format, bom, rows, history, db, central, shard, changesOnly, threshold});
+            {host, pages, format, bom, rows, history, db, central, shard, changesOnly, threshold, group});
+        break;
+    case Command::Checks:
+        parser.addOptions({seller, popular, group, format, bom, history, db});
         break;
     case Command::Trend:
         parser.addOptions({seller, popular, since, format, bom, history, db, central, local});
@@ -287,6 +308,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                 .arg(parser.value(since));
         options.since = date;
     }
+    if (given(group)) {
+        options.group = parser.value(group).trimmed();
+        if (HasControlCharacter(*options.group))
+            return QCoreApplication::translate("CliOptions", "the group holds a control character");
+    }
     if (given(seller)) {
         options.seller = parser.value(seller);
         if (const auto problem =
@@ -317,6 +343,71 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return *problem;
         break;
     case Command::Batch:
+        // Without a file, the stored list.
+        if (positional.size() > 1)
+            return QCoreApplication::translate("CliOptions", "give one file; quote one with blanks in it");
+        if (!positional.isEmpty())
+            options.file = positional.front();
+        if (!options.file.isEmpty() && options.group)
+            return QCoreApplication::translate("CliOptions",
+                                               "--group picks from the stored list, not from a file");
+        break;
+    case Command::Checks: {
+        if (positional.isEmpty())
+            return QCoreApplication::translate("CliOptions",
+                                               "checks needs list, add, remove, import or export");
+        static const std::pair<const char *, ChecksAction> actions[] = {{"list", ChecksAction::List},
+                                                                        {"add", ChecksAction::Add},
+                                                                        {"remove", ChecksAction::Remove},
+                                                                        {"import", ChecksAction::Import},
+                                                                        {"export", ChecksAction::Export}};
+        const auto action = std::find_if(std::begin(actions), std::end(actions), [&](const auto &a) {
+            return positional.front() == QLatin1String(a.first);
+        });
+        if (action == std::end(actions))
+            return QCoreApplication::translate("CliOptions",
+                                               "checks does list, add, remove, import or export; not \"%1\"")
+                .arg(positional.front());
+        options.checksAction = action->second;
+        const QStringList rest = positional.mid(1);
+        switch (options.checksAction) {
+        case ChecksAction::List:
+        case ChecksAction::Export:
+            if (!rest.isEmpty())
+                return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"")
+                    .arg(rest.front());
+            break;
+        case ChecksAction::Import:
+            if (rest.size() != 1)
+                return QCoreApplication::translate("CliOptions", "checks import takes one file");
+            options.file = rest.front();
+            break;
+        case ChecksAction::Remove:
+            if (!given(seller) && rest.size() == 1) {
+                bool number = false;
+                options.checkNumber = rest.front().toLongLong(&number);
+                if (!number || options.checkNumber < 1)
+                    return QCoreApplication::translate(
+                        "CliOptions",
+                        "checks remove takes the number checks list shows, or --seller NICK KEYWORD");
+                break;
+            }
+            [[fallthrough]];
+        case ChecksAction::Add:
+            if (!given(seller))
+                return QCoreApplication::translate("CliOptions",
+                                                   "--seller NICK is required: the shop to look for");
+            if (rest.size() != 1)
+                return QCoreApplication::translate("CliOptions",
+                                                   "give one keyword; quote one with blanks in it");
+            options.keyword = rest.front();
+            if (const auto problem =
+                    checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+                return *problem;
+            break;
+        }
+        break;
+    }
     case Command::Parse:
         if (const auto problem = one(QCoreApplication::translate("CliOptions", "file")))
             return *problem;

@@ -22,7 +22,11 @@ enum class Command {
     Changes, // the last move of every check in the database
     Parse,   // what ShopRank reads from a saved page
     Sync,    // send what the shared store lacks
+    Checks,  // the stored list of checks: list, add, remove, import, export
 };
+
+// What shoprank-cli checks does.
+enum class ChecksAction { List, Add, Remove, Import, Export };
 
 // Every K-th of N checks (K from 1): one slice of a long list, for one cron slot or machine.
 struct Shard {
@@ -55,7 +59,7 @@ struct CliOptions {
     QString central;    // the shared store's address; empty: shoprank.conf's, if any
     bool local = false; // read the local database even when a shared store is configured
 
-    // batch, parse: the file, "-" for standard input.
+    // batch, parse, checks import: the file, "-" for standard input. batch without one runs the stored list.
     QString file;
     std::optional<Shard> shard;
     bool changesOnly = false;
@@ -63,6 +67,12 @@ struct CliOptions {
 
     // trend, changes.
     std::optional<QDate> since;
+
+    // checks; batch of the stored list. The group: of the checks added or imported, or the one to run or
+    // list (none: every check).
+    ChecksAction checksAction = ChecksAction::List;
+    std::optional<QString> group;
+    qint64 checkNumber = 0; // checks remove NUMBER
 };
 
 // The usage text of a command, for --help.

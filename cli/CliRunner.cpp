@@ -12,6 +12,7 @@
 #include "output/ChangesFormat.h"
 #include "output/TrendFormat.h"
 #include "results/ResultExport.h"
+#include "schedule/RunLock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -336,31 +337,77 @@ private:
     bool m_headerWritten = false;
 };
 
-int runBatch(const CliOptions &options, Terminal &terminal) {
+// The checks of a list file, refused whole with the line that is wrong.
+Result<std::vector<Check>> readListFile(const QString &path, Terminal &terminal, int *status) {
     QFile file;
-    const bool stdinFile = options.file == QStringLiteral("-");
-    const QString name = stdinFile ? QCoreApplication::translate("Cli", "standard input") : options.file;
+    const bool stdinFile = path == QStringLiteral("-");
+    const QString name = stdinFile ? QCoreApplication::translate("Cli", "standard input") : path;
+    *status = kBadArguments;
     if (stdinFile ? !file.open(stdin, QIODevice::ReadOnly)
-                  : (file.setFileName(options.file), !file.open(QIODevice::ReadOnly))) {
-        terminal.err(
-            QCoreApplication::translate("Cli", "shoprank-cli: %1: %2\n").arg(name, file.errorString()));
-        return kBadArguments;
-    }
+                  : (file.setFileName(path), !file.open(QIODevice::ReadOnly)))
+        return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
     const Result<QByteArray> bytes = ReadAtMost(file, kListFileLimit);
-    if (!bytes) {
-        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(name, bytes.reason()));
-        return kBadArguments;
-    }
+    if (!bytes)
+        return Fail(QStringLiteral("%1: %2").arg(name, bytes.reason()));
     Result<std::vector<Check>> read = ReadCheckFile(*bytes);
-    if (!read) {
-        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(name, read.reason()));
-        return kBadArguments;
+    if (!read)
+        return Fail(QStringLiteral("%1: %2").arg(name, read.reason()));
+    (void)terminal;
+    *status = kFound;
+    return read;
+}
+
+int runBatch(const CliOptions &options, Terminal &terminal) {
+    auto tracker = trackerFor(options);
+    std::vector<Check> checks;
+    // The stored list is the one the window runs too: one run of it at a time, here or there.
+    std::unique_ptr<RunLock> runLock;
+    if (options.file.isEmpty()) {
+        if (!tracker->store()) {
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
+                    .arg(QDir::toNativeSeparators(tracker->files().database), tracker->storeProblem()));
+            return kSearchFailed;
+        }
+        const auto listed = tracker->store()->listedChecks(options.group);
+        if (!listed) {
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
+                    .arg(QDir::toNativeSeparators(tracker->files().database), listed.reason()));
+            return kSearchFailed;
+        }
+        for (const ListedCheck &l : *listed)
+            checks.push_back(l.check);
+        if (checks.empty()) {
+            terminal.err(
+                options.group
+                    ? QCoreApplication::translate("Cli",
+                                                  "shoprank-cli: no check in group \"%1\" of the list\n")
+                          .arg(*options.group)
+                    : QCoreApplication::translate(
+                          "Cli",
+                          "shoprank-cli: the list of checks is empty: add checks with shoprank-cli checks "
+                          "add or import, or in the window's 我的关键词\n"));
+            return kBadArguments;
+        }
+        runLock = std::make_unique<RunLock>(tracker->files().folder);
+        if (Done taken = runLock->tryTake(); !taken) {
+            terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: %1 This run skips the list.\n")
+                             .arg(taken.reason()));
+            return kSearchFailed;
+        }
+    } else {
+        int status = kFound;
+        Result<std::vector<Check>> read = readListFile(options.file, terminal, &status);
+        if (!read) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
+            return status;
+        }
+        checks = std::move(*read);
     }
-    std::vector<Check> checks = std::move(*read);
     if (options.shard)
         checks = ShardOf(checks, options.shard->k, options.shard->n);
 
-    auto tracker = trackerFor(options);
     if (Done loaded = tracker->loadHistory(); !loaded) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
         return kBadArguments;
@@ -526,6 +573,119 @@ int runSync(const CliOptions &options, Terminal &terminal) {
     return kFound;
 }
 
+// The list as a batch file has it: keyword TAB nick [TAB popular].
+QString listLine(const Check &check) {
+    return check.keyword() + u'\t' + check.seller() +
+           (check.popular() ? QStringLiteral("\tpopular") : QString()) + u'\n';
+}
+
+int runChecks(const CliOptions &options, Terminal &terminal) {
+    auto tracker = trackerFor(options);
+    RankStore *store = tracker->store();
+    auto cannot = [&](const QString &why) {
+        return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), why);
+    };
+    if (!store)
+        return cannot(tracker->storeProblem());
+    const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    switch (options.checksAction) {
+    case ChecksAction::List: {
+        const auto listed = store->listedChecks(options.group);
+        if (!listed)
+            return cannot(listed.reason());
+        const bool csv = options.format == OutputFormat::Csv;
+        if (options.format == OutputFormat::Json) {
+            QString lines;
+            for (const ListedCheck &l : *listed)
+                lines += QString::fromUtf8(
+                             QJsonDocument(QJsonObject{{QStringLiteral("number"), l.id},
+                                                       {QStringLiteral("keyword"), l.check.keyword()},
+                                                       {QStringLiteral("mode"), modeWord(l.check)},
+                                                       {QStringLiteral("seller"), l.check.seller()},
+                                                       {QStringLiteral("group"), l.group}})
+                                 .toJson(QJsonDocument::Compact)) +
+                         u'\n';
+            terminal.out(lines);
+        } else {
+            std::vector<QStringList> rows{csv ? QStringList{QStringLiteral("number"),
+                                                            QStringLiteral("keyword"), QStringLiteral("mode"),
+                                                            QStringLiteral("seller"), QStringLiteral("group")}
+                                              : QStringList{QCoreApplication::translate("Cli", "number"),
+                                                            QCoreApplication::translate("Cli", "keyword"),
+                                                            QCoreApplication::translate("Cli", "mode"),
+                                                            QCoreApplication::translate("Cli", "seller"),
+                                                            QCoreApplication::translate("Cli", "group")}};
+            for (const ListedCheck &l : *listed)
+                rows.push_back({QString::number(l.id), l.check.keyword(),
+                                csv ? modeWord(l.check) : ModeText(l.check.mode()), l.check.seller(),
+                                l.group});
+            QString text;
+            if (csv) {
+                text = options.bom ? terminal.byteOrderMark() : QString();
+                for (const QStringList &row : rows)
+                    text += CsvRecord(row);
+            } else {
+                text = TextTable(rows);
+            }
+            terminal.out(text);
+        }
+        break;
+    }
+    case ChecksAction::Add: {
+        const auto id = store->addCheck(given, options.group.value_or(QString()));
+        if (!id)
+            return cannot(id.reason());
+        terminal.err(QCoreApplication::translate("Cli", "check %1 in the list: %2 (%3), %4\n")
+                         .arg(*id)
+                         .arg(given.keyword(), ModeText(given.mode()), given.seller()));
+        break;
+    }
+    case ChecksAction::Remove: {
+        const auto listed = store->listedChecks();
+        if (!listed)
+            return cannot(listed.reason());
+        const auto found = std::find_if(listed->begin(), listed->end(), [&](const ListedCheck &l) {
+            return options.checkNumber > 0 ? l.id == options.checkNumber : l.check == given;
+        });
+        if (found == listed->end()) {
+            terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: no such check in the list\n"));
+            return kNotFound;
+        }
+        if (Done removed = store->removeCheck(found->id); !removed)
+            return cannot(removed.reason());
+        terminal.err(QCoreApplication::translate("Cli", "removed from the list: %1 (%2), %3\n")
+                         .arg(found->check.keyword(), ModeText(found->check.mode()), found->check.seller()));
+        break;
+    }
+    case ChecksAction::Import: {
+        int status = kFound;
+        const Result<std::vector<Check>> read = readListFile(options.file, terminal, &status);
+        if (!read) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
+            return status;
+        }
+        const auto added = store->addChecks(*read, options.group.value_or(QString()));
+        if (!added)
+            return cannot(added.reason());
+        terminal.err(QCoreApplication::translate("Cli", "%1 checks read, %2 new in the list\n")
+                         .arg(read->size())
+                         .arg(*added));
+        break;
+    }
+    case ChecksAction::Export: {
+        const auto listed = store->listedChecks(options.group);
+        if (!listed)
+            return cannot(listed.reason());
+        QString text;
+        for (const ListedCheck &l : *listed)
+            text += listLine(l.check);
+        terminal.out(text);
+        break;
+    }
+    }
+    return terminal.outFailed() ? outputFailed(terminal) : kFound;
+}
+
 } // namespace
 
 int RunCli(const CliOptions &options, Terminal &terminal) {
@@ -542,6 +702,8 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return RunParse(options, terminal);
     case Command::Sync:
         return runSync(options, terminal);
+    case Command::Checks:
+        return runChecks(options, terminal);
     }
     return kBadArguments;
 }

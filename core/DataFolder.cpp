@@ -1,5 +1,7 @@
 #include "core/DataFolder.h"
 
+#include "schedule/RunLock.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -50,7 +52,7 @@ DataFiles DataFiles::in(const QString &folder) {
     files.database = dir.filePath(QStringLiteral("shoprank.sqlite"));
     files.settings = dir.filePath(QStringLiteral("shoprank.conf"));
     files.pages = dir.filePath(QStringLiteral("pages"));
-    files.runLock = dir.filePath(QStringLiteral("checks.lock"));
+    files.runLock = dir.filePath(RunLock::kFileName.toString());
     return files;
 }
 

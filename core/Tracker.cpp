@@ -69,6 +69,18 @@ std::chrono::seconds Tracker::sharedTimeout() {
     return read ? read->centralTimeout : Settings{}.centralTimeout;
 }
 
+Done Tracker::claimRun(const QString &what) {
+    if (!m_runClaim.isEmpty())
+        return Fail(QCoreApplication::translate("Tracker", "%1 is running; wait until it ends, or stop it")
+                        .arg(m_runClaim));
+    m_runClaim = what.isEmpty() ? QStringLiteral("?") : what;
+    return {};
+}
+
+void Tracker::releaseRun() {
+    m_runClaim.clear();
+}
+
 SharedStoreWorker &Tracker::sharedWorker() {
     if (!m_worker)
         m_worker = std::make_unique<SharedStoreWorker>();

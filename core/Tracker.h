@@ -70,6 +70,13 @@ public:
     std::optional<Result<SharedAddress>> sharedAddress();
     std::chrono::seconds sharedTimeout();
 
+    // One search or list of searches runs at a time in a program, whoever starts it (the main window's
+    // search, the list of checks, a schedule): the marketplace sees one client, and two runs never
+    // interleave their pages. `what` names the run for whoever asks while it goes on.
+    Done claimRun(const QString &what);
+    void releaseRun();
+    bool runClaimed() const { return !m_runClaim.isEmpty(); }
+
     // A search has ended: a window sends its searches to the shared store in the background.
     void searchEnded();
     // Sends every search the shared store lacks, now; `stop` is asked between two searches.
@@ -94,6 +101,7 @@ private:
     std::optional<Result<Settings>> m_settings;
     std::optional<QString> m_sharedOverride;
     bool m_shareInBackground = false;
+    QString m_runClaim;
     std::unique_ptr<SharedStoreWorker> m_worker;
 };
 

@@ -323,12 +323,6 @@ rows: %2
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: %1: %2
-</source>
-        <translation>shoprank-cli：%1：%2
-</translation>
-    </message>
-    <message>
         <source>standard input</source>
         <translation>标准输入</translation>
     </message>
@@ -426,6 +420,56 @@ rows: %2
         <translation>shoprank-cli：无法连接共享库 %1（%2）
 </translation>
     </message>
+    <message>
+        <source>shoprank-cli: no check in group &quot;%1&quot; of the list
+</source>
+        <translation>shoprank-cli：列表中没有分组 &quot;%1&quot; 的关键词
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: the list of checks is empty: add checks with shoprank-cli checks add or import, or in the window&apos;s 我的关键词
+</source>
+        <translation>shoprank-cli：关键词列表是空的：请用 shoprank-cli checks add 或 import 添加，或在窗口的“我的关键词”中添加
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: %1 This run skips the list.
+</source>
+        <translation>shoprank-cli：%1本次不再查询列表。
+</translation>
+    </message>
+    <message>
+        <source>number</source>
+        <translation>编号</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>check %1 in the list: %2 (%3), %4
+</source>
+        <translation>列表中的第 %1 项：%2（%3），%4
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no such check in the list
+</source>
+        <translation>shoprank-cli：列表中没有这一项
+</translation>
+    </message>
+    <message>
+        <source>removed from the list: %1 (%2), %3
+</source>
+        <translation>已从列表中删除：%1（%2），%3
+</translation>
+    </message>
+    <message>
+        <source>%1 checks read, %2 new in the list
+</source>
+        <translation>读到 %1 项，其中 %2 项是新加入列表的
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -440,42 +484,6 @@ rows: %2
     <message>
         <source>the %1 &quot;%2&quot; has characters the marketplace (GBK) cannot hold: %3</source>
         <translation>%1 &quot;%2&quot; 中有淘宝（GBK）无法表示的字符：%3</translation>
-    </message>
-    <message>
-        <source>usage: shoprank-cli batch [options] FILE
-
-Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
-seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
-are skipped. Prints one summary line per check.
-
-  --format F        table (default), csv or json (one JSON object a line)
-  --rows            every row of every check too
-  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
-  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
-                    not be told or failed; nothing at all when none did
-  --threshold N     how many places count as a move (default 1)
-  --host, --pages, --history, --db, --central, --bom: as for a single check
-
-Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
-4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
-line; 130 or 143 when interrupted.
-</source>
-        <translation>用法：shoprank-cli batch [选项] 文件
-
-依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
-以制表符分隔；以 # 开头的行和空行略过。每项查询输出一行摘要。
-
-  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
-  --rows            同时输出每项查询的所有行
-  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
-  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
-                    都没有时什么也不输出
-  --threshold N     变动多少名才算变动（默认 1）
-  --host、--pages、--history、--db、--central、--bom：与单次查询相同
-
-退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
-4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
-</translation>
     </message>
     <message>
         <source>usage: shoprank-cli trend --seller NICK [--popular] [--since YYYY-MM-DD] [--format F] KEYWORD
@@ -524,56 +532,6 @@ Sends every search the shared store does not have yet, oldest first.
         <translation>用法：shoprank-cli sync [--db 文件] [--central URL]
 
 把共享数据库还没有的搜索按时间先后发送过去。
-</translation>
-    </message>
-    <message>
-        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
-       shoprank-cli batch|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)
-
-Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
-tells where the shop NICK stands and how that moved since the last check.
-
-  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
-  --popular         search the popular-items ordering (人气宝贝)
-  --host HOST:PORT  the marketplace&apos;s search host (default s.taobao.com)
-  --pages N         stop after N pages (default: all)
-  --format F        table (default), csv or json
-  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
-  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
-                    data folder: beside the program when a file can be made there, else
-                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
-  --db FILE         the rank database (default: shoprank.sqlite beside the history)
-  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
-                    (default: central= in shoprank.conf beside the history)
-  --version         print the program&apos;s version
-  --help, -h        print this text
-
-Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
-was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
-when interrupted by Ctrl-C or SIGTERM.
-</source>
-        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
-      shoprank-cli batch|trend|changes|parse|sync ...（shoprank-cli 命令 --help）
-
-从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
-
-  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
-  --popular         搜索人气宝贝排序
-  --host 主机:端口  淘宝的搜索主机（默认 s.taobao.com）
-  --pages N         最多读 N 页（默认：全部）
-  --format F        table（默认）、csv 或 json
-  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
-  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
-                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
-                    数据库和 pages/ 与历史文件放在一起。
-  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
-  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
-                    （默认：历史文件旁 shoprank.conf 中的 central=）
-  --version         显示版本
-  --help, -h        显示本说明
-
-退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
-4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
 </translation>
     </message>
     <message>
@@ -635,6 +593,149 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>unexpected argument &quot;%1&quot;</source>
         <translation>多余的参数 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli batch [options] [FILE]
+
+Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
+seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
+are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window&apos;s
+我的关键词) is run. Prints one summary line per check.
+
+  --group G         of the stored list, only the checks of group G
+  --format F        table (default), csv or json (one JSON object a line)
+  --rows            every row of every check too
+  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
+  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
+                    not be told or failed; nothing at all when none did
+  --threshold N     how many places count as a move (default 1)
+  --host, --pages, --history, --db, --central, --bom: as for a single check
+
+Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
+4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
+line; 130 or 143 when interrupted.
+</source>
+        <translation>用法：shoprank-cli batch [选项] [文件]
+
+依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
+以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
+窗口中的“我的关键词”）。每项查询输出一行摘要。
+
+  --group G         已保存的列表中只执行分组 G 的关键词
+  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
+  --rows            同时输出每项查询的所有行
+  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
+  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
+                    都没有时什么也不输出
+  --threshold N     变动多少名才算变动（默认 1）
+  --host、--pages、--history、--db、--central、--bom：与单次查询相同
+
+退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
+4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli checks list [--group G] [--format F]
+       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD
+       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD
+       shoprank-cli checks import [--group G] FILE
+       shoprank-cli checks export [--group G]
+
+The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
+without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
+listed yet; export prints the list in the same format.
+</source>
+        <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
+      shoprank-cli checks add --seller 用户名 [--popular] [--group 分组] 关键字
+      shoprank-cli checks remove 编号 | --seller 用户名 [--popular] 关键字
+      shoprank-cli checks import [--group 分组] 文件
+      shoprank-cli checks export [--group 分组]
+
+已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
+import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
+       shoprank-cli batch|checks|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)
+
+Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
+tells where the shop NICK stands and how that moved since the last check.
+
+  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
+  --popular         search the popular-items ordering (人气宝贝)
+  --host HOST:PORT  the marketplace&apos;s search host (default s.taobao.com)
+  --pages N         stop after N pages (default: all)
+  --format F        table (default), csv or json
+  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
+  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
+                    data folder: beside the program when a file can be made there, else
+                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
+  --db FILE         the rank database (default: shoprank.sqlite beside the history)
+  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
+                    (default: central= in shoprank.conf beside the history)
+  --version         print the program&apos;s version
+  --help, -h        print this text
+
+Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
+was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
+when interrupted by Ctrl-C or SIGTERM.
+</source>
+        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
+      shoprank-cli batch|checks|trend|changes|parse|sync ...（shoprank-cli 命令 --help）
+
+从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
+
+  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
+  --popular         搜索人气宝贝排序
+  --host 主机:端口  淘宝的搜索主机（默认 s.taobao.com）
+  --pages N         最多读 N 页（默认：全部）
+  --format F        table（默认）、csv 或 json
+  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
+  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
+                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
+                    数据库和 pages/ 与历史文件放在一起。
+  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
+  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
+                    （默认：历史文件旁 shoprank.conf 中的 central=）
+  --version         显示版本
+  --help, -h        显示本说明
+
+退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
+4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>the group holds a control character</source>
+        <translation>分组中含有控制字符</translation>
+    </message>
+    <message>
+        <source>give one file; quote one with blanks in it</source>
+        <translation>请只给一个文件；含空格的文件名请加引号</translation>
+    </message>
+    <message>
+        <source>--group picks from the stored list, not from a file</source>
+        <translation>--group 只用于已保存的列表，不能用于文件</translation>
+    </message>
+    <message>
+        <source>checks needs list, add, remove, import or export</source>
+        <translation>checks 后面需要 list、add、remove、import 或 export</translation>
+    </message>
+    <message>
+        <source>checks does list, add, remove, import or export; not &quot;%1&quot;</source>
+        <translation>checks 只能是 list、add、remove、import 或 export，不是 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>checks import takes one file</source>
+        <translation>checks import 需要一个文件</translation>
+    </message>
+    <message>
+        <source>checks remove takes the number checks list shows, or --seller NICK KEYWORD</source>
+        <translation>checks remove 需要 checks list 显示的编号，或 --seller 用户名 关键字</translation>
+    </message>
+    <message>
+        <source>give one keyword; quote one with blanks in it</source>
+        <translation>请只给一个关键字；含空格的关键字请加引号</translation>
     </message>
 </context>
 <context>
@@ -1020,6 +1121,26 @@ when interrupted by Ctrl-C or SIGTERM.
         <source>the shared store gave no number for the search</source>
         <translation>共享库没有返回该搜索的编号</translation>
     </message>
+    <message>
+        <source>the check was not kept</source>
+        <translation>这一项没有保存下来</translation>
+    </message>
+    <message>
+        <source>there is no such check in the list</source>
+        <translation>列表中没有这一项</translation>
+    </message>
+    <message>
+        <source>a note needs some text</source>
+        <translation>备注不能为空</translation>
+    </message>
+    <message>
+        <source>a note on a check needs the check</source>
+        <translation>关键词备注需要指明关键词</translation>
+    </message>
+    <message>
+        <source>there is no note %1</source>
+        <translation>没有备注 %1</translation>
+    </message>
 </context>
 <context>
     <name>ReadAtMost</name>
@@ -1371,6 +1492,13 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>The timer&apos;s files were removed from %1, but &quot;%2&quot; failed: %3</source>
         <translation>定时器文件已从 %1 删除，但“%2”失败：%3</translation>
+    </message>
+</context>
+<context>
+    <name>Tracker</name>
+    <message>
+        <source>%1 is running; wait until it ends, or stop it</source>
+        <translation>%1正在进行；请等它结束，或先停止它</translation>
     </message>
 </context>
 <context>

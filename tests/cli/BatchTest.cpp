@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,60 @@ TEST_F(BatchTest, ACheckThatFailedHalfWayIsAFailureInEveryFormat) {
     const auto records = ParseCsv(QString::fromUtf8(csv.out));
     ASSERT_EQ(records.size(), 2u) << "a failed check is always told";
     EXPECT_EQ(records[1][3], u"failed"_s);
+}
+
+// The stored list: filled from an existing batch file as it stands, run by batch without a file, and
+// kept in step by add, remove and export.
+TEST_F(BatchTest, TheStoredListIsImportedRunAndKept) {
+    const CliRun imported = cli.run({u"checks"_s, u"import"_s, u"--group"_s, u"店铺一"_s, listFile});
+    ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
+    EXPECT_TRUE(imported.err.contains(u"3 checks read, 3 new"_s)) << imported.err.toStdString();
+    ASSERT_EQ(
+        cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店B"_s, u"--group"_s, u"店铺二"_s, u"丁字裤"_s})
+            .status,
+        0);
+    EXPECT_TRUE(cli.run({u"checks"_s, u"import"_s, listFile}).err.contains(u"0 new"_s)) << "nothing twice";
+
+    const auto listed =
+        ParseCsv(QString::fromUtf8(cli.run({u"checks"_s, u"list"_s, u"--format"_s, u"csv"_s}).out));
+    ASSERT_EQ(listed.size(), 5u);
+    EXPECT_EQ(listed[0], (QStringList{u"number"_s, u"keyword"_s, u"mode"_s, u"seller"_s, u"group"_s}));
+    EXPECT_EQ(listed[2].mid(1), (QStringList{u"连衣裙"_s, u"popular"_s, u"小店A"_s, u"店铺一"_s}));
+
+    // Group 店铺二 alone: one check of two pages.
+    const CliRun run =
+        cli.run({u"batch"_s, u"--host"_s, QString::fromStdString(server.host()), u"--group"_s, u"店铺二"_s});
+    EXPECT_EQ(run.status, 1) << run.err.toStdString(); // 小店B is not on the pages
+    EXPECT_EQ(server.requestCount(), 2u);
+
+    ASSERT_EQ(cli.run({u"checks"_s, u"remove"_s, listed[1][0]}).status, 0);
+    ASSERT_EQ(cli.run({u"checks"_s, u"remove"_s, u"--seller"_s, u"小店A"_s, u"登录"_s}).status, 0);
+    EXPECT_EQ(cli.run({u"checks"_s, u"remove"_s, u"--seller"_s, u"小店A"_s, u"登录"_s}).status, 1);
+    const CliRun exported = cli.run({u"checks"_s, u"export"_s});
+    EXPECT_EQ(QString::fromUtf8(exported.out), u"连衣裙\t小店A\tpopular\n丁字裤\t小店B\n"_s);
+    // What export writes, import reads.
+    QFile again(cli.folder.filePath(u"again.tsv"_s));
+    ASSERT_TRUE(again.open(QIODevice::WriteOnly));
+    again.write(exported.out);
+    again.close();
+    EXPECT_TRUE(
+        cli.run({u"checks"_s, u"import"_s, again.fileName()}).err.contains(u"2 checks read, 0 new"_s));
+}
+
+TEST_F(BatchTest, AStoredListRunElsewhereIsSkippedWithAWord) {
+    ASSERT_EQ(cli.run({u"checks"_s, u"import"_s, listFile}).status, 0);
+    // Another run of the list holds its lock: a real process.
+    QProcess holder;
+    holder.start(QStringLiteral(RUN_LOCK_HOLDER), {cli.folder.path()});
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    const CliRun run = cli.run({u"batch"_s, u"--host"_s, QString::fromStdString(server.host())});
+    holder.closeWriteChannel();
+    holder.waitForFinished();
+    EXPECT_EQ(run.status, 3);
+    EXPECT_TRUE(run.err.contains(u"run_lock_holder"_s) && run.err.contains(u"skips"_s))
+        << run.err.toStdString();
+    EXPECT_EQ(server.requestCount(), 0u);
 }
 
 } // namespace

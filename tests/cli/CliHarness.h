@@ -42,9 +42,9 @@ public:
         // parse reads a file and keeps nothing.
         if (arguments.contains(QStringLiteral("--history")) || arguments.value(0) == QStringLiteral("parse"))
             return arguments;
-        static const QStringList commands{QStringLiteral("batch"), QStringLiteral("trend"),
+        static const QStringList commands{QStringLiteral("batch"),   QStringLiteral("trend"),
                                           QStringLiteral("changes"), QStringLiteral("sync"),
-                                          QStringLiteral("search")};
+                                          QStringLiteral("search"),  QStringLiteral("checks")};
         const qsizetype at = !arguments.isEmpty() && commands.contains(arguments.front()) ? 1 : 0;
         arguments.insert(at, historyPath());
         arguments.insert(at, QStringLiteral("--history"));
