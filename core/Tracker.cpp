@@ -1,6 +1,7 @@
 #include "core/Tracker.h"
 
 #include "base/SafeSave.h"
+#include "core/CheckListRun.h"
 #include "core/HistoryImport.h"
 #include "core/SharedStoreWorker.h"
 
@@ -79,6 +80,12 @@ Done Tracker::claimRun(const QString &what) {
 
 void Tracker::releaseRun() {
     m_runClaim.clear();
+}
+
+CheckListRun &Tracker::checkListRun() {
+    if (!m_listRun)
+        m_listRun = std::make_unique<CheckListRun>(*this);
+    return *m_listRun;
 }
 
 SharedStoreWorker &Tracker::sharedWorker() {

@@ -20,6 +20,7 @@
 
 namespace shoprank {
 
+class CheckListRun;
 class SharedStoreWorker;
 
 // How the checks of this program are run; the defaults are the program's, a test or the command line
@@ -77,6 +78,10 @@ public:
     void releaseRun();
     bool runClaimed() const { return !m_runClaim.isEmpty(); }
 
+    // The seller's list of checks as the program runs it: one for the program, shown by whichever window
+    // looks at it, started by the seller or a schedule.
+    CheckListRun &checkListRun();
+
     // A search has ended: a window sends its searches to the shared store in the background.
     void searchEnded();
     // Sends every search the shared store lacks, now; `stop` is asked between two searches.
@@ -103,6 +108,7 @@ private:
     bool m_shareInBackground = false;
     QString m_runClaim;
     std::unique_ptr<SharedStoreWorker> m_worker;
+    std::unique_ptr<CheckListRun> m_listRun;
 };
 
 } // namespace shoprank

@@ -226,6 +226,21 @@
     </message>
 </context>
 <context>
+    <name>CheckListRun</name>
+    <message>
+        <source>the list of checks is being run already</source>
+        <translation>关键词列表已经在查询中</translation>
+    </message>
+    <message>
+        <source>there is no check to run</source>
+        <translation>没有要查询的关键词</translation>
+    </message>
+    <message>
+        <source>the list of checks</source>
+        <translation>“我的关键词”的查询</translation>
+    </message>
+</context>
+<context>
     <name>Checks</name>
     <message>
         <source>line %1: %2</source>

@@ -2,6 +2,7 @@
 // checks with the pause between requests, and the data folder it keeps.
 
 #include "core/Tracker.h"
+#include "core/CheckListRun.h"
 #include "core/CheckRun.h"
 #include "core/ListRun.h"
 #include "history/HistoryLines.h"
@@ -10,6 +11,7 @@
 #include "tests/support/ResultPages.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -150,6 +152,36 @@ TEST_F(TrackerTest, TheDatabaseIsMadeAtTheFirstNeedAndTakesTheHistoryAndAReaderM
     ASSERT_EQ(trend->searches.size(), 1u) << "the history's search was taken over";
     EXPECT_EQ(trend->searches[0].bestRank(), 7);
     EXPECT_TRUE(tracker.readStore().ok());
+}
+
+// The list runs beside nothing else: not beside the program's own search, not beside a run of the list in
+// another program (a lock held by a real process).
+TEST_F(TrackerTest, TheListRunsOnlyWhenNothingElseDoes) {
+    Tracker tracker(DataFiles::in(folder.path()), options());
+    CheckListRun &list = tracker.checkListRun();
+    const std::vector<ListedCheck> checks{{1, check, {}}};
+    ASSERT_TRUE(tracker.claimRun(u"the main window's search"_s));
+    const Done refused = list.start(checks);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.reason().contains(u"the main window's search"_s)) << refused.reason().toStdString();
+    tracker.releaseRun();
+
+    QProcess other;
+    other.start(QStringLiteral(RUN_LOCK_HOLDER), {folder.path()});
+    ASSERT_TRUE(other.waitForReadyRead(10000));
+    const Done locked = list.start(checks);
+    ASSERT_FALSE(locked.ok());
+    EXPECT_TRUE(locked.reason().contains(u"run_lock_holder"_s)) << locked.reason().toStdString();
+    EXPECT_FALSE(tracker.runClaimed()) << "a run refused holds nothing";
+    other.closeWriteChannel();
+    ASSERT_TRUE(other.waitForFinished(10000));
+
+    QSignalSpy finished(&list, &CheckListRun::finished);
+    ASSERT_TRUE(list.start(checks));
+    EXPECT_FALSE(tracker.claimRun(u"another"_s).ok());
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_EQ(list.results().size(), 1u);
+    EXPECT_FALSE(tracker.runClaimed());
 }
 
 } // namespace
