@@ -48,6 +48,19 @@ QByteArray joined(const std::vector<QByteArray> &lines) {
     return QByteArray::fromStdString(JoinHistoryLines(text));
 }
 
+// Why the history could not be changed: another program kept it locked too long, or no lock file can be
+// made.
+QString lockFailure(const FileLock &lock, const Done &locked) {
+    if (!lock.busy())
+        return locked.reason();
+    const std::optional<LockHolder> owner = lock.holder();
+    return owner
+               ? QCoreApplication::translate("HistoryList",
+                                             "another program (%1) kept the file locked too long")
+                     .arg(FileLock::describe(*owner))
+               : QCoreApplication::translate("HistoryList", "another program kept the file locked too long");
+}
+
 } // namespace
 
 HistoryList::HistoryList(QString filePath, QObject *parent)
@@ -69,7 +82,7 @@ Done HistoryList::add(const QByteArray &line) {
     std::optional<QString> failure;
     FileLock lock(lockPath());
     if (Done locked = lock.acquire(m_lockWait); !locked) {
-        failure = locked.reason();
+        failure = lockFailure(lock, locked);
     } else {
         FileLines read = readLines(m_filePath);
         if (read.problem) {
@@ -97,7 +110,7 @@ Done HistoryList::add(const QByteArray &line) {
 Done HistoryList::clear() {
     FileLock lock(lockPath());
     if (Done locked = lock.acquire(m_lockWait); !locked)
-        return locked;
+        return Fail(lockFailure(lock, locked));
     if (Done saved = SaveWhole(m_filePath, QByteArray()); !saved)
         return saved;
     m_unsaved.clear();

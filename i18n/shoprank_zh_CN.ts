@@ -917,16 +917,39 @@ when interrupted by Ctrl-C or SIGTERM.
         <translation>%1，进程 %2，主机 %3</translation>
     </message>
     <message>
-        <source>no lock file can be made in &quot;%1&quot;</source>
-        <translation>无法在 &quot;%1&quot; 中创建锁文件</translation>
+        <source>%1, pid %2</source>
+        <translation>%1，进程 %2</translation>
+    </message>
+    <message>
+        <source>no lock file can be made in &quot;%1&quot;: no permission</source>
+        <translation>无法在 &quot;%1&quot; 中创建锁文件：没有权限</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made: the folder %2 does not exist</source>
+        <translation>无法创建锁文件 %1：文件夹 %2 不存在</translation>
+    </message>
+    <message>
+        <source>the lock file %1 cannot be made (is the disk full?)</source>
+        <translation>无法创建锁文件 %1（磁盘满了吗？）</translation>
+    </message>
+    <message>
+        <source>its lock file %1 does not say whose it is</source>
+        <translation>它的锁文件 %1 没有写明属于谁</translation>
+    </message>
+    <message>
+        <source>another program (%1) holds it</source>
+        <translation>另一个程序（%1）正在使用它</translation>
+    </message>
+</context>
+<context>
+    <name>HistoryList</name>
+    <message>
+        <source>another program (%1) kept the file locked too long</source>
+        <translation>另一个程序（%1）锁定该文件的时间过长</translation>
     </message>
     <message>
         <source>another program kept the file locked too long</source>
         <translation>另一个程序锁定该文件的时间过长</translation>
-    </message>
-    <message>
-        <source>another program (%1) kept the file locked too long</source>
-        <translation>另一个程序（%1）锁定该文件的时间过长</translation>
     </message>
 </context>
 <context>
@@ -1193,18 +1216,6 @@ when interrupted by Ctrl-C or SIGTERM.
 </context>
 <context>
     <name>RunLock</name>
-    <message>
-        <source>The lock file %1 cannot be made: no permission to write in that folder.</source>
-        <translation>无法建立锁文件 %1：没有在该文件夹中写入的权限。</translation>
-    </message>
-    <message>
-        <source>The lock file %1 cannot be made: the folder %2 does not exist.</source>
-        <translation>无法建立锁文件 %1：文件夹 %2 不存在。</translation>
-    </message>
-    <message>
-        <source>The lock file %1 cannot be made (is the disk full?).</source>
-        <translation>无法建立锁文件 %1（磁盘是否已满？）。</translation>
-    </message>
     <message>
         <source>Another check run may be going on: its lock file %1 does not say whose it is.</source>
         <translation>可能有另一次查询正在进行：锁文件 %1 没有写明属于谁。</translation>

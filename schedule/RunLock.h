@@ -1,29 +1,19 @@
 #pragma once
 
+#include "base/FileLock.h"
 #include "base/Result.h"
 
 #include <QString>
 #include <QStringView>
 
 #include <chrono>
-#include <memory>
 #include <optional>
-
-class QLockFile;
 
 namespace shoprank {
 
-// Who holds a lock, as its lock file tells.
-struct LockHolder {
-    qint64 pid = 0;
-    QString host;    // the computer's name
-    QString program; // e.g. "shoprank-cli"
-};
-
 // Keeps the same list of checks from running twice at once: every run, the window's or a scheduled one,
-// holds this lock file in the data folder while it runs. A lock whose owner is dead (killed, crashed,
-// or from before the computer restarted) is taken over, and so is a lock file that names no owner
-// (empty or damaged) once it is two seconds old: younger, its owner may be writing it still.
+// holds this lock file in the data folder while it runs; a lock no live run holds is taken over
+// (FileLock).
 class RunLock {
 public:
     static constexpr QStringView kFileName = u"checks.lock";
@@ -33,7 +23,7 @@ public:
     RunLock(const RunLock &) = delete;
     RunLock &operator=(const RunLock &) = delete;
 
-    const QString &path() const { return m_path; }
+    const QString &path() const { return m_lock.path(); }
 
     // Takes the lock now, or says why not: e.g. "Another check run (shoprank-cli, pid 1234) is going on."
     Done tryTake();
@@ -46,11 +36,10 @@ public:
     std::optional<LockHolder> holder() const;
 
 private:
-    // One try, taking over a stale lock. `busy` tells that another run holds it.
-    Done attempt(bool *busy);
+    // The lock's own words for another run holding it.
+    Done said(Done taken) const;
 
-    QString m_path;
-    std::unique_ptr<QLockFile> m_lock;
+    FileLock m_lock;
 };
 
 } // namespace shoprank
