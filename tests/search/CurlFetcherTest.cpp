@@ -98,10 +98,11 @@ TEST_P(FetchFaultTest, OnlyANonEmptyBodyIsASuccessAndAFailureSaysWhy) {
     }
 }
 
-HttpReply trickle(int everyMs, std::size_t bytes) {
+HttpReply trickle(int everyMs, std::size_t bytes, int step = 1) {
     HttpReply r;
     r.kind = HttpReply::Kind::Trickle;
     r.trickleMs = everyMs;
+    r.trickleBytes = step;
     r.body = std::string(bytes, 'x');
     return r;
 }
@@ -126,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"SilentServer", replyOf(HttpReply::Kind::Silent), FetchFailure::TimedOut},
         // A byte every 100 ms never stalls, but is far too slow for a page.
         FaultCase{"Trickle", trickle(100, 1000), FetchFailure::TooSlow},
-        // Fast enough, but no page may take this long.
-        FaultCase{"SlowerThanTheTotalLimit", trickle(5, 2000), FetchFailure::TimedOut}),
+        // Fast enough (ten times the lowest speed, so a busy machine cannot make it too slow), but no
+        // page may take this long.
+        FaultCase{"SlowerThanTheTotalLimit", trickle(10, 60000, 20), FetchFailure::TimedOut}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CurlFetcherTest, RefusedConnectionAndUnknownHostAreFailures) {

@@ -254,9 +254,11 @@ void FakeMarketplace::serve(int fd) {
     if (reply.kind == HttpReply::Kind::Trickle) {
         if (!sendAll(fd, out))
             return;
-        for (const char byte : reply.body) {
+        const std::size_t step = std::max<std::size_t>(1, std::size_t(reply.trickleBytes));
+        for (std::size_t at = 0; at < reply.body.size(); at += step) {
             pollfd wake{m_wake[0], POLLIN, 0};
-            if (::poll(&wake, 1, reply.trickleMs) != 0 || !sendAll(fd, std::string_view(&byte, 1)))
+            if (::poll(&wake, 1, reply.trickleMs) != 0 ||
+                !sendAll(fd, std::string_view(reply.body).substr(at, step)))
                 return;
         }
         ::shutdown(fd, SHUT_WR);

@@ -36,7 +36,7 @@ struct HttpReply {
         Silent,       // read the request, then never answer
         ResetMidBody, // announce the body, send half of it, then reset the connection
         CloseAtOnce,  // close without a byte
-        Trickle,      // the status line and headers, then the body one byte every trickleMs
+        Trickle,      // the status line and headers, then the body trickleBytes every trickleMs
     };
     Kind kind = Kind::Normal;
     int status = 200;
@@ -45,6 +45,7 @@ struct HttpReply {
     bool contentLength = true;
     int delayMs = 0; // wait this long before answering
     int trickleMs = 0;
+    int trickleBytes = 1;
 
     static HttpReply ok(std::string body) {
         HttpReply r;
