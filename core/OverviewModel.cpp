@@ -313,6 +313,9 @@ int OverviewModel::columnCount(const QModelIndex &) const {
 }
 
 QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    // The first click on a column sorts it the way a seller reads it first: best ranks, the newest search.
+    if (orientation == Qt::Horizontal && role == Qt::InitialSortOrderRole)
+        return section == LastChecked ? Qt::DescendingOrder : Qt::AscendingOrder;
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     switch (section) {

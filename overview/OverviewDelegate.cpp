@@ -26,8 +26,6 @@ QColor toneColour(OverviewModel::Tone tone) {
     return {};
 }
 
-constexpr int kStep = 5; // pixels between two searches
-
 } // namespace
 
 void OverviewDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const {
@@ -41,8 +39,10 @@ void OverviewDelegate::initStyleOption(QStyleOptionViewItem *option, const QMode
 
 QSize OverviewDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
+    // Rows tall enough for a sparkline to show its ups and downs.
+    size.setHeight(std::max(size.height(), 20));
     if (index.column() == OverviewModel::Recent)
-        size.setWidth(kSlots * kStep + 8);
+        size.setWidth(kSparkWidth);
     return size;
 }
 

@@ -14,6 +14,8 @@ public:
 
     // The searches a sparkline has room for.
     static constexpr int kSlots = 30;
+    static constexpr int kStep = 5; // pixels between two searches
+    static constexpr int kSparkWidth = kSlots * kStep + 8;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;

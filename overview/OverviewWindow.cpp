@@ -111,10 +111,12 @@ void OverviewWindow::buildControls() {
     m_view->setSortingEnabled(true);
     m_view->header()->setSectionsMovable(false);
     m_view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const int widths[OverviewModel::ColumnCount] = {150, 110, 70, 80, 80, 60, 130, 120, 0};
-    for (int c = 0; c < OverviewModel::Recent; ++c)
+    // The keyword takes what room there is; the sparkline has room for every search it draws.
+    const int widths[OverviewModel::ColumnCount] = {150, 110, 70, 80, 80, 60, 130, 120, OverviewDelegate::kSparkWidth};
+    for (int c = 0; c < OverviewModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c]);
-    m_view->header()->setStretchLastSection(true);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionResizeMode(OverviewModel::Keyword, QHeaderView::Stretch);
     connect(m_view, &QTreeView::doubleClicked, this, &OverviewWindow::openTrend);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &OverviewWindow::selectionChanged);
