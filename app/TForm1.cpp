@@ -10,9 +10,9 @@
 #include "gbk/Gbk.h"
 #include "gui/WindowFont.h"
 #include "history/HistoryLine.h"
+#include "overview/OverviewWindow.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
-#include "overview/OverviewWindow.h"
 #include "trend/OpenTrend.h"
 #include "trend/TrendWindow.h"
 

@@ -107,8 +107,8 @@ private:
 
     FormOptions m_options;
 
-    Tracker m_tracker; // the data folder and everything kept there
-    WindowState m_state; // the windows' places and the check searched last
+    Tracker m_tracker;      // the data folder and everything kept there
+    WindowState m_state;    // the windows' places and the check searched last
     bool m_claimed = false; // this window's search holds the tracker's run
     ResultTable m_table;
     // Declared before the run, which holds on to it.
@@ -135,11 +135,11 @@ private:
     QTableView *lv1 = nullptr;   // the result table, painted by RowColours
     QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
     QAction *trackShop = nullptr;
-    QString m_menuNick;             // the shop of the row the menu was opened on
-    TrendWindow *m_trend = nullptr; // 排名走势
+    QString m_menuNick;                   // the shop of the row the menu was opened on
+    TrendWindow *m_trend = nullptr;       // 排名走势
     OverviewWindow *m_overview = nullptr; // 我的关键词
-    QProgressBar *pb1 = nullptr;    // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;       // the status bar, one label per Panel
+    QProgressBar *pb1 = nullptr;          // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;             // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

@@ -78,8 +78,8 @@ Result<std::vector<Check>> ReadCheckFileAt(const QString &path) {
 QString CheckFileText(const std::vector<Check> &checks) {
     QString text;
     for (const Check &check : checks)
-        text += check.keyword() + u'\t' + check.seller() + (check.popular() ? QStringLiteral("\tpopular") : QString()) +
-                u'\n';
+        text += check.keyword() + u'\t' + check.seller() +
+                (check.popular() ? QStringLiteral("\tpopular") : QString()) + u'\n';
     return text;
 }
 

@@ -70,7 +70,8 @@ QString previousTip(const Change &change) {
     if (change.kind == Change::First)
         return {};
     return change.previousBest
-               ? QCoreApplication::translate("Overview", "rank %1 in the comparable search before").arg(*change.previousBest)
+               ? QCoreApplication::translate("Overview", "rank %1 in the comparable search before")
+                     .arg(*change.previousBest)
                : QCoreApplication::translate("Overview", "not found in the comparable search before");
 }
 
@@ -88,9 +89,11 @@ LatestWords latestWords(const CheckOverview &o) {
         return words;
     }
     const TrendSearch &s = *o.latest;
-    const QString unreadable = s.uncertain() && o.problem.isEmpty()
-                                   ? QCoreApplication::translate("Overview", "%1 pages could not be read completely").arg(s.suspectPages)
-                                   : o.problem;
+    const QString unreadable =
+        s.uncertain() && o.problem.isEmpty()
+            ? QCoreApplication::translate("Overview", "%1 pages could not be read completely")
+                  .arg(s.suspectPages)
+            : o.problem;
     switch (StatusOf(s)) {
     case CheckStatus::Found:
         words.text = QString::number(*s.bestRank());
@@ -100,7 +103,8 @@ LatestWords latestWords(const CheckOverview &o) {
     case CheckStatus::NotFound:
         words.text = StatusText(CheckStatus::NotFound);
         words.key = kNotFound;
-        words.tip = QCoreApplication::translate("Overview", "not found on the %1 pages read").arg(s.pagesRead);
+        words.tip =
+            QCoreApplication::translate("Overview", "not found on the %1 pages read").arg(s.pagesRead);
         words.tone = OverviewModel::Tone::Bad;
         break;
     case CheckStatus::Uncertain:
@@ -127,7 +131,8 @@ LatestWords latestWords(const CheckOverview &o) {
 
 // Where a shop had no row of a search made before it was tracked, only the first 100 ranks were kept.
 bool beforeTracked(const CheckOverview &o, const CheckOverview::Shop &shop, std::size_t at) {
-    return shop.trackedSinceUtc.isValid() && at < o.recent.size() && o.recent[at].startedUtc < shop.trackedSinceUtc;
+    return shop.trackedSinceUtc.isValid() && at < o.recent.size() &&
+           o.recent[at].startedUtc < shop.trackedSinceUtc;
 }
 
 Change shopChange(const CheckOverview &o, const CheckOverview::Shop &shop) {
@@ -179,7 +184,8 @@ OverviewCounts CountsOf(const std::vector<const CheckOverview *> &overviews) {
 }
 
 QString CountsText(const OverviewCounts &counts) {
-    return QCoreApplication::translate("Overview", "%1 keywords · up %2 · down %3 · lost %4 · failed/could not tell %5")
+    return QCoreApplication::translate("Overview",
+                                       "%1 keywords · up %2 · down %3 · lost %4 · failed/could not tell %5")
         .arg(counts.checks)
         .arg(counts.up)
         .arg(counts.down)
@@ -189,20 +195,40 @@ QString CountsText(const OverviewCounts &counts) {
 
 QString ListProgressText(int index, int count, const QString &keyword, int page, int total) {
     if (page <= 0)
-        return QCoreApplication::translate("Overview", "check %1/%2: %3").arg(index + 1).arg(count).arg(keyword);
+        return QCoreApplication::translate("Overview", "check %1/%2: %3")
+            .arg(index + 1)
+            .arg(count)
+            .arg(keyword);
     if (total <= 0)
-        return QCoreApplication::translate("Overview", "check %1/%2: %3, page %4").arg(index + 1).arg(count).arg(keyword).arg(page);
-    return QCoreApplication::translate("Overview", "check %1/%2: %3, page %4/%5").arg(index + 1).arg(count).arg(keyword).arg(page).arg(total);
+        return QCoreApplication::translate("Overview", "check %1/%2: %3, page %4")
+            .arg(index + 1)
+            .arg(count)
+            .arg(keyword)
+            .arg(page);
+    return QCoreApplication::translate("Overview", "check %1/%2: %3, page %4/%5")
+        .arg(index + 1)
+        .arg(count)
+        .arg(keyword)
+        .arg(page)
+        .arg(total);
 }
 
 QString ListEndText(int done, int count, bool stopped) {
-    return stopped ? QCoreApplication::translate("Overview", "stopped after %1 of %2 checks").arg(done).arg(count)
-                   : QCoreApplication::translate("Overview", "all %1 checks done").arg(count);
+    return stopped
+               ? QCoreApplication::translate("Overview", "stopped after %1 of %2 checks").arg(done).arg(count)
+               : QCoreApplication::translate("Overview", "all %1 checks done").arg(count);
 }
 
 QString OverviewCsv(const std::vector<const CheckOverview *> &overviews) {
-    QString csv = CsvRecord({QCoreApplication::translate("Overview", "keyword"), QCoreApplication::translate("Overview", "seller"), QCoreApplication::translate("Overview", "mode"), QCoreApplication::translate("Overview", "group"), QCoreApplication::translate("Overview", "latest rank"), QCoreApplication::translate("Overview", "change"),
-                             QCoreApplication::translate("Overview", "best ever"), QCoreApplication::translate("Overview", "best ever on"), QCoreApplication::translate("Overview", "last checked")});
+    QString csv = CsvRecord({QCoreApplication::translate("Overview", "keyword"),
+                             QCoreApplication::translate("Overview", "seller"),
+                             QCoreApplication::translate("Overview", "mode"),
+                             QCoreApplication::translate("Overview", "group"),
+                             QCoreApplication::translate("Overview", "latest rank"),
+                             QCoreApplication::translate("Overview", "change"),
+                             QCoreApplication::translate("Overview", "best ever"),
+                             QCoreApplication::translate("Overview", "best ever on"),
+                             QCoreApplication::translate("Overview", "last checked")});
     for (const CheckOverview *o : overviews) {
         const Check &check = o->listed.check;
         csv += CsvRecord({check.keyword(), check.seller(), ModeText(check.mode()), o->listed.group,
@@ -273,7 +299,8 @@ void OverviewModel::setRunning(std::optional<qint64> id) {
 const CheckOverview *OverviewModel::overviewAt(const QModelIndex &index) const {
     if (!index.isValid())
         return nullptr;
-    const std::size_t row = index.internalId() == 0 ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
+    const std::size_t row =
+        index.internalId() == 0 ? std::size_t(index.row()) : std::size_t(index.internalId() - 1);
     return row < m_rows.size() ? &m_rows[row] : nullptr;
 }
 
@@ -360,7 +387,9 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case Keyword:
     case Seller:
     case Group: {
-        const QString text = column == Keyword ? check.keyword() : column == Seller ? check.seller() : o.listed.group;
+        const QString text = column == Keyword  ? check.keyword()
+                             : column == Seller ? check.seller()
+                                                : o.listed.group;
         return role == Qt::DisplayRole || role == SortRole ? QVariant(text) : QVariant();
     }
     case Mode:
@@ -398,9 +427,14 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case BestEver:
         switch (role) {
         case Qt::DisplayRole:
-            return o.bestEver ? QCoreApplication::translate("Overview", "%1 (%2)").arg(*o.bestEver).arg(dateText(o.bestEverUtc)) : QString();
+            return o.bestEver ? QCoreApplication::translate("Overview", "%1 (%2)")
+                                    .arg(*o.bestEver)
+                                    .arg(dateText(o.bestEverUtc))
+                              : QString();
         case Qt::ToolTipRole:
-            return o.bestEver ? QCoreApplication::translate("Overview", "first reached %1").arg(timeText(o.bestEverUtc)) : QString();
+            return o.bestEver ? QCoreApplication::translate("Overview", "first reached %1")
+                                    .arg(timeText(o.bestEverUtc))
+                              : QString();
         case SortRole:
             return o.bestEver ? qint64(*o.bestEver) : kNever;
         default:
@@ -450,7 +484,8 @@ QVariant OverviewModel::shopData(const CheckOverview &o, const CheckOverview::Sh
     const int last = shop.best.empty() ? 0 : shop.best.back().value_or(0);
     switch (column) {
     case Keyword:
-        return display || role == SortRole ? QVariant(QCoreApplication::translate("Overview", "tracked shop")) : QVariant();
+        return display || role == SortRole ? QVariant(QCoreApplication::translate("Overview", "tracked shop"))
+                                           : QVariant();
     case Seller:
         return display || role == SortRole ? QVariant(shop.nick) : QVariant();
     case Latest: {
@@ -460,7 +495,8 @@ QVariant OverviewModel::shopData(const CheckOverview &o, const CheckOverview::Sh
                    : unseen ? QCoreApplication::translate("Overview", "beyond 100")
                             : StatusText(CheckStatus::NotFound);
         if (role == Qt::ToolTipRole && unseen)
-            return QCoreApplication::translate("Overview", "before the shop was tracked (%1) only the first 100 ranks were kept")
+            return QCoreApplication::translate(
+                       "Overview", "before the shop was tracked (%1) only the first 100 ranks were kept")
                 .arg(dateText(shop.trackedSinceUtc));
         if (role == SortRole)
             return last > 0 ? qint64(last) : kNotFound;
@@ -500,15 +536,18 @@ QString OverviewModel::notesTip(const CheckOverview &o) const {
         return {};
     const QDateTime from = o.recent.front().startedUtc;
     const QDateTime to = o.recent.back().startedUtc;
-    QStringList lines{QCoreApplication::translate("Overview", "the last %1 searches, %2 to %3").arg(o.recent.size()).arg(dateText(from), dateText(to))};
+    QStringList lines{QCoreApplication::translate("Overview", "the last %1 searches, %2 to %3")
+                          .arg(o.recent.size())
+                          .arg(dateText(from), dateText(to))};
     // A note tells of a day: from the first search's day on.
     const QDateTime dayStart = from.toLocalTime().date().startOfDay().toUTC();
     for (const Note &note : m_notes) {
         if (note.atUtc < dayStart || note.atUtc > to)
             continue;
-        const bool mine = note.scope == Note::Scope::All ||
-                          (note.scope == Note::Scope::Check && note.check == o.listed.check) ||
-                          (note.scope == Note::Scope::Group && !note.group.isEmpty() && note.group == o.listed.group);
+        const bool mine =
+            note.scope == Note::Scope::All ||
+            (note.scope == Note::Scope::Check && note.check == o.listed.check) ||
+            (note.scope == Note::Scope::Group && !note.group.isEmpty() && note.group == o.listed.group);
         if (mine)
             lines << QCoreApplication::translate("Overview", "%1 %2").arg(dateText(note.atUtc), note.text);
     }

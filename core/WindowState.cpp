@@ -19,15 +19,16 @@ std::optional<Check> WindowState::lastCheck() const {
     const QString main = QStringLiteral("main");
     if (!file.contains(key(main, "nick")))
         return std::nullopt;
-    return Check(Keyword(file.value(key(main, "keyword")).toString()), Seller(file.value(key(main, "nick")).toString()),
+    return Check(Keyword(file.value(key(main, "keyword")).toString()),
+                 Seller(file.value(key(main, "nick")).toString()),
                  ModeOf(file.value(key(main, "popular")).toBool()));
 }
 
 Done WindowState::setLastCheck(const Check &check) {
     const QString main = QStringLiteral("main");
-    for (const auto &[name, value] : {std::pair{"nick", QVariant(check.seller())},
-                                      std::pair{"keyword", QVariant(check.keyword())},
-                                      std::pair{"popular", QVariant(check.popular())}})
+    for (const auto &[name, value] :
+         {std::pair{"nick", QVariant(check.seller())}, std::pair{"keyword", QVariant(check.keyword())},
+          std::pair{"popular", QVariant(check.popular())}})
         if (Done written = write(key(main, name), value); !written)
             return written;
     return {};

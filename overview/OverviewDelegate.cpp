@@ -46,7 +46,8 @@ QSize OverviewDelegate::sizeHint(const QStyleOptionViewItem &option, const QMode
     return size;
 }
 
-void OverviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const {
+void OverviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                             const QModelIndex &index) const {
     const QVariant data = index.data(OverviewModel::SparkRole);
     if (!data.isValid()) {
         QStyledItemDelegate::paint(painter, option, index);

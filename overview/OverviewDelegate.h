@@ -17,7 +17,8 @@ public:
     static constexpr int kStep = 5; // pixels between two searches
     static constexpr int kSparkWidth = kSlots * kStep + 8;
 
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:

@@ -70,7 +70,8 @@ void OverviewWindow::buildControls() {
     m_runTroubled->setToolTip(QStringLiteral("再查一次上次失败或无法确定的关键词"));
     m_stop = named(new QPushButton(QStringLiteral("停止"), this), "stopRun");
     auto *import = named(new QPushButton(QStringLiteral("导入…"), this), "importList");
-    import->setToolTip(QStringLiteral("读入关键词列表文件：每行 关键字<Tab>用户名，人气宝贝再加 <Tab>popular"));
+    import->setToolTip(
+        QStringLiteral("读入关键词列表文件：每行 关键字<Tab>用户名，人气宝贝再加 <Tab>popular"));
     auto *exportButton = named(new QPushButton(QStringLiteral("导出…"), this), "exportList");
     exportButton->setToolTip(QStringLiteral("把显示的关键词存为列表文件，或存为 CSV（Excel、WPS）"));
     connect(m_runAll, &QPushButton::clicked, this, &OverviewWindow::runChecks);
@@ -112,7 +113,8 @@ void OverviewWindow::buildControls() {
     m_view->header()->setSectionsMovable(false);
     m_view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The keyword takes what room there is; the sparkline has room for every search it draws.
-    const int widths[OverviewModel::ColumnCount] = {150, 110, 70, 80, 80, 60, 130, 120, OverviewDelegate::kSparkWidth};
+    const int widths[OverviewModel::ColumnCount] = {
+        150, 110, 70, 80, 80, 60, 130, 120, OverviewDelegate::kSparkWidth};
     for (int c = 0; c < OverviewModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c]);
     m_view->header()->setStretchLastSection(false);
@@ -201,16 +203,18 @@ void OverviewWindow::connectRun() {
     connect(&run, &CheckListRun::fetching, this, [this](int index, int page, int total) {
         m_progress->setText(ListProgressText(index, m_runCount, m_runKeyword, page, total));
     });
-    connect(&run, &CheckListRun::checkFinished, this, [this](int, const ListedCheck &check, const CheckResult &) {
-        m_model.setRunning(std::nullopt);
-        // The row as the database now has it: this search, its change, its place in the sparkline.
-        if (RankStore *store = m_tracker.store())
-            if (auto one = store->overview(kRecent, std::vector<qint64>{check.id}); one && !one->empty()) {
-                m_model.update(one->front());
-                m_view->expand(m_rows.mapFromSource(m_model.indexOf(check.id)));
-            }
-        showCounts();
-    });
+    connect(&run, &CheckListRun::checkFinished, this,
+            [this](int, const ListedCheck &check, const CheckResult &) {
+                m_model.setRunning(std::nullopt);
+                // The row as the database now has it: this search, its change, its place in the sparkline.
+                if (RankStore *store = reader())
+                    if (auto one = store->overview(kRecent, std::vector<qint64>{check.id});
+                        one && !one->empty()) {
+                        m_model.update(one->front());
+                        m_view->expand(m_rows.mapFromSource(m_model.indexOf(check.id)));
+                    }
+                showCounts();
+            });
     // What the history or the database could not keep is said once a run.
     connect(&run, &CheckListRun::warning, this, [this](const QString &text) {
         if (!m_runWarned) {
@@ -221,11 +225,28 @@ void OverviewWindow::connectRun() {
     connect(&run, &CheckListRun::finished, this, &OverviewWindow::runEnded);
 }
 
-void OverviewWindow::reload() {
+RankStore *OverviewWindow::reader() {
+    if (m_reader)
+        return &*m_reader;
+    // Made and brought up to date by the tracker first.
     RankStore *store = m_tracker.store();
+    if (!store)
+        return nullptr;
+    // A connection of its own for reading, with SQLite's defaults: the file is read through a small page
+    // cache instead of being mapped into memory, so a database of years costs the window little.
+    Result<RankStore> opened = m_tracker.readStore();
+    if (!opened)
+        return store;
+    m_reader.emplace(std::move(*opened));
+    return &*m_reader;
+}
+
+void OverviewWindow::reload() {
+    RankStore *store = reader();
     if (!store) {
-        m_storeProblem = QStringLiteral("排名数据库 \"%1\" 不可用：%2")
-                             .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem());
+        m_storeProblem =
+            QStringLiteral("排名数据库 \"%1\" 不可用：%2")
+                .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem());
         m_model.setOverviews({});
         showCounts();
         return;
@@ -278,7 +299,8 @@ void OverviewWindow::refreshGroups() {
 
 void OverviewWindow::selectionChanged() {
     const std::size_t selected = selectedChecks().size();
-    m_runAll->setText(selected > 0 ? QStringLiteral("查询所选（%1）").arg(selected) : QStringLiteral("全部查询"));
+    m_runAll->setText(selected > 0 ? QStringLiteral("查询所选（%1）").arg(selected)
+                                   : QStringLiteral("全部查询"));
     m_save->setEnabled(selected == 1);
     m_remove->setEnabled(selected > 0);
     // The check selected in the boxes, to be changed and saved, or taken as the start of a new one.
@@ -416,7 +438,8 @@ void OverviewWindow::saveCheck() {
         message(m_storeProblem);
         return;
     }
-    if (Done saved = store->updateCheck(selected.front().id, *check, m_group->currentText().trimmed()); !saved) {
+    if (Done saved = store->updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
+        !saved) {
         message(QStringLiteral("无法保存 %1：%2").arg(checkName(*check), saved.reason()));
         return;
     }
@@ -445,9 +468,10 @@ void OverviewWindow::removeChecks() {
 
 void OverviewWindow::importList() {
     const QString filter = QStringLiteral("关键词列表 (*.txt *.tsv);;所有文件 (*)");
-    const QString path = m_options.openFileName
-                             ? m_options.openFileName(QStringLiteral("导入关键词列表"), filter)
-                             : QFileDialog::getOpenFileName(this, QStringLiteral("导入关键词列表"), QDir::homePath(), filter);
+    const QString path =
+        m_options.openFileName
+            ? m_options.openFileName(QStringLiteral("导入关键词列表"), filter)
+            : QFileDialog::getOpenFileName(this, QStringLiteral("导入关键词列表"), QDir::homePath(), filter);
     if (path.isEmpty())
         return;
     const Result<std::vector<Check>> read = ReadCheckFileAt(path);
@@ -475,12 +499,13 @@ void OverviewWindow::importList() {
 }
 
 void OverviewWindow::exportList() {
-    const QString path = m_options.saveFileName
-                             ? m_options.saveFileName(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
-                                                      QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"))
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出关键词列表"),
-                                                            QDir::home().filePath(QStringLiteral("我的关键词.txt")),
-                                                            QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
+    const QString path =
+        m_options.saveFileName
+            ? m_options.saveFileName(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
+                                     QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"))
+            : QFileDialog::getSaveFileName(this, QStringLiteral("导出关键词列表"),
+                                           QDir::home().filePath(QStringLiteral("我的关键词.txt")),
+                                           QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const std::vector<const CheckOverview *> shown = m_rows.shown();

@@ -85,6 +85,7 @@ private:
     void select(qint64 id);
     void message(const QString &text);
     bool ask(const QString &question);
+    RankStore *reader();
 
     Tracker &m_tracker;
     OverviewWindowOptions m_options;
@@ -92,6 +93,7 @@ private:
     OverviewModel m_model;
     OverviewFilter m_rows;
     QString m_storeProblem;
+    std::optional<RankStore> m_reader;
     // The run as it goes: its count and the keyword of the check running.
     int m_runCount = 0;
     int m_runIndex = 0;

@@ -51,7 +51,7 @@ struct PostgresPlace {
 class RankStore {
 public:
     // The newest schema this program knows.
-    static constexpr int kSchemaVersion = 2;
+    static constexpr int kSchemaVersion = 3;
     // Rows below this rank are kept only for the seller and the tracked shops.
     static constexpr int kKeptRanks = 100;
     // No row beyond this rank or page is kept at all (1,600 pages of 40): the trend reads a row as one
@@ -105,7 +105,8 @@ public:
 
     // Every listed check at a glance (or the listed checks `only`), with its `recent` last searches: read in
     // a few queries for the whole list, not one per check.
-    Result<std::vector<CheckOverview>> overview(int recent = 30, const std::optional<std::vector<qint64>> &only = {});
+    Result<std::vector<CheckOverview>> overview(int recent = 30,
+                                                const std::optional<std::vector<qint64>> &only = {});
 
     // A setting the window and the command line share (the alert rules, the schedule), as stored text.
     Result<std::optional<QString>> setting(const QString &name);

@@ -1,11 +1,12 @@
 // Renders the README's pictures:
 //   build/tests/shoprank_screenshot window docs/window.png   the window after a loopback search
 //   build/tests/shoprank_screenshot trend docs/trend.png     排名走势 over three weeks of searches
-//   build/tests/shoprank_screenshot overview docs/overview.png   我的关键词 over three weeks of a dozen checks
+//   build/tests/shoprank_screenshot overview docs/overview.png   我的关键词 over three weeks of a dozen
+//   checks
 
 #include "app/TForm1.h"
-#include "overview/OverviewWindow.h"
 #include "gbk/Gbk.h"
+#include "overview/OverviewWindow.h"
 #include "store/RankStore.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
@@ -13,11 +14,11 @@
 
 #include <QApplication>
 #include <QHeaderView>
-#include <QTreeView>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace shoprank;
 using namespace shoprank::test;
@@ -107,8 +108,8 @@ int overview(const QString &output) {
         const char *seller;
         bool popular;
         const char *group;
-        int start; // rank on the first day; 0: not found
-        int slope; // places won a day
+        int start;       // rank on the first day; 0: not found
+        int slope;       // places won a day
         const char *end; // how the last search ends: "", "lost", "failed", "unsure", "new"
     };
     const Row rows[] = {
@@ -137,8 +138,11 @@ int overview(const QString &output) {
                 const bool last = search == 41;
                 const QDateTime at = start.addDays(search / 2).addSecs(search % 2 ? 11 * 3600 : 0);
                 const int day = search / 2;
-                int mine = row.start == 0 ? 0 : std::max(1, row.start - day * row.slope + int(random.bounded(5)) - 2);
-                if ((end == QStringLiteral("lost") && last) || (end == QStringLiteral("new") && search > 30 && !last) ||
+                int mine = row.start == 0
+                               ? 0
+                               : std::max(1, row.start - day * row.slope + int(random.bounded(5)) - 2);
+                if ((end == QStringLiteral("lost") && last) ||
+                    (end == QStringLiteral("new") && search > 30 && !last) ||
                     (end == QStringLiteral("unsure") && last) || search == 17)
                     mine = 0;
                 // The competitors stand a little apart from the seller, never on the same row.
@@ -162,8 +166,8 @@ int overview(const QString &output) {
                         else if (rank == second)
                             nick = rivals[1];
                         p.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
-                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(), "19.90",
-                                          "http://item.taobao.com/item.htm?id=1"});
+                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(),
+                                          "19.90", "http://item.taobao.com/item.htm?id=1"});
                     }
                     (void)store.recordPage(*id, p);
                 }

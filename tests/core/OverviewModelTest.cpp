@@ -93,33 +93,42 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     EXPECT_EQ(cell(u"失败"_s, OverviewModel::Latest), u"failed"_s);
     EXPECT_EQ(cell(u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole), u"not a search result page"_s);
     EXPECT_EQ(cell(u"不确定"_s, OverviewModel::Latest), u"could not tell"_s);
-    EXPECT_EQ(cell(u"不确定"_s, OverviewModel::Latest, Qt::ToolTipRole), u"1 pages could not be read completely"_s);
+    EXPECT_EQ(cell(u"不确定"_s, OverviewModel::Latest, Qt::ToolTipRole),
+              u"1 pages could not be read completely"_s);
     EXPECT_EQ(cell(u"没查过"_s, OverviewModel::Latest), u"not checked yet"_s);
     EXPECT_EQ(cell(u"没查过"_s, OverviewModel::Change), QString());
     EXPECT_EQ(cell(u"首次"_s, OverviewModel::Change), u"first"_s);
 
-    // The sparkline: a gap where not found, a hollow mark where uncertain; its tooltip holds the group's note.
+    // The sparkline: a gap where not found, a hollow mark where uncertain; its tooltip holds the group's
+    // note.
     const QModelIndex rising = model.indexOf(rows.shown().front()->listed.id);
-    const auto marks = model.index(rising.row(), OverviewModel::Recent).data(OverviewModel::SparkRole).value<Sparkline>().marks;
+    const auto marks = model.index(rising.row(), OverviewModel::Recent)
+                           .data(OverviewModel::SparkRole)
+                           .value<Sparkline>()
+                           .marks;
     ASSERT_EQ(marks.size(), 3u);
     EXPECT_EQ(marks[0].rank, 12);
     EXPECT_EQ(marks[1].rank, std::nullopt);
     EXPECT_TRUE(marks[1].uncertain);
     EXPECT_EQ(marks[2].rank, 7);
     EXPECT_TRUE(cell(u"上升"_s, OverviewModel::Recent, Qt::ToolTipRole).contains(u"换主图"_s));
-    EXPECT_FALSE(cell(u"失败"_s, OverviewModel::Recent, Qt::ToolTipRole).contains(u"换主图"_s)) << "another group";
+    EXPECT_FALSE(cell(u"失败"_s, OverviewModel::Recent, Qt::ToolTipRole).contains(u"换主图"_s))
+        << "another group";
 
-    // The tracked shop under the check, its rank in the last search and how it moved from the last comparable.
+    // The tracked shop under the check, its rank in the last search and how it moved from the last
+    // comparable.
     ASSERT_EQ(model.rowCount(rising), 1);
     EXPECT_EQ(model.index(0, OverviewModel::Seller, rising).data().toString(), u"对手"_s);
     EXPECT_EQ(model.index(0, OverviewModel::Latest, rising).data().toString(), u"9"_s);
     EXPECT_EQ(model.index(0, OverviewModel::Change, rising).data().toString(), u"↑11"_s);
-    const auto shop = model.index(0, OverviewModel::Recent, rising).data(OverviewModel::SparkRole).value<Sparkline>();
+    const auto shop =
+        model.index(0, OverviewModel::Recent, rising).data(OverviewModel::SparkRole).value<Sparkline>();
     EXPECT_EQ(shop.marks.size(), 3u);
 
     // Ranks as numbers, then not found, no verdict, failed, never searched.
     rows.sort(OverviewModel::Latest, Qt::AscendingOrder);
-    EXPECT_EQ(keywordsShown(), (QStringList{u"上升"_s, u"首次"_s, u"未找到"_s, u"不确定"_s, u"失败"_s, u"没查过"_s}));
+    EXPECT_EQ(keywordsShown(),
+              (QStringList{u"上升"_s, u"首次"_s, u"未找到"_s, u"不确定"_s, u"失败"_s, u"没查过"_s}));
     rows.sort(OverviewModel::Change, Qt::AscendingOrder);
     EXPECT_EQ(keywordsShown().front(), u"上升"_s);
 
@@ -141,8 +150,10 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     EXPECT_EQ(CountsText(rows.counts()), u"6 keywords · up 1 · down 0 · lost 0 · failed/could not tell 2"_s);
 
     const QString csv = OverviewCsv(rows.shown());
-    EXPECT_TRUE(csv.startsWith(u"keyword,seller,mode,group,latest rank,change,best ever,best ever on,last checked\r\n"_s));
-    EXPECT_TRUE(csv.contains(u"\r\n失败,小店A,normal,店铺二,failed,uncertain,5,2026-12-01,"_s)) << csv.toStdString();
+    EXPECT_TRUE(csv.startsWith(
+        u"keyword,seller,mode,group,latest rank,change,best ever,best ever on,last checked\r\n"_s));
+    EXPECT_TRUE(csv.contains(u"\r\n失败,小店A,normal,店铺二,failed,uncertain,5,2026-12-01,"_s))
+        << csv.toStdString();
 }
 
 TEST(OverviewWordsTest, TheRunsProgressAndEndAndAFormulaThatStaysText) {
