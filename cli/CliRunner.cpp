@@ -573,7 +573,6 @@ int runSync(const CliOptions &options, Terminal &terminal) {
     return kFound;
 }
 
-// The list as a batch file has it: keyword TAB nick [TAB popular].
 int runChecks(const CliOptions &options, Terminal &terminal) {
     auto tracker = trackerFor(options);
     RankStore *store = tracker->store();

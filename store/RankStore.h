@@ -105,8 +105,7 @@ public:
 
     // Every listed check at a glance (or the listed checks `only`), with its `recent` last searches: read in
     // a few queries for the whole list, not one per check.
-    Result<std::vector<CheckOverview>> overview(int recent = 30,
-                                                const std::optional<std::vector<qint64>> &only = {});
+    Result<std::vector<CheckOverview>> overview(int recent = 30, const std::optional<std::vector<qint64>> &only = {});
 
     // A setting the window and the command line share (the alert rules, the schedule), as stored text.
     Result<std::optional<QString>> setting(const QString &name);
