@@ -248,10 +248,13 @@ void TForm1::buildControls() {
     // What the history or the database could not keep is said in a box, once per search and place.
     connect(m_run.get(), &CheckRun::warning, this, &TForm1::showMessage);
     // The search's end frees the tracker for the list of checks.
-    connect(m_run.get(), &CheckRun::finished, this, [this] {
+    connect(m_run.get(), &CheckRun::finished, this, [this](const CheckResult &result) {
         if (m_claimed)
             m_tracker.releaseRun();
         m_claimed = false;
+        // A listed check searched here shows in 我的关键词 too.
+        if (m_overview)
+            m_overview->searched(result.check);
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.

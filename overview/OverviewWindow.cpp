@@ -206,14 +206,7 @@ void OverviewWindow::connectRun() {
     connect(&run, &CheckListRun::checkFinished, this,
             [this](int, const ListedCheck &check, const CheckResult &) {
                 m_model.setRunning(std::nullopt);
-                // The row as the database now has it: this search, its change, its place in the sparkline.
-                if (RankStore *store = reader())
-                    if (auto one = store->overview(kRecent, std::vector<qint64>{check.id});
-                        one && !one->empty()) {
-                        m_model.update(one->front());
-                        m_view->expand(m_rows.mapFromSource(m_model.indexOf(check.id)));
-                    }
-                showCounts();
+                refreshRow(check.id);
             });
     // What the history or the database could not keep is said once a run.
     connect(&run, &CheckListRun::warning, this, [this](const QString &text) {
@@ -262,6 +255,24 @@ void OverviewWindow::reload() {
     m_view->expandAll();
     refreshGroups();
     showCounts();
+}
+
+void OverviewWindow::refreshRow(qint64 id) {
+    // The row as the database now has it: this search, its change, its place in the sparkline.
+    if (RankStore *store = reader())
+        if (auto one = store->overview(kRecent, std::vector<qint64>{id}); one && !one->empty()) {
+            m_model.update(one->front());
+            m_view->expand(m_rows.mapFromSource(m_model.indexOf(id)));
+        }
+    showCounts();
+}
+
+void OverviewWindow::searched(const Check &check) {
+    for (const CheckOverview &o : m_model.overviews())
+        if (o.listed.check == check) {
+            refreshRow(o.listed.id);
+            return;
+        }
 }
 
 void OverviewWindow::showCounts() {

@@ -49,6 +49,8 @@ public:
 
     // Reads the whole overview again from the rank database.
     void reload();
+    // A search of `check` has ended elsewhere (the main window): its row, if it is listed, shows it.
+    void searched(const Check &check);
 
     // 全部查询: the selected checks, or every check shown; 重新查询失败项: those shown whose last search
     // failed or could not tell.
@@ -75,6 +77,7 @@ private:
     void buildControls();
     void connectRun();
     void showCounts();
+    void refreshRow(qint64 id);
     void refreshGroups();
     void runEnded(bool stopped);
     void showRunning(bool running);

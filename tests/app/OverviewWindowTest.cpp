@@ -391,7 +391,8 @@ private slots:
         click(*window, "stopRun");
         QCOMPARE(market.asked(u"丁字裤"_s), 0);
 
-        // The main window searches: 全部查询 says why it waits.
+        // The main window searches a listed check: 全部查询 says why it waits; the row shows the search.
+        child<QLineEdit>(*form, "edt1")->setText(u"连衣裙"_s);
         click(*form, "btn1");
         QVERIFY(!idle(*form));
         click(*window, "runAll");
@@ -399,6 +400,8 @@ private slots:
         QCOMPARE(messages[1], u"主窗口的查询正在进行；请等它结束，或先停止它"_s);
         QVERIFY(!form->tracker().checkListRun().running());
         QTRY_VERIFY_WITH_TIMEOUT(idle(*form), 20000);
+        QCOMPARE(cell(*window, u"连衣裙"_s, OverviewModel::Latest), u"未找到"_s);
+        QCOMPARE(cell(*window, u"连衣裙"_s, OverviewModel::Change), u"首次"_s);
 
         // Once it has ended, the list runs again.
         QSignalSpy finished(&form->tracker().checkListRun(), &CheckListRun::finished);
