@@ -10,11 +10,14 @@
 #include "gbk/Gbk.h"
 #include "gui/WindowFont.h"
 #include "history/HistoryLine.h"
+#include "overview/OverviewWindow.h"
 #include "results/ResultExport.h"
 #include "results/WebLink.h"
+#include "trend/OpenTrend.h"
 #include "trend/TrendWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -43,9 +46,12 @@ namespace shoprank {
 
 namespace {
 
-constexpr Qt::WindowFlags kFixedWindow = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                                         Qt::WindowCloseButtonHint;
+                                         Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint;
+// The window as it always was; it may grow, never shrink below it.
+constexpr QSize kClassicSize(824, 692);
+const QString kWindowName = QStringLiteral("main");
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -82,8 +88,9 @@ public:
 } // namespace
 
 TForm1::TForm1(FormOptions options, QWidget *parent)
-    : QWidget(parent, kFixedWindow), m_options(std::move(options)),
-      m_tracker(filesOf(m_options), trackerOptions(m_options)), htpgt1(m_options.fetcher, this) {
+    : QWidget(parent, kWindowFlags), m_options(std::move(options)),
+      m_tracker(filesOf(m_options), trackerOptions(m_options)), m_state(m_tracker.files().windows),
+      htpgt1(m_options.fetcher, this) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
@@ -98,13 +105,18 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
 TForm1::~TForm1() = default;
 
 void TForm1::buildControls() {
-    setFixedSize(824, 692);
+    setMinimumSize(kClassicSize);
+    resize(kClassicSize);
     setFont(WindowFont());
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    // Where it was left, else in the middle of the screen.
+    if (const QByteArray kept = m_state.geometry(kWindowName); kept.isEmpty() || !restoreGeometry(kept))
+        if (const QScreen *s = screen())
+            move(s->availableGeometry().center() - rect().center());
+    // The check searched last; the sample check at the very first start.
+    const Check last = m_state.lastCheck().value_or(
+        Check(Keyword(QStringLiteral("丁字裤")), Seller(QStringLiteral("小店A")), Mode::Normal));
 
     pnl1 = named(new QFrame(this), "pnl1");
-    pnl1->setGeometry(0, 0, 824, 114);
     pnl1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
 
     pnl3 = named(new QFrame(pnl1), "pnl3");
@@ -120,14 +132,15 @@ void TForm1::buildControls() {
     lbl4 = named(new QLabel(QStringLiteral("用户名："), pnl2), "lbl4");
     lbl4->move(8, 11);
     lbl4->adjustSize();
-    edt2 = named(new QLineEdit(QStringLiteral("小店A"), pnl2), "edt2");
+    edt2 = named(new QLineEdit(last.seller(), pnl2), "edt2");
     edt2->setGeometry(52, 7, 121, 20);
     chk1 = named(new QCheckBox(QStringLiteral("人气宝贝"), pnl2), "chk1");
     chk1->setGeometry(182, 9, 69, 17);
+    chk1->setChecked(last.popular());
     lbl5 = named(new QLabel(QStringLiteral("关键字："), pnl2), "lbl5");
     lbl5->move(8, 44);
     lbl5->adjustSize();
-    edt1 = named(new QLineEdit(QStringLiteral("丁字裤"), pnl2), "edt1");
+    edt1 = named(new QLineEdit(last.keyword(), pnl2), "edt1");
     edt1->setGeometry(52, 40, 201, 20);
     btn1 = button(QStringLiteral("查询"), 6, pnl2, "btn1");
     btn2 = button(QStringLiteral("历史"), 80, pnl2, "btn2");
@@ -135,7 +148,6 @@ void TForm1::buildControls() {
     btn4 = button(QStringLiteral("反馈"), 224, pnl2, "btn4");
 
     lst1 = named(new QListView(pnl1), "lst1");
-    lst1->setGeometry(425, 2, 397, 110);
     lst1->setModel(&m_tracker.history());
     lst1->setItemDelegate(new LineHeightDelegate(lst1));
     lst1->setUniformItemSizes(true);
@@ -149,6 +161,8 @@ void TForm1::buildControls() {
         ->setObjectName(QStringLiteral("savedPages"));
     pm1->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
         ->setObjectName(QStringLiteral("historyTrend"));
+    pm1->addAction(QStringLiteral("我的关键词"), this, &TForm1::showOverview)
+        ->setObjectName(QStringLiteral("historyOverview"));
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lst1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pm1->popup(lst1->viewport()->mapToGlobal(at)); });
@@ -161,7 +175,6 @@ void TForm1::buildControls() {
     });
 
     lv1 = named(new QTableView(this), "lv1");
-    lv1->setGeometry(0, 114, 824, 542);
     lv1->setModel(new RowColours(m_table, lv1));
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -181,6 +194,8 @@ void TForm1::buildControls() {
     trackShop->setObjectName(QStringLiteral("trackShop"));
     lvMenu->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
         ->setObjectName(QStringLiteral("tableTrend"));
+    lvMenu->addAction(QStringLiteral("我的关键词"), this, &TForm1::showOverview)
+        ->setObjectName(QStringLiteral("tableOverview"));
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         prepareTableMenu(lv1->indexAt(at).row());
@@ -191,13 +206,11 @@ void TForm1::buildControls() {
         lv1->setColumnWidth(c, columnWidths[c]);
 
     pb1 = named(new QProgressBar(this), "pb1");
-    pb1->setGeometry(0, 656, 824, 17);
     pb1->setRange(0, 100);
     pb1->setValue(0);
     pb1->setTextVisible(false);
 
     stat1 = named(new QWidget(this), "stat1");
-    stat1->setGeometry(0, 673, 824, 19);
     for (std::size_t i = 0; i < m_panels.size(); ++i) {
         auto *panel = new QLabel(stat1);
         panel->setObjectName(QStringLiteral("stat1Panel%1").arg(i));
@@ -206,6 +219,10 @@ void TForm1::buildControls() {
         panel->setAlignment((notice ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_panels[i] = panel;
     }
+    btn5 = named(new QPushButton(QStringLiteral("我的关键词"), stat1), "btn5");
+    btn5->setToolTip(QStringLiteral("所有关键词的排名一览，一键全部查询"));
+    connect(btn5, &QPushButton::clicked, this, &TForm1::showOverview);
+    layoutControls();
     setPanel(Panel::PageTotal, QStringLiteral("准备搜索"));
     setPanel(Panel::Notice, QStringLiteral("ShopRank"));
 
@@ -218,6 +235,7 @@ void TForm1::buildControls() {
     setTabOrder(btn2, btn3);
     setTabOrder(btn3, btn4);
     setTabOrder(btn4, lst1);
+    setTabOrder(lst1, btn5);
     pb1->setFocusPolicy(Qt::NoFocus);
     lv1->setFocus();
 
@@ -229,6 +247,15 @@ void TForm1::buildControls() {
     connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
     // What the history or the database could not keep is said in a box, once per search and place.
     connect(m_run.get(), &CheckRun::warning, this, &TForm1::showMessage);
+    // The search's end frees the tracker for the list of checks.
+    connect(m_run.get(), &CheckRun::finished, this, [this](const CheckResult &result) {
+        if (m_claimed)
+            m_tracker.releaseRun();
+        m_claimed = false;
+        // A listed check searched here shows in 我的关键词 too.
+        if (m_overview)
+            m_overview->searched(result.check);
+    });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
     m_table.setSeller(ToGbk(edt2->text()));
@@ -298,6 +325,47 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
+void TForm1::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    layoutControls();
+}
+
+void TForm1::layoutControls() {
+    if (!btn5)
+        return; // not built yet
+    const int w = width();
+    const int h = height();
+    pnl1->setGeometry(0, 0, w, 114);
+    lst1->setGeometry(425, 2, w - 427, 110);
+    lv1->setGeometry(0, 114, w, h - 150);
+    pb1->setGeometry(0, h - 36, w, 17);
+    stat1->setGeometry(0, h - 19, w, 19);
+    btn5->setGeometry(w - 84, 0, 84, 19);
+}
+
+void TForm1::closeEvent(QCloseEvent *event) {
+    (void)m_state.setGeometry(kWindowName, saveGeometry());
+    // The windows beside this one go with it: closing it ends the program.
+    for (QWidget *beside : std::initializer_list<QWidget *>{m_overview, m_trend})
+        if (beside)
+            beside->close();
+    QWidget::closeEvent(event);
+}
+
+void TForm1::showOverview() {
+    if (!m_overview) {
+        OverviewWindowOptions options = m_options.overview;
+        if (!options.messageBox)
+            options.messageBox = m_options.messageBox;
+        m_overview = new OverviewWindow(m_tracker, std::move(options), this);
+    } else {
+        m_overview->reload();
+    }
+    m_overview->show();
+    m_overview->raise();
+    m_overview->activateWindow();
+}
+
 QString TForm1::panelText(Panel panel) const {
     return m_panels.at(std::size_t(panel))->text();
 }
@@ -358,6 +426,13 @@ void TForm1::btn1Click() {
                         .arg(unencodable));
         return;
     }
+    // Never beside a run of the list of checks: the marketplace sees one client at a time.
+    if (Done claimed = m_tracker.claimRun(QStringLiteral("主窗口的查询")); !claimed) {
+        showMessage(claimed.reason());
+        return;
+    }
+    m_claimed = true;
+    (void)m_state.setLastCheck(checkInBoxes());
     m_run->start(checkInBoxes());
 }
 
@@ -431,41 +506,19 @@ void TForm1::trackClick() {
 }
 
 void TForm1::showTrend() {
-    RankStore *store = m_tracker.store();
-    if (!store) {
-        showMessage(QStringLiteral("排名数据库 \"%1\" 不可用：%2")
-                        .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem()));
-        return;
-    }
     TrendWindowOptions options;
     options.messageBox = m_options.messageBox;
     if (m_options.saveFileName)
         options.saveFileName = [ask = m_options.saveFileName](const QString &, const QString &,
                                                               const QString &) { return ask(); };
-    StorePlace local;
-    local.sqlitePath = m_tracker.files().database;
-    StorePlace place = local;
-    // With a shared store, the searches of every machine; the tracked shops are this seller's own. It is
-    // read on the stores' thread: when it is away, this machine's searches are shown instead.
-    if (const auto address = m_tracker.sharedAddress()) {
-        if (*address) {
-            place.shared = address->value();
-            place.timeout = m_tracker.sharedTimeout();
-            options.tracked = store->trackedShops().valueOr({}).values();
-            options.note = QStringLiteral("显示共享数据库 %1 中所有机器的搜索").arg(address->value().text());
-            options.fallback = local;
-            options.fallbackNote =
-                QStringLiteral("无法连接共享数据库 %1（%2），只显示本机的搜索").arg(address->value().text());
-        } else {
-            options.note = QStringLiteral("shoprank.conf 中的共享数据库地址无法使用：%1，只显示本机的搜索")
-                               .arg(address->reason());
-        }
-    }
     delete m_trend;
-    m_trend = new TrendWindow(m_tracker.sharedWorker(), place, checkInBoxes(), options, this);
-    m_trend->show();
-    m_trend->raise();
-    m_trend->activateWindow();
+    m_trend = nullptr;
+    Result<TrendWindow *> opened = OpenTrend(m_tracker, checkInBoxes(), std::move(options), this);
+    if (!opened) {
+        showMessage(opened.reason());
+        return;
+    }
+    m_trend = *opened;
 }
 
 void TForm1::lst1Click() {

@@ -2,6 +2,8 @@
 
 #include "core/CheckRun.h"
 #include "core/Tracker.h"
+#include "core/WindowState.h"
+#include "overview/OverviewWindow.h"
 #include "results/ResultTable.h"
 #include "search/CurlFetcher.h"
 #include "search/SearchController.h"
@@ -44,6 +46,8 @@ struct FormOptions {
     // Asks where to save the exported table; empty means the desktop's file dialog. An empty answer
     // cancels.
     std::function<QString()> saveFileName;
+    // The same for 我的关键词; its messages go to messageBox when it names none of its own.
+    OverviewWindowOptions overview;
 };
 
 inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");
@@ -61,6 +65,8 @@ public:
     const ResultTable &table() const { return m_table; }
     const HistoryList &history() const { return m_tracker.history(); }
     Tracker &tracker() { return m_tracker; }
+    // 我的关键词, once opened.
+    OverviewWindow *overview() const { return m_overview; }
 
     // SearchView
     QString keyword() const override;
@@ -74,9 +80,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildControls();
+    void layoutControls();      // the classic places; the history list and the table take any more room
     void FormCreate();          // sets the caption with the version, loads the history file
     Check checkInBoxes() const; // what the boxes say the search is for
     void open(const QUrl &url); // in the desktop's program for it; says so when there is none
@@ -94,10 +103,13 @@ private:
     void trackClick(); // 跟踪此店铺 / 取消跟踪: the row's shop, kept in every search or no longer
     void showTrend();  // 排名走势: the seller's rank over time for the check in the boxes
     void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read
+    void showOverview();   // 我的关键词: every check of the list at a glance, run all at once
 
     FormOptions m_options;
 
-    Tracker m_tracker; // the data folder and everything kept there
+    Tracker m_tracker;      // the data folder and everything kept there
+    WindowState m_state;    // the windows' places and the check searched last
+    bool m_claimed = false; // this window's search holds the tracker's run
     ResultTable m_table;
     // Declared before the run, which holds on to it.
     CurlFetcher htpgt1; // the page fetcher
@@ -116,16 +128,18 @@ private:
     QPushButton *btn2 = nullptr; // 历史: opens history.txt
     QPushButton *btn3 = nullptr; // 关闭
     QPushButton *btn4 = nullptr; // 反馈: the maker's page
+    QPushButton *btn5 = nullptr; // 我的关键词, at the right end of the status bar
     QListView *lst1 = nullptr;   // the history lines
     QMenu *pm1 = nullptr;        // lst1's popup menu
     QAction *mniN1 = nullptr;    // 清除: empties the history
     QTableView *lv1 = nullptr;   // the result table, painted by RowColours
     QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
     QAction *trackShop = nullptr;
-    QString m_menuNick;             // the shop of the row the menu was opened on
-    TrendWindow *m_trend = nullptr; // 排名走势
-    QProgressBar *pb1 = nullptr;    // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;       // the status bar, one label per Panel
+    QString m_menuNick;                   // the shop of the row the menu was opened on
+    TrendWindow *m_trend = nullptr;       // 排名走势
+    OverviewWindow *m_overview = nullptr; // 我的关键词
+    QProgressBar *pb1 = nullptr;          // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;             // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

@@ -573,12 +573,6 @@ int runSync(const CliOptions &options, Terminal &terminal) {
     return kFound;
 }
 
-// The list as a batch file has it: keyword TAB nick [TAB popular].
-QString listLine(const Check &check) {
-    return check.keyword() + u'\t' + check.seller() +
-           (check.popular() ? QStringLiteral("\tpopular") : QString()) + u'\n';
-}
-
 int runChecks(const CliOptions &options, Terminal &terminal) {
     auto tracker = trackerFor(options);
     RankStore *store = tracker->store();
@@ -676,10 +670,10 @@ int runChecks(const CliOptions &options, Terminal &terminal) {
         const auto listed = store->listedChecks(options.group);
         if (!listed)
             return cannot(listed.reason());
-        QString text;
+        std::vector<Check> checks;
         for (const ListedCheck &l : *listed)
-            text += listLine(l.check);
-        terminal.out(text);
+            checks.push_back(l.check);
+        terminal.out(CheckFileText(checks));
         break;
     }
     }

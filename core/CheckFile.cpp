@@ -1,8 +1,11 @@
 #include "core/CheckFile.h"
 
+#include "base/ReadAtMost.h"
 #include "gbk/Gbk.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 
 namespace shoprank {
@@ -49,22 +52,50 @@ Result<std::vector<Check>> ReadCheckFile(const QByteArray &file) {
             mode = Mode::Popular;
         }
         const Check check(Keyword(fields[0].trimmed()), Seller(fields[1].trimmed()), mode);
-        for (const auto &[text, what] :
-             {std::pair{check.keyword(), QCoreApplication::translate("Checks", "keyword")},
-              std::pair{check.seller(), QCoreApplication::translate("Checks", "seller nick")}}) {
-            if (text.isEmpty())
-                return refuse(QCoreApplication::translate("Checks", "the %1 is empty").arg(what));
-            if (HasControlCharacter(text))
-                return refuse(
-                    QCoreApplication::translate("Checks", "the %1 holds a control character").arg(what));
-            if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
-                return refuse(
-                    QCoreApplication::translate("Checks", "the %1 has characters GBK cannot hold: %2")
-                        .arg(what, unencodable));
-        }
+        if (Done valid = CheckProblem(check); !valid)
+            return refuse(valid.reason());
         checks.push_back(check);
     }
     return checks;
+}
+
+Result<std::vector<Check>> ReadCheckFileAt(const QString &path) {
+    // A list of a few thousand checks is some hundred kilobytes; anything far beyond is no list.
+    constexpr qint64 kLimit = qint64(16) * 1024 * 1024;
+    const QString name = QDir::toNativeSeparators(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    const Result<QByteArray> bytes = ReadAtMost(file, kLimit);
+    if (!bytes)
+        return Fail(QStringLiteral("%1: %2").arg(name, bytes.reason()));
+    Result<std::vector<Check>> read = ReadCheckFile(*bytes);
+    if (!read)
+        return Fail(QStringLiteral("%1: %2").arg(name, read.reason()));
+    return read;
+}
+
+QString CheckFileText(const std::vector<Check> &checks) {
+    QString text;
+    for (const Check &check : checks)
+        text += check.keyword() + u'\t' + check.seller() +
+                (check.popular() ? QStringLiteral("\tpopular") : QString()) + u'\n';
+    return text;
+}
+
+Done CheckProblem(const Check &check) {
+    for (const auto &[text, what] :
+         {std::pair{check.keyword(), QCoreApplication::translate("Checks", "keyword")},
+          std::pair{check.seller(), QCoreApplication::translate("Checks", "seller nick")}}) {
+        if (text.trimmed().isEmpty())
+            return Fail(QCoreApplication::translate("Checks", "the %1 is empty").arg(what));
+        if (HasControlCharacter(text))
+            return Fail(QCoreApplication::translate("Checks", "the %1 holds a control character").arg(what));
+        if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
+            return Fail(QCoreApplication::translate("Checks", "the %1 has characters GBK cannot hold: %2")
+                            .arg(what, unencodable));
+    }
+    return {};
 }
 
 } // namespace shoprank

@@ -16,6 +16,16 @@ namespace shoprank {
 // long list is better not started than half run.
 Result<std::vector<Check>> ReadCheckFile(const QByteArray &file);
 
+// The checks of the list file at `path`; why not, with the file's name.
+Result<std::vector<Check>> ReadCheckFileAt(const QString &path);
+
+// The checks as such a file: one line each, keyword TAB nick, and TAB popular for the popular ordering.
+QString CheckFileText(const std::vector<Check> &checks);
+
+// Why a check cannot be searched for: an empty keyword or nick, a control character, or characters GBK
+// cannot hold (the marketplace and the history speak GBK; they would go out as "?").
+Done CheckProblem(const Check &check);
+
 // The items whose place in the list (from 0) modulo n is k-1: one slice of a long list.
 template <typename T> std::vector<T> ShardOf(const std::vector<T> &items, int k, int n) {
     std::vector<T> shard;

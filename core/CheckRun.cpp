@@ -5,6 +5,8 @@
 #include "gbk/Gbk.h"
 #include "search/CurlFetcher.h"
 
+#include <QCoreApplication>
+
 namespace shoprank {
 
 CheckRun::CheckRun(Tracker &tracker, SearchDisplay &display, ResultTable *table, PageFetcher *fetcher,
@@ -75,7 +77,12 @@ void CheckRun::ended(SearchEnd why) {
     m_result.pagesRead = m_search.pagesRead();
     m_result.suspectPages = m_search.suspectPages();
     m_result.problem = m_search.problem();
-    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead, m_result.problem));
+    // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
+    QString kept = m_result.problem;
+    if (kept.isEmpty() && !m_result.suspectPages.empty())
+        kept = QCoreApplication::translate("Rank", "pages %1 could not be read completely")
+                   .arg(PageList(m_result.suspectPages));
+    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead, kept));
     m_result.searchId = m_tracker.recorder().searchId();
     if (m_result.searchId && m_tracker.store())
         if (Result<Change> change = m_tracker.store()->changeOf(*m_result.searchId))

@@ -53,6 +53,7 @@ DataFiles DataFiles::in(const QString &folder) {
     files.settings = dir.filePath(QStringLiteral("shoprank.conf"));
     files.pages = dir.filePath(QStringLiteral("pages"));
     files.runLock = dir.filePath(RunLock::kFileName.toString());
+    files.windows = dir.filePath(QStringLiteral("windows.ini"));
     return files;
 }
 

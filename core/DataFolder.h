@@ -22,6 +22,7 @@ struct DataFiles {
     QString settings; // shoprank.conf: what the user sets by hand
     QString pages;    // pages/: the pages the program could not read, kept for a report
     QString runLock;  // checks.lock: held while the list of checks is run
+    QString windows;  // windows.ini: the windows' places and the check last searched
 
     // The files of `folder`.
     static DataFiles in(const QString &folder);

@@ -2,11 +2,19 @@
 
 #include "core/Tracker.h"
 
+#include <algorithm>
+
 namespace shoprank {
 
 namespace {
 constexpr int kGapMs = 100;
+
+// Whole milliseconds left, rounded up: the pause is a courtesy that is never shortened.
+int msLeft(const QDeadlineTimer &deadline) {
+    const qint64 ns = deadline.remainingTimeNSecs();
+    return ns <= 0 ? 0 : int((ns + 999'999) / 1'000'000);
 }
+} // namespace
 
 ListRun::ListRun(Tracker &tracker, QObject *parent)
     : QObject(parent), m_tracker(tracker), m_run(tracker, m_quiet) {
@@ -54,8 +62,8 @@ void ListRun::next() {
         return;
     }
     // The last page of the check before arrived just before it ended: the next request waits its turn.
-    if (m_sinceLast.isValid() && m_sinceLast.elapsed() < kGapMs) {
-        m_pause.start(int(kGapMs - m_sinceLast.elapsed()));
+    if (const int left = msLeft(m_nextAllowed); left > 0) {
+        m_pause.start(left);
         return;
     }
     m_quiet.m_check = &m_checks[index];
@@ -64,7 +72,10 @@ void ListRun::next() {
 }
 
 void ListRun::checkEnded(const CheckResult &result) {
-    m_sinceLast.start();
+    // The pause counts from the marketplace's last answer: keeping the check and showing it are no reason
+    // to wait longer.
+    const qint64 since = std::max<qint64>(0, m_run.search().msSinceAnswer());
+    m_nextAllowed = QDeadlineTimer(std::max<qint64>(0, kGapMs - since), Qt::PreciseTimer);
     m_results.push_back(result);
     emit checkFinished(int(m_results.size()) - 1, result);
     if (m_stopped) {
@@ -72,7 +83,7 @@ void ListRun::checkEnded(const CheckResult &result) {
         emit finished();
         return;
     }
-    m_pause.start(kGapMs);
+    m_pause.start(msLeft(m_nextAllowed));
 }
 
 } // namespace shoprank

@@ -4,7 +4,7 @@
 #include "core/CheckRun.h"
 #include "search/SearchView.h"
 
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -59,7 +59,7 @@ private:
     Quiet m_quiet;
     CheckRun m_run;
     QTimer m_pause;
-    QElapsedTimer m_sinceLast;
+    QDeadlineTimer m_nextAllowed; // no request of the next check before
     std::vector<Check> m_checks;
     std::vector<CheckResult> m_results;
     bool m_running = false;

@@ -1007,6 +1007,129 @@ when interrupted by Ctrl-C or SIGTERM.
     </message>
 </context>
 <context>
+    <name>Overview</name>
+    <message>
+        <source>rank %1 in the comparable search before</source>
+        <translation>上次可比的查询是第 %1 名</translation>
+    </message>
+    <message>
+        <source>not found in the comparable search before</source>
+        <translation>上次可比的查询没有找到</translation>
+    </message>
+    <message>
+        <source>not checked yet</source>
+        <translation>尚未查询</translation>
+    </message>
+    <message>
+        <source>%1 pages could not be read completely</source>
+        <translation>有 %1 页无法完整识别</translation>
+    </message>
+    <message>
+        <source>not found on the %1 pages read</source>
+        <translation>读了 %1 页，没有找到你的店铺</translation>
+    </message>
+    <message>
+        <source>%1 keywords · up %2 · down %3 · lost %4 · failed/could not tell %5</source>
+        <translation>共 %1 个关键词 · 上升 %2 · 下降 %3 · 掉出 %4 · 失败/无法确定 %5</translation>
+    </message>
+    <message>
+        <source>check %1/%2: %3</source>
+        <translation>第 %1/%2 个：%3</translation>
+    </message>
+    <message>
+        <source>check %1/%2: %3, page %4</source>
+        <translation>第 %1/%2 个：%3 第 %4 页</translation>
+    </message>
+    <message>
+        <source>check %1/%2: %3, page %4/%5</source>
+        <translation>第 %1/%2 个：%3 第 %4/%5 页</translation>
+    </message>
+    <message>
+        <source>stopped after %1 of %2 checks</source>
+        <translation>已停止：%2 个关键词查询了 %1 个</translation>
+    </message>
+    <message>
+        <source>all %1 checks done</source>
+        <translation>全部查询完毕：%1 个关键词</translation>
+    </message>
+    <message>
+        <source>keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>seller</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>mode</source>
+        <translation>方式</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>latest rank</source>
+        <translation>最新排名</translation>
+    </message>
+    <message>
+        <source>change</source>
+        <translation>变化</translation>
+    </message>
+    <message>
+        <source>best ever</source>
+        <translation>最佳排名</translation>
+    </message>
+    <message>
+        <source>best ever on</source>
+        <translation>最佳日期</translation>
+    </message>
+    <message>
+        <source>last checked</source>
+        <translation>最后查询</translation>
+    </message>
+    <message>
+        <source>recent searches</source>
+        <translation>最近走势</translation>
+    </message>
+    <message>
+        <source>checking…</source>
+        <translation>正在查询…</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1（%2）</translation>
+    </message>
+    <message>
+        <source>first reached %1</source>
+        <translation>%1 首次达到</translation>
+    </message>
+    <message>
+        <source>%1, %2 pages read, on %3</source>
+        <translation>%1，读了 %2 页，机器 %3</translation>
+    </message>
+    <message>
+        <source>tracked shop</source>
+        <translation>跟踪的店铺</translation>
+    </message>
+    <message>
+        <source>beyond 100</source>
+        <translation>100 名以外</translation>
+    </message>
+    <message>
+        <source>before the shop was tracked (%1) only the first 100 ranks were kept</source>
+        <translation>开始跟踪这家店铺（%1）之前，只记录前 100 名</translation>
+    </message>
+    <message>
+        <source>the last %1 searches, %2 to %3</source>
+        <translation>最近 %1 次查询，%2 至 %3</translation>
+    </message>
+    <message>
+        <source>%1 %2</source>
+        <translation>%1 %2</translation>
+    </message>
+</context>
+<context>
     <name>Parse</name>
     <message>
         <source>a search result page</source>
@@ -1556,6 +1679,17 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>machine</source>
         <translation>机器</translation>
+    </message>
+</context>
+<context>
+    <name>WindowState</name>
+    <message>
+        <source>%1 could not be written</source>
+        <translation>无法写入 %1</translation>
+    </message>
+    <message>
+        <source>%1 is no settings file that can be read</source>
+        <translation>%1 不是可以读取的设置文件</translation>
     </message>
 </context>
 <context>

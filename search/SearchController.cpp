@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace shoprank {
 
 namespace {
@@ -79,6 +81,7 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
     }
     m_failedAttempts = 0;
     m_sincePage.start();
+    m_sinceAnswer.start();
     ++m_pagesRead;
 
     m_page = result;
@@ -132,7 +135,8 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         endSearch(SearchEnd::LastPage);
         return;
     }
-    m_pause.start();
+    // The pause counts from the page's arrival: reading and keeping it is no reason to wait longer.
+    m_pause.start(int(std::max<qint64>(0, kPageGapMs - m_sincePage.elapsed())));
 }
 
 void SearchController::timerFired() {
@@ -163,6 +167,7 @@ void SearchController::fetchFailed(FetchFailure why) {
     if (!m_searching)
         return;
     const int page = m_nextPage - 1; // the page that was on its way
+    m_sinceAnswer.start();
     ++m_failedAttempts;
     if (IsTransient(why) && m_failedAttempts < kAttempts) {
         m_display.setPanel(Panel::Progress,

@@ -64,6 +64,8 @@ public:
     int pagesRead() const { return m_pagesRead; }
     // Why the search ended, in words, when it ended without an answer: the message the person was shown.
     const QString &problem() const { return m_problem; }
+    // Milliseconds since the marketplace last answered (a page, or a failure); -1 before its first answer.
+    qint64 msSinceAnswer() const { return m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : -1; }
 
 signals:
     void searchStarted();
@@ -86,6 +88,7 @@ private:
     // Since the last page arrived: the 100 ms between requests are a courtesy to the marketplace and
     // never shorter.
     QElapsedTimer m_sincePage;
+    QElapsedTimer m_sinceAnswer;
     RetryPolicy m_retry;
     int m_failedAttempts = 0; // of the page on its way
     std::vector<int> m_suspectPages;

@@ -136,6 +136,12 @@ std::vector<std::vector<QString>> migrations(const Dialect &dialect) {
                                " sent INTEGER NOT NULL DEFAULT 0)"),
             QStringLiteral("ALTER TABLE searches ADD COLUMN problem TEXT NOT NULL DEFAULT ''"),
         },
+        // 3: each check's best rank and when it was first reached, found without reading all its searches:
+        // the overview of a long list reads it for every check at once.
+        {
+            QStringLiteral("CREATE INDEX searches_by_best ON searches (keyword, popular, seller, best_rank, "
+                           "started_at)"),
+        },
     };
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <unordered_map>
 
 namespace shoprank {
 
@@ -255,99 +256,103 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::op
     if (overviews.empty())
         return overviews;
 
-    // Their last searches, read from the index on the check: from the `recent`-th newest on.
-    std::vector<std::vector<TrendSearch>> searches(overviews.size());
+    // Their last searches, read from the index on the check: from the `recent`-th newest on. Only what a
+    // sparkline and the change need, the best rank and two flags as one number; the last one's details are
+    // read on their own below. The rows come in the checks' order.
     {
         QVariantList values{recent - 1};
         values += ids;
-        auto q = run(QStringLiteral("SELECT c.id AS check_id, s.seq, s.started_at, s.outcome, s.suspect_pages,"
-                                    " s.best_rank, s.best_page, s.pages_read, s.pages_announced"
-                                    " FROM checks c JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
-                                    " AND s.seller = c.seller"
-                                    " WHERE s.started_at >= COALESCE((SELECT x.started_at FROM searches x"
-                                    " WHERE x.keyword = c.keyword AND x.popular = c.popular AND x.seller = c.seller"
-                                    " ORDER BY x.started_at DESC LIMIT 1 OFFSET ?), 0) AND ") +
-                         onlyThese + QStringLiteral(" ORDER BY c.id, s.started_at"),
-                     values);
+        auto q =
+            run(QStringLiteral("SELECT c.id, s.seq, s.started_at, COALESCE(s.best_rank, 0) * 4"
+                               " + CASE WHEN s.suspect_pages > 0 THEN 2 ELSE 0 END + CASE WHEN ") +
+                    ComparableSql(QStringLiteral("s")) +
+                    QStringLiteral(
+                        " THEN 1 ELSE 0 END"
+                        " FROM checks c JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
+                        " AND s.seller = c.seller"
+                        " WHERE s.started_at >= COALESCE((SELECT x.started_at FROM searches x"
+                        " WHERE x.keyword = c.keyword AND x.popular = c.popular AND x.seller = c.seller"
+                        " ORDER BY x.started_at DESC LIMIT 1 OFFSET ?), 0) AND ") +
+                    onlyThese + QStringLiteral(" ORDER BY c.id, s.started_at"),
+                values);
         if (!q)
             return q.failure();
-        const Columns c(*q, {"check_id", "seq", "started_at", "outcome", "suspect_pages", "best_rank", "best_page",
-                             "pages_read", "pages_announced"});
+        std::size_t at = 0;
         while (q->next()) {
-            TrendSearch s;
-            s.seq = q->value(c[1]).toLongLong();
-            s.startedUtc = fromMs(q->value(c[2]));
-            s.end = SearchEndFromStored(q->value(c[3]).toString());
-            s.suspectPages = q->value(c[4]).toInt();
-            if (const QVariant best = q->value(c[5]); !best.isNull())
-                s.best = ShopRank{best.toInt(), q->value(c[6]).toInt()};
-            s.pagesRead = q->value(c[7]).toInt();
-            s.pagesAnnounced = intOrNone(q->value(c[8]));
-            searches[byId[q->value(c[0]).toLongLong()]].push_back(std::move(s));
+            const qint64 check = q->value(0).toLongLong();
+            while (at < overviews.size() && overviews[at].listed.id != check)
+                ++at;
+            if (at == overviews.size())
+                break;
+            const qint64 packed = q->value(3).toLongLong();
+            const int best = int(packed >> 2);
+            overviews[at].recent.push_back({q->value(1).toLongLong(), fromMs(q->value(2)),
+                                            best > 0 ? std::optional<int>(best) : std::nullopt,
+                                            (packed & 2) != 0, (packed & 1) != 0});
         }
     }
 
-    // Their best ever, and the first time it was reached.
+    // Their best ever and the first time it was reached, each found in the index on the best rank.
     {
-        auto q = run(QStringLiteral("SELECT c.id, b.best, (SELECT MIN(z.started_at) FROM searches z"
-                                    " WHERE z.keyword = c.keyword AND z.popular = c.popular AND z.seller = c.seller"
-                                    " AND z.best_rank = b.best) AS reached"
-                                    " FROM checks c JOIN (SELECT y.keyword, y.popular, y.seller, MIN(y.best_rank) AS best"
-                                    " FROM searches y GROUP BY y.keyword, y.popular, y.seller) b"
-                                    " ON b.keyword = c.keyword AND b.popular = c.popular AND b.seller = c.seller"
-                                    " WHERE b.best IS NOT NULL AND ") +
-                         onlyThese,
-                     ids);
+        auto q = run(
+            QStringLiteral("SELECT b.id, b.best, (SELECT MIN(z.started_at) FROM searches z"
+                           " WHERE z.keyword = b.keyword AND z.popular = b.popular AND z.seller = b.seller"
+                           " AND z.best_rank = b.best) AS reached"
+                           " FROM (SELECT c.id, c.keyword, c.popular, c.seller, (SELECT MIN(y.best_rank)"
+                           " FROM searches y WHERE y.keyword = c.keyword AND y.popular = c.popular"
+                           " AND y.seller = c.seller) AS best FROM checks c WHERE ") +
+                onlyThese + QStringLiteral(") b WHERE b.best IS NOT NULL"),
+            ids);
         if (!q)
             return q.failure();
         while (q->next()) {
-            if (q->value(1).isNull())
-                continue;
             CheckOverview &o = overviews[byId[q->value(0).toLongLong()]];
             o.bestEver = q->value(1).toInt();
             o.bestEverUtc = fromMs(q->value(2));
         }
     }
 
-    // The last search of each, and how it moved against the comparable one before it.
+    // How the last search of each moved against the comparable one before it.
     QVariantList latestSeqs;
     std::map<qint64, std::size_t> byLatestSeq;
     for (std::size_t i = 0; i < overviews.size(); ++i) {
         CheckOverview &o = overviews[i];
-        const std::vector<TrendSearch> &mine = searches[i];
-        for (const TrendSearch &s : mine)
-            o.recent.push_back({s.seq, s.startedUtc, s.bestRank(), s.uncertain(), s.comparable()});
-        if (mine.empty())
+        if (o.recent.empty())
             continue;
-        o.latest = mine.back();
-        o.change = ChangesAlong(mine).back();
-        latestSeqs << o.latest->seq;
-        byLatestSeq[o.latest->seq] = i;
+        std::optional<std::optional<int>> baseline;
+        for (const SparkPoint &p : o.recent) {
+            o.change = ChangeBetween(baseline, p.best, p.comparable);
+            if (p.comparable)
+                baseline = p.best;
+        }
+        latestSeqs << o.recent.back().seq;
+        byLatestSeq[o.recent.back().seq] = i;
     }
     // The comparable search before may lie further back than the searches read: asked for on its own.
-    for (std::size_t i = 0; i < overviews.size(); ++i) {
-        CheckOverview &o = overviews[i];
-        const std::vector<TrendSearch> &mine = searches[i];
-        if (!o.latest || int(mine.size()) < recent)
+    for (CheckOverview &o : overviews) {
+        if (o.recent.empty() || int(o.recent.size()) < recent)
             continue;
-        const bool comparableBefore =
-            std::any_of(mine.begin(), mine.end() - 1, [](const TrendSearch &s) { return s.comparable(); });
+        const bool comparableBefore = std::any_of(o.recent.begin(), o.recent.end() - 1,
+                                                  [](const SparkPoint &p) { return p.comparable; });
         if (comparableBefore)
             continue;
-        auto before = run(QStringLiteral("SELECT s.best_rank FROM searches s WHERE s.keyword = ? AND s.popular = ?"
-                                         " AND s.seller = ? AND s.started_at < ? AND ") +
-                              ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1"),
-                          {o.listed.check.keyword(), o.listed.check.popular() ? 1 : 0, o.listed.check.seller(),
-                           mine.front().startedUtc.toMSecsSinceEpoch()});
+        auto before = run(
+            QStringLiteral("SELECT s.best_rank FROM searches s WHERE s.keyword = ? AND s.popular = ?"
+                           " AND s.seller = ? AND s.started_at < ? AND ") +
+                ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1"),
+            {o.listed.check.keyword(), o.listed.check.popular() ? 1 : 0, o.listed.check.seller(),
+             o.recent.front().startedUtc.toMSecsSinceEpoch()});
         if (!before)
             return before.failure();
         if (before->next())
-            o.change = ChangeBetween(std::optional<std::optional<int>>(intOrNone(before->value(0))), o.latest->bestRank(),
-                                     o.latest->comparable());
+            o.change = ChangeBetween(std::optional<std::optional<int>>(intOrNone(before->value(0))),
+                                     o.recent.back().best, o.recent.back().comparable);
     }
-    // What the last searches were, where they ended without an answer, and their machine and ranks.
+    // The last searches whole: how they ended and why without an answer, their machine and ranks.
     if (!latestSeqs.isEmpty()) {
-        auto q = run(QStringLiteral("SELECT seq, problem, machine, seller_ranks FROM searches WHERE seq IN (%1)")
+        auto q = run(QStringLiteral(
+                         "SELECT seq, problem, machine, seller_ranks, started_at, outcome, suspect_pages,"
+                         " best_rank, best_page, pages_read, pages_announced FROM searches WHERE seq IN (%1)")
                          .arg(placeholders(std::size_t(latestSeqs.size()))),
                      latestSeqs);
         if (!q)
@@ -355,9 +360,19 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::op
         while (q->next()) {
             CheckOverview &o = overviews[byLatestSeq[q->value(0).toLongLong()]];
             o.problem = q->value(1).toString();
-            o.latest->machine = q->value(2).toString();
+            TrendSearch s;
+            s.seq = q->value(0).toLongLong();
+            s.machine = q->value(2).toString();
             for (const QString &rank : q->value(3).toString().split(u' ', Qt::SkipEmptyParts))
-                o.latest->ranks.push_back(rank.toInt());
+                s.ranks.push_back(rank.toInt());
+            s.startedUtc = fromMs(q->value(4));
+            s.end = SearchEndFromStored(q->value(5).toString());
+            s.suspectPages = q->value(6).toInt();
+            if (const QVariant best = q->value(7); !best.isNull())
+                s.best = ShopRank{best.toInt(), q->value(8).toInt()};
+            s.pagesRead = q->value(9).toInt();
+            s.pagesAnnounced = intOrNone(q->value(10));
+            o.latest = std::move(s);
         }
     }
 
@@ -367,19 +382,23 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::op
         return shops.failure();
     if (shops->empty())
         return overviews;
-    std::map<qint64, std::pair<std::size_t, std::size_t>> place; // search → (check, position in recent)
+    // Search → (check, position in recent), for one lookup a row.
+    std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> place;
     qint64 firstSeq = std::numeric_limits<qint64>::max();
-    for (std::size_t i = 0; i < overviews.size(); ++i)
+    for (std::size_t i = 0; i < overviews.size(); ++i) {
+        place.reserve(place.size() + overviews[i].recent.size());
         for (std::size_t k = 0; k < overviews[i].recent.size(); ++k) {
-            place[overviews[i].recent[k].seq] = {i, k};
+            place.emplace(overviews[i].recent[k].seq, std::pair{i, k});
             firstSeq = std::min(firstSeq, overviews[i].recent[k].seq);
         }
+    }
     for (const auto &[nick, since] : *shops) {
         // Per check, the shop's line, made when it shows in one of the check's searches.
-        std::map<std::size_t, CheckOverview::Shop> lines;
-        auto rows = run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
-                                       " WHERE nick = ? AND search_seq >= ?"),
-                        {nick, firstSeq});
+        std::vector<CheckOverview::Shop> lines(overviews.size());
+        auto rows =
+            run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
+                               " WHERE nick = ? AND search_seq >= ?"),
+                {nick, firstSeq});
         if (!rows)
             return rows.failure();
         while (rows->next()) {
@@ -401,8 +420,9 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::op
             if (!best || rank < *best)
                 best = rank;
         }
-        for (auto &[check, line] : lines)
-            overviews[check].tracked.push_back(std::move(line));
+        for (std::size_t check = 0; check < lines.size(); ++check)
+            if (!lines[check].best.empty())
+                overviews[check].tracked.push_back(std::move(lines[check]));
     }
     return overviews;
 }

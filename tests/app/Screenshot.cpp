@@ -1,19 +1,24 @@
 // Renders the README's pictures:
 //   build/tests/shoprank_screenshot window docs/window.png   the window after a loopback search
 //   build/tests/shoprank_screenshot trend docs/trend.png     排名走势 over three weeks of searches
+//   build/tests/shoprank_screenshot overview docs/overview.png   我的关键词 over three weeks of a dozen
+//   checks
 
 #include "app/TForm1.h"
 #include "gbk/Gbk.h"
+#include "overview/OverviewWindow.h"
 #include "store/RankStore.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 #include "trend/TrendWindow.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 using namespace shoprank;
 using namespace shoprank::test;
@@ -92,6 +97,114 @@ int trend(const QString &output) {
     return trendWindow.grab().save(output) ? 0 : 1;
 }
 
+// A dozen checks of two shops, twice a day for three weeks: rising, falling, lost, found anew, one whose
+// last search failed and one that met a page it could not read; two competitors tracked, a note or two.
+int overview(const QString &output) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("shoprank.sqlite"));
+    const QString rivals[] = {QStringLiteral("潮流女装旗舰店"), QStringLiteral("小美优选")};
+    struct Row {
+        const char *keyword;
+        const char *seller;
+        bool popular;
+        const char *group;
+        int start;       // rank on the first day; 0: not found
+        int slope;       // places won a day
+        const char *end; // how the last search ends: "", "lost", "failed", "unsure", "new"
+    };
+    const Row rows[] = {
+        {"丁字裤", "小店A", false, "女装店", 60, 3, ""},
+        {"丁字裤", "小店A", true, "女装店", 25, 1, ""},
+        {"蕾丝内裤", "小店A", false, "女装店", 14, -1, ""},
+        {"无痕内裤 女", "小店A", false, "女装店", 80, 2, "new"},
+        {"冰丝内裤", "小店A", false, "女装店", 33, 0, "lost"},
+        {"睡衣 女 夏", "小店A", false, "女装店", 9, 0, "failed"},
+        {"连衣裙 夏季", "小店B", false, "童装店", 120, 4, ""},
+        {"儿童连衣裙", "小店B", true, "童装店", 18, -2, ""},
+        {"女童 凉鞋", "小店B", false, "童装店", 44, 1, "unsure"},
+        {"宝宝 袜子", "小店B", false, "童装店", 6, 0, ""},
+        {"男童 短裤", "小店B", false, "童装店", 0, 0, ""},
+    };
+    {
+        RankStore store = std::move(*RankStore::openSqlite(file));
+        QRandomGenerator random(11);
+        const QDateTime start(QDate(2026, 11, 22), QTime(8, 0));
+        for (const Row &row : rows) {
+            const Check check(Keyword(QString::fromUtf8(row.keyword)), Seller(QString::fromUtf8(row.seller)),
+                              ModeOf(row.popular));
+            (void)store.addCheck(check, QString::fromUtf8(row.group));
+            const QString end = QString::fromUtf8(row.end);
+            for (int search = 0; search < 42; ++search) {
+                const bool last = search == 41;
+                const QDateTime at = start.addDays(search / 2).addSecs(search % 2 ? 11 * 3600 : 0);
+                const int day = search / 2;
+                int mine = row.start == 0
+                               ? 0
+                               : std::max(1, row.start - day * row.slope + int(random.bounded(5)) - 2);
+                if ((end == QStringLiteral("lost") && last) ||
+                    (end == QStringLiteral("new") && search > 30 && !last) ||
+                    (end == QStringLiteral("unsure") && last) || search == 17)
+                    mine = 0;
+                // The competitors stand a little apart from the seller, never on the same row.
+                int first = 15 + (search + int(random.bounded(4))) % 9;
+                int second = 40 - day + int(random.bounded(3));
+                first += first == mine ? 1 : 0;
+                second += second == mine || second == first ? 2 : 0;
+                const auto id = store.beginSearch(check, at.toUTC());
+                const int pages = end == QStringLiteral("failed") && last ? 1 : 3;
+                for (int page = 1; page <= pages; ++page) {
+                    RankedPage p;
+                    p.page = page;
+                    p.pageCount = 3;
+                    p.suspect = end == QStringLiteral("unsure") && last && page == 2;
+                    for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
+                        QString nick = QStringLiteral("别家店铺");
+                        if (rank == mine)
+                            nick = check.seller();
+                        else if (rank == first)
+                            nick = rivals[0];
+                        else if (rank == second)
+                            nick = rivals[1];
+                        p.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
+                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(),
+                                          "19.90", "http://item.taobao.com/item.htm?id=1"});
+                    }
+                    (void)store.recordPage(*id, p);
+                }
+                const bool failed = end == QStringLiteral("failed") && last;
+                (void)store.endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, pages,
+                                      at.toUTC().addSecs(4),
+                                      failed ? QStringLiteral("第 2 页无法获取：连接超时") : QString());
+            }
+        }
+        // Tracked from the start: their rows beyond rank 100 would have been kept too.
+        for (const QString &rival : rivals)
+            (void)store.track(rival);
+        Note note;
+        note.atUtc = QDateTime(QDate(2026, 12, 1), QTime(10, 0)).toUTC();
+        note.scope = Note::Scope::Group;
+        note.group = QStringLiteral("女装店");
+        note.text = QStringLiteral("换主图");
+        (void)store.addNote(note);
+    }
+    FormOptions options;
+    options.historyDir = folder.path();
+    options.messageBox = [](const QString &) {};
+    TForm1 form(options);
+    form.show();
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("btn5")), Qt::LeftButton);
+    OverviewWindow *window = form.overview();
+    if (!window)
+        return 1;
+    window->resize(1180, 560);
+    auto *view = window->findChild<QTreeView *>(QStringLiteral("checks"));
+    // Two competitors shown under the first check; the others folded.
+    view->collapseAll();
+    view->expand(view->model()->index(0, 0));
+    QTest::qWait(300);
+    return window->grab().save(output) ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -104,5 +217,7 @@ int main(int argc, char **argv) {
         return window(output);
     if (what == QStringLiteral("trend"))
         return trend(output);
+    if (what == QStringLiteral("overview"))
+        return overview(output);
     return 2;
 }

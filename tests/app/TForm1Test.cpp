@@ -67,12 +67,13 @@ private slots:
         browser.opened.clear();
     }
 
-    void layoutIsFixedAndEveryControlInPlace() {
+    void layoutStartsClassicAndEveryControlInPlace() {
         FakeMarketplace server;
         auto form = makeForm(server);
+        // The classic size at the first start, and never smaller.
         QCOMPARE(form->size(), QSize(824, 692));
-        QCOMPARE(form->minimumSize(), form->maximumSize());
-        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->minimumSize(), QSize(824, 692));
+        QVERIFY(form->windowFlags() & Qt::WindowMaximizeButtonHint);
         QVERIFY(form->windowFlags() & Qt::WindowMinimizeButtonHint);
 
         const struct {
@@ -121,8 +122,9 @@ private slots:
         QCOMPARE(form->panelText(Panel::Rank), QString());
         QCOMPARE(form->panelText(Panel::Notice), QStringLiteral("ShopRank"));
 
-        // Tab walks the table, then the inputs and buttons in their order, then the history list.
-        const char *order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "lv1"};
+        // Tab walks the table, then the inputs and buttons in their order, then the history list and
+        // 我的关键词.
+        const char *order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "btn5", "lv1"};
         QWidget *at = child<QTableView>(*form, "lv1");
         for (const char *name : order) {
             at = at->nextInFocusChain();
@@ -130,6 +132,19 @@ private slots:
                 at = at->nextInFocusChain();
             QCOMPARE(at->objectName(), QString::fromLatin1(name));
         }
+
+        // Enlarged, the history list and the table take the room; the inputs keep their places.
+        form->resize(1024, 800);
+        const struct {
+            const char *name;
+            QRect geometry;
+        } grown[] = {
+            {"pnl1", {0, 0, 1024, 114}},  {"pnl2", {132, 2, 293, 110}}, {"lst1", {425, 2, 597, 110}},
+            {"lv1", {0, 114, 1024, 650}}, {"pb1", {0, 764, 1024, 17}},  {"stat1", {0, 781, 1024, 19}},
+        };
+        for (const auto &p : grown)
+            QCOMPARE(child<QWidget>(*form, p.name)->geometry(), p.geometry);
+        QCOMPARE(child<QPushButton>(*form, "btn5")->geometry().right(), 1023);
     }
 
     void captionNamesTheProgramAndItsVersion() {

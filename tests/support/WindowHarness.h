@@ -47,13 +47,14 @@ public:
     QString historyPath() const { return folder->filePath(QStringLiteral("history.txt")); }
     QByteArray historyFile() const;
 
-    template <typename W> static W *child(TForm1 &form, const char *name) {
+    // A control of the main window or of a window beside it, by name.
+    template <typename W> static W *child(QWidget &form, const char *name) {
         auto *w = form.findChild<W *>(QString::fromLatin1(name));
         if (!w)
             qFatal("no control %s", name);
         return w;
     }
-    static void click(TForm1 &form, const char *button) {
+    static void click(QWidget &form, const char *button) {
         QTest::mouseClick(child<QPushButton>(form, button), Qt::LeftButton);
     }
     // The search has ended: Query shown and enabled, the mode box enabled.

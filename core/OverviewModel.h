@@ -1,0 +1,125 @@
+#pragma once
+
+#include "core/CheckResult.h"
+#include "store/Overview.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QSortFilterProxyModel>
+
+#include <optional>
+#include <vector>
+
+namespace shoprank {
+
+// How a search kept in the database came out, as the check's result said it when it ended.
+CheckStatus StatusOf(const TrendSearch &search);
+
+// The last search of the check failed or could not tell: 重新查询失败项 runs it again.
+bool NeedsAnotherLook(const CheckOverview &overview);
+
+// The line of counts above the overview.
+struct OverviewCounts {
+    int checks = 0;
+    int up = 0;
+    int down = 0;
+    int lost = 0;
+    int troubled = 0; // failed or could not tell
+};
+OverviewCounts CountsOf(const std::vector<const CheckOverview *> &overviews);
+// 共 20 个关键词 · 上升 3 · 下降 2 · 掉出 1 · 失败/无法确定 1
+QString CountsText(const OverviewCounts &counts);
+
+// A run of the list as it goes: 第 3/20 个：丁字裤 第 2/5 页 (`index` from 0; `page` 0: not asked yet,
+// `total` 0: not known yet).
+QString ListProgressText(int index, int count, const QString &keyword, int page, int total);
+// And as it ended.
+QString ListEndText(int done, int count, bool stopped);
+
+// The checks shown, as a spreadsheet reads them: the list's columns and the overview's figures, a header
+// first, every cell formula-safe.
+QString OverviewCsv(const std::vector<const CheckOverview *> &overviews);
+
+// What a row's sparkline draws: one mark per search, oldest first.
+struct Sparkline {
+    struct Mark {
+        std::optional<int> rank; // none: not found there, a gap
+        bool uncertain = false;  // a page of that search could not be read right: a hollow mark
+    };
+    std::vector<Mark> marks;
+};
+
+// Every listed check at a glance, one row each, with the tracked shops as rows under it. Every text, sort
+// key, tooltip and tone is decided here; a window only draws them.
+class OverviewModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    enum Column { Keyword, Seller, Mode, Group, Latest, Change, BestEver, LastChecked, Recent, ColumnCount };
+    enum Role {
+        SortRole = Qt::UserRole + 1, // numbers for ranks, times and changes; "not found" after every rank
+        SparkRole,                   // a Sparkline, in the Recent column
+        CheckIdRole,                 // the listed check's number, on its row and the rows under it
+        ToneRole,                    // a Tone: how the cell reads at a glance
+    };
+    enum class Tone { Plain, Good, Bad, Warning };
+
+    explicit OverviewModel(QObject *parent = nullptr);
+
+    // Replaces every row; the notes are the seller's, for the sparklines' tooltips.
+    void setOverviews(std::vector<CheckOverview> overviews, std::vector<Note> notes = {});
+    // Replaces the row of the same check, or adds it.
+    void update(const CheckOverview &overview);
+    // The check being searched now shows so; none: no check is.
+    void setRunning(std::optional<qint64> id);
+
+    const std::vector<CheckOverview> &overviews() const { return m_rows; }
+    // The check of a row or of a row under it; null for no row.
+    const CheckOverview *overviewAt(const QModelIndex &index) const;
+    QModelIndex indexOf(qint64 id, int column = 0) const;
+
+    QModelIndex index(int row, int column, const QModelIndex &parent = {}) const override;
+    QModelIndex parent(const QModelIndex &child) const override;
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    QVariant checkData(const CheckOverview &o, int column, int role) const;
+    QVariant shopData(const CheckOverview &o, const CheckOverview::Shop &shop, int column, int role) const;
+    QString notesTip(const CheckOverview &o) const;
+    void reindex();
+
+    std::vector<CheckOverview> m_rows;
+    std::vector<Note> m_notes;
+    QHash<qint64, int> m_rowOf;
+    std::optional<qint64> m_running;
+};
+
+// The rows shown: those of one group (or all), whose keyword, nick or group holds a text; sorted by any
+// column with the model's sort keys.
+class OverviewFilter : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    explicit OverviewFilter(QObject *parent = nullptr);
+
+    void setText(const QString &text);
+    // None: every group; empty: the checks without a group.
+    void setGroup(const std::optional<QString> &group);
+
+    // The checks shown, in the order shown.
+    std::vector<const CheckOverview *> shown() const;
+    OverviewCounts counts() const { return CountsOf(shown()); }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+
+private:
+    QString m_text;
+    std::optional<QString> m_group;
+};
+
+} // namespace shoprank
+
+Q_DECLARE_METATYPE(shoprank::Sparkline)
+Q_DECLARE_METATYPE(shoprank::OverviewModel::Tone)

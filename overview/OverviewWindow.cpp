@@ -1,0 +1,577 @@
+#include "overview/OverviewWindow.h"
+
+#include "base/SafeSave.h"
+#include "core/ChangeWords.h"
+#include "core/CheckFile.h"
+#include "core/CheckListRun.h"
+#include "core/Tracker.h"
+#include "gui/WindowFont.h"
+#include "overview/OverviewDelegate.h"
+#include "trend/OpenTrend.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace shoprank {
+
+namespace {
+
+const QString kWindowName = QStringLiteral("overview");
+constexpr int kRecent = 30;
+
+template <typename W> W *named(W *widget, const char *name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QString checkName(const Check &check) {
+    return QStringLiteral("“%1”（%2，%3）").arg(check.keyword(), ModeText(check.mode()), check.seller());
+}
+
+} // namespace
+
+OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_tracker(tracker), m_options(std::move(options)),
+      m_state(tracker.files().windows) {
+    setObjectName(QStringLiteral("overviewWindow"));
+    setWindowTitle(QStringLiteral("我的关键词"));
+    UseWindowLanguage();
+    setFont(WindowFont());
+    m_rows.setSourceModel(&m_model);
+    buildControls();
+    if (const QByteArray kept = m_state.geometry(kWindowName); kept.isEmpty() || !restoreGeometry(kept))
+        resize(1060, 640);
+    connectRun();
+    reload();
+    showRunning(m_tracker.checkListRun().running());
+}
+
+OverviewWindow::~OverviewWindow() = default;
+
+void OverviewWindow::buildControls() {
+    m_runAll = named(new QPushButton(QStringLiteral("全部查询"), this), "runAll");
+    m_runTroubled = named(new QPushButton(QStringLiteral("重新查询失败项"), this), "runTroubled");
+    m_runTroubled->setToolTip(QStringLiteral("再查一次上次失败或无法确定的关键词"));
+    m_stop = named(new QPushButton(QStringLiteral("停止"), this), "stopRun");
+    auto *import = named(new QPushButton(QStringLiteral("导入…"), this), "importList");
+    import->setToolTip(
+        QStringLiteral("读入关键词列表文件：每行 关键字<Tab>用户名，人气宝贝再加 <Tab>popular"));
+    auto *exportButton = named(new QPushButton(QStringLiteral("导出…"), this), "exportList");
+    exportButton->setToolTip(QStringLiteral("把显示的关键词存为列表文件，或存为 CSV（Excel、WPS）"));
+    connect(m_runAll, &QPushButton::clicked, this, &OverviewWindow::runChecks);
+    connect(m_runTroubled, &QPushButton::clicked, this, &OverviewWindow::runTroubled);
+    connect(m_stop, &QPushButton::clicked, this, &OverviewWindow::stopRun);
+    connect(import, &QPushButton::clicked, this, &OverviewWindow::importList);
+    connect(exportButton, &QPushButton::clicked, this, &OverviewWindow::exportList);
+
+    m_counts = named(new QLabel(this), "counts");
+    m_groupFilter = named(new QComboBox(this), "groupFilter");
+    m_groupFilter->setMinimumContentsLength(8);
+    m_groupFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_groupFilter, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant group = m_groupFilter->currentData();
+        m_rows.setGroup(group.isValid() ? std::optional<QString>(group.toString()) : std::nullopt);
+        showCounts();
+    });
+    m_textFilter = named(new QLineEdit(this), "textFilter");
+    m_textFilter->setPlaceholderText(QStringLiteral("关键字、用户名或分组"));
+    m_textFilter->setClearButtonEnabled(true);
+    connect(m_textFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_rows.setText(text);
+        showCounts();
+    });
+
+    m_view = named(new QTreeView(this), "checks");
+    m_view->setModel(&m_rows);
+    m_view->setItemDelegate(new OverviewDelegate(m_view));
+    m_view->setUniformRowHeights(true);
+    m_view->setAlternatingRowColors(true);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setExpandsOnDoubleClick(false);
+    m_view->setAllColumnsShowFocus(true);
+    // The list's own order until a column is clicked.
+    m_view->header()->setSortIndicator(-1, Qt::AscendingOrder);
+    m_view->setSortingEnabled(true);
+    m_view->header()->setSectionsMovable(false);
+    m_view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The keyword takes what room there is; the sparkline has room for every search it draws.
+    const int widths[OverviewModel::ColumnCount] = {
+        150, 110, 70, 80, 80, 60, 130, 120, OverviewDelegate::kSparkWidth};
+    for (int c = 0; c < OverviewModel::ColumnCount; ++c)
+        m_view->setColumnWidth(c, widths[c]);
+    m_view->header()->setStretchLastSection(false);
+    m_view->header()->setSectionResizeMode(OverviewModel::Keyword, QHeaderView::Stretch);
+    connect(m_view, &QTreeView::doubleClicked, this, &OverviewWindow::openTrend);
+    connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &OverviewWindow::selectionChanged);
+    auto *menu = named(new QMenu(m_view), "checksMenu");
+    menu->addAction(QStringLiteral("排名走势"), this, [this] { openTrend(m_view->currentIndex()); })
+        ->setObjectName(QStringLiteral("menuTrend"));
+    menu->addAction(QStringLiteral("查询所选"), this, &OverviewWindow::runChecks)
+        ->setObjectName(QStringLiteral("menuRun"));
+    menu->addAction(QStringLiteral("从列表中删除"), this, &OverviewWindow::removeChecks)
+        ->setObjectName(QStringLiteral("menuRemove"));
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this, menu](const QPoint &at) { menu->popup(m_view->viewport()->mapToGlobal(at)); });
+    auto *removeKey = new QAction(m_view);
+    removeKey->setShortcut(QKeySequence::Delete);
+    removeKey->setShortcutContext(Qt::WidgetShortcut);
+    connect(removeKey, &QAction::triggered, this, &OverviewWindow::removeChecks);
+    m_view->addAction(removeKey);
+
+    m_progress = named(new QLabel(this), "progress");
+
+    m_keyword = named(new QLineEdit(this), "keyword");
+    m_nick = named(new QLineEdit(this), "nick");
+    m_popular = named(new QCheckBox(QStringLiteral("人气宝贝"), this), "popular");
+    m_group = named(new QComboBox(this), "group");
+    m_group->setEditable(true);
+    m_group->setMinimumContentsLength(8);
+    m_group->setInsertPolicy(QComboBox::NoInsert);
+    auto *add = named(new QPushButton(QStringLiteral("添加"), this), "addCheck");
+    m_save = named(new QPushButton(QStringLiteral("修改"), this), "saveCheck");
+    m_save->setToolTip(QStringLiteral("把上面的内容存到选中的关键词"));
+    m_remove = named(new QPushButton(QStringLiteral("删除"), this), "removeChecks");
+    connect(add, &QPushButton::clicked, this, &OverviewWindow::addCheck);
+    connect(m_save, &QPushButton::clicked, this, &OverviewWindow::saveCheck);
+    connect(m_remove, &QPushButton::clicked, this, &OverviewWindow::removeChecks);
+    for (QLineEdit *box : {m_keyword, m_nick})
+        connect(box, &QLineEdit::returnPressed, this, &OverviewWindow::addCheck);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_runAll);
+    top->addWidget(m_runTroubled);
+    top->addWidget(m_stop);
+    top->addSpacing(12);
+    top->addWidget(m_progress, 1);
+    top->addWidget(import);
+    top->addWidget(exportButton);
+    auto *filters = new QHBoxLayout;
+    filters->addWidget(m_counts, 1);
+    filters->addWidget(new QLabel(QStringLiteral("分组："), this));
+    filters->addWidget(m_groupFilter);
+    filters->addWidget(new QLabel(QStringLiteral("筛选："), this));
+    filters->addWidget(m_textFilter);
+    auto *edit = new QHBoxLayout;
+    edit->addWidget(new QLabel(QStringLiteral("关键字："), this));
+    edit->addWidget(m_keyword, 2);
+    edit->addWidget(new QLabel(QStringLiteral("用户名："), this));
+    edit->addWidget(m_nick, 1);
+    edit->addWidget(m_popular);
+    edit->addWidget(new QLabel(QStringLiteral("分组："), this));
+    edit->addWidget(m_group, 1);
+    edit->addWidget(add);
+    edit->addWidget(m_save);
+    edit->addWidget(m_remove);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addLayout(filters);
+    layout->addWidget(m_view, 1);
+    layout->addLayout(edit);
+    selectionChanged();
+}
+
+void OverviewWindow::connectRun() {
+    CheckListRun &run = m_tracker.checkListRun();
+    connect(&run, &CheckListRun::checkStarted, this, [this](int index, int count, const ListedCheck &check) {
+        m_runIndex = index;
+        m_runCount = count;
+        m_runKeyword = check.check.keyword();
+        m_model.setRunning(check.id);
+        m_progress->setText(ListProgressText(index, count, m_runKeyword, 0, 0));
+        showRunning(true);
+    });
+    connect(&run, &CheckListRun::fetching, this, [this](int index, int page, int total) {
+        m_progress->setText(ListProgressText(index, m_runCount, m_runKeyword, page, total));
+    });
+    connect(&run, &CheckListRun::checkFinished, this,
+            [this](int, const ListedCheck &check, const CheckResult &) {
+                m_model.setRunning(std::nullopt);
+                refreshRow(check.id);
+            });
+    // What the history or the database could not keep is said once a run.
+    connect(&run, &CheckListRun::warning, this, [this](const QString &text) {
+        if (!m_runWarned) {
+            m_runWarned = true;
+            message(text);
+        }
+    });
+    connect(&run, &CheckListRun::finished, this, &OverviewWindow::runEnded);
+}
+
+RankStore *OverviewWindow::reader() {
+    if (m_reader)
+        return &*m_reader;
+    // Made and brought up to date by the tracker first.
+    RankStore *store = m_tracker.store();
+    if (!store)
+        return nullptr;
+    // A connection of its own for reading, with SQLite's defaults: the file is read through a small page
+    // cache instead of being mapped into memory, so a database of years costs the window little.
+    Result<RankStore> opened = m_tracker.readStore();
+    if (!opened)
+        return store;
+    m_reader.emplace(std::move(*opened));
+    return &*m_reader;
+}
+
+void OverviewWindow::reload() {
+    RankStore *store = reader();
+    if (!store) {
+        m_storeProblem =
+            QStringLiteral("排名数据库 \"%1\" 不可用：%2")
+                .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem());
+        m_model.setOverviews({});
+        showCounts();
+        return;
+    }
+    Result<std::vector<CheckOverview>> overviews = store->overview(kRecent);
+    if (!overviews) {
+        m_storeProblem = QStringLiteral("无法读取关键词列表：%1").arg(overviews.reason());
+        showCounts();
+        return;
+    }
+    m_storeProblem.clear();
+    m_model.setOverviews(std::move(*overviews), store->notes().valueOr({}));
+    m_view->expandAll();
+    refreshGroups();
+    showCounts();
+}
+
+void OverviewWindow::refreshRow(qint64 id) {
+    // The row as the database now has it: this search, its change, its place in the sparkline.
+    if (RankStore *store = reader())
+        if (auto one = store->overview(kRecent, std::vector<qint64>{id}); one && !one->empty()) {
+            m_model.update(one->front());
+            m_view->expand(m_rows.mapFromSource(m_model.indexOf(id)));
+        }
+    showCounts();
+}
+
+void OverviewWindow::searched(const Check &check) {
+    for (const CheckOverview &o : m_model.overviews())
+        if (o.listed.check == check) {
+            refreshRow(o.listed.id);
+            return;
+        }
+}
+
+void OverviewWindow::showCounts() {
+    m_counts->setText(m_storeProblem.isEmpty() ? CountsText(m_rows.counts()) : m_storeProblem);
+}
+
+void OverviewWindow::refreshGroups() {
+    std::set<QString> names;
+    bool ungrouped = false;
+    for (const CheckOverview &o : m_model.overviews()) {
+        if (o.listed.group.isEmpty())
+            ungrouped = true;
+        else
+            names.insert(o.listed.group);
+    }
+    const QVariant shown = m_groupFilter->currentData();
+    const QString typed = m_group->currentText();
+    const QSignalBlocker quiet(m_groupFilter);
+    m_groupFilter->clear();
+    m_group->clear();
+    m_groupFilter->addItem(QStringLiteral("全部"));
+    m_group->addItem(QString());
+    for (const QString &name : names) {
+        m_groupFilter->addItem(name, name);
+        m_group->addItem(name);
+    }
+    if (ungrouped)
+        m_groupFilter->addItem(QStringLiteral("未分组"), QStringLiteral(""));
+    const int at = shown.isValid() ? m_groupFilter->findData(shown) : 0;
+    m_groupFilter->setCurrentIndex(std::max(at, 0));
+    if (at < 0)
+        m_rows.setGroup(std::nullopt);
+    m_group->setCurrentText(typed);
+}
+
+void OverviewWindow::selectionChanged() {
+    const std::size_t selected = selectedChecks().size();
+    m_runAll->setText(selected > 0 ? QStringLiteral("查询所选（%1）").arg(selected)
+                                   : QStringLiteral("全部查询"));
+    m_save->setEnabled(selected == 1);
+    m_remove->setEnabled(selected > 0);
+    // The check selected in the boxes, to be changed and saved, or taken as the start of a new one.
+    if (selected == 1) {
+        const ListedCheck one = selectedChecks().front();
+        m_keyword->setText(one.check.keyword());
+        m_nick->setText(one.check.seller());
+        m_popular->setChecked(one.check.popular());
+        m_group->setCurrentText(one.group);
+    }
+}
+
+std::vector<ListedCheck> OverviewWindow::selectedChecks() const {
+    std::vector<ListedCheck> checks;
+    std::set<qint64> seen;
+    for (const QModelIndex &row : m_view->selectionModel()->selectedRows()) {
+        const QModelIndex source = m_rows.mapToSource(row);
+        // A tracked shop's row stands for nothing to run or change.
+        if (source.parent().isValid())
+            continue;
+        if (const CheckOverview *o = m_model.overviewAt(source); o && seen.insert(o->listed.id).second)
+            checks.push_back(o->listed);
+    }
+    // In the order shown.
+    std::vector<ListedCheck> ordered;
+    for (const CheckOverview *o : m_rows.shown())
+        if (seen.count(o->listed.id) > 0)
+            ordered.push_back(o->listed);
+    return ordered;
+}
+
+void OverviewWindow::runChecks() {
+    std::vector<ListedCheck> checks = selectedChecks();
+    if (checks.empty())
+        for (const CheckOverview *o : m_rows.shown())
+            checks.push_back(o->listed);
+    m_runWarned = false;
+    if (Done started = m_tracker.checkListRun().start(std::move(checks)); !started)
+        message(started.reason());
+}
+
+void OverviewWindow::runTroubled() {
+    std::vector<ListedCheck> checks;
+    for (const CheckOverview *o : m_rows.shown())
+        if (NeedsAnotherLook(*o))
+            checks.push_back(o->listed);
+    if (checks.empty()) {
+        message(QStringLiteral("没有失败或无法确定的关键词。"));
+        return;
+    }
+    m_runWarned = false;
+    if (Done started = m_tracker.checkListRun().start(std::move(checks)); !started)
+        message(started.reason());
+}
+
+void OverviewWindow::stopRun() {
+    m_tracker.checkListRun().stop();
+}
+
+void OverviewWindow::runEnded(bool stopped) {
+    const CheckListRun &run = m_tracker.checkListRun();
+    m_model.setRunning(std::nullopt);
+    m_progress->setText(ListEndText(int(run.results().size()), int(run.checks().size()), stopped));
+    showRunning(false);
+}
+
+void OverviewWindow::showRunning(bool running) {
+    m_runAll->setEnabled(!running);
+    m_runTroubled->setEnabled(!running);
+    m_stop->setEnabled(running);
+}
+
+std::optional<Check> OverviewWindow::checkInBoxes() {
+    const Check check(Keyword(m_keyword->text().trimmed()), Seller(m_nick->text().trimmed()),
+                      ModeOf(m_popular->isChecked()));
+    if (Done valid = CheckProblem(check); !valid) {
+        message(QStringLiteral("无法保存这个关键词：%1。").arg(valid.reason()));
+        return std::nullopt;
+    }
+    return check;
+}
+
+const CheckOverview *OverviewWindow::listed(const Check &check) const {
+    for (const CheckOverview &o : m_model.overviews())
+        if (o.listed.check == check)
+            return &o;
+    return nullptr;
+}
+
+void OverviewWindow::select(qint64 id) {
+    const QModelIndex row = m_rows.mapFromSource(m_model.indexOf(id));
+    if (!row.isValid())
+        return;
+    m_view->selectionModel()->select(row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->setCurrentIndex(row);
+    m_view->scrollTo(row);
+}
+
+void OverviewWindow::addCheck() {
+    const std::optional<Check> check = checkInBoxes();
+    if (!check)
+        return;
+    if (const CheckOverview *there = listed(*check)) {
+        message(QStringLiteral("%1 已在列表中。").arg(checkName(*check)));
+        select(there->listed.id);
+        return;
+    }
+    RankStore *store = m_tracker.store();
+    if (!store) {
+        message(m_storeProblem);
+        return;
+    }
+    const Result<qint64> id = store->addCheck(*check, m_group->currentText().trimmed());
+    if (!id) {
+        message(QStringLiteral("无法添加 %1：%2").arg(checkName(*check), id.reason()));
+        return;
+    }
+    reload();
+    select(*id);
+}
+
+void OverviewWindow::saveCheck() {
+    const std::vector<ListedCheck> selected = selectedChecks();
+    if (selected.size() != 1)
+        return;
+    const std::optional<Check> check = checkInBoxes();
+    if (!check)
+        return;
+    if (const CheckOverview *there = listed(*check); there && there->listed.id != selected.front().id) {
+        message(QStringLiteral("%1 已在列表中。").arg(checkName(*check)));
+        return;
+    }
+    RankStore *store = m_tracker.store();
+    if (!store) {
+        message(m_storeProblem);
+        return;
+    }
+    if (Done saved = store->updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
+        !saved) {
+        message(QStringLiteral("无法保存 %1：%2").arg(checkName(*check), saved.reason()));
+        return;
+    }
+    reload();
+    select(selected.front().id);
+}
+
+void OverviewWindow::removeChecks() {
+    const std::vector<ListedCheck> selected = selectedChecks();
+    if (selected.empty())
+        return;
+    const QString what = selected.size() == 1 ? checkName(selected.front().check)
+                                              : QStringLiteral("这 %1 个关键词").arg(selected.size());
+    if (!ask(QStringLiteral("从“我的关键词”中删除%1？\n已保存的查询记录不会删除。").arg(what)))
+        return;
+    RankStore *store = m_tracker.store();
+    if (!store)
+        return;
+    for (const ListedCheck &check : selected)
+        if (Done removed = store->removeCheck(check.id); !removed) {
+            message(QStringLiteral("无法删除 %1：%2").arg(checkName(check.check), removed.reason()));
+            break;
+        }
+    reload();
+}
+
+void OverviewWindow::importList() {
+    const QString filter = QStringLiteral("关键词列表 (*.txt *.tsv);;所有文件 (*)");
+    const QString path =
+        m_options.openFileName
+            ? m_options.openFileName(QStringLiteral("导入关键词列表"), filter)
+            : QFileDialog::getOpenFileName(this, QStringLiteral("导入关键词列表"), QDir::homePath(), filter);
+    if (path.isEmpty())
+        return;
+    const Result<std::vector<Check>> read = ReadCheckFileAt(path);
+    if (!read) {
+        message(QStringLiteral("无法导入：%1").arg(read.reason()));
+        return;
+    }
+    RankStore *store = m_tracker.store();
+    if (!store) {
+        message(m_storeProblem);
+        return;
+    }
+    // Into the group shown, when one is.
+    const QVariant group = m_groupFilter->currentData();
+    const Result<int> added = store->addChecks(*read, group.isValid() ? group.toString() : QString());
+    if (!added) {
+        message(QStringLiteral("无法导入 \"%1\"：%2").arg(QDir::toNativeSeparators(path), added.reason()));
+        return;
+    }
+    reload();
+    m_progress->setText(QStringLiteral("从 %1 读入 %2 个关键词，新增 %3 个")
+                            .arg(QDir::toNativeSeparators(path))
+                            .arg(read->size())
+                            .arg(*added));
+}
+
+void OverviewWindow::exportList() {
+    const QString path =
+        m_options.saveFileName
+            ? m_options.saveFileName(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
+                                     QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"))
+            : QFileDialog::getSaveFileName(this, QStringLiteral("导出关键词列表"),
+                                           QDir::home().filePath(QStringLiteral("我的关键词.txt")),
+                                           QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
+    if (path.isEmpty())
+        return;
+    const std::vector<const CheckOverview *> shown = m_rows.shown();
+    QByteArray bytes;
+    if (path.endsWith(QStringLiteral(".csv"), Qt::CaseInsensitive)) {
+        // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
+        bytes = QByteArray("\xEF\xBB\xBF") + OverviewCsv(shown).toUtf8();
+    } else {
+        std::vector<Check> checks;
+        checks.reserve(shown.size());
+        for (const CheckOverview *o : shown)
+            checks.push_back(o->listed.check);
+        bytes = CheckFileText(checks).toUtf8();
+    }
+    if (Done saved = SaveWhole(path, bytes); !saved) {
+        message(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
+        return;
+    }
+    m_progress->setText(
+        QStringLiteral("已把 %1 个关键词导出到 %2").arg(shown.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+void OverviewWindow::openTrend(const QModelIndex &index) {
+    const CheckOverview *o = m_model.overviewAt(m_rows.mapToSource(index));
+    if (!o)
+        return;
+    TrendWindowOptions options;
+    options.messageBox = m_options.messageBox;
+    options.saveFileName = m_options.saveFileName;
+    delete m_trend;
+    Result<TrendWindow *> opened = OpenTrend(m_tracker, o->listed.check, std::move(options), this);
+    if (!opened) {
+        message(opened.reason());
+        return;
+    }
+    m_trend = *opened;
+}
+
+void OverviewWindow::closeEvent(QCloseEvent *event) {
+    (void)m_state.setGeometry(kWindowName, saveGeometry());
+    QWidget::closeEvent(event);
+}
+
+void OverviewWindow::message(const QString &text) {
+    if (m_options.messageBox) {
+        m_options.messageBox(text);
+        return;
+    }
+    QMessageBox::warning(this, QStringLiteral("我的关键词"), text);
+}
+
+bool OverviewWindow::ask(const QString &question) {
+    if (m_options.confirm)
+        return m_options.confirm(question);
+    return QMessageBox::question(this, QStringLiteral("我的关键词"), question) == QMessageBox::Yes;
+}
+
+} // namespace shoprank

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "core/OverviewModel.h"
+#include "core/WindowState.h"
+#include "trend/TrendWindow.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTreeView;
+
+namespace shoprank {
+
+class Tracker;
+
+// What a test may change; the program uses the defaults.
+struct OverviewWindowOptions {
+    // Shows a message; empty means a message box.
+    std::function<void(const QString &)> messageBox;
+    // Asks a yes-or-no question; empty means a message box.
+    std::function<bool(const QString &)> confirm;
+    // Asks which file to read (caption, filter) or where to save (caption, suggested name, filter); empty
+    // means the desktop's file dialog. An empty answer cancels.
+    std::function<QString(const QString &, const QString &)> openFileName;
+    std::function<QString(const QString &, const QString &, const QString &)> saveFileName;
+};
+
+// 我的关键词: every check of the list at a glance — its last rank, how it moved, its best, its recent
+// searches as a sparkline, the tracked shops under it — kept, edited, imported and exported here, and run
+// all at once (全部查询) through the tracker's list run, which the main window's search never runs beside.
+class OverviewWindow : public QWidget {
+    Q_OBJECT
+public:
+    OverviewWindow(Tracker &tracker, OverviewWindowOptions options = {}, QWidget *parent = nullptr);
+    ~OverviewWindow() override;
+
+    OverviewModel &model() { return m_model; }
+    OverviewFilter &rows() { return m_rows; }
+    QTreeView *view() const { return m_view; }
+    TrendWindow *trend() const { return m_trend; }
+
+    // Reads the whole overview again from the rank database.
+    void reload();
+    // A search of `check` has ended elsewhere (the main window): its row, if it is listed, shows it.
+    void searched(const Check &check);
+
+    // 全部查询: the selected checks, or every check shown; 重新查询失败项: those shown whose last search
+    // failed or could not tell.
+    void runChecks();
+    void runTroubled();
+    void stopRun();
+
+    // The check in the boxes below the table: added, saved over the selected one; the selected removed.
+    void addCheck();
+    void saveCheck();
+    void removeChecks();
+    // A list file (keyword TAB nick [TAB popular]) read into the list; the rows shown written as such a file
+    // or, for a name ending in .csv, as CSV for a spreadsheet.
+    void importList();
+    void exportList();
+
+    // 排名走势 of the check on this row.
+    void openTrend(const QModelIndex &index);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildControls();
+    void connectRun();
+    void showCounts();
+    void refreshRow(qint64 id);
+    void refreshGroups();
+    void runEnded(bool stopped);
+    void showRunning(bool running);
+    void selectionChanged();
+    std::vector<ListedCheck> selectedChecks() const;
+    std::optional<Check> checkInBoxes();
+    const CheckOverview *listed(const Check &check) const;
+    void select(qint64 id);
+    void message(const QString &text);
+    bool ask(const QString &question);
+    RankStore *reader();
+
+    Tracker &m_tracker;
+    OverviewWindowOptions m_options;
+    WindowState m_state;
+    OverviewModel m_model;
+    OverviewFilter m_rows;
+    QString m_storeProblem;
+    std::optional<RankStore> m_reader;
+    // The run as it goes: its count and the keyword of the check running.
+    int m_runCount = 0;
+    int m_runIndex = 0;
+    QString m_runKeyword;
+    bool m_runWarned = false;
+
+    QPushButton *m_runAll = nullptr;
+    QPushButton *m_runTroubled = nullptr;
+    QPushButton *m_stop = nullptr;
+    QLabel *m_counts = nullptr;
+    QComboBox *m_groupFilter = nullptr;
+    QLineEdit *m_textFilter = nullptr;
+    QTreeView *m_view = nullptr;
+    QLabel *m_progress = nullptr;
+    QLineEdit *m_keyword = nullptr;
+    QLineEdit *m_nick = nullptr;
+    QCheckBox *m_popular = nullptr;
+    QComboBox *m_group = nullptr;
+    QPushButton *m_save = nullptr;
+    QPushButton *m_remove = nullptr;
+    QPointer<TrendWindow> m_trend;
+};
+
+} // namespace shoprank
