@@ -131,8 +131,7 @@ private slots:
         child<QCheckBox>(dialog, "enabled")->setChecked(true);
         child<QRadioButton>(dialog, "daily")->setChecked(true);
         QLineEdit *times = child<QLineEdit>(dialog, "times");
-        times->clear();
-        QTest::keyClicks(times, u"20:30，8:00"_s);
+        times->setText(u"20:30，8:00"_s); // as a Chinese input method types it
         auto *group = child<QComboBox>(dialog, "group");
         group->setCurrentIndex(group->findData(u"女装"_s));
         child<QCheckBox>(dialog, "whenClosed")->setChecked(true);
