@@ -280,7 +280,7 @@ void AlertsDialog::channelsSaid(const QString &text, bool bad) {
     m_channelsStatus->setText(bad ? red(text) : text.toHtmlEscaped());
 }
 
-bool AlertsDialog::runEditor(ChannelSetting channel) {
+bool AlertsDialog::runEditor(const ChannelSetting &channel) {
     ChannelDialog editor(channel, m_groups, m_alerts.dispatcher(), this);
     const bool accepted =
         m_options.editChannel ? m_options.editChannel(editor) : editor.exec() == QDialog::Accepted;

@@ -61,7 +61,7 @@ private:
     AlertRules rulesOfFields() const;
     void keepScope();
     void listChannels();
-    bool runEditor(ChannelSetting channel);
+    bool runEditor(const ChannelSetting &channel);
     bool keepChannels(const QString &done);
     void channelsSaid(const QString &text, bool bad);
 

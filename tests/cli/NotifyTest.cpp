@@ -94,7 +94,7 @@ protected:
         script({HttpsReply::json(test::Ok())});
     }
 
-    CliRun batch(QStringList more = {}) const {
+    CliRun batch(const QStringList &more = {}) const {
         return cli.run(QStringList{u"batch"_s, u"--host"_s, QString::fromStdString(market.host())} + more);
     }
 
