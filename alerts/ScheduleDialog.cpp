@@ -163,7 +163,7 @@ void ScheduleDialog::fieldsChanged() {
         return;
     }
     if (!on) {
-        m_words->setText(u"定时查询已关闭：只在你点“查询”时查询。"_s);
+        m_words->setText(u"定时查询已关闭。"_s);
         return;
     }
     const QDateTime next = NextRun(*schedule, m_scheduler.now());
