@@ -84,12 +84,16 @@ QString CliUsage(Command command) {
             "could\n"
             "                    not be told or failed; nothing at all when none did\n"
             "  --threshold N     how many places count as a move (default 1)\n"
+            "  --notify          after the run, one message of what moved to the alert channels set up in\n"
+            "                    the window (提醒设置), by its rules; what cannot be sent waits for the\n"
+            "                    next run\n"
+            "  --notify desktop  the same as a desktop notification\n"
             "  --host, --pages, --history, --db, --central, --bom: as for a single check\n"
             "\n"
             "Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still "
             "ran),\n"
             "4 some seller not found where a page could not be read right; 2 bad arguments or a malformed\n"
-            "line; 130 or 143 when interrupted.\n");
+            "line; 130 or 143 when interrupted. A message that could not be sent does not change it.\n");
     case Command::Trend:
         return QCoreApplication::translate(
             "CliOptions",
@@ -164,6 +168,24 @@ QString CliUsage(Command command) {
 
 namespace {
 
+// "--notify desktop" as one word, "--notify=desktop"; a bare "--notify" as "--notify=channels": the
+// parser knows no option whose value may be left out.
+QStringList notifyAsOneWord(QStringList args) {
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QStringLiteral("--"))
+            break;
+        if (args[i] != QStringLiteral("--notify"))
+            continue;
+        if (i + 1 < args.size() && args[i + 1] == QStringLiteral("desktop")) {
+            args[i] = QStringLiteral("--notify=desktop");
+            args.removeAt(i + 1);
+        } else {
+            args[i] = QStringLiteral("--notify=channels");
+        }
+    }
+    return args;
+}
+
 std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     CliOptions options;
     QStringList args = arguments;
@@ -173,6 +195,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             args.removeFirst();
         }
     const Command command = options.command;
+    if (command == Command::Batch)
+        args = notifyAsOneWord(args);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -194,6 +218,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption threshold = option("threshold", "N");
     const QCommandLineOption since = option("since", "YYYY-MM-DD");
     const QCommandLineOption group = option("group", "G");
+    const QCommandLineOption notify = option("notify", "TO");
 
     parser.addOption(help);
     parser.addOption(version);
@@ -202,8 +227,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, popular, host, pages, format, bom, history, db, central});
         break;
     case Command::Batch:
-        parser.addOptions(
-            {host, pages, format, bom, rows, history, db, central, shard, changesOnly, threshold, group});
+        parser.addOptions({host, pages, format, bom, rows, history, db, central, shard, changesOnly,
+                           threshold, group, notify});
         break;
     case Command::Checks:
         parser.addOptions({seller, popular, group, format, bom, history, db});
@@ -310,8 +335,21 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     }
     if (given(group)) {
         options.group = parser.value(group).trimmed();
+        // A batch's "--group=" with nothing after it is a slip, not a wish for the checks without a group.
+        if (command == Command::Batch && options.group->isEmpty())
+            return QCoreApplication::translate("CliOptions", "--group needs the name of a group");
         if (HasControlCharacter(*options.group))
             return QCoreApplication::translate("CliOptions", "the group holds a control character");
+    }
+    if (given(notify)) {
+        const QString value = parser.value(notify);
+        if (value == QStringLiteral("channels"))
+            options.notify = NotifyTarget::Channels;
+        else if (value == QStringLiteral("desktop"))
+            options.notify = NotifyTarget::Desktop;
+        else
+            return QCoreApplication::translate("CliOptions", "--notify takes nothing, or desktop; not \"%1\"")
+                .arg(value);
     }
     if (given(seller)) {
         options.seller = parser.value(seller);

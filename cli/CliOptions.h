@@ -28,6 +28,13 @@ enum class Command {
 // What shoprank-cli checks does.
 enum class ChecksAction { List, Add, Remove, Import, Export };
 
+// Where batch --notify sends the alerts of its run.
+enum class NotifyTarget {
+    None,
+    Channels, // the channels set up in the window, with its rules
+    Desktop,  // a desktop notification only
+};
+
 // Every K-th of N checks (K from 1): one slice of a long list, for one cron slot or machine.
 struct Shard {
     int k = 1;
@@ -64,6 +71,7 @@ struct CliOptions {
     std::optional<Shard> shard;
     bool changesOnly = false;
     int threshold = 1;
+    NotifyTarget notify = NotifyTarget::None;
 
     // trend, changes.
     std::optional<QDate> since;

@@ -8,7 +8,9 @@
 #include "core/CheckRun.h"
 #include "core/DataFolder.h"
 #include "core/ListRun.h"
+#include "core/RunAlerts.h"
 #include "core/Tracker.h"
+#include "notify/DesktopNotifier.h"
 #include "output/ChangesFormat.h"
 #include "output/TrendFormat.h"
 #include "results/ResultExport.h"
@@ -21,6 +23,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <atomic>
+#include <thread>
 
 namespace shoprank {
 
@@ -169,6 +174,49 @@ void share(Tracker &tracker, Terminal &terminal) {
                 "run or shoprank-cli sync\n")
                 .arg(address->value().text(), *sent.problem)
                 .arg(sent.left));
+}
+
+// The run's alerts, sent as the window would send them; each channel's outcome in one line on stderr. The
+// sending is bounded in time; Ctrl-C keeps what is not sent yet for the next run.
+void notify(NotifyTarget target, Tracker &tracker, const std::vector<ListedCheck> &checks,
+            const std::vector<CheckResult> &results, Interrupts &interrupts, Terminal &terminal) {
+    const auto cannot = [&terminal](const QString &why) {
+        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: no alert was sent: %1\n").arg(why));
+    };
+    if (target == NotifyTarget::Desktop)
+        if (const auto why = DesktopNotifier().unreachable())
+            return cannot(*why);
+    RankStore *store = tracker.store();
+    if (!store)
+        return cannot(tracker.storeProblem());
+    const QString folder = tracker.files().folder;
+    const QList<CheckOutcome> outcomes = OutcomesOf(checks, results);
+    const Result<AlertPlan> plan = target == NotifyTarget::Desktop
+                                       ? PlanDesktopAlert(*store, outcomes)
+                                       : PlanAlerts(*store, SecretStore::Open(folder), folder, outcomes);
+    if (!plan)
+        return cannot(plan.reason());
+    if (plan->noChannels && target == NotifyTarget::Channels)
+        return cannot(QCoreApplication::translate(
+            "Cli", "no alert channel is set up; add one in the window's 提醒设置"));
+
+    const SendSettings settings = AlertSendSettings(tracker);
+    std::atomic<bool> cancel{interrupts.received() != 0 || Interrupts::pending() != 0};
+    const QMetaObject::Connection stop =
+        QObject::connect(&interrupts, &Interrupts::interrupted, [&cancel] { cancel = true; });
+    QList<DeliveryReport> reports;
+    QEventLoop loop;
+    std::thread sender([&] {
+        reports = DeliverPlan(*plan, folder, settings, &cancel);
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    loop.exec();
+    sender.join();
+    QObject::disconnect(stop);
+    for (const DeliveryReport &report : reports)
+        terminal.err(report.outcome == DeliveryReport::Outcome::Sent
+                         ? report.line + u'\n'
+                         : QStringLiteral("shoprank-cli: %1\n").arg(report.line));
 }
 
 // Runs one check to its end, Ctrl-C stopping it.
@@ -359,7 +407,8 @@ Result<std::vector<Check>> readListFile(const QString &path, Terminal &terminal,
 
 int runBatch(const CliOptions &options, Terminal &terminal) {
     auto tracker = trackerFor(options);
-    std::vector<Check> checks;
+    // With their groups, for the alerts; a file's checks have none.
+    std::vector<ListedCheck> listedChecks;
     // The stored list is the one the window runs too: one run of it at a time, here or there.
     std::unique_ptr<RunLock> runLock;
     if (options.file.isEmpty()) {
@@ -376,9 +425,8 @@ int runBatch(const CliOptions &options, Terminal &terminal) {
                     .arg(QDir::toNativeSeparators(tracker->files().database), listed.reason()));
             return kSearchFailed;
         }
-        for (const ListedCheck &l : *listed)
-            checks.push_back(l.check);
-        if (checks.empty()) {
+        listedChecks = *listed;
+        if (listedChecks.empty()) {
             terminal.err(
                 options.group
                     ? QCoreApplication::translate("Cli",
@@ -403,10 +451,15 @@ int runBatch(const CliOptions &options, Terminal &terminal) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
             return status;
         }
-        checks = std::move(*read);
+        for (Check &check : *read)
+            listedChecks.push_back({0, std::move(check), QString()});
     }
     if (options.shard)
-        checks = ShardOf(checks, options.shard->k, options.shard->n);
+        listedChecks = ShardOf(listedChecks, options.shard->k, options.shard->n);
+    std::vector<Check> checks;
+    checks.reserve(listedChecks.size());
+    for (const ListedCheck &listed : listedChecks)
+        checks.push_back(listed.check);
 
     if (Done loaded = tracker->loadHistory(); !loaded) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
@@ -449,6 +502,8 @@ int runBatch(const CliOptions &options, Terminal &terminal) {
     output.finish();
 
     share(*tracker, terminal);
+    if (options.notify != NotifyTarget::None)
+        notify(options.notify, *tracker, listedChecks, list.results(), interrupts, terminal);
     if (terminal.outFailed())
         return outputFailed(terminal);
     if (const int signal = interrupts.received() ? interrupts.received() : Interrupts::pending())

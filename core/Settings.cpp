@@ -34,6 +34,8 @@ Result<Settings> ReadSettings(const QString &path) {
                                 .arg(QDir::toNativeSeparators(path))
                                 .arg(number));
             settings.centralTimeout = std::chrono::seconds(seconds);
+        } else if (key == QStringLiteral("alerts_ca")) {
+            settings.alertsCa = value;
         }
     }
     return settings;

@@ -12,9 +12,12 @@ namespace shoprank {
 // What the user sets by hand in shoprank.conf, beside the history: lines of key=value, # for a comment.
 //   central=postgresql://user@host:port/dbname   the shared store every search is sent to
 //   central_timeout=30                           seconds any answer of the shared store may take
+//   alerts_ca=/path/to/ca.pem                    the certificates alert robots and webhooks are checked
+//                                                against (a company's own); default: the system's
 struct Settings {
     std::optional<QString> central;
     std::chrono::seconds centralTimeout{30};
+    QString alertsCa;
 };
 
 // The settings in `path`; the defaults when there is no such file. A value that is no value is refused

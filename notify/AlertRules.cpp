@@ -47,11 +47,11 @@ Result<bool> readSwitch(const QJsonObject &json, const QString &name, bool fallb
 // Lower comes first in a digest.
 int tier(const DigestItem &item) {
     switch (item.change()) {
-    case Change::Failed:
+    case OutcomeChange::Failed:
         return 0;
-    case Change::Uncertain:
+    case OutcomeChange::Uncertain:
         return 1;
-    case Change::Lost:
+    case OutcomeChange::Lost:
         return 2;
     default:
         break;
@@ -60,7 +60,7 @@ int tier(const DigestItem &item) {
         return 3;
     if (item.rules & Rule::EnteredTop)
         return 4;
-    if (item.change() == Change::New)
+    if (item.change() == OutcomeChange::New)
         return 5;
     return 6;
 }
@@ -132,30 +132,30 @@ Result<AlertRuleSet> AlertRuleSet::fromJson(const QJsonObject &json) {
     return set;
 }
 
-Change ChangeOf(const CheckOutcome &check) {
+OutcomeChange ChangeOf(const CheckOutcome &check) {
     switch (check.status) {
-    case CheckStatus::Failed:
-        return Change::Failed;
-    case CheckStatus::Uncertain:
-        return Change::Uncertain;
-    case CheckStatus::Found:
-    case CheckStatus::NotFound:
+    case OutcomeStatus::Failed:
+        return OutcomeChange::Failed;
+    case OutcomeStatus::Uncertain:
+        return OutcomeChange::Uncertain;
+    case OutcomeStatus::Found:
+    case OutcomeStatus::NotFound:
         break;
     }
     if (!check.hadPrevious)
-        return Change::First;
-    const bool foundNow = check.status == CheckStatus::Found && check.best;
+        return OutcomeChange::First;
+    const bool foundNow = check.status == OutcomeStatus::Found && check.best;
     if (!foundNow)
-        return check.previousBest ? Change::Lost : Change::Same;
+        return check.previousBest ? OutcomeChange::Lost : OutcomeChange::Same;
     if (!check.previousBest)
-        return Change::New;
+        return OutcomeChange::New;
     if (*check.best < *check.previousBest)
-        return Change::Up;
-    return *check.best > *check.previousBest ? Change::Down : Change::Same;
+        return OutcomeChange::Up;
+    return *check.best > *check.previousBest ? OutcomeChange::Down : OutcomeChange::Same;
 }
 
 int DigestItem::places() const {
-    if (check.status != CheckStatus::Found || !check.best || !check.previousBest || !check.hadPrevious)
+    if (check.status != OutcomeStatus::Found || !check.best || !check.previousBest || !check.hadPrevious)
         return 0;
     return *check.previousBest - *check.best;
 }
@@ -169,22 +169,22 @@ Digest::Counts Digest::counts() const {
     Counts counts;
     for (const DigestItem &item : items) {
         switch (item.change()) {
-        case Change::Up:
-        case Change::New:
+        case OutcomeChange::Up:
+        case OutcomeChange::New:
             ++counts.up;
             break;
-        case Change::Down:
+        case OutcomeChange::Down:
             ++counts.down;
             break;
-        case Change::Lost:
+        case OutcomeChange::Lost:
             ++counts.lost;
             break;
-        case Change::Failed:
-        case Change::Uncertain:
+        case OutcomeChange::Failed:
+        case OutcomeChange::Uncertain:
             ++counts.failed;
             break;
-        case Change::Same:
-        case Change::First:
+        case OutcomeChange::Same:
+        case OutcomeChange::First:
             break;
         }
     }
@@ -225,13 +225,13 @@ namespace {
 std::optional<DigestItem> evaluateOne(const CheckOutcome &check, const AlertRules &rules,
                                       const QDateTime &runTime) {
     DigestItem item;
-    const bool failed = check.status == CheckStatus::Failed || check.status == CheckStatus::Uncertain;
+    const bool failed = check.status == OutcomeStatus::Failed || check.status == OutcomeStatus::Uncertain;
     if (failed) {
         if (rules.failed)
             item.rules |= Rule::Failed;
     } else if (check.hadPrevious) {
         // Only a search that could tell compares; a first search has nothing to move from.
-        const bool hasNow = check.status == CheckStatus::Found && check.best.has_value();
+        const bool hasNow = check.status == OutcomeStatus::Found && check.best.has_value();
         const bool hadBefore = check.previousBest.has_value();
         const int now = hasNow ? *check.best : 0;
         const int before = hadBefore ? *check.previousBest : 0;

@@ -13,7 +13,9 @@
 
 namespace shoprank {
 
-enum class CheckStatus {
+// How a check ended, as the alerts see it (the core's CheckStatus also knows a stopped search, which
+// never reaches them).
+enum class OutcomeStatus {
     Found,
     NotFound,
     Failed,
@@ -30,7 +32,7 @@ struct CheckOutcome {
     bool hadPrevious = false;
     std::optional<int> previousBest; // none: the seller was not found then
     std::optional<int> best;         // none: not found, or the search failed
-    CheckStatus status = CheckStatus::NotFound;
+    OutcomeStatus status = OutcomeStatus::NotFound;
     QString reason; // why it failed or could not tell, in words
 };
 
@@ -73,9 +75,9 @@ using Rules = QFlags<Rule>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(Rules)
 
 // How a check's rank changed since its last comparable search.
-enum class Change { Up, Down, Same, New, Lost, First, Failed, Uncertain };
+enum class OutcomeChange { Up, Down, Same, New, Lost, First, Failed, Uncertain };
 
-Change ChangeOf(const CheckOutcome &check);
+OutcomeChange ChangeOf(const CheckOutcome &check);
 
 // One line of a digest: a check and the rules it fired.
 struct DigestItem {
@@ -85,7 +87,7 @@ struct DigestItem {
     int movedBy = 0;   //
     QDateTime runTime; // the run it comes from: older when kept from a message that could not be sent
 
-    Change change() const { return ChangeOf(check); }
+    OutcomeChange change() const { return ChangeOf(check); }
     // Places moved up (negative: down); 0 unless both ranks are known.
     int places() const;
     // Identifies the check across runs.

@@ -48,7 +48,7 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     const Rules rules = item.rules;
     if (rules & Rule::Failed) {
         const QString reason = styled(item.check.reason, style);
-        if (item.check.status == CheckStatus::Uncertain)
+        if (item.check.status == OutcomeStatus::Uncertain)
             words << (reason.isEmpty()
                           ? QCoreApplication::translate("Digest", "could not tell")
                           : QCoreApplication::translate("Digest", "could not tell: %1").arg(reason));
@@ -70,35 +70,35 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     return words.join(QCoreApplication::translate("Digest", "; "));
 }
 
-QString changeName(Change change) {
+QString changeName(OutcomeChange change) {
     switch (change) {
-    case Change::Up:
-    case Change::Down:
-    case Change::Same:
+    case OutcomeChange::Up:
+    case OutcomeChange::Down:
+    case OutcomeChange::Same:
         return {};
-    case Change::New:
+    case OutcomeChange::New:
         return u"new"_s;
-    case Change::Lost:
+    case OutcomeChange::Lost:
         return u"lost"_s;
-    case Change::First:
+    case OutcomeChange::First:
         return u"first"_s;
-    case Change::Failed:
+    case OutcomeChange::Failed:
         return u"failed"_s;
-    case Change::Uncertain:
+    case OutcomeChange::Uncertain:
         return u"uncertain"_s;
     }
     return {};
 }
 
-QString statusName(CheckStatus status) {
+QString statusName(OutcomeStatus status) {
     switch (status) {
-    case CheckStatus::Found:
+    case OutcomeStatus::Found:
         return u"found"_s;
-    case CheckStatus::NotFound:
+    case OutcomeStatus::NotFound:
         return u"notFound"_s;
-    case CheckStatus::Failed:
+    case OutcomeStatus::Failed:
         return u"failed"_s;
-    case CheckStatus::Uncertain:
+    case OutcomeStatus::Uncertain:
         return u"uncertain"_s;
     }
     return {};
@@ -146,14 +146,14 @@ void appendField(QByteArray &out, const char *name, const std::optional<int> &nu
 void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTime,
                 const QByteArray &runTimeJson) {
     const CheckOutcome &c = item.check;
-    const Change change = item.change();
+    const OutcomeChange change = item.change();
     appendField(out, "{\"keyword\":", CleanText(c.keyword));
     appendField(out, ",\"seller\":", CleanText(c.seller));
     out += c.popular ? ",\"mode\":\"popular\"" : ",\"mode\":\"normal\"";
     appendField(out, ",\"group\":", CleanText(c.group));
     out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
     appendField(out, ",\"previousRank\":", c.hadPrevious ? c.previousBest : std::nullopt);
-    appendField(out, ",\"rank\":", c.status == CheckStatus::Found ? c.best : std::nullopt);
+    appendField(out, ",\"rank\":", c.status == OutcomeStatus::Found ? c.best : std::nullopt);
     const QString changeWord = changeName(change);
     if (changeWord.isEmpty())
         appendField(out, ",\"change\":", std::optional(item.places()));
@@ -202,8 +202,8 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     c.reason = json.value(u"reason"_s).toString();
     const QString status = json.value(u"status"_s).toString();
     bool known = false;
-    for (CheckStatus s :
-         {CheckStatus::Found, CheckStatus::NotFound, CheckStatus::Failed, CheckStatus::Uncertain})
+    for (OutcomeStatus s :
+         {OutcomeStatus::Found, OutcomeStatus::NotFound, OutcomeStatus::Failed, OutcomeStatus::Uncertain})
         if (statusName(s) == status) {
             c.status = s;
             known = true;
@@ -264,21 +264,21 @@ QString DigestHeadline(const Digest &digest) {
 
 QString ChangeText(const DigestItem &item) {
     switch (item.change()) {
-    case Change::Up:
+    case OutcomeChange::Up:
         return u"↑"_s + QString::number(item.places());
-    case Change::Down:
+    case OutcomeChange::Down:
         return u"↓"_s + QString::number(-item.places());
-    case Change::Same:
+    case OutcomeChange::Same:
         return u"="_s;
-    case Change::New:
+    case OutcomeChange::New:
         return QCoreApplication::translate("Digest", "new");
-    case Change::Lost:
+    case OutcomeChange::Lost:
         return QCoreApplication::translate("Digest", "lost");
-    case Change::First:
+    case OutcomeChange::First:
         return QCoreApplication::translate("Digest", "first");
-    case Change::Failed:
+    case OutcomeChange::Failed:
         return QCoreApplication::translate("Digest", "failed");
-    case Change::Uncertain:
+    case OutcomeChange::Uncertain:
         return QCoreApplication::translate("Digest", "could not tell");
     }
     return {};
@@ -298,7 +298,7 @@ QString ItemLine(const DigestItem &item, TextStyle style) {
         name += dot + QCoreApplication::translate("Digest", "popular");
     if (!c.group.isEmpty())
         name += dot + styled(c.group, style);
-    const std::optional<int> now = c.status == CheckStatus::Found ? c.best : std::nullopt;
+    const std::optional<int> now = c.status == OutcomeStatus::Found ? c.best : std::nullopt;
     const QString ranks = (c.hadPrevious ? rankText(c.previousBest) : u"—"_s) + u" → "_s + rankText(now);
     return QCoreApplication::translate("Digest", "%1 %2: %3 (%4)")
         .arg(ChangeText(item), name, ranks, rulesText(item, style));

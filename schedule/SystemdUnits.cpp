@@ -139,11 +139,18 @@ Result<QString> ExecProgramWord(const QString &path) {
     return u'"' + word.replace(u'%', u"%%"_s) + u'"';
 }
 
-Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath) {
+Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath,
+                                 const QString &historyFile) {
     Result<QString> program = ExecProgramWord(cliPath);
     if (!program)
         return program;
     QString command = program.value() + u" batch --notify"_s;
+    if (!historyFile.isEmpty()) {
+        Result<QString> history = ExecArgumentWord(u"--history="_s + historyFile);
+        if (!history)
+            return history;
+        command += u' ' + history.value();
+    }
     if (!schedule.group().isEmpty()) {
         // One word with the option, so a group that starts with "-" is never read as an option itself.
         Result<QString> group = ExecArgumentWord(u"--group="_s + schedule.group());
@@ -187,7 +194,7 @@ QString UserUnitFolder() {
 }
 
 Done InstallCheckTimer(const Schedule &schedule, const QString &cliPath, const UserTimerSettings &settings) {
-    const Result<QString> service = CheckServiceText(schedule, cliPath);
+    const Result<QString> service = CheckServiceText(schedule, cliPath, settings.historyFile);
     if (!service)
         return service.failure();
     const QString folder = FolderOf(settings);

@@ -29,8 +29,10 @@ Result<QString> ExecArgumentWord(const QString &argument);
 Result<QString> ExecProgramWord(const QString &path);
 
 // The text of shoprank-check.service: `cliPath` batch --notify, and --group=GROUP when the schedule has a
-// group, with Chinese messages as in the window. Refuses a path systemd cannot start.
-Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath);
+// group, with Chinese messages as in the window. Refuses a path systemd cannot start. `historyFile`, when
+// given, is passed as --history=FILE: the window's data folder, which the program's own may not be.
+Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath,
+                                 const QString &historyFile = {});
 
 // The text of shoprank-check.timer. A run missed while the computer was off happens at its next start.
 QString CheckTimerText(const Schedule &schedule);
@@ -41,6 +43,7 @@ QString UserUnitFolder();
 struct UserTimerSettings {
     QString unitFolder; // empty: UserUnitFolder()
     QString systemctl = QStringLiteral("systemctl");
+    QString historyFile; // the service's --history; empty: the program's own data folder
     // How long each call of systemctl may take before it is stopped and counted as failed.
     std::chrono::milliseconds timeout{std::chrono::seconds(30)};
 };

@@ -18,7 +18,7 @@ CheckOutcome First(std::optional<int> now) {
 }
 
 CheckOutcome FirstFailed() {
-    CheckOutcome c = Failed(QStringLiteral("first"), CheckStatus::Failed, QStringLiteral("timed out"));
+    CheckOutcome c = Failed(QStringLiteral("first"), OutcomeStatus::Failed, QStringLiteral("timed out"));
     c.hadPrevious = false;
     c.previousBest.reset();
     return c;
@@ -28,31 +28,33 @@ struct RuleCase {
     const char *name;
     CheckOutcome check;
     Rules fired; // none: no digest at all
-    Change change;
+    OutcomeChange change;
 };
 
 // Default rules: top 10, moved by 5 or more, newly found, lost, failed.
 const RuleCase RuleCases[] = {
-    {"TopNIn", Moved(QStringLiteral("k"), 12, 9), Rule::EnteredTop, Change::Up},
-    {"TopNOut", Moved(QStringLiteral("k"), 8, 11), Rule::LeftTop, Change::Down},
-    {"MovedUp", Moved(QStringLiteral("k"), 30, 25), Rule::MovedUp, Change::Up},
-    {"MovedDown", Moved(QStringLiteral("k"), 20, 32), Rule::MovedDown, Change::Down},
-    {"MovedUpIntoTopN", Moved(QStringLiteral("k"), 15, 3), Rule::EnteredTop | Rule::MovedUp, Change::Up},
-    {"MovedLessThanN", Moved(QStringLiteral("k"), 20, 24), {}, Change::Down},
-    {"SameRank", Moved(QStringLiteral("k"), 4, 4), {}, Change::Same},
-    {"New", Moved(QStringLiteral("k"), std::nullopt, 40), Rule::NewlyFound, Change::New},
+    {"TopNIn", Moved(QStringLiteral("k"), 12, 9), Rule::EnteredTop, OutcomeChange::Up},
+    {"TopNOut", Moved(QStringLiteral("k"), 8, 11), Rule::LeftTop, OutcomeChange::Down},
+    {"MovedUp", Moved(QStringLiteral("k"), 30, 25), Rule::MovedUp, OutcomeChange::Up},
+    {"MovedDown", Moved(QStringLiteral("k"), 20, 32), Rule::MovedDown, OutcomeChange::Down},
+    {"MovedUpIntoTopN", Moved(QStringLiteral("k"), 15, 3), Rule::EnteredTop | Rule::MovedUp,
+     OutcomeChange::Up},
+    {"MovedLessThanN", Moved(QStringLiteral("k"), 20, 24), {}, OutcomeChange::Down},
+    {"SameRank", Moved(QStringLiteral("k"), 4, 4), {}, OutcomeChange::Same},
+    {"New", Moved(QStringLiteral("k"), std::nullopt, 40), Rule::NewlyFound, OutcomeChange::New},
     {"NewInTopN", Moved(QStringLiteral("k"), std::nullopt, 4), Rule::NewlyFound | Rule::EnteredTop,
-     Change::New},
-    {"Lost", Moved(QStringLiteral("k"), 30, std::nullopt), Rule::Lost, Change::Lost},
-    {"LostFromTopN", Moved(QStringLiteral("k"), 3, std::nullopt), Rule::Lost | Rule::LeftTop, Change::Lost},
-    {"StillNotFound", Moved(QStringLiteral("k"), std::nullopt, std::nullopt), {}, Change::Same},
-    {"Failed", Failed(QStringLiteral("k"), CheckStatus::Failed, QStringLiteral("timed out")), Rule::Failed,
-     Change::Failed},
-    {"Uncertain", Failed(QStringLiteral("k"), CheckStatus::Uncertain, QStringLiteral("login page")),
-     Rule::Failed, Change::Uncertain},
-    {"First", First(2), {}, Change::First},
-    {"FirstNotFound", First(std::nullopt), {}, Change::First},
-    {"FirstFailed", FirstFailed(), Rule::Failed, Change::Failed},
+     OutcomeChange::New},
+    {"Lost", Moved(QStringLiteral("k"), 30, std::nullopt), Rule::Lost, OutcomeChange::Lost},
+    {"LostFromTopN", Moved(QStringLiteral("k"), 3, std::nullopt), Rule::Lost | Rule::LeftTop,
+     OutcomeChange::Lost},
+    {"StillNotFound", Moved(QStringLiteral("k"), std::nullopt, std::nullopt), {}, OutcomeChange::Same},
+    {"Failed", Failed(QStringLiteral("k"), OutcomeStatus::Failed, QStringLiteral("timed out")), Rule::Failed,
+     OutcomeChange::Failed},
+    {"Uncertain", Failed(QStringLiteral("k"), OutcomeStatus::Uncertain, QStringLiteral("login page")),
+     Rule::Failed, OutcomeChange::Uncertain},
+    {"First", First(2), {}, OutcomeChange::First},
+    {"FirstNotFound", First(std::nullopt), {}, OutcomeChange::First},
+    {"FirstFailed", FirstFailed(), Rule::Failed, OutcomeChange::Failed},
 };
 
 class RuleTable : public testing::TestWithParam<RuleCase> {};
@@ -103,8 +105,8 @@ TEST(AlertRules, MostImportantFirstAndCounted) {
         Moved(QStringLiteral("into top"), 11, 10),
         Moved(QStringLiteral("out of top"), 10, 11),
         Moved(QStringLiteral("lost"), 50, std::nullopt),
-        Failed(QStringLiteral("unsure"), CheckStatus::Uncertain, {}),
-        Failed(QStringLiteral("failed"), CheckStatus::Failed, QStringLiteral("reset")),
+        Failed(QStringLiteral("unsure"), OutcomeStatus::Uncertain, {}),
+        Failed(QStringLiteral("failed"), OutcomeStatus::Failed, QStringLiteral("reset")),
     };
     const std::optional<Digest> digest = Evaluate(run, AlertRules{});
     ASSERT_TRUE(digest.has_value());
@@ -126,7 +128,7 @@ TEST(AlertRules, GroupsHaveTheirOwnRules) {
     CheckOutcome inGroup = Moved(QStringLiteral("dress"), 5, 2);
     inGroup.group = QStringLiteral("女装");
     const CheckOutcome plain = Moved(QStringLiteral("shoe"), 5, 2);
-    CheckOutcome failedInGroup = Failed(QStringLiteral("hat"), CheckStatus::Failed, {});
+    CheckOutcome failedInGroup = Failed(QStringLiteral("hat"), OutcomeStatus::Failed, {});
     failedInGroup.group = QStringLiteral("女装");
 
     const std::optional<Digest> digest = Evaluate({inGroup, plain, failedInGroup}, set);

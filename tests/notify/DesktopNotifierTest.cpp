@@ -2,98 +2,36 @@
 #include "notify/AlertDispatcher.h"
 #include "notify/Digest.h"
 #include "tests/notify/NotifyTestSupport.h"
+#include "tests/support/NotificationServer.h"
 #include "tests/support/PrivateBus.h"
 
-#include <QDBusMessage>
-#include <QMutex>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 namespace shoprank {
 namespace {
 
-// What a notification server was asked.
-struct NotifyCall {
-    uint id = 0; // what the server answered
-    QString appName;
-    uint replacesId = 0;
-    QString icon;
-    QString summary;
-    QString body;
-    QStringList actions;
-    QVariantMap hints;
-    int timeout = 0;
-};
-
-// Stands in for the desktop's notification server on the private bus, on a thread of its own so that
-// a caller waiting for its answer does not hold it up.
-class NotificationServer : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
-public:
-    QList<NotifyCall> calls() const {
-        QMutexLocker lock(&m_mutex);
-        return m_calls;
-    }
-
-public slots:
-    QStringList GetCapabilities() {
-        return {QStringLiteral("body"), QStringLiteral("body-markup"), QStringLiteral("actions")};
-    }
-    uint Notify(const QString &appName, uint replacesId, const QString &icon, const QString &summary,
-                const QString &body, const QStringList &actions, const QVariantMap &hints, int timeout) {
-        QMutexLocker lock(&m_mutex);
-        const uint id = replacesId != 0 ? replacesId : static_cast<uint>(m_calls.size()) + 41;
-        m_calls.append({id, appName, replacesId, icon, summary, body, actions, hints, timeout});
-        return id;
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QList<NotifyCall> m_calls;
-};
+using test::NotifyCall;
 
 class Desktop : public testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(bus.started()) << bus.error().toStdString();
-        m_thread.start();
-        m_server.moveToThread(&m_thread);
-        service = bus.connect(QStringLiteral("notification-server"));
-        ASSERT_TRUE(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &m_server,
-                                           QDBusConnection::ExportAllSlots));
-        ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.Notifications")));
+        ASSERT_TRUE(server.registered());
         client = bus.connect(QStringLiteral("client"));
         ASSERT_TRUE(client.isConnected());
     }
-    void TearDown() override {
-        service.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        m_thread.quit();
-        m_thread.wait();
-        QDBusConnection::disconnectFromBus(QStringLiteral("notification-server"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("client"));
-    }
+    void TearDown() override { QDBusConnection::disconnectFromBus(QStringLiteral("client")); }
 
-    void invokeAction(uint id, const QString &action) {
-        QDBusMessage signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/Notifications"),
-                                                         QStringLiteral("org.freedesktop.Notifications"),
-                                                         QStringLiteral("ActionInvoked"));
-        signal << id << action;
-        ASSERT_TRUE(service.send(signal));
-    }
-    QList<NotifyCall> calls() const { return m_server.calls(); }
+    void invokeAction(uint id, const QString &action) { ASSERT_TRUE(server.invokeAction(id, action)); }
+    QList<NotifyCall> calls() const { return server.calls(); }
 
     test::PrivateBus bus;
-    QDBusConnection service{QString()};
+    test::NotificationService server{bus};
     QDBusConnection client{QString()};
-
-private:
-    QThread m_thread;
-    NotificationServer m_server;
 };
 
 TEST_F(Desktop, NotifyCarriesOurArgumentsAndReplacesTheLastOne) {
@@ -174,5 +112,3 @@ TEST(DesktopWithoutBus, SaysSoPlainly) {
 
 } // namespace
 } // namespace shoprank
-
-#include "DesktopNotifierTest.moc"

@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
     moved.hadPrevious = true;
     moved.previousBest = 40;
     moved.best = 2;
-    moved.status = CheckStatus::Found;
+    moved.status = OutcomeStatus::Found;
     const QList<DeliveryReport> reports =
         DeliverDigest({robot}, Evaluate({moved}, AlertRules{}), args[1], settings);
     if (reports.size() != 1)

@@ -273,8 +273,9 @@ protected:
 
     // Writes both units, has systemd check them, and gives the service's command line as the program
     // would receive it.
-    std::optional<QStringList> verifiedCommandLine(const Schedule &schedule, const QString &program) {
-        const auto service = CheckServiceText(schedule, program);
+    std::optional<QStringList> verifiedCommandLine(const Schedule &schedule, const QString &program,
+                                                   const QString &history = {}) {
+        const auto service = CheckServiceText(schedule, program, history);
         if (!service) {
             ADD_FAILURE() << service.reason().toStdString();
             return std::nullopt;
@@ -337,6 +338,17 @@ TEST_F(UnitFolder, ServiceWithoutGroupRunsTheWholeList) {
     const auto words = verifiedCommandLine(Every(6), program);
     ASSERT_TRUE(words);
     EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s}));
+}
+
+TEST_F(UnitFolder, TheWindowsHistoryReachesTheProgramAsOneArgument) {
+    if (analyze.isEmpty())
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    const QString program = hostileProgram();
+    const QString history = tmp.filePath(u"数据 100% %h $HOME ${USER} \"x\"/history.txt"_s);
+    const auto words = verifiedCommandLine(Daily({QTime(8, 0)}, u"新品"_s), program, history);
+    ASSERT_TRUE(words);
+    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s, u"--history="_s + history,
+                                   u"--group=新品"_s}));
 }
 
 struct Group {

@@ -1,0 +1,378 @@
+#include "alerts/AlertsDialog.h"
+
+#include "alerts/ChannelDialog.h"
+#include "core/RunAlerts.h"
+#include "core/Tracker.h"
+#include "gui/WindowFont.h"
+#include "notify/AlertDispatcher.h"
+#include "notify/Outbox.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString red(const QString &text) {
+    return u"<span style=\"color:#c00000\">%1</span>"_s.arg(text.toHtmlEscaped());
+}
+
+QString groupText(const QString &group) {
+    return group.isEmpty() ? u"全部关键词"_s : u"分组：%1"_s.arg(group);
+}
+
+QSpinBox *placesBox(QWidget *parent, const char *name) {
+    auto *box = new QSpinBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setRange(1, 1000);
+    return box;
+}
+
+} // namespace
+
+AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOptions options, QWidget *parent)
+    : QDialog(parent), m_alerts(alerts), m_tracker(tracker), m_options(std::move(options)) {
+    UseWindowLanguage();
+    setObjectName(u"alertsDialog"_s);
+    setWindowTitle(u"提醒设置"_s);
+    setFont(WindowFont());
+
+    QString problem;
+    if (RankStore *store = m_tracker.store()) {
+        if (auto rules = ReadAlertRules(*store))
+            m_rules = *rules;
+        else
+            problem = rules.reason();
+        if (auto channels = ReadChannels(*store))
+            m_channels = *channels;
+        else
+            problem = channels.reason();
+        if (auto groups = store->groups())
+            m_groups = *groups;
+    } else {
+        problem = m_tracker.storeProblem();
+    }
+    for (auto it = m_rules.groups.cbegin(); it != m_rules.groups.cend(); ++it)
+        if (!m_groups.contains(it.key()))
+            m_groups << it.key();
+
+    m_tabs = new QTabWidget(this);
+    buildRules();
+    buildChannels();
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
+    close->setObjectName(u"close"_s);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addWidget(buttons);
+    if (!problem.isEmpty())
+        m_rulesStatus->setText(red(u"读不出已保存的提醒设置：%1"_s.arg(problem)));
+    resize(560, 420);
+}
+
+void AlertsDialog::buildRules() {
+    auto *page = new QWidget(m_tabs);
+    m_scopeBox = new QComboBox(page);
+    m_scopeBox->setObjectName(u"scope"_s);
+    m_scopeBox->addItem(groupText(QString()), QString());
+    for (const QString &group : m_groups)
+        m_scopeBox->addItem(groupText(group), group);
+    m_ownRules = new QCheckBox(u"这个分组用自己的规则（不勾选：与全部关键词相同）"_s, page);
+    m_ownRules->setObjectName(u"ownRules"_s);
+
+    m_topOn = new QCheckBox(u"进入或跌出前"_s, page);
+    m_topOn->setObjectName(u"topOn"_s);
+    m_top = placesBox(page, "top");
+    m_movedOn = new QCheckBox(u"排名上升或下降"_s, page);
+    m_movedOn->setObjectName(u"movedOn"_s);
+    m_moved = placesBox(page, "moved");
+    m_newlyFound = new QCheckBox(u"新进：上次没找到，这次找到了"_s, page);
+    m_newlyFound->setObjectName(u"newlyFound"_s);
+    m_lost = new QCheckBox(u"掉出：上次找到了，这次没找到"_s, page);
+    m_lost->setObjectName(u"lost"_s);
+    m_failed = new QCheckBox(u"查询失败，或无法确定（有页面无法完整识别）"_s, page);
+    m_failed->setObjectName(u"failed"_s);
+
+    auto *rules = new QGridLayout;
+    rules->addWidget(m_topOn, 0, 0);
+    rules->addWidget(m_top, 0, 1);
+    rules->addWidget(new QLabel(u"名"_s, page), 0, 2);
+    rules->addWidget(m_movedOn, 1, 0);
+    rules->addWidget(m_moved, 1, 1);
+    rules->addWidget(new QLabel(u"名或更多"_s, page), 1, 2);
+    rules->addWidget(m_newlyFound, 2, 0, 1, 3);
+    rules->addWidget(m_lost, 3, 0, 1, 3);
+    rules->addWidget(m_failed, 4, 0, 1, 3);
+    rules->setColumnStretch(3, 1);
+
+    m_rulesStatus = new QLabel(page);
+    m_rulesStatus->setObjectName(u"rulesStatus"_s);
+    m_rulesStatus->setWordWrap(true);
+    auto *save = new QPushButton(u"保存"_s, page);
+    save->setObjectName(u"saveRules"_s);
+    connect(save, &QPushButton::clicked, this, [this] { saveRules(); });
+
+    auto *scope = new QFormLayout;
+    scope->addRow(u"规则用于："_s, m_scopeBox);
+    scope->addRow(m_ownRules);
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(m_rulesStatus, 1);
+    bottom->addWidget(save);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(scope);
+    layout->addWidget(new QLabel(u"一次查询完成后，出现以下情况的关键词会汇总成一条提醒："_s, page));
+    layout->addLayout(rules);
+    layout->addStretch(1);
+    layout->addLayout(bottom);
+    m_tabs->addTab(page, u"提醒规则"_s);
+
+    connect(m_scopeBox, &QComboBox::currentIndexChanged, this, &AlertsDialog::scopeChanged);
+    connect(m_ownRules, &QCheckBox::toggled, this, [this](bool own) {
+        for (QWidget *field : std::initializer_list<QWidget *>{m_topOn, m_top, m_movedOn, m_moved,
+                                                               m_newlyFound, m_lost, m_failed})
+            field->setEnabled(own);
+        if (own) {
+            m_top->setEnabled(m_topOn->isChecked());
+            m_moved->setEnabled(m_movedOn->isChecked());
+        }
+    });
+    connect(m_topOn, &QCheckBox::toggled, m_top, &QWidget::setEnabled);
+    connect(m_movedOn, &QCheckBox::toggled, m_moved, &QWidget::setEnabled);
+    scopeChanged();
+}
+
+void AlertsDialog::showRules(const AlertRules &rules) {
+    m_topOn->setChecked(rules.topN.has_value());
+    m_top->setValue(rules.topN.value_or(AlertRules{}.topN.value_or(10)));
+    m_movedOn->setChecked(rules.movedBy.has_value());
+    m_moved->setValue(rules.movedBy.value_or(AlertRules{}.movedBy.value_or(5)));
+    m_newlyFound->setChecked(rules.newlyFound);
+    m_lost->setChecked(rules.lost);
+    m_failed->setChecked(rules.failed);
+    m_top->setEnabled(m_topOn->isEnabled() && rules.topN.has_value());
+    m_moved->setEnabled(m_movedOn->isEnabled() && rules.movedBy.has_value());
+}
+
+AlertRules AlertsDialog::rulesOfFields() const {
+    AlertRules rules;
+    rules.topN = m_topOn->isChecked() ? std::optional(m_top->value()) : std::nullopt;
+    rules.movedBy = m_movedOn->isChecked() ? std::optional(m_moved->value()) : std::nullopt;
+    rules.newlyFound = m_newlyFound->isChecked();
+    rules.lost = m_lost->isChecked();
+    rules.failed = m_failed->isChecked();
+    return rules;
+}
+
+void AlertsDialog::keepScope() {
+    if (m_scope.isEmpty())
+        m_rules.defaults = rulesOfFields();
+    else if (m_ownRules->isChecked())
+        m_rules.groups.insert(m_scope, rulesOfFields());
+    else
+        m_rules.groups.remove(m_scope);
+}
+
+void AlertsDialog::scopeChanged() {
+    if (m_scopeBox->property("shown").toBool())
+        keepScope();
+    m_scopeBox->setProperty("shown", true);
+    m_scope = m_scopeBox->currentData().toString();
+    const bool group = !m_scope.isEmpty();
+    const bool own = group && m_rules.groups.contains(m_scope);
+    m_ownRules->setVisible(group);
+    m_ownRules->setChecked(!group || own);
+    // toggled() is not sent when the box keeps its state: the fields follow it here too.
+    for (QWidget *field :
+         std::initializer_list<QWidget *>{m_topOn, m_movedOn, m_newlyFound, m_lost, m_failed})
+        field->setEnabled(!group || own);
+    showRules(own ? m_rules.groups.value(m_scope) : m_rules.defaults);
+}
+
+AlertRuleSet AlertsDialog::rulesInFields() {
+    keepScope();
+    return m_rules;
+}
+
+bool AlertsDialog::saveRules() {
+    const AlertRuleSet rules = rulesInFields();
+    RankStore *store = m_tracker.store();
+    const Done saved = store ? SaveAlertRules(*store, rules) : Done(Fail(m_tracker.storeProblem()));
+    m_rulesStatus->setText(saved ? u"已保存。下次查询完成后按这些规则提醒。"_s
+                                 : red(u"没能保存提醒规则：%1"_s.arg(saved.reason())));
+    return saved.ok();
+}
+
+void AlertsDialog::buildChannels() {
+    auto *page = new QWidget(m_tabs);
+    m_list = new QListWidget(page);
+    m_list->setObjectName(u"channels"_s);
+    auto *add = new QPushButton(u"添加…"_s, page);
+    add->setObjectName(u"add"_s);
+    auto *edit = new QPushButton(u"编辑…"_s, page);
+    edit->setObjectName(u"edit"_s);
+    auto *remove = new QPushButton(u"删除"_s, page);
+    remove->setObjectName(u"remove"_s);
+    auto *test = new QPushButton(u"试发送"_s, page);
+    test->setObjectName(u"test"_s);
+    connect(add, &QPushButton::clicked, this, [this] { addChannel(); });
+    connect(edit, &QPushButton::clicked, this, [this] { editChannel(m_list->currentRow()); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, [this] { editChannel(m_list->currentRow()); });
+    connect(remove, &QPushButton::clicked, this, [this] { removeChannel(m_list->currentRow()); });
+    connect(test, &QPushButton::clicked, this, [this] { testChannel(m_list->currentRow()); });
+    connect(&m_alerts.dispatcher(), &AlertDispatcher::testAnswered, this,
+            [this](const QString &label, bool ok, const QString &words) {
+                if (label == m_testing) {
+                    m_testing.clear();
+                    channelsSaid(words, !ok);
+                }
+            });
+
+    m_channelsStatus = new QLabel(page);
+    m_channelsStatus->setObjectName(u"channelsStatus"_s);
+    m_channelsStatus->setWordWrap(true);
+    m_channelsStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto *where =
+        new QLabel(u"机器人的地址和加签密钥只保存在%1。"_s.arg(m_alerts.secrets().describe()), page);
+    where->setWordWrap(true);
+
+    auto *side = new QVBoxLayout;
+    for (QPushButton *button : {add, edit, remove, test})
+        side->addWidget(button);
+    side->addStretch(1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_list, 1);
+    top->addLayout(side);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(new QLabel(u"提醒发到这些地方（每次查询完成后最多一条）："_s, page));
+    layout->addLayout(top);
+    layout->addWidget(m_channelsStatus);
+    layout->addWidget(where);
+    m_tabs->addTab(page, u"提醒渠道"_s);
+    listChannels();
+}
+
+void AlertsDialog::listChannels() {
+    const int row = m_list->currentRow();
+    m_list->clear();
+    for (const ChannelSetting &setting : m_channels)
+        m_list->addItem(u"%1 · %2 · %3"_s.arg(setting.channel.label, ChannelKindText(setting.channel.kind),
+                                              groupText(setting.group)));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(std::clamp(row, 0, m_list->count() - 1));
+}
+
+void AlertsDialog::channelsSaid(const QString &text, bool bad) {
+    m_channelsStatus->setText(bad ? red(text) : text.toHtmlEscaped());
+}
+
+bool AlertsDialog::runEditor(const ChannelSetting &channel) {
+    ChannelDialog editor(channel, m_groups, m_alerts.dispatcher(), this);
+    const bool accepted =
+        m_options.editChannel ? m_options.editChannel(editor) : editor.exec() == QDialog::Accepted;
+    if (!accepted)
+        return false;
+    Result<ChannelSetting> edited = editor.channelInFields();
+    if (!edited)
+        return false;
+    if (edited->channel.kind == ChannelKind::Desktop) {
+        (void)ForgetChannelSecrets(m_alerts.secrets(), edited->channel.id); // a robot turned into the desktop
+    } else if (Done kept = SaveChannelSecrets(m_alerts.secrets(), edited->channel); !kept) {
+        channelsSaid(u"没能保存渠道“%1”的地址：%2"_s.arg(edited->channel.label, kept.reason()), true);
+        return false;
+    }
+    edited->channel.address.clear();
+    edited->channel.signingSecret.clear();
+    const auto at = std::find_if(m_channels.begin(), m_channels.end(),
+                                 [&](const ChannelSetting &c) { return c.channel.id == edited->channel.id; });
+    if (at == m_channels.end())
+        m_channels << *edited;
+    else
+        *at = *edited;
+    return keepChannels(u"已保存渠道“%1”。"_s.arg(edited->channel.label));
+}
+
+bool AlertsDialog::keepChannels(const QString &done) {
+    RankStore *store = m_tracker.store();
+    const Done saved = store ? SaveChannels(*store, m_channels) : Done(Fail(m_tracker.storeProblem()));
+    listChannels();
+    if (!saved)
+        channelsSaid(u"没能保存提醒渠道：%1"_s.arg(saved.reason()), true);
+    else
+        channelsSaid(done, false);
+    return saved.ok();
+}
+
+bool AlertsDialog::addChannel() {
+    ChannelSetting channel;
+    channel.channel.kind = ChannelKind::DingTalk;
+    return runEditor(channel);
+}
+
+bool AlertsDialog::editChannel(int row) {
+    if (row < 0 || row >= m_channels.size())
+        return false;
+    ChannelSetting channel = m_channels[row];
+    if (channel.channel.kind != ChannelKind::Desktop) {
+        Result<Channel> withSecrets = WithChannelSecrets(m_alerts.secrets(), channel.channel);
+        if (withSecrets)
+            channel.channel = *withSecrets;
+        else
+            channelsSaid(
+                u"读不出渠道“%1”的地址，请重新填写：%2"_s.arg(channel.channel.label, withSecrets.reason()),
+                true);
+    }
+    return runEditor(channel);
+}
+
+bool AlertsDialog::removeChannel(int row) {
+    if (row < 0 || row >= m_channels.size())
+        return false;
+    const Channel channel = m_channels.takeAt(row).channel;
+    if (Done forgotten = ForgetChannelSecrets(m_alerts.secrets(), channel.id); !forgotten)
+        channelsSaid(u"渠道“%1”的地址没能删除：%2"_s.arg(channel.label, forgotten.reason()), true);
+    // What was kept for it would never be sent.
+    QFile::remove(Outbox(m_tracker.files().folder).stateFile(channel.id));
+    return keepChannels(u"已删除渠道“%1”。"_s.arg(channel.label));
+}
+
+void AlertsDialog::testChannel(int row) {
+    if (row < 0 || row >= m_channels.size())
+        return;
+    Channel channel = m_channels[row].channel;
+    if (channel.kind != ChannelKind::Desktop) {
+        Result<Channel> withSecrets = WithChannelSecrets(m_alerts.secrets(), channel);
+        if (!withSecrets) {
+            channelsSaid(withSecrets.reason(), true);
+            return;
+        }
+        channel = *withSecrets;
+    }
+    m_testing = channel.label;
+    channelsSaid(u"正在向“%1”发送测试消息……"_s.arg(channel.label), false);
+    m_alerts.dispatcher().sendTest(channel);
+}
+
+QString AlertsDialog::rulesStatus() const {
+    return m_rulesStatus->text();
+}
+
+QString AlertsDialog::channelsStatus() const {
+    return m_channelsStatus->text();
+}
+
+} // namespace shoprank

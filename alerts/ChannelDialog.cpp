@@ -1,0 +1,165 @@
+#include "alerts/ChannelDialog.h"
+
+#include "gui/WindowFont.h"
+#include "notify/AlertDispatcher.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+QString ChannelKindText(ChannelKind kind) {
+    switch (kind) {
+    case ChannelKind::DingTalk:
+        return u"钉钉机器人"_s;
+    case ChannelKind::WeCom:
+        return u"企业微信机器人"_s;
+    case ChannelKind::Webhook:
+        return u"Webhook"_s;
+    case ChannelKind::Desktop:
+        return u"桌面通知"_s;
+    }
+    return {};
+}
+
+ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &groups,
+                             AlertDispatcher &dispatcher, QWidget *parent)
+    : QDialog(parent), m_id(channel.channel.id.isEmpty() ? NewChannelId() : channel.channel.id),
+      m_dispatcher(dispatcher) {
+    UseWindowLanguage();
+    setObjectName(u"channelDialog"_s);
+    setWindowTitle(channel.channel.id.isEmpty() ? u"添加提醒渠道"_s : u"编辑提醒渠道"_s);
+    setFont(WindowFont());
+
+    m_label = new QLineEdit(channel.channel.label, this);
+    m_label->setObjectName(u"label"_s);
+    m_label->setPlaceholderText(u"例如 运营群"_s);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(u"kind"_s);
+    for (const ChannelKind kind :
+         {ChannelKind::DingTalk, ChannelKind::WeCom, ChannelKind::Webhook, ChannelKind::Desktop})
+        m_kind->addItem(ChannelKindText(kind), int(kind));
+    m_kind->setCurrentIndex(m_kind->findData(int(channel.channel.kind)));
+    // The address carries the robot's token: it is shown as dots, like a password.
+    m_address = new QLineEdit(channel.channel.address, this);
+    m_address->setObjectName(u"address"_s);
+    m_address->setEchoMode(QLineEdit::Password);
+    m_address->setPlaceholderText(u"https://oapi.dingtalk.com/robot/send?access_token=…"_s);
+    m_secret = new QLineEdit(channel.channel.signingSecret, this);
+    m_secret->setObjectName(u"secret"_s);
+    m_secret->setEchoMode(QLineEdit::Password);
+    m_secret->setPlaceholderText(u"SEC…（机器人设置了“加签”时填写）"_s);
+    m_group = new QComboBox(this);
+    m_group->setObjectName(u"group"_s);
+    m_group->addItem(u"全部关键词"_s, QString());
+    for (const QString &group : groups)
+        m_group->addItem(u"分组：%1"_s.arg(group), group);
+    if (!channel.group.isEmpty() && m_group->findData(channel.group) < 0)
+        m_group->addItem(u"分组：%1"_s.arg(channel.group), channel.group);
+    m_group->setCurrentIndex(m_group->findData(channel.group));
+
+    m_test = new QPushButton(u"试发送"_s, this);
+    m_test->setObjectName(u"test"_s);
+    m_answer = new QLabel(this);
+    m_answer->setObjectName(u"answer"_s);
+    m_answer->setWordWrap(true);
+    m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *form = new QFormLayout;
+    form->addRow(u"名称："_s, m_label);
+    form->addRow(u"类型："_s, m_kind);
+    form->addRow(u"地址："_s, m_address);
+    m_secretLabel = new QLabel(u"加签密钥："_s, this);
+    form->addRow(m_secretLabel, m_secret);
+    form->addRow(u"提醒："_s, m_group);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(u"确定"_s);
+    buttons->button(QDialogButtonBox::Cancel)->setText(u"取消"_s);
+    buttons->addButton(m_test, QDialogButtonBox::ActionRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &ChannelDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_test, &QPushButton::clicked, this, &ChannelDialog::sendTest);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &ChannelDialog::kindChanged);
+    connect(&m_dispatcher, &AlertDispatcher::testAnswered, this,
+            [this](const QString &label, bool ok, const QString &words) {
+                if (label != m_testing)
+                    return;
+                m_testing.clear();
+                m_test->setEnabled(true);
+                m_answer->setText(
+                    ok ? words.toHtmlEscaped()
+                       : u"<span style=\"color:#c00000\">%1</span>"_s.arg(words.toHtmlEscaped()));
+            });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_answer);
+    layout->addWidget(buttons);
+    kindChanged();
+    resize(480, sizeHint().height());
+}
+
+void ChannelDialog::kindChanged() {
+    const auto kind = ChannelKind(m_kind->currentData().toInt());
+    m_address->setEnabled(kind != ChannelKind::Desktop);
+    const bool signing = kind == ChannelKind::DingTalk;
+    m_secret->setVisible(signing);
+    m_secretLabel->setVisible(signing);
+}
+
+Result<ChannelSetting> ChannelDialog::channelInFields() const {
+    ChannelSetting setting;
+    Channel &channel = setting.channel;
+    channel.id = m_id;
+    channel.label = m_label->text().trimmed();
+    channel.kind = ChannelKind(m_kind->currentData().toInt());
+    setting.group = m_group->currentData().toString();
+    if (channel.label.isEmpty())
+        return Fail(u"请给渠道起个名称，例如“运营群”。"_s);
+    if (channel.kind == ChannelKind::Desktop)
+        return setting;
+    channel.address = m_address->text().trimmed();
+    if (channel.kind == ChannelKind::DingTalk)
+        channel.signingSecret = m_secret->text().trimmed();
+    const QUrl url(channel.address, QUrl::StrictMode);
+    if (channel.address.isEmpty())
+        return Fail(u"请填写机器人的地址（在群的机器人设置里复制“Webhook 地址”）。"_s);
+    if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
+        return Fail(u"地址应当以 https:// 开头，是机器人设置里的完整 Webhook 地址。"_s);
+    return setting;
+}
+
+void ChannelDialog::sendTest() {
+    const Result<ChannelSetting> setting = channelInFields();
+    if (!setting) {
+        m_answer->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(setting.reason().toHtmlEscaped()));
+        return;
+    }
+    m_testing = setting->channel.label;
+    m_test->setEnabled(false);
+    m_answer->setText(u"正在发送测试消息……"_s);
+    m_dispatcher.sendTest(setting->channel);
+}
+
+QString ChannelDialog::answer() const {
+    return m_answer->text();
+}
+
+void ChannelDialog::accept() {
+    const Result<ChannelSetting> setting = channelInFields();
+    if (!setting) {
+        m_answer->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(setting.reason().toHtmlEscaped()));
+        return;
+    }
+    QDialog::accept();
+}
+
+} // namespace shoprank

@@ -1,0 +1,202 @@
+#include "alerts/ScheduleDialog.h"
+
+#include "core/CheckScheduler.h"
+#include "core/Tracker.h"
+#include "gui/WindowFont.h"
+#include "schedule/NextRun.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWidget *parent)
+    : QDialog(parent), m_scheduler(scheduler), m_tracker(tracker) {
+    UseWindowLanguage();
+    setObjectName(u"scheduleDialog"_s);
+    setWindowTitle(u"定时查询"_s);
+    setFont(WindowFont());
+
+    m_enabled = new QCheckBox(u"按时自动查询我的关键词"_s, this);
+    m_enabled->setObjectName(u"enabled"_s);
+
+    m_daily = new QRadioButton(u"每天在这些时间："_s, this);
+    m_daily->setObjectName(u"daily"_s);
+    m_times = new QLineEdit(this);
+    m_times->setObjectName(u"times"_s);
+    m_times->setPlaceholderText(u"例如 08:00, 20:00"_s);
+    m_hourly = new QRadioButton(u"每隔"_s, this);
+    m_hourly->setObjectName(u"hourly"_s);
+    m_hours = new QComboBox(this);
+    m_hours->setObjectName(u"hours"_s);
+    for (const int hours : Schedule::kHourSteps)
+        m_hours->addItem(u"%1 小时"_s.arg(hours), hours);
+    auto *kinds = new QButtonGroup(this);
+    kinds->addButton(m_daily);
+    kinds->addButton(m_hourly);
+
+    m_group = new QComboBox(this);
+    m_group->setObjectName(u"group"_s);
+    m_group->addItem(u"全部关键词"_s, QString());
+    if (RankStore *store = m_tracker.store())
+        if (const auto groups = store->groups())
+            for (const QString &group : *groups)
+                m_group->addItem(u"分组：%1"_s.arg(group), group);
+
+    m_whenClosed = new QCheckBox(u"ShopRank 关闭时也查询（系统定时器）"_s, this);
+    m_whenClosed->setObjectName(u"whenClosed"_s);
+
+    m_words = new QLabel(this);
+    m_words->setObjectName(u"words"_s);
+    m_words->setWordWrap(true);
+    m_status = new QLabel(this);
+    m_status->setObjectName(u"status"_s);
+    m_status->setWordWrap(true);
+    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *daily = new QHBoxLayout;
+    daily->addWidget(m_daily);
+    daily->addWidget(m_times, 1);
+    auto *hourly = new QHBoxLayout;
+    hourly->addWidget(m_hourly);
+    hourly->addWidget(m_hours);
+    hourly->addWidget(new QLabel(u"查询一次（从 0 点起）"_s, this));
+    hourly->addStretch(1);
+    auto *form = new QFormLayout;
+    form->addRow(m_enabled);
+    form->addRow(u"时间："_s, daily);
+    form->addRow(QString(), hourly);
+    form->addRow(u"查询："_s, m_group);
+    form->addRow(m_whenClosed);
+
+    auto *buttons = new QDialogButtonBox(this);
+    m_save = buttons->addButton(u"保存"_s, QDialogButtonBox::AcceptRole);
+    m_save->setObjectName(u"save"_s);
+    QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
+    close->setObjectName(u"close"_s);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_words);
+    layout->addWidget(m_status);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+
+    showSchedule(m_scheduler.schedule());
+    for (QCheckBox *box : {m_enabled, m_whenClosed})
+        connect(box, &QCheckBox::toggled, this, &ScheduleDialog::fieldsChanged);
+    connect(kinds, &QButtonGroup::buttonToggled, this, &ScheduleDialog::fieldsChanged);
+    connect(m_times, &QLineEdit::textChanged, this, &ScheduleDialog::fieldsChanged);
+    for (QComboBox *box : {m_hours, m_group})
+        connect(box, &QComboBox::currentIndexChanged, this, &ScheduleDialog::fieldsChanged);
+    connect(&m_scheduler, &CheckScheduler::timerApplied, this, [this](bool ok, const QString &words) {
+        if (ok)
+            m_status->setText((u"已保存。"_s + words).toHtmlEscaped());
+        else
+            m_status->setText(
+                u"已保存，但是：<span style=\"color:#c00000\">%1</span>"_s.arg(words.toHtmlEscaped()));
+    });
+    fieldsChanged();
+    resize(520, sizeHint().height());
+}
+
+void ScheduleDialog::showSchedule(const Schedule &schedule) {
+    m_enabled->setChecked(schedule.enabled());
+    const bool daily = schedule.kind() == Schedule::Kind::Daily;
+    m_daily->setChecked(daily);
+    m_hourly->setChecked(!daily);
+    m_times->setText(TimesOfDayText(daily ? schedule.times() : Schedule().times()));
+    const int hours = m_hours->findData(daily ? 6 : schedule.hours());
+    m_hours->setCurrentIndex(std::max(hours, 0));
+    int group = m_group->findData(schedule.group());
+    // A group that no check has any longer still shows, as the schedule keeps it.
+    if (group < 0) {
+        m_group->addItem(u"分组：%1"_s.arg(schedule.group()), schedule.group());
+        group = m_group->count() - 1;
+    }
+    m_group->setCurrentIndex(group);
+    m_whenClosed->setChecked(schedule.alsoWhenClosed());
+}
+
+Result<Schedule> ScheduleDialog::scheduleInFields() const {
+    Result<Schedule> made = Fail(QString());
+    if (m_daily->isChecked()) {
+        const auto times = ParseTimesOfDay(m_times->text());
+        if (!times)
+            return times.failure();
+        made = Schedule::daily(*times);
+    } else {
+        made = Schedule::everyHours(m_hours->currentData().toInt());
+    }
+    if (!made)
+        return made;
+    made->setGroup(m_group->currentData().toString());
+    made->setEnabled(m_enabled->isChecked());
+    made->setAlsoWhenClosed(m_whenClosed->isChecked());
+    return made;
+}
+
+void ScheduleDialog::fieldsChanged() {
+    const bool on = m_enabled->isChecked();
+    for (QWidget *field : std::initializer_list<QWidget *>{m_daily, m_hourly, m_group, m_whenClosed})
+        field->setEnabled(on);
+    m_times->setEnabled(on && m_daily->isChecked());
+    m_hours->setEnabled(on && m_hourly->isChecked());
+
+    const Result<Schedule> schedule = scheduleInFields();
+    m_save->setEnabled(schedule.ok());
+    if (!schedule) {
+        m_words->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(schedule.reason().toHtmlEscaped()));
+        return;
+    }
+    if (!on) {
+        m_words->setText(u"定时查询已关闭。"_s);
+        return;
+    }
+    const QDateTime next = NextRun(*schedule, m_scheduler.now());
+    QString text = u"将会：%1查询%2。<br>下次查询：%3"_s.arg(
+        schedule->text().toHtmlEscaped(),
+        schedule->alsoWhenClosed() ? u"，ShopRank 关闭时也查询"_s : u"，只在 ShopRank 打开时查询"_s,
+        ScheduleTimeText(next));
+    m_words->setText(text);
+}
+
+bool ScheduleDialog::save() {
+    const Result<Schedule> schedule = scheduleInFields();
+    if (!schedule) {
+        m_status->setText(schedule.reason());
+        return false;
+    }
+    // How the timer for when ShopRank is closed went comes by timerApplied, at once or a little later.
+    m_status->setText(u"已保存。正在设置系统定时器……"_s);
+    if (Done kept = m_scheduler.save(*schedule); !kept) {
+        m_status->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(
+            (u"没能保存定时查询："_s + kept.reason()).toHtmlEscaped()));
+        return false;
+    }
+    emit saved();
+    return true;
+}
+
+QString ScheduleDialog::words() const {
+    return m_words->text();
+}
+
+QString ScheduleDialog::status() const {
+    return m_status->text();
+}
+
+} // namespace shoprank

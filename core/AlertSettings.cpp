@@ -1,0 +1,122 @@
+#include "core/AlertSettings.h"
+
+#include "store/RankStore.h"
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QRegularExpression>
+#include <QUuid>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The setting's JSON document, or nothing when it was never kept.
+Result<std::optional<QJsonDocument>> readJson(RankStore &store, QStringView name) {
+    const auto text = store.setting(name.toString());
+    if (!text)
+        return text.failure();
+    if (!*text || (*text)->trimmed().isEmpty())
+        return std::optional<QJsonDocument>();
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson((*text)->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return Fail(QCoreApplication::translate("AlertSettings", "The setting %1 is not readable JSON: %2")
+                        .arg(name.toString(), error.errorString()));
+    return std::optional<QJsonDocument>(document);
+}
+
+Done saveJson(RankStore &store, QStringView name, const QJsonDocument &document) {
+    return store.setSetting(name.toString(), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+}
+
+bool isPlainId(const QString &id) {
+    static const QRegularExpression plain(u"^[A-Za-z0-9_-]{1,64}$"_s);
+    return plain.match(id).hasMatch();
+}
+
+} // namespace
+
+Result<AlertRuleSet> ReadAlertRules(RankStore &store) {
+    auto json = readJson(store, kAlertRulesSetting);
+    if (!json)
+        return json.failure();
+    if (!*json)
+        return AlertRuleSet{};
+    if (!(*json)->isObject())
+        return Fail(
+            QCoreApplication::translate("AlertSettings", "The kept alert rules are not a JSON object."));
+    return AlertRuleSet::fromJson((*json)->object());
+}
+
+Done SaveAlertRules(RankStore &store, const AlertRuleSet &rules) {
+    return saveJson(store, kAlertRulesSetting, QJsonDocument(rules.toJson()));
+}
+
+Result<QList<ChannelSetting>> ReadChannels(RankStore &store) {
+    auto json = readJson(store, kAlertChannelsSetting);
+    if (!json)
+        return json.failure();
+    QList<ChannelSetting> channels;
+    if (!*json)
+        return channels;
+    if (!(*json)->isArray())
+        return Fail(
+            QCoreApplication::translate("AlertSettings", "The kept alert channels are not a JSON list."));
+    for (const QJsonValue value : (*json)->array()) {
+        const QJsonObject object = value.toObject();
+        ChannelSetting setting;
+        setting.channel.id = object.value(u"id"_s).toString();
+        setting.channel.label = object.value(u"label"_s).toString();
+        setting.group = object.value(u"group"_s).toString();
+        const auto kind = ChannelKindFromName(object.value(u"kind"_s).toString());
+        if (!isPlainId(setting.channel.id) || !kind)
+            return Fail(QCoreApplication::translate("AlertSettings",
+                                                    "A kept alert channel has no usable id or kind: %1")
+                            .arg(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
+        setting.channel.kind = *kind;
+        channels << setting;
+    }
+    return channels;
+}
+
+Done SaveChannels(RankStore &store, const QList<ChannelSetting> &channels) {
+    QJsonArray array;
+    for (const ChannelSetting &setting : channels) {
+        if (!isPlainId(setting.channel.id))
+            return Fail(
+                QCoreApplication::translate("AlertSettings", "The alert channel “%1” has no usable id.")
+                    .arg(setting.channel.label));
+        array.append(QJsonObject{{u"id"_s, setting.channel.id},
+                                 {u"label"_s, setting.channel.label},
+                                 {u"kind"_s, ChannelKindName(setting.channel.kind)},
+                                 {u"group"_s, setting.group}});
+    }
+    return saveJson(store, kAlertChannelsSetting, QJsonDocument(array));
+}
+
+Result<Schedule> ReadSchedule(RankStore &store) {
+    auto json = readJson(store, kScheduleSetting);
+    if (!json)
+        return json.failure();
+    if (!*json)
+        return Schedule{};
+    if (!(*json)->isObject())
+        return Fail(QCoreApplication::translate("AlertSettings", "The kept schedule is not a JSON object."));
+    return Schedule::fromJson((*json)->object());
+}
+
+Done SaveSchedule(RankStore &store, const Schedule &schedule) {
+    return saveJson(store, kScheduleSetting, QJsonDocument(schedule.toJson()));
+}
+
+QString NewChannelId() {
+    return QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+} // namespace shoprank

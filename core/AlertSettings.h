@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/Result.h"
+#include "notify/AlertRules.h"
+#include "notify/Channel.h"
+#include "schedule/Schedule.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+namespace shoprank {
+
+class RankStore;
+
+// The alerts' and the schedule's settings, kept as JSON among the rank database's shared settings, so the
+// window and shoprank-cli read the same. A channel's address and signing secret are never among them:
+// they live in the SecretStore under the channel's id.
+inline constexpr QStringView kAlertRulesSetting = u"alerts.rules";
+inline constexpr QStringView kAlertChannelsSetting = u"alerts.channels";
+inline constexpr QStringView kScheduleSetting = u"schedule";
+
+// A channel as the settings keep it: what it is, and the checks whose alerts it gets.
+struct ChannelSetting {
+    Channel channel; // address and signing secret empty here
+    QString group;   // only the checks of this group; empty: every check
+
+    bool operator==(const ChannelSetting &) const = default;
+};
+
+// The rules kept, or the program's defaults when none are.
+Result<AlertRuleSet> ReadAlertRules(RankStore &store);
+Done SaveAlertRules(RankStore &store, const AlertRuleSet &rules);
+
+// The channels kept, in the order the seller added them; none when none are.
+Result<QList<ChannelSetting>> ReadChannels(RankStore &store);
+// Keeps the channels without their secrets, whatever the Channel values hold.
+Done SaveChannels(RankStore &store, const QList<ChannelSetting> &channels);
+
+// The schedule kept, or the default one (switched off) when none is.
+Result<Schedule> ReadSchedule(RankStore &store);
+Done SaveSchedule(RankStore &store, const Schedule &schedule);
+
+// A new channel's id: short, unique, and fit for a file name.
+QString NewChannelId();
+
+} // namespace shoprank

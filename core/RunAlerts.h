@@ -1,0 +1,112 @@
+#pragma once
+
+#include "base/Result.h"
+#include "core/AlertSettings.h"
+#include "core/CheckResult.h"
+#include "notify/AlertDelivery.h"
+#include "notify/AlertRules.h"
+#include "notify/ChannelSender.h"
+#include "notify/SecretStore.h"
+#include "store/Overview.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace shoprank {
+
+class AlertDispatcher;
+class RankStore;
+class Tracker;
+
+// A check of a run as the alerts see it; nothing for a check stopped before its end, which tells nothing.
+std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResult &result);
+// The outcomes of a run: results[i] is how checks[i] went.
+QList<CheckOutcome> OutcomesOf(const std::vector<ListedCheck> &checks,
+                               const std::vector<CheckResult> &results);
+
+// Channels that get the same part of a run's digest.
+struct AlertSend {
+    QList<Channel> channels;      // with their secrets
+    std::optional<Digest> digest; // none: the run has nothing for them; only what was kept is sent
+};
+
+// What a run sends where. Made on the program's main thread, where the keyring may be asked; sent from
+// anywhere.
+struct AlertPlan {
+    QList<AlertSend> sends;
+    // Channels that cannot be sent to at all (their address cannot be read): their part is kept already.
+    QList<DeliveryReport> unsent;
+    int items = 0;           // of the run's digest; 0: no rule fired
+    bool noChannels = false; // none is set up
+};
+
+// The run's outcomes against the kept rules, for each kept channel the checks of its group.
+Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const QString &stateFolder,
+                             const QList<CheckOutcome> &outcomes,
+                             const QDateTime &runTime = QDateTime::currentDateTime());
+// The same for the desktop's notifications alone, whatever channels are kept.
+Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &outcomes,
+                                   const QDateTime &runTime = QDateTime::currentDateTime());
+
+// How alerts are sent from this data folder: shoprank.conf's certificates for the robots, when it names any.
+SendSettings AlertSendSettings(Tracker &tracker);
+
+// Sends a plan now and waits, bounded in time as DeliverDigest is; `cancel` keeps what is not sent yet.
+// The reports of `plan.unsent` come first.
+QList<DeliveryReport> DeliverPlan(const AlertPlan &plan, const QString &stateFolder,
+                                  const SendSettings &settings, const std::atomic<bool> *cancel = nullptr);
+
+struct RunAlertsOptions {
+    std::optional<SendSettings> send;   // none: AlertSendSettings()
+    std::optional<QDBusConnection> bus; // the desktop's notifications and keyring; none: the session bus
+    std::optional<SecretStore> secrets; // none: the keyring when there is one, else the data folder's file
+};
+
+// The window's alerts: after every run of the list of checks (whoever started it) one digest, sent in the
+// background by the dispatcher; the window never waits for a robot. What could not be sent is told once
+// and kept in the data folder for the next digest.
+class RunAlerts : public QObject {
+    Q_OBJECT
+public:
+    explicit RunAlerts(Tracker &tracker, RunAlertsOptions options = {}, QObject *parent = nullptr);
+    ~RunAlerts() override;
+
+    // Evaluates and sends the alerts of a run that has ended. Called by itself for the tracker's list run.
+    void runEnded(const std::vector<ListedCheck> &checks, const std::vector<CheckResult> &results,
+                  const QDateTime &runTime = QDateTime::currentDateTime());
+
+    AlertDispatcher &dispatcher() { return *m_dispatcher; }
+    // Where the channels' addresses and signing secrets are kept.
+    SecretStore &secrets();
+    // Runs whose sending has not ended yet.
+    int sending() const { return m_sending; }
+
+signals:
+    void sent(const QString &line);
+    // Once per channel a run's digest could not be sent to, naming it and why; it waits for the next run.
+    void notSent(const QString &line);
+    // A run's alerts are all sent or kept (also when there was nothing to send).
+    void finished();
+    // The seller clicked one of the desktop notifications.
+    void notificationClicked();
+
+private:
+    void oneEnded();
+
+    Tracker &m_tracker;
+    RunAlertsOptions m_options;
+    std::unique_ptr<AlertDispatcher> m_dispatcher;
+    std::optional<SecretStore> m_secrets;
+    QDateTime m_runStarted;
+    int m_sending = 0;
+    QList<int> m_deliveries; // of each run still sending, its deliveries not finished yet
+};
+
+} // namespace shoprank

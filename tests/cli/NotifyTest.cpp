@@ -1,0 +1,196 @@
+// shoprank-cli batch --notify as a real program: the alerts of the stored list's run sent to a loopback
+// HTTPS robot by the rules and channels the window keeps, a failed send kept for the next run, the desktop
+// notification on a private bus (or plain words when there is no bus), and --group=G.
+
+#include "cli/CliOptions.h"
+#include "core/AlertSettings.h"
+#include "notify/SecretStore.h"
+#include "store/RankStore.h"
+#include "tests/cli/CliHarness.h"
+#include "tests/notify/RobotFixture.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/NotificationServer.h"
+#include "tests/support/PrivateBus.h"
+#include "tests/support/ResultPages.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace shoprank {
+namespace {
+
+using test::CliHarness;
+using test::CliRun;
+using test::HttpsReply;
+
+struct NotifyWords {
+    const char *name;
+    QStringList arguments;
+    NotifyTarget notify;
+    QString file;
+    QString refusal; // part of the message; empty: taken
+};
+
+class NotifyOptionTest : public testing::TestWithParam<NotifyWords> {};
+
+TEST_P(NotifyOptionTest, ReadsWhereTheAlertsGo) {
+    const auto parsed = ParseCliArguments(QStringList{u"batch"_s} + GetParam().arguments);
+    if (!GetParam().refusal.isEmpty()) {
+        ASSERT_FALSE(parsed.ok());
+        EXPECT_TRUE(parsed.reason().contains(GetParam().refusal)) << parsed.reason().toStdString();
+        return;
+    }
+    ASSERT_TRUE(parsed.ok()) << parsed.reason().toStdString();
+    EXPECT_EQ(parsed->notify, GetParam().notify);
+    EXPECT_EQ(parsed->file, GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NotifyOptionTest,
+    testing::Values(
+        NotifyWords{"None", {}, NotifyTarget::None, {}, {}},
+        NotifyWords{"Channels", {u"--notify"_s}, NotifyTarget::Channels, {}, {}},
+        NotifyWords{"Desktop", {u"--notify"_s, u"desktop"_s}, NotifyTarget::Desktop, {}, {}},
+        NotifyWords{"DesktopInOneWord", {u"--notify=desktop"_s}, NotifyTarget::Desktop, {}, {}},
+        NotifyWords{"ThenAFile", {u"--notify"_s, u"list.tsv"_s}, NotifyTarget::Channels, u"list.tsv"_s, {}},
+        NotifyWords{"DesktopThenAFile",
+                    {u"--notify"_s, u"desktop"_s, u"list.tsv"_s},
+                    NotifyTarget::Desktop,
+                    u"list.tsv"_s,
+                    {}},
+        NotifyWords{"Elsewhere", {u"--notify=mail"_s}, NotifyTarget::None, {}, u"--notify takes"_s},
+        NotifyWords{"EmptyGroup", {u"--group="_s}, NotifyTarget::None, {}, u"--group needs"_s}),
+    [](const testing::TestParamInfo<NotifyWords> &info) { return std::string(info.param.name); });
+
+class NotifyCliTest : public test::RobotTest {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--group=女装"_s, u"连衣裙"_s})
+                      .status,
+                  0);
+        ASSERT_EQ(cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"短裙"_s}).status, 0);
+        {
+            auto store = RankStore::openSqlite(cli.databasePath());
+            ASSERT_TRUE(store) << store.reason().toStdString();
+            Channel robot = channel(ChannelKind::DingTalk);
+            SecretStore secrets = SecretStore::InFile(cli.folder.path());
+            ASSERT_TRUE(SaveChannelSecrets(secrets, robot));
+            robot.address.clear();
+            ASSERT_TRUE(SaveChannels(*store, {{robot, QString()}}));
+        }
+        QFile conf(cli.folder.filePath(u"shoprank.conf"_s));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("alerts_ca=" + QByteArray::fromStdString(s_certificate.certFile) + '\n');
+        conf.close();
+        // No keyring and no desktop: the secrets file, and a bus that is not there.
+        cli.environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/bus"_s);
+        script({HttpsReply::json(test::Ok())});
+    }
+
+    CliRun batch(const QStringList &more = {}) const {
+        return cli.run(QStringList{u"batch"_s, u"--host"_s, QString::fromStdString(market.host())} + more);
+    }
+
+    QString markdownOf(std::size_t n) const {
+        const auto requests = server.requests();
+        if (n >= requests.size())
+            return {};
+        const QJsonObject body =
+            QJsonDocument::fromJson(QByteArray::fromStdString(requests[n].body)).object();
+        return body.value(u"markdown"_s).toObject().value(u"text"_s).toString();
+    }
+
+    CliHarness cli;
+    std::atomic<int> dressRank{45};
+    test::FakeMarketplace market{[this](const test::HttpRequest &r) {
+        const int rank = r.query("q") == std::optional(test::Gbk(u"连衣裙"_s)) ? dressRank.load() : 7;
+        return test::ServePages(test::SearchPages(2, {{rank, u"小店A"_s}}))(r);
+    }};
+};
+
+TEST_F(NotifyCliTest, OneDigestWhenARankMovedAFailedSendKeptForTheNextRunAndTheStatusUnchanged) {
+    CliRun run = batch({u"--notify"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(server.requestCount(), 0u) << "first searches: nothing moved";
+
+    dressRank = 3;
+    script({HttpsReply::json("busy", 503)});
+    run = batch({u"--notify"_s});
+    EXPECT_EQ(run.status, 0) << "a send that failed changes no exit status: " << run.err.toStdString();
+    const QStringList notSent = run.err.split(u'\n').filter(u"Not sent"_s);
+    ASSERT_EQ(notSent.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(notSent[0].contains(u"“运营群”"_s)) << notSent[0].toStdString();
+    EXPECT_TRUE(notSent[0].contains(u"Kept for the next digest"_s)) << notSent[0].toStdString();
+    expectNoSecrets(run.err);
+    const std::size_t attempts = server.requestCount();
+    ASSERT_GT(attempts, 0u);
+
+    script({HttpsReply::json(test::Ok())});
+    run = batch({u"--notify"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(server.requestCount(), attempts + 1) << run.err.toStdString();
+    const QString text = markdownOf(attempts);
+    EXPECT_TRUE(text.contains(u"连衣裙"_s) && text.contains(u"↑42"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"短裙"_s)) << text.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Sent to DingTalk robot “运营群” (1 item(s))."_s)) << run.err.toStdString();
+
+    run = batch({u"--notify"_s});
+    EXPECT_EQ(server.requestCount(), attempts + 1) << "nothing moved, nothing kept";
+    EXPECT_FALSE(run.err.contains(u"Sent to"_s)) << run.err.toStdString();
+}
+
+TEST_F(NotifyCliTest, NotifyDesktopReachesTheDesktopsNotificationService) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.started()) << bus.error().toStdString();
+    test::NotificationService desktop(bus);
+    ASSERT_TRUE(desktop.registered());
+    cli.environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus.address());
+
+    ASSERT_EQ(batch({u"--notify"_s, u"desktop"_s}).status, 0);
+    EXPECT_TRUE(desktop.calls().isEmpty());
+    dressRank = 60;
+    const CliRun run = batch({u"--notify"_s, u"desktop"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(desktop.calls().size(), 1) << run.err.toStdString();
+    const test::NotifyCall call = desktop.calls()[0];
+    EXPECT_TRUE(call.summary.contains(u"changed rank"_s)) << call.summary.toStdString();
+    EXPECT_TRUE(call.body.contains(u"连衣裙"_s) && call.body.contains(u"↓15"_s)) << call.body.toStdString();
+    EXPECT_EQ(server.requestCount(), 0u) << "the robot is not the desktop";
+}
+
+TEST_F(NotifyCliTest, WithoutASessionBusNotifyDesktopSaysSoPlainly) {
+    cli.environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    cli.environment.remove(u"DISPLAY"_s);
+    cli.environment.insert(u"XDG_RUNTIME_DIR"_s, cli.folder.filePath(u"runtime"_s));
+    const CliRun run = batch({u"--notify"_s, u"desktop"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"There is no desktop session bus here"_s)) << run.err.toStdString();
+}
+
+TEST_F(NotifyCliTest, GroupWithAnEqualsSignRunsThatGroupAndNoChannelIsSaidSo) {
+    {
+        auto store = RankStore::openSqlite(cli.databasePath());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(SaveChannels(*store, {}));
+    }
+    const CliRun run = batch({u"--group=女装"_s, u"--notify"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString out = QString::fromUtf8(run.out);
+    EXPECT_TRUE(out.contains(u"连衣裙"_s)) << out.toStdString();
+    EXPECT_FALSE(out.contains(u"短裙"_s)) << out.toStdString();
+    EXPECT_TRUE(run.err.contains(u"no alert channel is set up"_s)) << run.err.toStdString();
+
+    const CliRun empty = batch({u"--group="_s});
+    EXPECT_EQ(empty.status, 2);
+    EXPECT_TRUE(empty.err.contains(u"--group needs the name of a group"_s)) << empty.err.toStdString();
+}
+
+} // namespace
+} // namespace shoprank

@@ -1,0 +1,175 @@
+// The alerts after a run of the stored list, end to end: the list run against the loopback marketplace,
+// the rules and channels kept in the rank database, the robot's address in the secrets file, and one
+// digest a run delivered by the dispatcher to a loopback HTTPS robot.
+
+#include "core/RunAlerts.h"
+#include "core/AlertSettings.h"
+#include "core/CheckListRun.h"
+#include "core/Tracker.h"
+#include "notify/SecretStore.h"
+#include "tests/notify/RobotFixture.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace shoprank {
+namespace {
+
+using test::HttpsReply;
+
+const Check kDress(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Normal);
+const Check kSkirt(Keyword(u"短裙"_s), Seller(u"小店A"_s), Mode::Normal);
+
+class RunAlertsTest : public test::RobotTest {
+protected:
+    void SetUp() override {
+        TrackerOptions options;
+        options.host = market.host();
+        tracker = std::make_unique<Tracker>(DataFiles::in(folder.path()), options);
+        ASSERT_TRUE(tracker->loadHistory());
+        RankStore *store = tracker->store();
+        ASSERT_NE(store, nullptr) << tracker->storeProblem().toStdString();
+        ASSERT_TRUE(store->addCheck(kDress, u"女装"_s));
+        ASSERT_TRUE(store->addCheck(kSkirt));
+
+        // A robot told of every check, and one told only of a group where nothing moves.
+        SecretStore secrets = SecretStore::InFile(folder.path());
+        Channel all = channel(ChannelKind::DingTalk);
+        all.id = u"all"_s;
+        Channel men = channel(ChannelKind::WeCom, "/men");
+        men.id = u"men"_s;
+        men.label = u"男装群"_s;
+        for (const Channel &c : {all, men})
+            ASSERT_TRUE(SaveChannelSecrets(secrets, c));
+        all.address.clear();
+        men.address.clear();
+        ASSERT_TRUE(SaveChannels(*store, {{all, QString()}, {men, u"男装"_s}}));
+        script({HttpsReply::json(test::Ok())});
+
+        RunAlertsOptions alertOptions;
+        alertOptions.send = settings();
+        alertOptions.secrets = secrets;
+        alertOptions.bus = QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, u"nobus"_s);
+        alerts = std::make_unique<RunAlerts>(*tracker, alertOptions);
+        QObject::connect(alerts.get(), &RunAlerts::notSent, [this](const QString &line) { notSent << line; });
+        QObject::connect(alerts.get(), &RunAlerts::sent, [this](const QString &line) { sent << line; });
+    }
+    void TearDown() override {
+        alerts.reset();
+        QDBusConnection::disconnectFromBus(u"nobus"_s);
+    }
+
+    // Runs the stored list as the window does and waits until its alerts are sent or kept.
+    void runList() {
+        QSignalSpy finished(alerts.get(), &RunAlerts::finished);
+        auto listed = tracker->store()->listedChecks();
+        ASSERT_TRUE(listed);
+        const Done started = tracker->checkListRun().start(*listed);
+        ASSERT_TRUE(started) << started.reason().toStdString();
+        ASSERT_TRUE(finished.wait(30'000));
+        EXPECT_EQ(alerts->sending(), 0);
+    }
+
+    // The DingTalk message of request `n`: its Markdown text.
+    QString markdownOf(std::size_t n) const {
+        const auto requests = server.requests();
+        if (n >= requests.size())
+            return {};
+        const QJsonObject body =
+            QJsonDocument::fromJson(QByteArray::fromStdString(requests[n].body)).object();
+        return body.value(u"markdown"_s).toObject().value(u"text"_s).toString();
+    }
+
+    QTemporaryDir folder;
+    std::atomic<int> dressRank{45};
+    test::FakeMarketplace market{[this](const test::HttpRequest &r) {
+        const int rank = r.query("q") == std::optional(test::Gbk(kDress.keyword())) ? dressRank.load() : 7;
+        return test::ServePages(test::SearchPages(2, {{rank, u"小店A"_s}}))(r);
+    }};
+    std::unique_ptr<Tracker> tracker;
+    std::unique_ptr<RunAlerts> alerts;
+    QStringList notSent;
+    QStringList sent;
+};
+
+TEST_F(RunAlertsTest, ARunWhereARankMovedSendsOneDigestAndARunWhereNothingMovedSendsNothing) {
+    runList(); // the first searches: nothing to compare with
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    dressRank = 3;
+    runList();
+    ASSERT_EQ(server.requestCount(), 1u) << "one message, to the channel of every check";
+    EXPECT_EQ(server.requests()[0].path(), "/robot/send");
+    const QString text = markdownOf(0);
+    EXPECT_TRUE(text.contains(u"连衣裙"_s)) << text.toStdString();
+    EXPECT_TRUE(text.contains(u"↑42"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"短裙"_s)) << "it did not move: " << text.toStdString();
+    EXPECT_EQ(sent.size(), 1);
+    EXPECT_TRUE(notSent.isEmpty()) << notSent.join(u'\n').toStdString();
+
+    runList();
+    EXPECT_EQ(server.requestCount(), 1u) << "nothing moved";
+}
+
+TEST_F(RunAlertsTest, AFailedSendIsToldOnceAndGoesOutWithTheNextRun) {
+    runList();
+    script({HttpsReply::json("busy", 503)});
+    dressRank = 3;
+    runList();
+    ASSERT_EQ(notSent.size(), 1) << notSent.join(u'\n').toStdString();
+    EXPECT_TRUE(notSent[0].contains(u"“运营群”"_s)) << notSent[0].toStdString();
+    EXPECT_TRUE(notSent[0].contains(u"503"_s)) << notSent[0].toStdString();
+    expectNoSecrets(notSent[0]);
+    const std::size_t attempts = server.requestCount();
+
+    script({HttpsReply::json(test::Ok())});
+    runList(); // nothing moved since: only what was kept goes out
+    ASSERT_EQ(server.requestCount(), attempts + 1);
+    const QString text = markdownOf(attempts);
+    EXPECT_TRUE(text.contains(u"连衣裙"_s)) << text.toStdString();
+    EXPECT_EQ(notSent.size(), 1);
+
+    runList();
+    EXPECT_EQ(server.requestCount(), attempts + 1) << "sent once, then forgotten";
+}
+
+TEST_F(RunAlertsTest, AChecksOutcomeCarriesItsGroupAndHowItMoved) {
+    ListedCheck listed{1, kDress, u"女装"_s};
+    CheckResult result;
+    result.check = kDress;
+    result.end = SearchEnd::LastPage;
+    result.ranks = {12, 3};
+    result.change = Change{Change::Up, 27, 30, 3};
+    const auto outcome = OutcomeOf(listed, result);
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->group, u"女装"_s);
+    EXPECT_EQ(outcome->status, OutcomeStatus::Found);
+    EXPECT_EQ(outcome->best, 3);
+    EXPECT_TRUE(outcome->hadPrevious);
+    EXPECT_EQ(outcome->previousBest, 30);
+
+    result.ranks.clear();
+    result.suspectPages = {3};
+    result.change = Change{Change::Uncertain, 0, 30, std::nullopt};
+    EXPECT_EQ(OutcomeOf(listed, result)->status, OutcomeStatus::Uncertain);
+    EXPECT_FALSE(OutcomeOf(listed, result)->reason.isEmpty());
+
+    result.end = SearchEnd::Stopped;
+    EXPECT_FALSE(OutcomeOf(listed, result)) << "a stopped check tells nothing";
+
+    result.end = SearchEnd::LastPage;
+    result.suspectPages.clear();
+    result.change = Change{}; // first search
+    EXPECT_FALSE(OutcomeOf(listed, result)->hadPrevious);
+}
+
+} // namespace
+} // namespace shoprank
