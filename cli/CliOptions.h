@@ -5,12 +5,14 @@
 #include "search/SearchAddress.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace shoprank {
 
@@ -23,10 +25,15 @@ enum class Command {
     Parse,   // what ShopRank reads from a saved page
     Sync,    // send what the shared store lacks
     Checks,  // the stored list of checks: list, add, remove, import, export
+    Report,  // the Excel workbook of the rank database
+    Notes,   // the seller's dated notes: add, list, remove
 };
 
 // What shoprank-cli checks does.
 enum class ChecksAction { List, Add, Remove, Import, Export };
+
+// What shoprank-cli notes does.
+enum class NotesAction { Add, List, Remove };
 
 // Every K-th of N checks (K from 1): one slice of a long list, for one cron slot or machine.
 struct Shard {
@@ -73,6 +80,19 @@ struct CliOptions {
     ChecksAction checksAction = ChecksAction::List;
     std::optional<QString> group;
     qint64 checkNumber = 0; // checks remove NUMBER
+
+    // report: the workbook to write, and the checks by their numbers in the list or as keywords of --seller
+    // (none: the list, or the group).
+    QString output;
+    std::vector<qint64> checkNumbers;
+    QStringList keywords;
+
+    // notes. The note's time (invalid: now); its scope: --seller and the keyword, --group, or --all (the
+    // default); its text; the note to remove, by its id or the start of it.
+    NotesAction notesAction = NotesAction::List;
+    QDateTime noteAt;
+    QString noteText;
+    QString noteId;
 };
 
 // The usage text of a command, for --help.

@@ -42,6 +42,8 @@ QString StatusText(ReportStatus status) {
         return QCoreApplication::translate("Workbook", "failed");
     case ReportStatus::Uncertain:
         return QCoreApplication::translate("Workbook", "could not tell");
+    case ReportStatus::NotChecked:
+        break;
     }
     return {};
 }

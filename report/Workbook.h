@@ -23,6 +23,7 @@ enum class ReportStatus {
     NotFound,  // every page read, the seller not on any
     Failed,    // the search could not be done
     Uncertain, // not found, but a page could not be read or the search did not end: no verdict
+    NotChecked, // never searched yet: the cell stays empty
 };
 
 // How a check moved since the comparable search before.
