@@ -463,7 +463,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         break;
     }
     case Command::Report: {
-        if (!given(output) || parser.value(output).isEmpty())
+        if (!parser.isSet(output) || parser.value(output).isEmpty())
             return QCoreApplication::translate("CliOptions", "-o FILE is required: the workbook to write");
         options.output = parser.value(output);
         if (given(seller)) {

@@ -568,6 +568,10 @@ int runSync(const CliOptions &options, Terminal &terminal) {
                 .arg(sent.left));
         return kInterrupted + Interrupts::pending();
     }
+    if (sent.notesSent > 0)
+        terminal.err(QCoreApplication::translate("Cli", "%1 notes sent to %2\n")
+                         .arg(sent.notesSent)
+                         .arg(address->value().text()));
     terminal.err(QCoreApplication::translate("Cli", "%1 searches sent to %2\n")
                      .arg(sent.sent)
                      .arg(address->value().text()));

@@ -42,11 +42,26 @@ namespace {
 
 const Check kCheck(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal);
 
+// Tracked since long before any search.
+void trackedLongAgo(const QString &file, const QString &nick) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"since"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(u"UPDATE tracked_shops SET since = 0 WHERE nick = ?"_s));
+        q.addBindValue(nick);
+        QVERIFY(q.exec());
+    }
+    QSqlDatabase::removeDatabase(u"since"_s);
+}
+
 // Searches at 08:00 on four days: found at 12, not found, found at 3 on a page that could not be read
-// right, found at 5; a tracked shop at 20, 25, -, 9.
+// right, found at 5; a shop tracked all along at 20, 25, -, 9.
 void fillFixture(const QString &file) {
     RankStore store = std::move(*RankStore::openSqlite(file));
     QVERIFY(store.track(u"对手"_s));
+    trackedLongAgo(file, u"对手"_s);
     const std::vector<std::map<int, QString>> days{{{12, u"小店A"_s}, {20, u"对手"_s}},
                                                    {{25, u"对手"_s}},
                                                    {{3, u"小店A"_s}},
@@ -305,8 +320,9 @@ private slots:
         const QString path = folder->filePath(u"丁字裤.xlsx"_s);
         QString answer = path;
         TrendWindowOptions options;
+        QString asked;
         options.saveFileName = [&](const QString &, const QString &name, const QString &filter) {
-            EXPECT_TRUE(name.endsWith(u".xlsx"_s) && filter.contains(u"*.xlsx"_s));
+            asked = name + u' ' + filter;
             return answer;
         };
         options.messageBox = [this](const QString &text) { messages << text; };
@@ -316,6 +332,7 @@ private slots:
         QSignalSpy saved(&window, &TrendWindow::workbookSaved);
         QTest::mouseClick(window.findChild<QPushButton *>(u"saveWorkbook"_s), Qt::LeftButton);
         QVERIFY(saved.wait(20000));
+        QCOMPARE(asked, u"排名走势.xlsx Excel (*.xlsx)"_s);
         QCOMPARE(saved.at(0).at(1).toString(), QString());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -390,7 +407,7 @@ private slots:
         QFile saved(csv);
         QVERIFY(saved.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(saved.readAll()).split(u"\r\n"_s);
-        QVERIFY(lines[0].endsWith(u",对手,before_tracking"_s));
+        QVERIFY2(lines[0].endsWith(u",对手,before_tracking"_s), qPrintable(lines[0]));
         QVERIFY(lines[1].endsWith(u",20,对手"_s));
         QVERIFY(lines[2].endsWith(u",>100,对手"_s));
         QVERIFY(lines[3].endsWith(u",9,"_s));
