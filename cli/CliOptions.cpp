@@ -159,21 +159,17 @@ QString CliUsage(Command command) {
     case Command::Notes:
         return QCoreApplication::translate(
             "CliOptions",
-            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | "
-            "--group G | --all] TEXT\n"
+            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | --group G | --all] TEXT\n"
             "       shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]\n"
             "       shoprank-cli notes remove ID\n"
             "\n"
-            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart "
-            "and\n"
+            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart and\n"
             "kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) or\n"
-            "every check (--all, the default). add prints the new note's id; --at gives its local time "
-            "(default\n"
-            "now; a date alone is its midnight). list prints the notes oldest first, every machine's when a\n"
-            "shared store is configured (--local: this machine's only). remove takes an id as list prints "
-            "it,\n"
-            "or enough of its start to tell it from the others. Notes go to the shared store as searches do:\n"
-            "at once when it answers, else with the next run or shoprank-cli sync.\n");
+            "every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; --at\n"
+            "gives its local time (default now; a date alone is its midnight). list prints the notes oldest\n"
+            "first, every machine's when a shared store is configured (--local: this machine's only). remove\n"
+            "takes an id as list prints it, or enough of its start to tell it from the others. Notes go to the\n"
+            "shared store as searches do: at once when it answers, else with the next run or shoprank-cli sync.\n");
     case Command::Search:
         break;
     }
@@ -523,20 +519,17 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                                                    "(--group G) or all checks (--all): give one");
             if (options.group && options.group->isEmpty())
                 return QCoreApplication::translate("CliOptions", "the group is empty");
-            const qsizetype expected = given(seller) ? 2 : 1;
-            if (rest.size() != expected)
-                return given(seller) ? QCoreApplication::translate(
-                                           "CliOptions", "give the keyword and the note's text; quote each with "
-                                                         "blanks in it")
-                                     : QCoreApplication::translate(
-                                           "CliOptions", "give the note's text as one argument; quote it");
+            // The text is the words after the keyword, so it needs no quotes; a keyword with blanks does.
+            if (given(seller) && rest.size() < 2)
+                return QCoreApplication::translate(
+                    "CliOptions", "give the keyword, then the note's text; quote a keyword with blanks in it");
             if (given(seller)) {
                 options.keyword = rest.front();
                 if (const auto problem =
                         checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
                     return *problem;
             }
-            options.noteText = rest.back().trimmed();
+            options.noteText = rest.mid(given(seller) ? 1 : 0).join(u' ').trimmed();
             if (options.noteText.isEmpty())
                 return QCoreApplication::translate("CliOptions", "the note's text is empty");
             if (HasControlCharacter(options.noteText))

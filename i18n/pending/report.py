@@ -53,21 +53,21 @@ T[('CliOptions', '''usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--s
 
 Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart and
 kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) or
-every check (--all, the default). add prints the new note's id; --at gives its local time (default
-now; a date alone is its midnight). list prints the notes oldest first, every machine's when a
-shared store is configured (--local: this machine's only). remove takes an id as list prints it,
-or enough of its start to tell it from the others. Notes go to the shared store as searches do:
-at once when it answers, else with the next run or shoprank-cli sync.
+every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; --at
+gives its local time (default now; a date alone is its midnight). list prints the notes oldest
+first, every machine's when a shared store is configured (--local: this machine's only). remove
+takes an id as list prints it, or enough of its start to tell it from the others. Notes go to the
+shared store as searches do: at once when it answers, else with the next run or shoprank-cli sync.
 ''')] = '''用法：shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller 用户名 [--popular] 关键字 | --group 分组 | --all] 内容
       shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]
       shoprank-cli notes remove 编号
 
 带日期的备注，记下做过的事（换主图、开直通车、降价 10 元），画在排名走势图上，也写进工作簿：
 适用于一个关键词（--seller 用户名 关键字）、列表中的一个分组（--group 分组）或全部关键词
-（--all，默认）。add 输出新备注的编号；--at 指定本地时间（默认现在；只给日期时为当天零点）。
-list 按时间先后列出备注，配置了共享数据库时列出所有机器的备注（--local：只列本机的）。
-remove 接受 list 显示的编号，或足以区分的开头几位。备注和搜索一样发送到共享数据库：
-能连接时立即发送，否则在下次运行或 shoprank-cli sync 时发送。
+（--all，默认）。内容为其余的全部参数。add 输出新备注的编号；--at 指定本地时间
+（默认现在；只给日期时为当天零点）。list 按时间先后列出备注，配置了共享数据库时列出所有机器的
+备注（--local：只列本机的）。remove 接受 list 显示的编号，或足以区分的开头几位。备注和搜索一样
+发送到共享数据库：能连接时立即发送，否则在下次运行或 shoprank-cli sync 时发送。
 '''
 T[('CliOptions', '''usage: shoprank-cli [options] --seller NICK KEYWORD
        shoprank-cli batch|checks|trend|changes|report|notes|parse|sync ... (shoprank-cli COMMAND --help)
@@ -125,8 +125,7 @@ T[('CliOptions', 'notes does add, list or remove')] = 'notes 后面应为 add、
 T[('CliOptions', 'notes remove takes the id notes list prints')] = 'notes remove 需要 notes list 显示的编号'
 T[('CliOptions', 'a note is for one check (--seller NICK KEYWORD), a group (--group G) or all checks (--all): give one')] = '备注适用于一个关键词（--seller 用户名 关键字）、一个分组（--group 分组）或全部关键词（--all），只能给一个'
 T[('CliOptions', 'the group is empty')] = '分组名为空'
-T[('CliOptions', "give the keyword and the note's text; quote each with blanks in it")] = '请给出关键字和备注内容；含空格的请加引号'
-T[('CliOptions', "give the note's text as one argument; quote it")] = '请把备注内容作为一个参数给出，加上引号'
+T[('CliOptions', "give the keyword, then the note's text; quote a keyword with blanks in it")] = '请先给出关键字，再给出备注内容；含空格的关键字请加引号'
 T[('CliOptions', "the note's text is empty")] = '备注内容为空'
 T[('CliOptions', "the note's text holds a control character (a line break or the like)")] = '备注内容含有控制字符（换行之类）'
 T[('CliOptions', '--at takes a local date as YYYY-MM-DD or a time as YYYY-MM-DDTHH:MM; not "%1"')] = '--at 需要本地日期 YYYY-MM-DD 或时间 YYYY-MM-DDTHH:MM，而不是“%1”'

@@ -114,7 +114,7 @@ TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {
     const QString id = QString::fromUtf8(check.out).trimmed();
     EXPECT_EQ(id.size(), 36) << "the note's id on standard output";
     ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"--group"_s, u"女装"_s, u"--at"_s, u"2026-12-03"_s, u"开直通车"_s}).status, 0);
-    ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"降价 10 元"_s}).status, 0);
+    ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"降价"_s, u"10"_s, u"元"_s}).status, 0) << "the rest of the line";
 
     const QJsonDocument json = QJsonDocument::fromJson("[" + cli.run({u"notes"_s, u"list"_s, u"--format"_s, u"json"_s})
                                                                   .out.trimmed()
@@ -128,6 +128,7 @@ TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {
     EXPECT_EQ(notes[0][u"time"_s], QDateTime(QDate(2026, 12, 2), QTime(9, 30)).toUTC().toString(Qt::ISODate));
     EXPECT_EQ(notes[1][u"group"_s], u"女装"_s);
     EXPECT_EQ(notes[2][u"scope"_s], u"all"_s);
+    EXPECT_EQ(notes[2][u"text"_s], u"降价 10 元"_s);
     const CliRun since = cli.run({u"notes"_s, u"list"_s, u"--since"_s, u"2026-12-03"_s});
     EXPECT_FALSE(since.out.contains("换主图"));
     EXPECT_TRUE(since.out.contains("开直通车"));
@@ -144,7 +145,7 @@ TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {
     } bad[] = {
         {{u"notes"_s, u"add"_s, u"--all"_s, u"--group"_s, u"女装"_s, u"x"_s}, u"give one"_s},
         {{u"notes"_s, u"add"_s, u"--at"_s, u"12/02"_s, u"x"_s}, u"--at takes"_s},
-        {{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"只有关键字"_s}, u"the keyword and the note's text"_s},
+        {{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"只有关键字"_s}, u"then the note's text"_s},
         {{u"notes"_s, u"add"_s, u"  "_s}, u"empty"_s},
         {{u"notes"_s, u"forget"_s}, u"add, list or remove"_s},
     };
