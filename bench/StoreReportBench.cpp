@@ -1,5 +1,5 @@
-// The workbook of a rank database of 1,000 listed checks and 100,000 searches, end to end: shoprank-cli report
-// run as its own process on the database file (its time and its peak memory), and the reading alone in
+// The workbook of a rank database of 1,000 listed checks and 100,000 searches, end to end: shoprank-cli
+// report run as its own process on the database file (its time and its peak memory), and the reading alone in
 // this process. Run: build/bench/shoprank_store_report_bench
 //
 // The database is made once into SHOPRANK_BENCH_REPORT_DB when that names a file (and kept there for the
@@ -55,6 +55,7 @@ void MakeDatabase(const QString &path) {
     {
         RankStore store = std::move(*RankStore::openSqlite(path));
         std::vector<Check> checks;
+        checks.reserve(kChecks);
         for (int c = 0; c < kChecks; ++c)
             checks.emplace_back(Keyword(QStringLiteral("连衣裙 夏季 新款 %1").arg(c)), Seller(kSeller),
                                 ModeOf(c % 2 == 1));
@@ -81,7 +82,7 @@ void MakeDatabase(const QString &path) {
             Note check;
             check.atUtc = start.addMonths(month).addDays(20).toUTC();
             check.scope = Note::Scope::Check;
-            check.check = checks[std::size_t(month * 80)];
+            check.check = checks[std::size_t(month) * 80];
             check.text = QStringLiteral("换主图");
             (void)store.addNote(check);
         }
@@ -92,10 +93,11 @@ void MakeDatabase(const QString &path) {
         db.open();
         db.transaction();
         QSqlQuery search(db);
-        search.prepare(QStringLiteral(
-            "INSERT INTO searches (seq, id, machine, started_at, ended_at, keyword, popular, seller, pages_announced,"
-            " pages_read, outcome, best_rank, best_page, seller_ranks, sent) VALUES (?, ?, ?, ?, ?, ?, ?, ?, 10, 10,"
-            " 'complete', ?, ?, ?, 1)"));
+        search.prepare(QStringLiteral("INSERT INTO searches (seq, id, machine, started_at, ended_at, "
+                                      "keyword, popular, seller, pages_announced,"
+                                      " pages_read, outcome, best_rank, best_page, seller_ranks, sent) "
+                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 10, 10,"
+                                      " 'complete', ?, ?, ?, 1)"));
         QSqlQuery row(db);
         row.prepare(QStringLiteral("INSERT INTO ranks (search_seq, rank, page, nick, title, price, link)"
                                    " VALUES (?, ?, ?, ?, '宝贝', '39.90', 'http://item.example/')"));
@@ -108,10 +110,12 @@ void MakeDatabase(const QString &path) {
                 const bool found = (s + c) % 9 != 0;
                 const int best = 1 + (s * 7 + c) % 200;
                 const QVariant none(QMetaType::fromType<int>());
-                if (!Exec(search, {seq, QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("office-pc"),
-                                   at, at + 30000, QStringLiteral("连衣裙 夏季 新款 %1").arg(c), c % 2, kSeller,
-                                   found ? QVariant(best) : none, found ? QVariant((best - 1) / 44 + 1) : none,
-                                   found ? QStringLiteral("%1 %2").arg(best).arg(best + 40) : QStringLiteral("")}))
+                if (!Exec(search,
+                          {seq, QUuid::createUuid().toString(QUuid::WithoutBraces),
+                           QStringLiteral("office-pc"), at, at + 30000,
+                           QStringLiteral("连衣裙 夏季 新款 %1").arg(c), c % 2, kSeller,
+                           found ? QVariant(best) : none, found ? QVariant((best - 1) / 44 + 1) : none,
+                           found ? QStringLiteral("%1 %2").arg(best).arg(best + 40) : QStringLiteral("")}))
                     return;
                 std::vector<std::pair<int, QString>> rows;
                 for (int r = 1; r <= 10; ++r)
@@ -134,7 +138,7 @@ const QString &Database() {
     static QTemporaryDir dir;
     static const QString file = [] {
         const QString kept = qEnvironmentVariable("SHOPRANK_BENCH_REPORT_DB");
-        const QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("report.sqlite")) : kept;
+        QString path = kept.isEmpty() ? dir.filePath(QStringLiteral("report.sqlite")) : kept;
         if (kept.isEmpty() || !QFileInfo::exists(kept))
             MakeDatabase(path);
         return path;
@@ -148,8 +152,10 @@ void BM_CliReport1000Checks100000Searches(benchmark::State &state) {
     const std::string out = dir.filePath(QStringLiteral("report.xlsx")).toStdString();
     const std::string history = dir.filePath(QStringLiteral("history.txt")).toStdString();
     const std::string db = Database().toStdString();
-    std::vector<std::string> words{SHOPRANK_CLI, "report", "--local", "--db", db, "--history", history, "-o", out};
+    std::vector<std::string> words{SHOPRANK_CLI, "report", "--local", "--db", db,
+                                   "--history",  history,  "-o",      out};
     std::vector<char *> argv;
+    argv.reserve(words.size() + 1);
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);

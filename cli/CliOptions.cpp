@@ -21,8 +21,8 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch},  {"trend", Command::Trend}, {"changes", Command::Changes},
-        {"parse", Command::Parse},  {"sync", Command::Sync},   {"search", Command::Search},
+        {"batch", Command::Batch},   {"trend", Command::Trend},   {"changes", Command::Changes},
+        {"parse", Command::Parse},   {"sync", Command::Sync},     {"search", Command::Search},
         {"checks", Command::Checks}, {"report", Command::Report}, {"notes", Command::Notes}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
@@ -135,7 +135,8 @@ QString CliUsage(Command command) {
         return QCoreApplication::translate(
             "CliOptions",
             "usage: shoprank-cli report -o FILE.xlsx [--group G] [--since YYYY-MM-DD] [--local] [NUMBER...]\n"
-            "       shoprank-cli report -o FILE.xlsx [--since YYYY-MM-DD] [--local] --seller NICK [--popular] "
+            "       shoprank-cli report -o FILE.xlsx [--since YYYY-MM-DD] [--local] --seller NICK "
+            "[--popular] "
             "KEYWORD...\n"
             "\n"
             "Writes the rank database as an Excel workbook: an overview of the checks, every search, the "
@@ -143,7 +144,8 @@ QString CliUsage(Command command) {
             "and a line chart per check with the tracked shops beside it. Which checks: the whole list "
             "(without\n"
             "a list, every check in the database); with --group G, the checks of that group; NUMBER..., the\n"
-            "checks of those numbers in the list (shoprank-cli checks list); --seller NICK KEYWORD..., those\n"
+            "checks of those numbers in the list (shoprank-cli checks list); --seller NICK KEYWORD..., "
+            "those\n"
             "keywords of NICK, listed or not.\n"
             "\n"
             "  -o, --output FILE  the workbook (.xlsx); a file of that name is replaced once the new one is "
@@ -159,17 +161,24 @@ QString CliUsage(Command command) {
     case Command::Notes:
         return QCoreApplication::translate(
             "CliOptions",
-            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | --group G | --all] TEXT\n"
+            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | "
+            "--group G | --all] TEXT\n"
             "       shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]\n"
             "       shoprank-cli notes remove ID\n"
             "\n"
-            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart and\n"
-            "kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) or\n"
-            "every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; --at\n"
+            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart "
+            "and\n"
+            "kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) "
+            "or\n"
+            "every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; "
+            "--at\n"
             "gives its local time (default now; a date alone is its midnight). list prints the notes oldest\n"
-            "first, every machine's when a shared store is configured (--local: this machine's only). remove\n"
-            "takes an id as list prints it, or enough of its start to tell it from the others. Notes go to the\n"
-            "shared store as searches do: at once when it answers, else with the next run or shoprank-cli sync.\n");
+            "first, every machine's when a shared store is configured (--local: this machine's only). "
+            "remove\n"
+            "takes an id as list prints it, or enough of its start to tell it from the others. Notes go to "
+            "the\n"
+            "shared store as searches do: at once when it answers, else with the next run or shoprank-cli "
+            "sync.\n");
     case Command::Search:
         break;
     }
@@ -464,7 +473,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         options.output = parser.value(output);
         if (given(seller)) {
             if (options.group)
-                return QCoreApplication::translate("CliOptions", "give --group or --seller NICK KEYWORD, not both");
+                return QCoreApplication::translate("CliOptions",
+                                                   "give --group or --seller NICK KEYWORD, not both");
             if (positional.isEmpty())
                 return QCoreApplication::translate("CliOptions", "no keyword given");
             for (const QString &keyword : positional) {
@@ -487,7 +497,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             options.checkNumbers.push_back(n);
         }
         if (options.group && !options.checkNumbers.empty())
-            return QCoreApplication::translate("CliOptions", "give --group or the numbers of checks, not both");
+            return QCoreApplication::translate("CliOptions",
+                                               "give --group or the numbers of checks, not both");
         break;
     }
     case Command::Notes: {
@@ -503,14 +514,17 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         switch (options.notesAction) {
         case NotesAction::List:
             if (!rest.isEmpty())
-                return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"").arg(rest.front());
+                return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"")
+                    .arg(rest.front());
             break;
         case NotesAction::Remove:
             if (rest.size() != 1)
-                return QCoreApplication::translate("CliOptions", "notes remove takes the id notes list prints");
+                return QCoreApplication::translate("CliOptions",
+                                                   "notes remove takes the id notes list prints");
             options.noteId = rest.front().trimmed();
             if (options.noteId.isEmpty())
-                return QCoreApplication::translate("CliOptions", "notes remove takes the id notes list prints");
+                return QCoreApplication::translate("CliOptions",
+                                                   "notes remove takes the id notes list prints");
             break;
         case NotesAction::Add: {
             if (int(given(seller)) + int(options.group.has_value()) + int(given(all)) > 1)
@@ -522,7 +536,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             // The text is the words after the keyword, so it needs no quotes; a keyword with blanks does.
             if (given(seller) && rest.size() < 2)
                 return QCoreApplication::translate(
-                    "CliOptions", "give the keyword, then the note's text; quote a keyword with blanks in it");
+                    "CliOptions",
+                    "give the keyword, then the note's text; quote a keyword with blanks in it");
             if (given(seller)) {
                 options.keyword = rest.front();
                 if (const auto problem =
@@ -545,9 +560,9 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                 else if (time.isValid() && time.timeSpec() == Qt::LocalTime)
                     options.noteAt = time;
                 else
-                    return QCoreApplication::translate(
-                               "CliOptions", "--at takes a local date as YYYY-MM-DD or a time as "
-                                             "YYYY-MM-DDTHH:MM; not \"%1\"")
+                    return QCoreApplication::translate("CliOptions",
+                                                       "--at takes a local date as YYYY-MM-DD or a time as "
+                                                       "YYYY-MM-DDTHH:MM; not \"%1\"")
                         .arg(value);
             }
             break;

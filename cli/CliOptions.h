@@ -78,6 +78,7 @@ struct CliOptions {
     // checks; batch of the stored list. The group: of the checks added or imported, or the one to run or
     // list (none: every check).
     ChecksAction checksAction = ChecksAction::List;
+    NotesAction notesAction = NotesAction::List;
     std::optional<QString> group;
     qint64 checkNumber = 0; // checks remove NUMBER
 
@@ -87,9 +88,8 @@ struct CliOptions {
     std::vector<qint64> checkNumbers;
     QStringList keywords;
 
-    // notes. The note's time (invalid: now); its scope: --seller and the keyword, --group, or --all (the
-    // default); its text; the note to remove, by its id or the start of it.
-    NotesAction notesAction = NotesAction::List;
+    // notes add: the note's time (invalid: now), its text; its scope is --seller and the keyword, --group,
+    // or --all (the default). notes remove: the note, by its id or the start of it.
     QDateTime noteAt;
     QString noteText;
     QString noteId;

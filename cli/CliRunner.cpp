@@ -713,21 +713,24 @@ int runReport(const CliOptions &options, Terminal &terminal) {
             const auto found = std::find_if(listed->begin(), listed->end(),
                                             [&](const ListedCheck &l) { return l.id == number; });
             if (found == listed->end()) {
-                terminal.err(QCoreApplication::translate(
-                                 "Cli", "shoprank-cli: there is no check %1 in the list (shoprank-cli checks list)\n")
-                                 .arg(number));
+                terminal.err(
+                    QCoreApplication::translate(
+                        "Cli", "shoprank-cli: there is no check %1 in the list (shoprank-cli checks list)\n")
+                        .arg(number));
                 return kBadArguments;
             }
             request.checks.push_back(found->check);
         }
     }
     if (options.group) {
-        const auto listed = list ? list->listedChecks(options.group) : Result<std::vector<ListedCheck>>(local.failure());
+        const auto listed =
+            list ? list->listedChecks(options.group) : Result<std::vector<ListedCheck>>(local.failure());
         if (!listed)
             return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         if (listed->empty()) {
-            terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: no check in group \"%1\" of the list\n")
-                             .arg(*options.group));
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: no check in group \"%1\" of the list\n")
+                    .arg(*options.group));
             return kBadArguments;
         }
     }
@@ -778,14 +781,15 @@ QString notesText(const std::vector<Note> &notes, const CliOptions &options, Ter
         for (const Note &note : notes) {
             const Check check = note.check.value_or(Check());
             lines += QString::fromUtf8(
-                         QJsonDocument(QJsonObject{{QStringLiteral("id"), note.id},
-                                                   {QStringLiteral("time"), note.atUtc.toString(Qt::ISODate)},
-                                                   {QStringLiteral("scope"), noteScopeWord(note.scope)},
-                                                   {QStringLiteral("keyword"), check.keyword()},
-                                                   {QStringLiteral("mode"), note.check ? modeWord(check) : QString()},
-                                                   {QStringLiteral("seller"), check.seller()},
-                                                   {QStringLiteral("group"), note.group},
-                                                   {QStringLiteral("text"), note.text}})
+                         QJsonDocument(
+                             QJsonObject{{QStringLiteral("id"), note.id},
+                                         {QStringLiteral("time"), note.atUtc.toString(Qt::ISODate)},
+                                         {QStringLiteral("scope"), noteScopeWord(note.scope)},
+                                         {QStringLiteral("keyword"), check.keyword()},
+                                         {QStringLiteral("mode"), note.check ? modeWord(check) : QString()},
+                                         {QStringLiteral("seller"), check.seller()},
+                                         {QStringLiteral("group"), note.group},
+                                         {QStringLiteral("text"), note.text}})
                              .toJson(QJsonDocument::Compact)) +
                      u'\n';
         }
@@ -798,13 +802,15 @@ QString notesText(const std::vector<Note> &notes, const CliOptions &options, Ter
                                   QStringLiteral("group"), QStringLiteral("text")});
         for (const Note &note : notes) {
             const Check check = note.check.value_or(Check());
-            text += CsvRecord({note.id, localTime(note), noteScopeWord(note.scope), check.keyword(),
-                               note.check ? modeWord(check) : QString(), check.seller(), note.group, note.text});
+            text +=
+                CsvRecord({note.id, localTime(note), noteScopeWord(note.scope), check.keyword(),
+                           note.check ? modeWord(check) : QString(), check.seller(), note.group, note.text});
         }
         return text;
     }
-    std::vector<QStringList> rows{{QCoreApplication::translate("Cli", "id"), QCoreApplication::translate("Cli", "time"),
-                                   QCoreApplication::translate("Cli", "for"), QCoreApplication::translate("Cli", "note")}};
+    std::vector<QStringList> rows{
+        {QCoreApplication::translate("Cli", "id"), QCoreApplication::translate("Cli", "time"),
+         QCoreApplication::translate("Cli", "for"), QCoreApplication::translate("Cli", "note")}};
     // The start of an id tells it from the others; remove takes it so.
     for (const Note &note : notes)
         rows.push_back({note.id.left(8), localTime(note), noteScopeText(note), note.text});
@@ -822,7 +828,8 @@ Result<std::optional<Note>> noteNamed(RankStore &store, const QString &id) {
             return std::optional<Note>(note);
         if (id.size() >= 4 && note.id.startsWith(id, Qt::CaseInsensitive)) {
             if (found)
-                return Fail(QCoreApplication::translate("Cli", "several notes have an id starting with %1; give more of it")
+                return Fail(QCoreApplication::translate(
+                                "Cli", "several notes have an id starting with %1; give more of it")
                                 .arg(id));
             found = note;
         }
@@ -863,7 +870,8 @@ int runNotes(const CliOptions &options, Terminal &terminal) {
             return cannotRead(terminal, database, kept.reason());
         terminal.out(kept->id + u'\n');
         terminal.err(QCoreApplication::translate("Cli", "note kept for %1, %2\n")
-                         .arg(noteScopeText(*kept), kept->atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+                         .arg(noteScopeText(*kept),
+                              kept->atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
         share(*tracker, terminal);
         break;
     }
@@ -891,8 +899,9 @@ int runNotes(const CliOptions &options, Terminal &terminal) {
             Result<RankStore> shared = OpenSharedStore(address->value(), tracker->sharedTimeout());
             if (!shared) {
                 terminal.err(QCoreApplication::translate(
-                                 "Cli", "shoprank-cli: there is no note %1 here, and the shared store %2 was not "
-                                        "reached (%3)\n")
+                                 "Cli",
+                                 "shoprank-cli: there is no note %1 here, and the shared store %2 was not "
+                                 "reached (%3)\n")
                                  .arg(options.noteId, address->value().text(), shared.reason()));
                 return kSearchFailed;
             }
@@ -908,7 +917,8 @@ int runNotes(const CliOptions &options, Terminal &terminal) {
                 break;
             }
         }
-        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: there is no note %1\n").arg(options.noteId));
+        terminal.err(
+            QCoreApplication::translate("Cli", "shoprank-cli: there is no note %1\n").arg(options.noteId));
         return kNotFound;
     }
     }

@@ -60,8 +60,9 @@ Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &req
         if (!request.group || l.group == *request.group)
             add(l.check);
     if (request.group && checks.empty())
-        return Fail(QCoreApplication::translate("StoreWorkbook", "there is no check in group \"%1\" of the list")
-                        .arg(*request.group));
+        return Fail(
+            QCoreApplication::translate("StoreWorkbook", "there is no check in group \"%1\" of the list")
+                .arg(*request.group));
     if (listed.empty()) {
         auto held = store.checksSeen();
         if (!held)

@@ -81,7 +81,8 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
     if (shops) {
         for (const TrackedLine &shop : trend.tracked)
             head << shop.nick;
-        head << (csv ? QStringLiteral("before_tracking") : QCoreApplication::translate("TrendFormat", "before tracking"));
+        head << (csv ? QStringLiteral("before_tracking")
+                     : QCoreApplication::translate("TrendFormat", "before tracking"));
     }
     const QString beyond = QStringLiteral(">%1").arg(RankStore::kKeptRanks);
     rows.push_back(head);

@@ -250,7 +250,7 @@ public:
     QDateTime wall(const QDateTime &at) {
         if (at.timeSpec() == Qt::LocalTime)
             return at;
-        constexpr qint64 kQuarter = 15 * 60 * 1000;
+        constexpr qint64 kQuarter = 15LL * 60 * 1000;
         const qint64 ms = at.toMSecsSinceEpoch();
         const qint64 quarter = ms >= 0 ? ms / kQuarter : (ms - kQuarter + 1) / kQuarter;
         auto known = m_offsets.constFind(quarter);

@@ -105,7 +105,8 @@ public:
 
     // Every listed check at a glance (or the listed checks `only`), with its `recent` last searches: read in
     // a few queries for the whole list, not one per check.
-    Result<std::vector<CheckOverview>> overview(int recent = 30, const std::optional<std::vector<qint64>> &only = {});
+    Result<std::vector<CheckOverview>> overview(int recent = 30,
+                                                const std::optional<std::vector<qint64>> &only = {});
 
     // A setting the window and the command line share (the alert rules, the schedule), as stored text.
     Result<std::optional<QString>> setting(const QString &name);
@@ -137,9 +138,9 @@ public:
     // The searches of many checks at once, each check's as trend() gives them (every search, with the
     // tracked shops beside), in the order of `checks`: read in a few queries however many checks there are.
     // `tracked` names the shops and since when each is tracked; none: the store's own list.
-    Result<std::vector<Trend>> trends(const std::vector<Check> &checks,
-                                      const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked =
-                                          std::nullopt);
+    Result<std::vector<Trend>>
+    trends(const std::vector<Check> &checks,
+           const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked = std::nullopt);
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
     // The shops tracked, and since when.

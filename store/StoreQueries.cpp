@@ -103,7 +103,8 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     }
     for (const auto &[nick, since] : shops)
         if (nick != check.seller())
-            trend.tracked.push_back({nick, since, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+            trend.tracked.push_back(
+                {nick, since, std::vector<std::optional<ShopRank>>(trend.searches.size())});
     if (trend.searches.empty())
         return trend;
     std::sort(index.begin(), index.end());
@@ -135,8 +136,9 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     return trend;
 }
 
-Result<std::vector<Trend>> RankStore::trends(const std::vector<Check> &checks,
-                                             const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {
+Result<std::vector<Trend>>
+RankStore::trends(const std::vector<Check> &checks,
+                  const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {
     std::vector<Trend> trends(checks.size());
     // A check given twice is read once.
     QHash<Check, std::size_t> firstOf;
@@ -172,14 +174,15 @@ Result<std::vector<Trend>> RankStore::trends(const std::vector<Check> &checks,
             values << qint64(wanted[k]) << text(check.keyword()) << (check.popular() ? 1 : 0)
                    << text(check.seller());
         }
-        auto q = run(QStringLiteral("WITH wanted (n, keyword, popular, seller) AS (VALUES ") +
-                         rows.join(QStringLiteral(", ")) +
-                         QStringLiteral(") SELECT w.n, s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
-                                        " s.pages_read, s.suspect_pages, s.best_rank, s.best_page, s.seller_ranks"
-                                        " FROM wanted w JOIN searches s ON s.keyword = w.keyword"
-                                        " AND s.popular = w.popular AND s.seller = w.seller"
-                                        " ORDER BY w.n, s.started_at"),
-                     values);
+        auto q = run(
+            QStringLiteral("WITH wanted (n, keyword, popular, seller) AS (VALUES ") +
+                rows.join(QStringLiteral(", ")) +
+                QStringLiteral(") SELECT w.n, s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
+                               " s.pages_read, s.suspect_pages, s.best_rank, s.best_page, s.seller_ranks"
+                               " FROM wanted w JOIN searches s ON s.keyword = w.keyword"
+                               " AND s.popular = w.popular AND s.seller = w.seller"
+                               " ORDER BY w.n, s.started_at"),
+            values);
         if (!q)
             return q.failure();
         const Columns c(*q, {"n", "seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
@@ -226,8 +229,8 @@ Result<std::vector<Trend>> RankStore::trends(const std::vector<Check> &checks,
             if (shops[k].first == trend.check.seller())
                 continue;
             lineOf[t][k] = int(trend.tracked.size());
-            trend.tracked.push_back(
-                {shops[k].first, shops[k].second, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+            trend.tracked.push_back({shops[k].first, shops[k].second,
+                                     std::vector<std::optional<ShopRank>>(trend.searches.size())});
         }
     }
 

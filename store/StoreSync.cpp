@@ -18,12 +18,12 @@ constexpr qint64 kRunningFor = 6LL * 3600 * 1000; // a search unended for longer
 constexpr const char *kSearchColumns[] = {"id",         "machine",       "started_at", "keyword",
                                           "popular",    "seller",        "ended_at",   "pages_announced",
                                           "pages_read", "suspect_pages", "outcome",    "best_rank",
-                                          "best_page",  "seller_ranks", "problem"};
+                                          "best_page",  "seller_ranks",  "problem"};
 constexpr std::size_t kFixedColumns = 6;
 constexpr const char *kRowColumns[] = {"rank", "page", "nick", "title", "price", "link"};
 // The columns of a note as both stores keep them; a note changes only by being removed.
-constexpr const char *kNoteColumns[] = {"id",     "machine",    "noted_at", "scope", "keyword",
-                                        "popular", "seller", "group_name", "text",  "removed"};
+constexpr const char *kNoteColumns[] = {"id",      "machine", "noted_at",   "scope", "keyword",
+                                        "popular", "seller",  "group_name", "text",  "removed"};
 
 QString joined(const char *const *names, std::size_t count, const QString &each) {
     QStringList parts;
@@ -164,9 +164,10 @@ bool RankStore::sendNotesTo(RankStore &shared, Sent &result) {
         notes.push_back(std::move(note));
     }
     // Sent before, or removed since: the shared copy follows, never doubled.
-    const QString insert = QStringLiteral("INSERT INTO notes (") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
-                           QStringLiteral(", sent) VALUES (") + joined(kNoteColumns, columns, QStringLiteral("?")) +
-                           QStringLiteral(", 1) ON CONFLICT (id) DO UPDATE SET removed = excluded.removed");
+    const QString insert =
+        QStringLiteral("INSERT INTO notes (") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
+        QStringLiteral(", sent) VALUES (") + joined(kNoteColumns, columns, QStringLiteral("?")) +
+        QStringLiteral(", 1) ON CONFLICT (id) DO UPDATE SET removed = excluded.removed");
     constexpr std::size_t kRemoved = std::size(kNoteColumns) - 1;
     for (const QVariantList &note : notes) {
         if (auto stored = shared.run(insert, note); !stored) {

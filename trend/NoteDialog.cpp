@@ -24,9 +24,9 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     m_at->setCalendarPopup(true);
     m_scope = new QComboBox(this);
     m_scope->setObjectName(QStringLiteral("noteScope"));
-    m_scope->addItem(QStringLiteral("本关键词：%1（%2）— %3")
-                         .arg(check.keyword(), ModeText(check.mode()), check.seller()),
-                     int(Note::Scope::Check));
+    m_scope->addItem(
+        QStringLiteral("本关键词：%1（%2）— %3").arg(check.keyword(), ModeText(check.mode()), check.seller()),
+        int(Note::Scope::Check));
     if (!group.isEmpty())
         m_scope->addItem(QStringLiteral("分组：%1").arg(group), int(Note::Scope::Group));
     m_scope->addItem(QStringLiteral("全部关键词"), int(Note::Scope::All));

@@ -123,7 +123,8 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
     };
 
     // A series of marks that the legend does not list.
-    auto marks = [&](const QColor &fill, const QColor &border, qreal size, QScatterSeries::MarkerShape shape) {
+    auto marks = [&](const QColor &fill, const QColor &border, qreal size,
+                     QScatterSeries::MarkerShape shape) {
         auto *series = new QScatterSeries;
         series->setColor(fill);
         series->setBorderColor(border);
@@ -137,7 +138,8 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
 
     // One shop: its line in pieces between the gaps (dashed where taken from searches before it was
     // tracked), its markers, filled or hollow.
-    auto draw = [&](const QString &name, const QColor &colour, const std::function<Standing(std::size_t)> &standingIn) {
+    auto draw = [&](const QString &name, const QColor &colour,
+                    const std::function<Standing(std::size_t)> &standingIn) {
         auto *solid = marks(colour, colour, 7, QScatterSeries::MarkerShapeCircle);
         solid->setName(name);
         auto *hollow = marks(Qt::white, colour, 9, QScatterSeries::MarkerShapeCircle);
@@ -193,7 +195,9 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
         }
     };
 
-    draw(trend.check.seller(), kSellerColour, [&](std::size_t i) { return Standing{searches[i].best, false}; });
+    draw(trend.check.seller(), kSellerColour, [&](std::size_t i) {
+        return Standing{searches[i].best, false};
+    });
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {
         draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)], [&](std::size_t i) {

@@ -126,7 +126,8 @@ TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Chec
     connect(m_table, &QWidget::customContextMenuRequested, this, &TrendWindow::tableMenu);
     m_tableMenu = new QMenu(this);
     m_tableMenu->setObjectName(QStringLiteral("tableMenu"));
-    m_removeNote = m_tableMenu->addAction(QStringLiteral("删除此备注"), this, [this] { removeNote(m_menuNote); });
+    m_removeNote =
+        m_tableMenu->addAction(QStringLiteral("删除此备注"), this, [this] { removeNote(m_menuNote); });
     m_removeNote->setObjectName(QStringLiteral("removeNote"));
 
     auto *top = new QHBoxLayout;
@@ -165,24 +166,25 @@ void TrendWindow::show(const Check &check) {
     const int asked = ++m_asked;
     // This machine's list first: the groups the notes are for, and since when each shop is tracked. Jobs run
     // and answer in turn, so these are known when the trend comes.
-    m_stores.post(m_local.value_or(m_place), this, [this](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-        if (!store)
-            return {};
-        auto listed = (*store)->listedChecks();
-        auto since = (*store)->trackedSince();
-        return [this, listed = std::move(listed), since = std::move(since)] {
-            if (listed) {
-                m_groups.clear();
-                for (const ListedCheck &l : *listed)
-                    m_groups.insert(l.check, l.group);
-            }
-            if (since) {
-                m_trackedSince.clear();
-                for (const auto &[nick, at] : *since)
-                    m_trackedSince.insert(nick, at);
-            }
-        };
-    });
+    m_stores.post(m_local.value_or(m_place), this,
+                  [this](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+                      if (!store)
+                          return {};
+                      auto listed = (*store)->listedChecks();
+                      auto since = (*store)->trackedSince();
+                      return [this, listed = std::move(listed), since = std::move(since)] {
+                          if (listed) {
+                              m_groups.clear();
+                              for (const ListedCheck &l : *listed)
+                                  m_groups.insert(l.check, l.group);
+                          }
+                          if (since) {
+                              m_trackedSince.clear();
+                              for (const auto &[nick, at] : *since)
+                                  m_trackedSince.insert(nick, at);
+                          }
+                      };
+                  });
     const std::optional<QStringList> tracked = m_options.tracked;
     auto read = [check, tracked](Result<RankStore *> store) -> Result<Trend> {
         if (!store)
@@ -347,26 +349,27 @@ void TrendWindow::saveWorkbook(const QString &path) {
     const Check check = m_current;
     // A shared store is read with this machine's list and tracked shops.
     const QString local = m_place.shared && m_local ? m_local->sqlitePath : QString();
-    m_stores.post(m_place, this, [this, path, check, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-        QString problem;
-        if (!store) {
-            problem = store.reason();
-        } else {
-            std::optional<RankStore> list;
-            if (!local.isEmpty())
-                if (Result<RankStore> opened = RankStore::openSqlite(local, RankStore::Opening::ReadOnly))
-                    list.emplace(std::move(*opened));
-            WorkbookRequest request;
-            request.checks = {check};
-            if (Done written = WriteReport(path, **store, request, list ? &*list : nullptr); !written)
-                problem = written.reason();
-        }
-        return [this, path, problem] {
-            if (!problem.isEmpty())
-                message(QStringLiteral("无法导出 Excel：%1").arg(problem));
-            emit workbookSaved(path, problem);
-        };
-    });
+    m_stores.post(
+        m_place, this, [this, path, check, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+            QString problem;
+            if (!store) {
+                problem = store.reason();
+            } else {
+                std::optional<RankStore> list;
+                if (!local.isEmpty())
+                    if (Result<RankStore> opened = RankStore::openSqlite(local, RankStore::Opening::ReadOnly))
+                        list.emplace(std::move(*opened));
+                WorkbookRequest request;
+                request.checks = {check};
+                if (Done written = WriteReport(path, **store, request, list ? &*list : nullptr); !written)
+                    problem = written.reason();
+            }
+            return [this, path, problem] {
+                if (!problem.isEmpty())
+                    message(QStringLiteral("无法导出 Excel：%1").arg(problem));
+                emit workbookSaved(path, problem);
+            };
+        });
 }
 
 void TrendWindow::addNote() {
@@ -399,32 +402,35 @@ void TrendWindow::removeNote(const QString &id) {
     });
 }
 
-void TrendWindow::changeNotes(std::function<QString(RankStore &local, RankStore *shared)> change) {
+void TrendWindow::changeNotes(const std::function<QString(RankStore &local, RankStore *shared)> &change) {
     const QString local = m_place.shared && m_local ? m_local->sqlitePath : QString();
-    m_stores.post(m_place, this, [this, change, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-        QString problem;
-        if (local.isEmpty()) {
-            problem = store ? change(**store, nullptr) : store.reason();
-        } else if (Result<RankStore> mine = RankStore::openSqlite(local); !mine) {
-            problem = mine.reason();
-        } else {
-            problem = change(*mine, store ? *store : nullptr);
-            // Kept here; the shared store gets it now, as it gets a search, or with the next sending.
-            if (problem.isEmpty() && !store) {
-                problem = QStringLiteral("备注已保存在本机，共享数据库暂时无法连接：%1").arg(store.reason());
-            } else if (problem.isEmpty()) {
-                const RankStore::Sent sent = mine->sendUnsentTo(**store);
-                if (sent.problem)
-                    problem = QStringLiteral("备注已保存在本机，但未能发送到共享数据库：%1").arg(*sent.problem);
+    m_stores.post(
+        m_place, this, [this, change, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
+            QString problem;
+            if (local.isEmpty()) {
+                problem = store ? change(**store, nullptr) : store.reason();
+            } else if (Result<RankStore> mine = RankStore::openSqlite(local); !mine) {
+                problem = mine.reason();
+            } else {
+                problem = change(*mine, store ? *store : nullptr);
+                // Kept here; the shared store gets it now, as it gets a search, or with the next sending.
+                if (problem.isEmpty() && !store) {
+                    problem =
+                        QStringLiteral("备注已保存在本机，共享数据库暂时无法连接：%1").arg(store.reason());
+                } else if (problem.isEmpty()) {
+                    const RankStore::Sent sent = mine->sendUnsentTo(**store);
+                    if (sent.problem)
+                        problem =
+                            QStringLiteral("备注已保存在本机，但未能发送到共享数据库：%1").arg(*sent.problem);
+                }
             }
-        }
-        return [this, problem] {
-            if (!problem.isEmpty())
-                message(problem);
-            emit notesChanged(problem);
-            reload();
-        };
-    });
+            return [this, problem] {
+                if (!problem.isEmpty())
+                    message(problem);
+                emit notesChanged(problem);
+                reload();
+            };
+        });
 }
 
 bool TrendWindow::savePicture(const QString &path) {

@@ -91,7 +91,7 @@ private:
     QString askSave(const QString &caption, const QString &name, const QString &filter);
     // Changes the notes through the stores' thread: `change` gets this machine's database and the shared
     // store when one is shown (which it then brings up to date), and says what went wrong.
-    void changeNotes(std::function<QString(RankStore &local, RankStore *shared)> change);
+    void changeNotes(const std::function<QString(RankStore &local, RankStore *shared)> &change);
 
     SharedStoreWorker &m_stores;
     StorePlace m_place;

@@ -83,9 +83,10 @@ int trend(const QString &output) {
             }
             (void)store.endSearch(*id, SearchEnd::LastPage, 3, at.toUTC().addSecs(2));
         }
-        for (const auto &[day, text] : {std::pair{3, QStringLiteral("改标题")}, std::pair{12, QStringLiteral("降价 10 元")}}) {
+        for (const auto &[day, text] :
+             {std::pair{3, QStringLiteral("改标题")}, std::pair{12, QStringLiteral("降价 10 元")}}) {
             Note note;
-            note.atUtc = start.addDays(day).addSecs(2 * 3600).toUTC();
+            note.atUtc = start.addDays(day).addSecs(2LL * 3600).toUTC();
             note.scope = Note::Scope::Check;
             note.check = shown;
             note.text = text;
@@ -99,8 +100,9 @@ int trend(const QString &output) {
         if (db.open()) {
             QSqlQuery q(db);
             q.prepare(QStringLiteral("UPDATE tracked_shops SET since = ? WHERE nick = ?"));
-            for (const auto &[since, rival] : {std::pair{qint64(0), rivals[0]},
-                                               std::pair{QDateTime(QDate(2026, 11, 29), QTime(12, 0)).toMSecsSinceEpoch(), rivals[1]}}) {
+            for (const auto &[since, rival] :
+                 {std::pair{qint64(0), rivals[0]},
+                  std::pair{QDateTime(QDate(2026, 11, 29), QTime(12, 0)).toMSecsSinceEpoch(), rivals[1]}}) {
                 q.addBindValue(since);
                 q.addBindValue(rival);
                 q.exec();

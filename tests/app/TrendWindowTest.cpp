@@ -2,7 +2,6 @@
 // shops.
 
 #include "trend/TrendWindow.h"
-#include "trend/NoteDialog.h"
 #include "gbk/Gbk.h"
 #include "store/RankStore.h"
 #include "store/SharedStore.h"
@@ -10,6 +9,7 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
+#include "trend/NoteDialog.h"
 
 #include <QAction>
 #include <QChart>
@@ -212,14 +212,14 @@ private slots:
         {
             RankStore store = std::move(*RankStore::openSqlite(file));
             QVERIFY(store.addCheck(kCheck, u"女装"_s));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC), Note::Scope::Check,
-                                         u"换主图"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC), Note::Scope::Group,
-                                         u"开直通车"_s, u"女装"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC), Note::Scope::Group,
-                                         u"男装上新"_s, u"男装"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC), Note::Scope::All,
-                                         u"降价 10 元"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::Check, u"换主图"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::Group, u"开直通车"_s, u"女装"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC),
+                                         Note::Scope::Group, u"男装上新"_s, u"男装"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::All, u"降价 10 元"_s)));
         }
         SharedStoreWorker stores;
         StorePlace place;
@@ -244,11 +244,13 @@ private slots:
         QScatterSeries *marks = scatterNamed(window.chart(), u"备注"_s);
         QVERIFY(marks);
         QCOMPARE(marks->count(), 3);
-        QCOMPARE(qint64(marks->at(0).x()), QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+        QCOMPARE(qint64(marks->at(0).x()),
+                 QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
         int lines = 0; // a dated line across the chart for each
         for (QAbstractSeries *s : window.chart()->series())
             if (auto *line = qobject_cast<QLineSeries *>(s); line && !qobject_cast<QScatterSeries *>(s) &&
-                                                             line->count() == 2 && line->at(0).x() == line->at(1).x())
+                                                             line->count() == 2 &&
+                                                             line->at(0).x() == line->at(1).x())
                 ++lines;
         QCOMPARE(lines, 3);
         // Hovering a mark tells the note.
@@ -371,7 +373,8 @@ private slots:
         QChart *chart = window.chart();
         QVERIFY(scatterNamed(chart, u"对手"_s));
         const QColor rival = scatterNamed(chart, u"对手"_s)->color();
-        QCOMPARE(pointsOf(chart, u"对手"_s, true), (QList<QPointF>{{double(now.addSecs(60).toMSecsSinceEpoch()), 9}}));
+        QCOMPARE(pointsOf(chart, u"对手"_s, true),
+                 (QList<QPointF>{{double(now.addSecs(60).toMSecsSinceEpoch()), 9}}));
         int squares = 0, triangles = 0, dashed = 0;
         for (QAbstractSeries *s : chart->series()) {
             if (auto *points = qobject_cast<QScatterSeries *>(s)) {

@@ -35,7 +35,8 @@ QJsonValue Cell(const QJsonObject &book, const QString &sheet, const QString &ce
 class ReportCommandTest : public testing::Test {
 protected:
     void SetUp() override {
-        for (const QStringList &add : {QStringList{u"--group"_s, u"女装"_s, u"连衣裙"_s}, QStringList{u"丁字裤"_s}})
+        for (const QStringList &add :
+             {QStringList{u"--group"_s, u"女装"_s, u"连衣裙"_s}, QStringList{u"丁字裤"_s}})
             ASSERT_EQ(cli.run(QStringList{u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s} + add).status, 0);
         const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(marketplace.host())};
         ASSERT_EQ(cli.run(batch).status, 0);
@@ -99,27 +100,31 @@ TEST_P(BadReportTest, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadReportTest,
-    testing::Values(BadReport{"NoOutput", {u"2"_s}, 2, u"-o FILE is required"_s},
-                    BadReport{"NotANumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"丁字裤"_s}, 2, u"--seller NICK KEYWORD"_s},
-                    BadReport{"NoSuchNumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"9"_s}, 2, u"no check 9 in the list"_s},
-                    BadReport{"NoSuchGroup", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"--group"_s, u"童装"_s}, 2, u"童装"_s},
-                    BadReport{"NoSuchFolder", {u"-o"_s, u"FOLDER/none/r.xlsx"_s}, 3, u"Could not write"_s}),
+    testing::Values(
+        BadReport{"NoOutput", {u"2"_s}, 2, u"-o FILE is required"_s},
+        BadReport{"NotANumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"丁字裤"_s}, 2, u"--seller NICK KEYWORD"_s},
+        BadReport{"NoSuchNumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"9"_s}, 2, u"no check 9 in the list"_s},
+        BadReport{"NoSuchGroup", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"--group"_s, u"童装"_s}, 2, u"童装"_s},
+        BadReport{"NoSuchFolder", {u"-o"_s, u"FOLDER/none/r.xlsx"_s}, 3, u"Could not write"_s}),
     [](const testing::TestParamInfo<BadReport> &info) { return std::string(info.param.name); });
 
 TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {
     CliHarness cli;
-    const CliRun check = cli.run({u"notes"_s, u"add"_s, u"--at"_s, u"2026-12-02T09:30"_s, u"--seller"_s, u"小店A"_s,
-                                  u"丁字裤"_s, u"换主图"_s});
+    const CliRun check = cli.run({u"notes"_s, u"add"_s, u"--at"_s, u"2026-12-02T09:30"_s, u"--seller"_s,
+                                  u"小店A"_s, u"丁字裤"_s, u"换主图"_s});
     ASSERT_EQ(check.status, 0) << check.err.toStdString();
     const QString id = QString::fromUtf8(check.out).trimmed();
     EXPECT_EQ(id.size(), 36) << "the note's id on standard output";
-    ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"--group"_s, u"女装"_s, u"--at"_s, u"2026-12-03"_s, u"开直通车"_s}).status, 0);
-    ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"降价"_s, u"10"_s, u"元"_s}).status, 0) << "the rest of the line";
+    ASSERT_EQ(
+        cli.run({u"notes"_s, u"add"_s, u"--group"_s, u"女装"_s, u"--at"_s, u"2026-12-03"_s, u"开直通车"_s})
+            .status,
+        0);
+    ASSERT_EQ(cli.run({u"notes"_s, u"add"_s, u"降价"_s, u"10"_s, u"元"_s}).status, 0)
+        << "the rest of the line";
 
-    const QJsonDocument json = QJsonDocument::fromJson("[" + cli.run({u"notes"_s, u"list"_s, u"--format"_s, u"json"_s})
-                                                                  .out.trimmed()
-                                                                  .replace('\n', ',') +
-                                                       "]");
+    const QJsonDocument json = QJsonDocument::fromJson(
+        "[" + cli.run({u"notes"_s, u"list"_s, u"--format"_s, u"json"_s}).out.trimmed().replace('\n', ',') +
+        "]");
     const QJsonArray notes = json.array();
     ASSERT_EQ(notes.size(), 3);
     EXPECT_EQ(notes[0][u"id"_s], id);

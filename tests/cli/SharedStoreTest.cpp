@@ -173,19 +173,21 @@ TEST_F(SharedStoreTest, NotesGoToTheSharedStoreLikeSearchesAndEveryMachineSeesTh
     auto one = machine();
     auto two = machine();
     const QStringList central{u"--central"_s, server->url()};
-    ASSERT_EQ(one->run(QStringList{u"--host"_s, QString::fromStdString(marketplace.host()), u"--seller"_s, u"小店A"_s,
-                                   keyword} +
+    ASSERT_EQ(one->run(QStringList{u"--host"_s, QString::fromStdString(marketplace.host()), u"--seller"_s,
+                                   u"小店A"_s, keyword} +
                        central)
                   .status,
               0);
-    const CliRun added = one->run(QStringList{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, keyword, u"换主图"_s} + central);
+    const CliRun added = one->run(
+        QStringList{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, keyword, u"换主图"_s} + central);
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     const QString id = QString::fromUtf8(added.out).trimmed();
     const QString kept = u"SELECT COUNT(*) FROM notes WHERE id = '%1' AND removed = %2"_s;
     EXPECT_EQ(sharedCount(kept.arg(id).arg(0)), 1) << "sent at once";
 
     // Another machine lists it, and finds it in the workbook of the check.
-    EXPECT_TRUE(two->run(QStringList{u"notes"_s, u"list"_s, u"--format"_s, u"csv"_s} + central).out.contains(id.toUtf8()));
+    EXPECT_TRUE(two->run(QStringList{u"notes"_s, u"list"_s, u"--format"_s, u"csv"_s} + central)
+                    .out.contains(id.toUtf8()));
     QTemporaryDir out;
     const QString path = out.filePath(u"shared.xlsx"_s);
     const CliRun report =
@@ -212,7 +214,8 @@ TEST_F(SharedStoreTest, NotesGoToTheSharedStoreLikeSearchesAndEveryMachineSeesTh
     EXPECT_EQ(sharedCount(kept.arg(later).arg(0)), 1);
     EXPECT_EQ(one->run(QStringList{u"notes"_s, u"remove"_s, later} + central).status, 0);
     EXPECT_EQ(sharedCount(kept.arg(later).arg(1)), 1);
-    EXPECT_TRUE(one->run(QStringList{u"sync"_s} + central).err.contains(u"0 searches sent"_s)) << "nothing twice";
+    EXPECT_TRUE(one->run(QStringList{u"sync"_s} + central).err.contains(u"0 searches sent"_s))
+        << "nothing twice";
 }
 
 // Searches waiting in a machine's own database, made here: `count` of them, one page each.

@@ -68,7 +68,8 @@ void AddNote(RankStore &store, const QDateTime &at, Note::Scope scope, const QSt
 QJsonObject Read(const QString &path, QString *problem) {
     QProcess python;
     python.start(u"/usr/bin/python3"_s, {QStringLiteral(READ_WORKBOOK), path});
-    if (!python.waitForFinished(60'000) || python.exitStatus() != QProcess::NormalExit || python.exitCode() != 0) {
+    if (!python.waitForFinished(60'000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
         *problem = QString::fromUtf8(python.readAllStandardError()) + python.errorString();
         return {};
     }
@@ -120,7 +121,8 @@ protected:
 
     // The workbook of `request`, written and read back.
     static QJsonObject Workbook(const WorkbookRequest &request, const QString &name) {
-        auto store = RankStore::openSqlite(s_dir->filePath(u"shoprank.sqlite"_s), RankStore::Opening::ReadOnly);
+        auto store =
+            RankStore::openSqlite(s_dir->filePath(u"shoprank.sqlite"_s), RankStore::Opening::ReadOnly);
         EXPECT_TRUE(store.ok());
         if (!store)
             return {};
@@ -128,7 +130,7 @@ protected:
         const Done written = WriteReport(path, *store, request);
         EXPECT_TRUE(written.ok()) << written.reason().toStdString();
         QString problem;
-        const QJsonObject book = Read(path, &problem);
+        QJsonObject book = Read(path, &problem);
         EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
         return book;
     }

@@ -27,7 +27,7 @@ bool Search(RankStore &store, const Check &check, const QDateTime &at, const std
     page.pageCount = 5;
     for (const auto &[rank, nick] : shops)
         page.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
-                              ToGbk(QStringLiteral("宝贝")).toStdString(), "39.90", "http://x/"});
+                             ToGbk(QStringLiteral("宝贝")).toStdString(), "39.90", "http://x/"});
     return store.recordPage(*id, page) && store.endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
 }
 
@@ -40,7 +40,8 @@ int main(int argc, char **argv) {
         return 2;
     }
     QTranslator chinese;
-    if (!chinese.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")) || !QCoreApplication::installTranslator(&chinese))
+    if (!chinese.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")) ||
+        !QCoreApplication::installTranslator(&chinese))
         return 1;
     QTemporaryDir dir;
     auto store = RankStore::openSqlite(dir.filePath(QStringLiteral("shoprank.sqlite")));

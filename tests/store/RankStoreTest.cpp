@@ -226,7 +226,8 @@ TEST_F(TrendTest, ManyChecksAtOnceAreEachAsTheirOwnTrend) {
 
     // Shops named by the caller, with since when: the seller's own nick is never a line beside it.
     const QDateTime since = t0.addSecs(3600);
-    const auto named = store->trends({normal}, std::vector<std::pair<QString, QDateTime>>{{seller, since}, {u"对手"_s, since}});
+    const auto named = store->trends(
+        {normal}, std::vector<std::pair<QString, QDateTime>>{{seller, since}, {u"对手"_s, since}});
     ASSERT_TRUE(named.ok());
     ASSERT_EQ(named->front().tracked.size(), 1u);
     const shoprank::TrackedLine &rival = named->front().tracked.front();
