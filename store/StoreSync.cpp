@@ -46,8 +46,10 @@ Result<int> RankStore::unsentCount() {
 RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<bool()> &stop) {
     Sent result;
     // The notes first: a few lines, which the searches after them might keep waiting.
-    if (!sendNotesTo(shared, result))
+    if (!sendNotesTo(shared, result)) {
+        result.left = unsentCount().valueOr(0);
         return result;
+    }
     const std::size_t columns = std::size(kSearchColumns);
     auto unsent =
         run(QStringLiteral("SELECT seq, ") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
