@@ -21,9 +21,9 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch},  {"trend", Command::Trend}, {"changes", Command::Changes},
-        {"parse", Command::Parse},  {"sync", Command::Sync},   {"search", Command::Search},
-        {"checks", Command::Checks}};
+        {"batch", Command::Batch},   {"trend", Command::Trend},   {"changes", Command::Changes},
+        {"parse", Command::Parse},   {"sync", Command::Sync},     {"search", Command::Search},
+        {"checks", Command::Checks}, {"report", Command::Report}, {"notes", Command::Notes}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -135,13 +135,62 @@ QString CliUsage(Command command) {
             "The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs\n"
             "without a file. import reads a batch file (\"-\": standard input) and adds the checks not\n"
             "listed yet; export prints the list in the same format.\n");
+    case Command::Report:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli report -o FILE.xlsx [--group G] [--since YYYY-MM-DD] [--local] [NUMBER...]\n"
+            "       shoprank-cli report -o FILE.xlsx [--since YYYY-MM-DD] [--local] --seller NICK "
+            "[--popular] "
+            "KEYWORD...\n"
+            "\n"
+            "Writes the rank database as an Excel workbook: an overview of the checks, every search, the "
+            "notes,\n"
+            "and a line chart per check with the tracked shops beside it. Which checks: the whole list "
+            "(without\n"
+            "a list, every check in the database); with --group G, the checks of that group; NUMBER..., the\n"
+            "checks of those numbers in the list (shoprank-cli checks list); --seller NICK KEYWORD..., "
+            "those\n"
+            "keywords of NICK, listed or not.\n"
+            "\n"
+            "  -o, --output FILE  the workbook (.xlsx); a file of that name is replaced once the new one is "
+            "whole\n"
+            "  --since DATE       only the searches and notes from DATE on; the overview still looks at all\n"
+            "  --local            this machine's database only, even when a shared store is configured\n"
+            "  --history, --db, --central: as for a single check\n"
+            "\n"
+            "Reads the shared store when one is configured (every machine's searches and notes), with this\n"
+            "machine's list and tracked shops. Exit status: 0 written, 2 bad arguments, 3 the database could "
+            "not\n"
+            "be read or the workbook could not be written.\n");
+    case Command::Notes:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | "
+            "--group G | --all] TEXT\n"
+            "       shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]\n"
+            "       shoprank-cli notes remove ID\n"
+            "\n"
+            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart "
+            "and\n"
+            "kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) "
+            "or\n"
+            "every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; "
+            "--at\n"
+            "gives its local time (default now; a date alone is its midnight). list prints the notes oldest\n"
+            "first, every machine's when a shared store is configured (--local: this machine's only). "
+            "remove\n"
+            "takes an id as list prints it, or enough of its start to tell it from the others. Notes go to "
+            "the\n"
+            "shared store as searches do: at once when it answers, else with the next run or shoprank-cli "
+            "sync.\n");
     case Command::Search:
         break;
     }
     return QCoreApplication::translate(
         "CliOptions",
         "usage: shoprank-cli [options] --seller NICK KEYWORD\n"
-        "       shoprank-cli batch|checks|trend|changes|parse|sync ... (shoprank-cli COMMAND --help)\n"
+        "       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync ... (shoprank-cli COMMAND "
+        "--help)\n"
         "\n"
         "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and\n"
         "tells where the shop NICK stands and how that moved since the last check.\n"
@@ -219,6 +268,10 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption since = option("since", "YYYY-MM-DD");
     const QCommandLineOption group = option("group", "G");
     const QCommandLineOption notify = option("notify", "TO");
+    const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption at = option("at", "TIME");
+    const QCommandLineOption all = option("all");
 
     parser.addOption(help);
     parser.addOption(version);
@@ -244,6 +297,12 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         break;
     case Command::Sync:
         parser.addOptions({history, db, central});
+        break;
+    case Command::Report:
+        parser.addOptions({output, seller, popular, group, since, history, db, central, local});
+        break;
+    case Command::Notes:
+        parser.addOptions({at, seller, popular, group, all, since, format, bom, history, db, central, local});
         break;
     }
     if (!parser.parse(QStringList{QStringLiteral("shoprank-cli")} + args))
@@ -443,6 +502,109 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                     checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
                 return *problem;
             break;
+        }
+        break;
+    }
+    case Command::Report: {
+        if (!parser.isSet(output) || parser.value(output).isEmpty())
+            return QCoreApplication::translate("CliOptions", "-o FILE is required: the workbook to write");
+        options.output = parser.value(output);
+        if (given(seller)) {
+            if (options.group)
+                return QCoreApplication::translate("CliOptions",
+                                                   "give --group or --seller NICK KEYWORD, not both");
+            if (positional.isEmpty())
+                return QCoreApplication::translate("CliOptions", "no keyword given");
+            for (const QString &keyword : positional) {
+                if (const auto problem =
+                        checkText(keyword, QCoreApplication::translate("CliOptions", "keyword")))
+                    return *problem;
+                options.keywords << keyword;
+            }
+            break;
+        }
+        for (const QString &number : positional) {
+            bool ok = false;
+            const qint64 n = number.toLongLong(&ok);
+            if (!ok || n < 1)
+                return QCoreApplication::translate(
+                           "CliOptions",
+                           "a check is given by its number in the list (shoprank-cli checks list), or as "
+                           "--seller NICK KEYWORD; not \"%1\"")
+                    .arg(number);
+            options.checkNumbers.push_back(n);
+        }
+        if (options.group && !options.checkNumbers.empty())
+            return QCoreApplication::translate("CliOptions",
+                                               "give --group or the numbers of checks, not both");
+        break;
+    }
+    case Command::Notes: {
+        static const std::pair<const char *, NotesAction> actions[] = {
+            {"add", NotesAction::Add}, {"list", NotesAction::List}, {"remove", NotesAction::Remove}};
+        const auto action = std::find_if(std::begin(actions), std::end(actions), [&](const auto &a) {
+            return !positional.isEmpty() && positional.front() == QLatin1String(a.first);
+        });
+        if (action == std::end(actions))
+            return QCoreApplication::translate("CliOptions", "notes does add, list or remove");
+        options.notesAction = action->second;
+        const QStringList rest = positional.mid(1);
+        switch (options.notesAction) {
+        case NotesAction::List:
+            if (!rest.isEmpty())
+                return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"")
+                    .arg(rest.front());
+            break;
+        case NotesAction::Remove:
+            if (rest.size() != 1)
+                return QCoreApplication::translate("CliOptions",
+                                                   "notes remove takes the id notes list prints");
+            options.noteId = rest.front().trimmed();
+            if (options.noteId.isEmpty())
+                return QCoreApplication::translate("CliOptions",
+                                                   "notes remove takes the id notes list prints");
+            break;
+        case NotesAction::Add: {
+            if (int(given(seller)) + int(options.group.has_value()) + int(given(all)) > 1)
+                return QCoreApplication::translate("CliOptions",
+                                                   "a note is for one check (--seller NICK KEYWORD), a group "
+                                                   "(--group G) or all checks (--all): give one");
+            if (options.group && options.group->isEmpty())
+                return QCoreApplication::translate("CliOptions", "the group is empty");
+            // The text is the words after the keyword, so it needs no quotes; a keyword with blanks does.
+            if (given(seller) && rest.size() < 2)
+                return QCoreApplication::translate(
+                    "CliOptions",
+                    "give the keyword, then the note's text; quote a keyword with blanks in it");
+            if (given(seller)) {
+                options.keyword = rest.front();
+                if (const auto problem =
+                        checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+                    return *problem;
+            }
+            options.noteText = rest.mid(given(seller) ? 1 : 0).join(u' ').trimmed();
+            if (options.noteText.isEmpty())
+                return QCoreApplication::translate("CliOptions", "the note's text is empty");
+            if (HasControlCharacter(options.noteText))
+                return QCoreApplication::translate(
+                    "CliOptions", "the note's text holds a control character (a line break or the like)");
+            if (given(at)) {
+                const QString value = parser.value(at);
+                const bool dayOnly = !value.contains(u'T');
+                const QDate day = dayOnly ? QDate::fromString(value, Qt::ISODate) : QDate();
+                const QDateTime time = dayOnly ? QDateTime() : QDateTime::fromString(value, Qt::ISODate);
+                if (day.isValid() && value.size() == 10)
+                    options.noteAt = day.startOfDay();
+                else if (time.isValid() && time.timeSpec() == Qt::LocalTime)
+                    options.noteAt = time;
+                else
+                    return QCoreApplication::translate("CliOptions",
+                                                       "--at takes a local date as YYYY-MM-DD or a time as "
+                                                       "YYYY-MM-DDTHH:MM; not \"%1\"")
+                        .arg(value);
+            }
+            break;
+        }
         }
         break;
     }

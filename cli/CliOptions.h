@@ -5,12 +5,14 @@
 #include "search/SearchAddress.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace shoprank {
 
@@ -23,6 +25,8 @@ enum class Command {
     Parse,   // what ShopRank reads from a saved page
     Sync,    // send what the shared store lacks
     Checks,  // the stored list of checks: list, add, remove, import, export
+    Report,  // the Excel workbook of the rank database
+    Notes,   // the seller's dated notes: add, list, remove
 };
 
 // What shoprank-cli checks does.
@@ -34,6 +38,9 @@ enum class NotifyTarget {
     Channels, // the channels set up in the window, with its rules
     Desktop,  // a desktop notification only
 };
+
+// What shoprank-cli notes does.
+enum class NotesAction { Add, List, Remove };
 
 // Every K-th of N checks (K from 1): one slice of a long list, for one cron slot or machine.
 struct Shard {
@@ -79,8 +86,21 @@ struct CliOptions {
     // checks; batch of the stored list. The group: of the checks added or imported, or the one to run or
     // list (none: every check).
     ChecksAction checksAction = ChecksAction::List;
+    NotesAction notesAction = NotesAction::List;
     std::optional<QString> group;
     qint64 checkNumber = 0; // checks remove NUMBER
+
+    // report: the workbook to write, and the checks by their numbers in the list or as keywords of --seller
+    // (none: the list, or the group).
+    QString output;
+    std::vector<qint64> checkNumbers;
+    QStringList keywords;
+
+    // notes add: the note's time (invalid: now), its text; its scope is --seller and the keyword, --group,
+    // or --all (the default). notes remove: the note, by its id or the start of it.
+    QDateTime noteAt;
+    QString noteText;
+    QString noteId;
 };
 
 // The usage text of a command, for --help.

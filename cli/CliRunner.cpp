@@ -9,6 +9,7 @@
 #include "core/DataFolder.h"
 #include "core/ListRun.h"
 #include "core/RunAlerts.h"
+#include "core/StoreWorkbook.h"
 #include "core/Tracker.h"
 #include "notify/DesktopNotifier.h"
 #include "output/ChangesFormat.h"
@@ -622,6 +623,10 @@ int runSync(const CliOptions &options, Terminal &terminal) {
                 .arg(sent.left));
         return kInterrupted + Interrupts::pending();
     }
+    if (sent.notesSent > 0)
+        terminal.err(QCoreApplication::translate("Cli", "%1 notes sent to %2\n")
+                         .arg(sent.notesSent)
+                         .arg(address->value().text()));
     terminal.err(QCoreApplication::translate("Cli", "%1 searches sent to %2\n")
                      .arg(sent.sent)
                      .arg(address->value().text()));
@@ -735,6 +740,240 @@ int runChecks(const CliOptions &options, Terminal &terminal) {
     return terminal.outFailed() ? outputFailed(terminal) : kFound;
 }
 
+int runReport(const CliOptions &options, Terminal &terminal) {
+    auto tracker = trackerFor(options);
+    // The list, its groups and the tracked shops are this machine's; a database not made yet has none.
+    Result<RankStore> local = tracker->readStore();
+    Result<RankStore> store = readingStore(options, *tracker, terminal);
+    if (!store)
+        return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), store.reason());
+    RankStore *list = local ? &*local : nullptr;
+
+    WorkbookRequest request;
+    request.since = options.since;
+    request.group = options.group;
+    for (const QString &keyword : options.keywords)
+        request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular));
+    if (!options.checkNumbers.empty()) {
+        const auto listed = list ? list->listedChecks() : Result<std::vector<ListedCheck>>(local.failure());
+        if (!listed)
+            return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
+        for (const qint64 number : options.checkNumbers) {
+            const auto found = std::find_if(listed->begin(), listed->end(),
+                                            [&](const ListedCheck &l) { return l.id == number; });
+            if (found == listed->end()) {
+                terminal.err(
+                    QCoreApplication::translate(
+                        "Cli", "shoprank-cli: there is no check %1 in the list (shoprank-cli checks list)\n")
+                        .arg(number));
+                return kBadArguments;
+            }
+            request.checks.push_back(found->check);
+        }
+    }
+    if (options.group) {
+        const auto listed =
+            list ? list->listedChecks(options.group) : Result<std::vector<ListedCheck>>(local.failure());
+        if (!listed)
+            return cannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
+        if (listed->empty()) {
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: no check in group \"%1\" of the list\n")
+                    .arg(*options.group));
+            return kBadArguments;
+        }
+    }
+
+    const Result<Report> report = ReadReport(*store, request, list);
+    if (!report)
+        return cannotRead(terminal, store->name(), report.reason());
+    if (Done written = WriteWorkbook(options.output, *report); !written) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(written.reason()));
+        return kSearchFailed;
+    }
+    terminal.err(QCoreApplication::translate("Cli", "%1 written: %2 checks, %3 searches, %4 notes\n")
+                     .arg(QDir::toNativeSeparators(options.output))
+                     .arg(report->checks.size())
+                     .arg(report->searches.size())
+                     .arg(report->notes.size()));
+    return kFound;
+}
+
+// What a note is for, as a person reads it.
+QString noteScopeText(const Note &note) {
+    switch (note.scope) {
+    case Note::Scope::Check: {
+        const Check check = note.check.value_or(Check());
+        return QCoreApplication::translate("Cli", "%1 (%2), %3")
+            .arg(check.keyword(), ModeText(check.mode()), check.seller());
+    }
+    case Note::Scope::Group:
+        return QCoreApplication::translate("Cli", "group %1").arg(note.group);
+    case Note::Scope::All:
+        break;
+    }
+    return QCoreApplication::translate("Cli", "all checks");
+}
+
+QString noteScopeWord(Note::Scope scope) {
+    return scope == Note::Scope::Check   ? QStringLiteral("check")
+           : scope == Note::Scope::Group ? QStringLiteral("group")
+                                         : QStringLiteral("all");
+}
+
+QString notesText(const std::vector<Note> &notes, const CliOptions &options, Terminal &terminal) {
+    const auto localTime = [](const Note &note) {
+        return note.atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    };
+    if (options.format == OutputFormat::Json) {
+        QString lines;
+        for (const Note &note : notes) {
+            const Check check = note.check.value_or(Check());
+            lines += QString::fromUtf8(
+                         QJsonDocument(
+                             QJsonObject{{QStringLiteral("id"), note.id},
+                                         {QStringLiteral("time"), note.atUtc.toString(Qt::ISODate)},
+                                         {QStringLiteral("scope"), noteScopeWord(note.scope)},
+                                         {QStringLiteral("keyword"), check.keyword()},
+                                         {QStringLiteral("mode"), note.check ? modeWord(check) : QString()},
+                                         {QStringLiteral("seller"), check.seller()},
+                                         {QStringLiteral("group"), note.group},
+                                         {QStringLiteral("text"), note.text}})
+                             .toJson(QJsonDocument::Compact)) +
+                     u'\n';
+        }
+        return lines;
+    }
+    if (options.format == OutputFormat::Csv) {
+        QString text = (options.bom ? terminal.byteOrderMark() : QString()) +
+                       CsvRecord({QStringLiteral("id"), QStringLiteral("time"), QStringLiteral("scope"),
+                                  QStringLiteral("keyword"), QStringLiteral("mode"), QStringLiteral("seller"),
+                                  QStringLiteral("group"), QStringLiteral("text")});
+        for (const Note &note : notes) {
+            const Check check = note.check.value_or(Check());
+            text +=
+                CsvRecord({note.id, localTime(note), noteScopeWord(note.scope), check.keyword(),
+                           note.check ? modeWord(check) : QString(), check.seller(), note.group, note.text});
+        }
+        return text;
+    }
+    std::vector<QStringList> rows{
+        {QCoreApplication::translate("Cli", "id"), QCoreApplication::translate("Cli", "time"),
+         QCoreApplication::translate("Cli", "for"), QCoreApplication::translate("Cli", "note")}};
+    // The start of an id tells it from the others; remove takes it so.
+    for (const Note &note : notes)
+        rows.push_back({note.id.left(8), localTime(note), noteScopeText(note), note.text});
+    return TextTable(rows);
+}
+
+// The note `id` names: the one of that id, or the only one whose id starts so (at least 4 characters).
+Result<std::optional<Note>> noteNamed(RankStore &store, const QString &id) {
+    const auto notes = store.notes();
+    if (!notes)
+        return notes.failure();
+    std::optional<Note> found;
+    for (const Note &note : *notes) {
+        if (note.id.compare(id, Qt::CaseInsensitive) == 0)
+            return std::optional<Note>(note);
+        if (id.size() >= 4 && note.id.startsWith(id, Qt::CaseInsensitive)) {
+            if (found)
+                return Fail(QCoreApplication::translate(
+                                "Cli", "several notes have an id starting with %1; give more of it")
+                                .arg(id));
+            found = note;
+        }
+    }
+    return found;
+}
+
+int runNotes(const CliOptions &options, Terminal &terminal) {
+    auto tracker = trackerFor(options);
+    const QString database = QDir::toNativeSeparators(tracker->files().database);
+    switch (options.notesAction) {
+    case NotesAction::List: {
+        Result<RankStore> store = readingStore(options, *tracker, terminal);
+        if (!store)
+            return cannotRead(terminal, database, store.reason());
+        const auto notes = store->notes(options.since);
+        if (!notes)
+            return cannotRead(terminal, store->name(), notes.reason());
+        terminal.out(notesText(*notes, options, terminal));
+        break;
+    }
+    case NotesAction::Add: {
+        RankStore *store = tracker->store();
+        if (!store)
+            return cannotRead(terminal, database, tracker->storeProblem());
+        Note note;
+        note.atUtc = options.noteAt.isValid() ? options.noteAt.toUTC() : QDateTime::currentDateTimeUtc();
+        note.text = options.noteText;
+        if (!options.seller.isEmpty()) {
+            note.scope = Note::Scope::Check;
+            note.check = Check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+        } else if (options.group) {
+            note.scope = Note::Scope::Group;
+            note.group = *options.group;
+        }
+        const auto kept = store->addNote(note);
+        if (!kept)
+            return cannotRead(terminal, database, kept.reason());
+        terminal.out(kept->id + u'\n');
+        terminal.err(QCoreApplication::translate("Cli", "note kept for %1, %2\n")
+                         .arg(noteScopeText(*kept),
+                              kept->atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+        share(*tracker, terminal);
+        break;
+    }
+    case NotesAction::Remove: {
+        RankStore *store = tracker->store();
+        if (!store)
+            return cannotRead(terminal, database, tracker->storeProblem());
+        auto here = noteNamed(*store, options.noteId);
+        if (!here) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(here.reason()));
+            return kBadArguments;
+        }
+        if (*here) {
+            if (Done removed = store->removeNote((*here)->id); !removed)
+                return cannotRead(terminal, database, removed.reason());
+            terminal.err(QCoreApplication::translate("Cli", "note removed: %1\n").arg((*here)->text));
+            share(*tracker, terminal);
+            break;
+        }
+        // Another machine's note is removed where it is: in the shared store.
+        std::optional<Result<SharedAddress>> address;
+        if (!options.local)
+            address = tracker->sharedAddress();
+        if (address && *address) {
+            Result<RankStore> shared = OpenSharedStore(address->value(), tracker->sharedTimeout());
+            if (!shared) {
+                terminal.err(QCoreApplication::translate(
+                                 "Cli",
+                                 "shoprank-cli: there is no note %1 here, and the shared store %2 was not "
+                                 "reached (%3)\n")
+                                 .arg(options.noteId, address->value().text(), shared.reason()));
+                return kSearchFailed;
+            }
+            auto there = noteNamed(*shared, options.noteId);
+            if (!there) {
+                terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(there.reason()));
+                return kBadArguments;
+            }
+            if (*there) {
+                if (Done removed = shared->removeNote((*there)->id); !removed)
+                    return cannotRead(terminal, shared->name(), removed.reason());
+                terminal.err(QCoreApplication::translate("Cli", "note removed: %1\n").arg((*there)->text));
+                break;
+            }
+        }
+        terminal.err(
+            QCoreApplication::translate("Cli", "shoprank-cli: there is no note %1\n").arg(options.noteId));
+        return kNotFound;
+    }
+    }
+    return terminal.outFailed() ? outputFailed(terminal) : kFound;
+}
+
 } // namespace
 
 int RunCli(const CliOptions &options, Terminal &terminal) {
@@ -753,6 +992,10 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return runSync(options, terminal);
     case Command::Checks:
         return runChecks(options, terminal);
+    case Command::Report:
+        return runReport(options, terminal);
+    case Command::Notes:
+        return runNotes(options, terminal);
     }
     return kBadArguments;
 }

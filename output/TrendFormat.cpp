@@ -1,5 +1,7 @@
 #include "output/TrendFormat.h"
 
+#include "store/RankStore.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -46,9 +48,14 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
                 {QStringLiteral("machine"), s.machine}};
             if (withTracked) {
                 QJsonObject tracked;
-                for (const TrackedLine &shop : trend.tracked)
+                QJsonArray earlier;
+                for (const TrackedLine &shop : trend.tracked) {
                     tracked.insert(shop.nick, shop.best[i] ? QJsonValue(shop.best[i]->rank) : QJsonValue());
+                    if (BeforeTracking(shop, s))
+                        earlier.append(shop.nick);
+                }
                 line.insert(QStringLiteral("tracked"), tracked);
+                line.insert(QStringLiteral("before_tracking"), earlier);
             }
             lines.append(line);
         }
@@ -68,9 +75,16 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
                                          QCoreApplication::translate("TrendFormat", "outcome"),
                                          QCoreApplication::translate("TrendFormat", "uncertain"),
                                          QCoreApplication::translate("TrendFormat", "machine")};
-    if (withTracked)
+    // Each shop's best rank; in a search before the shop was tracked, no rank is "not in the first 100"
+    // (only those were kept then), and the last column names the shops whose ranks are taken so.
+    const bool shops = withTracked && !trend.tracked.empty();
+    if (shops) {
         for (const TrackedLine &shop : trend.tracked)
             head << shop.nick;
+        head << (csv ? QStringLiteral("before_tracking")
+                     : QCoreApplication::translate("TrendFormat", "before tracking"));
+    }
+    const QString beyond = QStringLiteral(">%1").arg(RankStore::kKeptRanks);
     rows.push_back(head);
     for (std::size_t i = 0; i < searches.size(); ++i) {
         const TrendSearch &s = searches[i];
@@ -83,9 +97,16 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
                                              : QCoreApplication::translate("TrendFormat", "uncertain"))
                                       : QString(),
                         s.machine};
-        if (withTracked)
-            for (const TrackedLine &shop : trend.tracked)
-                row << (shop.best[i] ? QString::number(shop.best[i]->rank) : QString());
+        if (shops) {
+            QStringList earlier;
+            for (const TrackedLine &shop : trend.tracked) {
+                const bool before = BeforeTracking(shop, s);
+                row << (shop.best[i] ? QString::number(shop.best[i]->rank) : before ? beyond : QString());
+                if (before)
+                    earlier << shop.nick;
+            }
+            row << earlier.join(QStringLiteral("; "));
+        }
         rows.push_back(row);
     }
     if (csv) {

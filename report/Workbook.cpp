@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRandomGenerator>
 
 #include <xlsxwriter.h>
@@ -42,6 +43,8 @@ QString StatusText(ReportStatus status) {
         return QCoreApplication::translate("Workbook", "failed");
     case ReportStatus::Uncertain:
         return QCoreApplication::translate("Workbook", "could not tell");
+    case ReportStatus::NotChecked:
+        break;
     }
     return {};
 }
@@ -240,19 +243,39 @@ private:
     std::deque<QByteArray> m_texts;
 };
 
+// The local wall clock of instants. Each lookup of the time zone reads the status of its file again: the
+// offset is looked up once for each quarter of an hour, the steps every time zone changes its offset in.
+class LocalClock {
+public:
+    QDateTime wall(const QDateTime &at) {
+        if (at.timeSpec() == Qt::LocalTime)
+            return at;
+        constexpr qint64 kQuarter = 15LL * 60 * 1000;
+        const qint64 ms = at.toMSecsSinceEpoch();
+        const qint64 quarter = ms >= 0 ? ms / kQuarter : (ms - kQuarter + 1) / kQuarter;
+        auto known = m_offsets.constFind(quarter);
+        if (known == m_offsets.constEnd())
+            known = m_offsets.insert(quarter, at.toLocalTime().offsetFromUtc());
+        return QDateTime::fromMSecsSinceEpoch(ms + *known * 1000LL, Qt::UTC);
+    }
+
+private:
+    QHash<qint64, int> m_offsets; // seconds east of UTC, by quarter of an hour since 1970
+};
+
 // Every search of a known check, oldest first.
 std::vector<Dated> DatedSearches(const Report &report) {
     std::vector<Dated> all;
     all.reserve(report.searches.size());
+    LocalClock clock;
     for (const ReportSearch &search : report.searches) {
         if (search.check < 0 || size_t(search.check) >= report.checks.size())
             continue;
         Dated dated;
         dated.search = &search;
         if (search.at.isValid()) {
-            // A local time already holds its date and time; anything else is converted once.
-            const QDateTime local =
-                search.at.timeSpec() == Qt::LocalTime ? search.at : search.at.toLocalTime();
+            // A local time already holds its date and time; anything else is converted.
+            const QDateTime local = clock.wall(search.at);
             dated.day = local.date();
             dated.time = local.time();
             dated.local = dated.day.toJulianDay() * 86'400'000 + dated.time.msecsSinceStartOfDay();

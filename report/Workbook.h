@@ -19,10 +19,11 @@ namespace shoprank {
 
 // How the latest search of a check came out, as the overview shows it.
 enum class ReportStatus {
-    Found,     // the seller has a rank
-    NotFound,  // every page read, the seller not on any
-    Failed,    // the search could not be done
-    Uncertain, // not found, but a page could not be read or the search did not end: no verdict
+    Found,      // the seller has a rank
+    NotFound,   // every page read, the seller not on any
+    Failed,     // the search could not be done
+    Uncertain,  // not found, but a page could not be read or the search did not end: no verdict
+    NotChecked, // never searched yet: the cell stays empty
 };
 
 // How a check moved since the comparable search before.

@@ -41,6 +41,7 @@ def fill(ts_path, table):
 
 if __name__ == '__main__':
     table = {}
-    exec(open(sys.argv[2], encoding='utf-8').read(), {'T': table})
+    for path in sys.argv[2:]:
+        exec(open(path, encoding='utf-8').read(), {'T': table})
     for name, src in fill(sys.argv[1], table):
         print(f'untranslated: [{name}] {src}')

@@ -105,7 +105,8 @@ public:
 
     // Every listed check at a glance (or the listed checks `only`), with its `recent` last searches: read in
     // a few queries for the whole list, not one per check.
-    Result<std::vector<CheckOverview>> overview(int recent = 30, const std::optional<std::vector<qint64>> &only = {});
+    Result<std::vector<CheckOverview>> overview(int recent = 30,
+                                                const std::optional<std::vector<qint64>> &only = {});
 
     // A setting the window and the command line share (the alert rules, the schedule), as stored text.
     Result<std::optional<QString>> setting(const QString &name);
@@ -134,6 +135,12 @@ public:
     // machine reading it).
     Result<Trend> trend(const Check &check, std::optional<QDate> since = {},
                         const std::optional<QStringList> &tracked = std::nullopt);
+    // The searches of many checks at once, each check's as trend() gives them (every search, with the
+    // tracked shops beside), in the order of `checks`: read in a few queries however many checks there are.
+    // `tracked` names the shops and since when each is tracked; none: the store's own list.
+    Result<std::vector<Trend>>
+    trends(const std::vector<Check> &checks,
+           const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked = std::nullopt);
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
     // The shops tracked, and since when.
@@ -145,10 +152,11 @@ public:
     // For every check its last search and the change against the comparable one before it.
     Result<std::vector<CheckChange>> changes(std::optional<QDate> since = {}, const QString &seller = {});
 
-    // Sends the searches that `shared` lacks, oldest first, each with its rows, and marks them sent. A
-    // search still running (no end, begun less than six hours ago) waits for the next time. Sending is
-    // idempotent: a search sent twice is stored once, and a later sending brings the shared copy up to
-    // date. `stop` is asked between two searches; when it says so, the rest wait.
+    // Sends the notes made or removed here since the last time, by their id, then the searches that `shared`
+    // lacks, oldest first, each with its rows, and marks them sent. A search still running (no end, begun
+    // less than six hours ago) waits for the next time. Sending is idempotent: a note or a search sent twice
+    // is stored once, and a later sending brings the shared copy up to date. `stop` is asked between two
+    // searches; when it says so, the rest wait.
     struct Sent {
         int sent = 0;
         int left = 0; // still waiting
@@ -156,6 +164,7 @@ public:
         std::optional<QString> problem;
         bool localFailure = false;
         bool stopped = false; // `stop` said so
+        int notesSent = 0;    // notes made or removed here, sent before the searches
     };
     Sent sendUnsentTo(RankStore &shared, const std::function<bool()> &stop = {});
     // How many searches wait to be sent.
@@ -172,6 +181,8 @@ private:
     Done checkVersion();
     Done migrate();
     Result<qint64> seqOf(const QString &searchId);
+    // The notes part of sendUnsentTo; false when it failed (`result` says why).
+    bool sendNotesTo(RankStore &shared, Sent &result);
 
     QString m_connection;
     QString m_name;

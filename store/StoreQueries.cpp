@@ -4,8 +4,10 @@
 #include "store/StoreInternals.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 
 namespace shoprank {
@@ -23,6 +25,28 @@ qint64 sinceMs(std::optional<QDate> since) {
 
 std::optional<int> intOrNone(const QVariant &value) {
     return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
+}
+
+// Empty, not null: a null string would be bound as NULL.
+QString text(const QString &s) {
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+// "5 47 118"
+std::vector<int> ranksOf(const QString &text) {
+    std::vector<int> ranks;
+    int rank = 0;
+    for (const QChar ch : text) {
+        if (ch.isDigit()) {
+            rank = rank * 10 + ch.digitValue();
+        } else if (rank > 0) {
+            ranks.push_back(rank);
+            rank = 0;
+        }
+    }
+    if (rank > 0)
+        ranks.push_back(rank);
+    return ranks;
 }
 
 } // namespace
@@ -58,18 +82,7 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         s.suspectPages = q->value(c[6]).toInt();
         if (const QVariant best = q->value(c[7]); !best.isNull())
             s.best = ShopRank{best.toInt(), q->value(c[8]).toInt()};
-        // "5 47 118"
-        int rank = 0;
-        for (const QChar ch : q->value(c[9]).toString()) {
-            if (ch.isDigit()) {
-                rank = rank * 10 + ch.digitValue();
-            } else if (rank > 0) {
-                s.ranks.push_back(rank);
-                rank = 0;
-            }
-        }
-        if (rank > 0)
-            s.ranks.push_back(rank);
+        s.ranks = ranksOf(q->value(c[9]).toString());
         index.emplace_back(s.seq, trend.searches.size());
         firstSeq = std::min(firstSeq, s.seq);
         trend.searches.push_back(std::move(s));
@@ -90,7 +103,8 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     }
     for (const auto &[nick, since] : shops)
         if (nick != check.seller())
-            trend.tracked.push_back({nick, since, std::vector<std::optional<ShopRank>>(trend.searches.size())});
+            trend.tracked.push_back(
+                {nick, since, std::vector<std::optional<ShopRank>>(trend.searches.size())});
     if (trend.searches.empty())
         return trend;
     std::sort(index.begin(), index.end());
@@ -120,6 +134,135 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         }
     }
     return trend;
+}
+
+Result<std::vector<Trend>>
+RankStore::trends(const std::vector<Check> &checks,
+                  const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {
+    std::vector<Trend> trends(checks.size());
+    // A check given twice is read once.
+    QHash<Check, std::size_t> firstOf;
+    std::vector<std::size_t> wanted;
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        trends[i].check = checks[i];
+        if (!firstOf.contains(checks[i])) {
+            firstOf.insert(checks[i], i);
+            wanted.push_back(i);
+        }
+    }
+
+    // Where each search stands: its trend and its place there, sorted by its number for the shops' rows.
+    struct Place {
+        qint64 seq;
+        std::uint32_t trend;
+        std::uint32_t position;
+    };
+    std::vector<Place> places;
+    // A machine's name once in memory, however many searches it ran.
+    QHash<QString, QString> machines;
+    // The checks go as a list of values the index on the check is searched with; a statement takes only so
+    // many values (SQLite 32766, PostgreSQL 65535), so a long list goes in parts. PostgreSQL takes the
+    // values of a VALUES list for texts unless told.
+    constexpr std::size_t kPart = 1000;
+    for (std::size_t from = 0; from < wanted.size(); from += kPart) {
+        const std::size_t to = std::min(wanted.size(), from + kPart);
+        QStringList rows;
+        QVariantList values;
+        for (std::size_t k = from; k < to; ++k) {
+            const Check &check = checks[wanted[k]];
+            rows << QStringLiteral("(CAST(? AS BIGINT), ?, CAST(? AS INTEGER), ?)");
+            values << qint64(wanted[k]) << text(check.keyword()) << (check.popular() ? 1 : 0)
+                   << text(check.seller());
+        }
+        auto q = run(
+            QStringLiteral("WITH wanted (n, keyword, popular, seller) AS (VALUES ") +
+                rows.join(QStringLiteral(", ")) +
+                QStringLiteral(") SELECT w.n, s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
+                               " s.pages_read, s.suspect_pages, s.best_rank, s.best_page, s.seller_ranks"
+                               " FROM wanted w JOIN searches s ON s.keyword = w.keyword"
+                               " AND s.popular = w.popular AND s.seller = w.seller"
+                               " ORDER BY w.n, s.started_at"),
+            values);
+        if (!q)
+            return q.failure();
+        const Columns c(*q, {"n", "seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
+                             "suspect_pages", "best_rank", "best_page", "seller_ranks"});
+        while (q->next()) {
+            const auto n = std::size_t(q->value(c[0]).toLongLong());
+            if (n >= trends.size())
+                continue;
+            TrendSearch s;
+            s.seq = q->value(c[1]).toLongLong();
+            s.startedUtc = fromMs(q->value(c[2]));
+            const QString machine = q->value(c[3]).toString();
+            auto known = machines.constFind(machine);
+            if (known == machines.constEnd())
+                known = machines.insert(machine, machine);
+            s.machine = *known;
+            s.end = SearchEndFromStored(q->value(c[4]).toString());
+            s.pagesAnnounced = intOrNone(q->value(c[5]));
+            s.pagesRead = q->value(c[6]).toInt();
+            s.suspectPages = q->value(c[7]).toInt();
+            if (const QVariant best = q->value(c[8]); !best.isNull())
+                s.best = ShopRank{best.toInt(), q->value(c[9]).toInt()};
+            s.ranks = ranksOf(q->value(c[10]).toString());
+            places.push_back({s.seq, std::uint32_t(n), std::uint32_t(trends[n].searches.size())});
+            trends[n].searches.push_back(std::move(s));
+        }
+    }
+
+    std::vector<std::pair<QString, QDateTime>> shops;
+    if (tracked) {
+        shops = *tracked;
+        std::sort(shops.begin(), shops.end());
+    } else {
+        auto list = trackedSince();
+        if (!list)
+            return list.failure();
+        shops = std::move(*list);
+    }
+    // Per trend, the line of each shop (none for the seller's own).
+    std::vector<std::vector<int>> lineOf(trends.size(), std::vector<int>(shops.size(), -1));
+    for (const std::size_t t : wanted) {
+        Trend &trend = trends[t];
+        for (std::size_t k = 0; k < shops.size(); ++k) {
+            if (shops[k].first == trend.check.seller())
+                continue;
+            lineOf[t][k] = int(trend.tracked.size());
+            trend.tracked.push_back({shops[k].first, shops[k].second,
+                                     std::vector<std::optional<ShopRank>>(trend.searches.size())});
+        }
+    }
+
+    // Each shop's rows from the first of those searches on, one number a row (as trend() reads them).
+    if (!places.empty()) {
+        std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.seq < b.seq; });
+        for (std::size_t k = 0; k < shops.size(); ++k) {
+            auto rows = run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed"
+                                           " FROM ranks WHERE nick = ? AND search_seq >= ?"),
+                            {text(shops[k].first), places.front().seq});
+            if (!rows)
+                return rows.failure();
+            while (rows->next()) {
+                const qint64 packed = rows->value(0).toLongLong();
+                const qint64 seq = packed >> 32;
+                const auto at = std::lower_bound(places.begin(), places.end(), seq,
+                                                 [](const Place &p, qint64 s) { return p.seq < s; });
+                if (at == places.end() || at->seq != seq || lineOf[at->trend][k] < 0)
+                    continue;
+                std::optional<ShopRank> &best =
+                    trends[at->trend].tracked[std::size_t(lineOf[at->trend][k])].best[at->position];
+                const int rank = int((packed >> 16) & 0xFFFF);
+                if (!best || rank < best->rank)
+                    best = ShopRank{rank, int(packed & 0xFFFF)};
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < checks.size(); ++i)
+        if (const std::size_t first = firstOf.value(checks[i]); first != i)
+            trends[i] = trends[first];
+    return trends;
 }
 
 Result<QString> RankStore::rowTitle(qint64 searchSeq, int rank) {

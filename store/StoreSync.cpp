@@ -18,9 +18,12 @@ constexpr qint64 kRunningFor = 6LL * 3600 * 1000; // a search unended for longer
 constexpr const char *kSearchColumns[] = {"id",         "machine",       "started_at", "keyword",
                                           "popular",    "seller",        "ended_at",   "pages_announced",
                                           "pages_read", "suspect_pages", "outcome",    "best_rank",
-                                          "best_page",  "seller_ranks", "problem"};
+                                          "best_page",  "seller_ranks",  "problem"};
 constexpr std::size_t kFixedColumns = 6;
 constexpr const char *kRowColumns[] = {"rank", "page", "nick", "title", "price", "link"};
+// The columns of a note as both stores keep them; a note changes only by being removed.
+constexpr const char *kNoteColumns[] = {"id",      "machine", "noted_at",   "scope", "keyword",
+                                        "popular", "seller",  "group_name", "text",  "removed"};
 
 QString joined(const char *const *names, std::size_t count, const QString &each) {
     QStringList parts;
@@ -42,6 +45,11 @@ Result<int> RankStore::unsentCount() {
 
 RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<bool()> &stop) {
     Sent result;
+    // The notes first: a few lines, which the searches after them might keep waiting.
+    if (!sendNotesTo(shared, result)) {
+        result.left = unsentCount().valueOr(0);
+        return result;
+    }
     const std::size_t columns = std::size(kSearchColumns);
     auto unsent =
         run(QStringLiteral("SELECT seq, ") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
@@ -139,6 +147,46 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
     }
     result.left = 0;
     return result;
+}
+
+bool RankStore::sendNotesTo(RankStore &shared, Sent &result) {
+    const std::size_t columns = std::size(kNoteColumns);
+    auto unsent = run(QStringLiteral("SELECT ") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
+                      QStringLiteral(" FROM notes WHERE sent = 0 ORDER BY seq"));
+    if (!unsent) {
+        result.problem = unsent.reason();
+        result.localFailure = true;
+        return false;
+    }
+    std::vector<QVariantList> notes;
+    while (unsent->next()) {
+        QVariantList note;
+        for (int i = 0; i < int(columns); ++i)
+            note << unsent->value(i);
+        notes.push_back(std::move(note));
+    }
+    // Sent before, or removed since: the shared copy follows, never doubled.
+    const QString insert =
+        QStringLiteral("INSERT INTO notes (") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
+        QStringLiteral(", sent) VALUES (") + joined(kNoteColumns, columns, QStringLiteral("?")) +
+        QStringLiteral(", 1) ON CONFLICT (id) DO UPDATE SET removed = excluded.removed");
+    constexpr std::size_t kRemoved = std::size(kNoteColumns) - 1;
+    for (const QVariantList &note : notes) {
+        if (auto stored = shared.run(insert, note); !stored) {
+            result.problem = stored.reason();
+            return false;
+        }
+        // A note removed while it was being sent stays unsent, so that its removal goes too.
+        if (auto marked = run(QStringLiteral("UPDATE notes SET sent = 1 WHERE id = ? AND removed = ?"),
+                              {note[0], note[kRemoved]});
+            !marked) {
+            result.problem = marked.reason();
+            result.localFailure = true;
+            return false;
+        }
+        ++result.notesSent;
+    }
+    return true;
 }
 
 } // namespace shoprank

@@ -51,6 +51,12 @@ struct TrackedLine {
     std::vector<std::optional<ShopRank>> best;
 };
 
+// The search ran before the shop was tracked: its rank there is taken from the rows kept of every search (the
+// first 100 ranks), and no row of it means "not in the first 100", not "not found".
+inline bool BeforeTracking(const TrackedLine &shop, const TrendSearch &search) {
+    return shop.trackedSinceUtc.isValid() && search.startedUtc < shop.trackedSinceUtc;
+}
+
 struct Trend {
     Check check;
     std::vector<TrendSearch> searches; // oldest first

@@ -1,6 +1,7 @@
 #include "trend/TrendChart.h"
 
 #include "gui/WindowFont.h"
+#include "store/RankStore.h"
 
 #include <QChart>
 #include <QDateTimeAxis>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace shoprank {
 
@@ -23,13 +25,25 @@ const QColor kShopColours[] = {QColor(0x1f, 0x77, 0xb4), QColor(0x2c, 0xa0, 0x2c
                                QColor(0xff, 0x7f, 0x0e), QColor(0x17, 0xbe, 0xcf), QColor(0x8c, 0x56, 0x4b),
                                QColor(0x7f, 0x7f, 0x7f), QColor(0xbc, 0xbd, 0x22)};
 
-QString describe(const TrendSearch &search, const QString &shop, const std::optional<ShopRank> &rank) {
+const QColor kNoteColour(0xb0, 0x70, 0x00);
+
+// How a shop stood in one search: found, not found, or (before it was tracked) not in the first 100.
+struct Standing {
+    std::optional<ShopRank> rank;
+    bool earlier = false; // the search ran before the shop was tracked
+};
+
+QString describe(const TrendSearch &search, const QString &shop, const Standing &standing) {
     QString text =
         search.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'\n' + shop;
-    if (rank)
-        text += QStringLiteral("：第 %1 名（第 %2 页）").arg(rank->rank).arg(rank->page);
+    if (standing.rank)
+        text += QStringLiteral("：第 %1 名（第 %2 页）").arg(standing.rank->rank).arg(standing.rank->page);
+    else if (standing.earlier)
+        text += QStringLiteral("：不在前 %1 名").arg(RankStore::kKeptRanks);
     else
         text += QStringLiteral("：未找到");
+    if (standing.earlier)
+        text += QStringLiteral("\n取自跟踪此店铺之前的搜索（当时只保存前 %1 名）").arg(RankStore::kKeptRanks);
     if (search.uncertain())
         text += QStringLiteral("\n有 %1 页无法完整识别，结果不确定").arg(search.suspectPages);
     return text;
@@ -37,7 +51,19 @@ QString describe(const TrendSearch &search, const QString &shop, const std::opti
 
 } // namespace
 
-void TrendChart::fill(QChart &chart, const Trend &trend) {
+QString NoteLabel(const Note &note) {
+    switch (note.scope) {
+    case Note::Scope::Check:
+        break;
+    case Note::Scope::Group:
+        return QStringLiteral("%1（分组 %2）").arg(note.text, note.group);
+    case Note::Scope::All:
+        return QStringLiteral("%1（全部关键词）").arg(note.text);
+    }
+    return note.text;
+}
+
+void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note> &notes) {
     chart.removeAllSeries();
     for (QAbstractAxis *axis : chart.axes())
         chart.removeAxis(axis);
@@ -64,7 +90,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
     const auto &searches = trend.searches;
     // The range fits the ranks shown: a seller at ranks 1 to 9 sees ranks 1 to 9, not 1 to 120.
     int best = std::numeric_limits<int>::max(), worst = 0;
-    bool hollowNotFound = false;
+    bool onTheEdge = false;
     auto see = [&](const std::optional<ShopRank> &r) {
         if (r) {
             best = std::min(best, r->rank);
@@ -73,17 +99,22 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
     };
     for (const TrendSearch &s : searches) {
         see(s.best);
-        hollowNotFound = hollowNotFound || (!s.found() && s.uncertain());
+        onTheEdge = onTheEdge || (!s.found() && s.uncertain());
     }
     for (const TrackedLine &shop : trend.tracked)
-        for (const auto &r : shop.best)
-            see(r);
+        for (std::size_t i = 0; i < shop.best.size() && i < searches.size(); ++i) {
+            see(shop.best[i]);
+            onTheEdge = onTheEdge || (!shop.best[i] && BeforeTracking(shop, searches[i]));
+        }
     if (worst == 0) {
         best = 1;
         worst = 10;
     }
-    // Room below the worst rank for the hollow markers of uncertain searches where nothing was found.
-    const int bottom = hollowNotFound ? worst + std::max(1, (worst - best) / 10) : worst;
+    // Room below the worst rank for the marks of searches where a shop was not found and that is no
+    // verdict, or where it was not in the first 100 ranks kept then.
+    const int bottom = onTheEdge ? worst + std::max(1, (worst - best) / 10) : worst;
+    const int span = std::max(1, bottom - best);
+    const double margin = std::max(0.5, span * 0.06);
 
     auto attach = [&](QXYSeries *series) {
         chart.addSeries(series);
@@ -91,63 +122,123 @@ void TrendChart::fill(QChart &chart, const Trend &trend) {
         series->attachAxis(rank);
     };
 
-    // One shop: its line in pieces between the gaps, its markers, filled or hollow.
+    // A series of marks that the legend does not list.
+    auto marks = [&](const QColor &fill, const QColor &border, qreal size,
+                     QScatterSeries::MarkerShape shape) {
+        auto *series = new QScatterSeries;
+        series->setColor(fill);
+        series->setBorderColor(border);
+        series->setMarkerSize(size);
+        series->setMarkerShape(shape);
+        return series;
+    };
+    auto hideInLegend = [&](QAbstractSeries *series) {
+        chart.legend()->markers(series).constFirst()->setVisible(false);
+    };
+
+    // One shop: its line in pieces between the gaps (dashed where taken from searches before it was
+    // tracked), its markers, filled or hollow.
     auto draw = [&](const QString &name, const QColor &colour,
-                    const std::function<std::optional<ShopRank>(std::size_t)> &rankIn) {
-        auto *solid = new QScatterSeries;
+                    const std::function<Standing(std::size_t)> &standingIn) {
+        auto *solid = marks(colour, colour, 7, QScatterSeries::MarkerShapeCircle);
         solid->setName(name);
-        solid->setColor(colour);
-        solid->setBorderColor(colour);
-        solid->setMarkerSize(7);
-        auto *hollow = new QScatterSeries;
-        hollow->setColor(Qt::white);
-        hollow->setBorderColor(colour);
-        hollow->setMarkerSize(9);
+        auto *hollow = marks(Qt::white, colour, 9, QScatterSeries::MarkerShapeCircle);
+        QColor faint = colour;
+        faint.setAlpha(110);
+        auto *earlier = marks(faint, colour, 7, QScatterSeries::MarkerShapeRectangle);
+        auto *beyond = marks(Qt::white, colour, 9, QScatterSeries::MarkerShapeTriangle);
         QLineSeries *piece = nullptr;
+        bool pieceEarlier = false;
+        std::optional<QPointF> previous;
         for (std::size_t i = 0; i < searches.size(); ++i) {
             const TrendSearch &s = searches[i];
             const qint64 at = s.startedUtc.toMSecsSinceEpoch();
-            const std::optional<ShopRank> r = rankIn(i);
-            if (!r) {
+            const Standing standing = standingIn(i);
+            if (!standing.rank) {
                 piece = nullptr; // a gap
-                if (s.uncertain()) {
-                    hollow->append(double(at), bottom);
-                    m_points[{hollow, at}] = {describe(s, name, r), s.seq, 0};
+                previous.reset();
+                QScatterSeries *edge = standing.earlier ? beyond : s.uncertain() ? hollow : nullptr;
+                if (edge) {
+                    edge->append(double(at), bottom);
+                    m_points[{edge, at}] = {describe(s, name, standing), s.seq, 0};
                 }
                 continue;
             }
-            if (!piece) {
+            const QPointF point(double(at), standing.rank->rank);
+            if (!piece || pieceEarlier != standing.earlier) {
                 piece = new QLineSeries;
-                piece->setPen(QPen(colour, 2));
+                piece->setPen(QPen(colour, 2, standing.earlier ? Qt::DashLine : Qt::SolidLine));
                 attach(piece);
-                chart.legend()->markers(piece).constFirst()->setVisible(false);
+                hideInLegend(piece);
+                pieceEarlier = standing.earlier;
+                // The line goes on from the last point before the shop was tracked.
+                if (previous)
+                    piece->append(*previous);
             }
-            piece->append(double(at), r->rank);
-            QScatterSeries *marker = s.uncertain() ? hollow : solid;
-            marker->append(double(at), r->rank);
-            m_points[{marker, at}] = {describe(s, name, r), s.seq, r->rank};
+            piece->append(point);
+            previous = point;
+            QScatterSeries *marker = s.uncertain() ? hollow : standing.earlier ? earlier : solid;
+            marker->append(point);
+            m_points[{marker, at}] = {describe(s, name, standing), s.seq, standing.rank->rank};
         }
         attach(solid);
         attach(hollow);
-        chart.legend()->markers(hollow).constFirst()->setVisible(false);
+        hideInLegend(hollow);
+        // Marks only a tracked shop can have are there only when it has them.
+        for (QScatterSeries *series : {earlier, beyond}) {
+            if (series->count() == 0) {
+                delete series;
+                continue;
+            }
+            attach(series);
+            hideInLegend(series);
+        }
     };
 
-    draw(trend.check.seller(), kSellerColour, [&](std::size_t i) { return searches[i].best; });
+    draw(trend.check.seller(), kSellerColour, [&](std::size_t i) {
+        return Standing{searches[i].best, false};
+    });
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {
-        draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)],
-             [&shop](std::size_t i) { return shop.best[i]; });
+        draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)], [&](std::size_t i) {
+            return Standing{shop.best[i], BeforeTracking(shop, searches[i])};
+        });
     }
 
+    // The notes: a dated line across the chart, and a mark at its top that tells the text.
     QDateTime first =
         searches.empty() ? QDateTime::currentDateTime() : searches.front().startedUtc.toLocalTime();
     QDateTime last = searches.empty() ? first : searches.back().startedUtc.toLocalTime();
+    if (!notes.empty()) {
+        auto *tops = marks(kNoteColour, kNoteColour, 10, QScatterSeries::MarkerShapeRotatedRectangle);
+        tops->setName(QStringLiteral("备注"));
+        for (const Note &note : notes) {
+            const qint64 at = note.atUtc.toMSecsSinceEpoch();
+            first = std::min(first, note.atUtc.toLocalTime());
+            last = std::max(last, note.atUtc.toLocalTime());
+            auto *line = new QLineSeries;
+            line->setPen(QPen(kNoteColour, 1, Qt::DashLine));
+            line->append(double(at), best - margin);
+            line->append(double(at), bottom + margin);
+            attach(line);
+            hideInLegend(line);
+            Point &point = m_points[{tops, at}];
+            if (point.text.isEmpty()) {
+                tops->append(double(at), best - margin / 2);
+                point.text = note.atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                             QStringLiteral("\n备注：");
+            } else {
+                point.text += QStringLiteral("；");
+            }
+            point.text += NoteLabel(note);
+        }
+        attach(tops);
+    }
+
     // A little room on either side, so the first and last points are not on the frame.
     const qint64 period = std::max<qint64>(first.msecsTo(last), 3600LL * 1000);
     time->setRange(first.addMSecs(-period / 20), last.addMSecs(period / 20));
     // A margin beyond the first and the last rank, so that no marker is cut in half by the frame.
-    const int span = std::max(1, bottom - best);
-    const double margin = std::max(0.5, span * 0.06);
     rank->setRange(best - margin, bottom + margin);
     // Ticks on round ranks (10, 20, ... or 1, 2, ...), at most about ten of them.
     int step = 1;

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "core/SharedStoreWorker.h"
+#include "store/Overview.h"
 #include "store/Trend.h"
 #include "trend/TrendChart.h"
 
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
+class QAction;
 class QChart;
 class QChartView;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTableWidget;
 
@@ -32,11 +36,16 @@ struct TrendWindowOptions {
     // When the store named cannot be read: this machine's database to show instead, with this note.
     std::optional<StorePlace> fallback;
     QString fallbackNote;
+    // Asks for a note on the check shown (its group in the list offered, when it has one); empty means the
+    // window's dialog. No answer cancels.
+    std::function<std::optional<Note>(const Check &, const QString &group)> askNote;
 };
 
 // 排名走势: the seller's rank over time for one check, beside the tracked shops, as a chart and as a table
-// of the searches; the chart can be saved as a picture and the series as CSV. Everything it shows is read
-// on the stores' own thread: a shared store that is slow or away never holds the window.
+// of the searches with the seller's notes among them; the chart can be saved as a picture, the series as
+// CSV, the check as an Excel workbook. Everything it shows, reads and writes goes through the stores' own
+// thread: a shared store that is slow or away never holds the window. Notes are kept in this machine's
+// database and sent on to the shared store at once, as searches are.
 class TrendWindow : public QWidget {
     Q_OBJECT
 public:
@@ -45,32 +54,57 @@ public:
 
     QChart *chart() const { return m_chart; }
     const std::optional<Trend> &trend() const { return m_trend; }
+    // The notes shown with it: those of its check, its group and all checks.
+    const std::vector<Note> &notes() const { return m_notes; }
     // The trend last asked for is shown.
     bool loaded() const { return m_loaded; }
 
     // Shows the trend of another check.
     void show(const Check &check);
     using QWidget::show;
+    // Reads the check shown again: the searches, the tracked shops and the notes.
+    void reload() { show(m_current); }
 
     bool savePicture(const QString &path);
     bool saveCsv(const QString &path);
+    // Writes the workbook of the check shown at `path`, on the stores' thread; workbookSaved tells how.
+    void saveWorkbook(const QString &path);
+    // 添加备注…: asks for a note, keeps it and shows it.
+    void addNote();
+    // Removes the note `id`, here or, when it is another machine's, in the shared store.
+    void removeNote(const QString &id);
 
 signals:
     void trendShown();
+    // `problem` is empty when the workbook was written.
+    void workbookSaved(const QString &path, const QString &problem);
+    // A note was added or removed, or could not be (`problem`); the trend is read again.
+    void notesChanged(const QString &problem);
 
 private:
     void listChecks(const std::vector<CheckSeen> &seen);
-    void showTrend(const Trend &trend);
+    void showTrend(const Trend &trend, const std::vector<Note> &notes);
     void fillTable();
+    void tableMenu(const QPoint &at);
     void hovered(const TrendChart::Point &point, const QString &title);
     void message(const QString &text);
     QString askSave(const QString &caption, const QString &name, const QString &filter);
+    // Changes the notes through the stores' thread: `change` gets this machine's database and the shared
+    // store when one is shown (which it then brings up to date), and says what went wrong.
+    void changeNotes(const std::function<QString(RankStore &local, RankStore *shared)> &change);
 
     SharedStoreWorker &m_stores;
     StorePlace m_place;
+    // This machine's database: where notes are kept, the list's groups and the tracked shops are read.
+    std::optional<StorePlace> m_local;
     TrendWindowOptions m_options;
-    Check m_shown;
+    Check m_shown;   // the check the window was opened for
+    Check m_current; // the check shown now
     std::optional<Trend> m_trend;
+    std::vector<Note> m_notes;
+    // Of this machine's list: each check's group, and since when each shop is tracked.
+    QHash<Check, QString> m_groups;
+    QHash<QString, QDateTime> m_trackedSince;
     bool m_loaded = false;
     int m_asked = 0; // the number of the last trend asked for; an older answer is not shown
     TrendChart m_drawing;
@@ -79,6 +113,9 @@ private:
     QChartView *m_view = nullptr;
     QTableWidget *m_table = nullptr;
     QLabel *m_summary = nullptr;
+    QMenu *m_tableMenu = nullptr;
+    QAction *m_removeNote = nullptr;
+    QString m_menuNote; // the note of the row the menu is for
 };
 
 } // namespace shoprank

@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -44,7 +46,8 @@ int window(const QString &output) {
 }
 
 // Three weeks of morning and evening checks: the seller climbs after a title change, drops out for a
-// day, and one check met a page it could not read; two competitors beside.
+// day, and one check met a page it could not read; two competitors beside, one of them tracked only from
+// the second week on; the seller's notes.
 int trend(const QString &output) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("shoprank.sqlite"));
@@ -85,7 +88,33 @@ int trend(const QString &output) {
             }
             (void)store.endSearch(*id, SearchEnd::LastPage, 3, at.toUTC().addSecs(2));
         }
+        for (const auto &[day, text] :
+             {std::pair{3, QStringLiteral("改标题")}, std::pair{12, QStringLiteral("降价 10 元")}}) {
+            Note note;
+            note.atUtc = start.addDays(day).addSecs(2LL * 3600).toUTC();
+            note.scope = Note::Scope::Check;
+            note.check = shown;
+            note.text = text;
+            (void)store.addNote(note);
+        }
     }
+    {
+        // The first shop tracked all along, the second from the eighth day on.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("since"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("UPDATE tracked_shops SET since = ? WHERE nick = ?"));
+            for (const auto &[since, rival] :
+                 {std::pair{qint64(0), rivals[0]},
+                  std::pair{QDateTime(QDate(2026, 11, 29), QTime(12, 0)).toMSecsSinceEpoch(), rivals[1]}}) {
+                q.addBindValue(since);
+                q.addBindValue(rival);
+                q.exec();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("since"));
     SharedStoreWorker stores;
     StorePlace place;
     place.sqlitePath = file;

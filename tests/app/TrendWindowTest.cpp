@@ -9,21 +9,29 @@
 #include "tests/support/PostgresServer.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
+#include "trend/NoteDialog.h"
 
 #include <QAction>
 #include <QChart>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QMenu>
+#include <QPushButton>
 #include <QScatterSeries>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolTip>
 #include <QValueAxis>
 
 using namespace shoprank;
@@ -34,11 +42,26 @@ namespace {
 
 const Check kCheck(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal);
 
+// Tracked since long before any search.
+void trackedLongAgo(const QString &file, const QString &nick) {
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"since"_s);
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.prepare(u"UPDATE tracked_shops SET since = 0 WHERE nick = ?"_s));
+        q.addBindValue(nick);
+        QVERIFY(q.exec());
+    }
+    QSqlDatabase::removeDatabase(u"since"_s);
+}
+
 // Searches at 08:00 on four days: found at 12, not found, found at 3 on a page that could not be read
-// right, found at 5; a tracked shop at 20, 25, -, 9.
+// right, found at 5; a shop tracked all along at 20, 25, -, 9.
 void fillFixture(const QString &file) {
     RankStore store = std::move(*RankStore::openSqlite(file));
     QVERIFY(store.track(u"对手"_s));
+    trackedLongAgo(file, u"对手"_s);
     const std::vector<std::map<int, QString>> days{{{12, u"小店A"_s}, {20, u"对手"_s}},
                                                    {{25, u"对手"_s}},
                                                    {{3, u"小店A"_s}},
@@ -59,6 +82,40 @@ void fillFixture(const QString &file) {
         QVERIFY(store.recordPage(*id, page));
         QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
     }
+}
+
+Note noteAt(const QDateTime &at, Note::Scope scope, const QString &text, const QString &group = {}) {
+    Note note;
+    note.atUtc = at;
+    note.scope = scope;
+    if (scope == Note::Scope::Check)
+        note.check = kCheck;
+    note.group = group;
+    note.text = text;
+    return note;
+}
+
+// A search of kCheck at `at`, the seller and other shops at their ranks among 40 rows.
+void searchAt(RankStore &store, const QDateTime &at, const std::map<int, QString> &shops) {
+    const auto id = store.beginSearch(kCheck, at);
+    QVERIFY(id.ok());
+    RankedPage page;
+    page.page = 1;
+    page.pageCount = 1;
+    for (int rank = 1; rank <= 40; ++rank) {
+        const auto shop = shops.find(rank);
+        const QString nick = shop == shops.end() ? u"别家"_s : shop->second;
+        page.rows.push_back({rank, nick == kCheck.seller(), ToGbk(nick).toStdString(), "t", "1", "l"});
+    }
+    QVERIFY(store.recordPage(*id, page));
+    QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
+}
+
+QScatterSeries *scatterNamed(QChart *chart, const QString &name) {
+    for (QAbstractSeries *s : chart->series())
+        if (auto *points = qobject_cast<QScatterSeries *>(s); points && points->name() == name)
+            return points;
+    return nullptr;
 }
 
 int sharedSearches(const PostgresServer &server) {
@@ -147,6 +204,217 @@ private slots:
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
                                  "time,best_rank,ranks,pages_read,outcome,uncertain,machine,"));
         QCOMPARE(bytes.count("\r\n"), 5);
+    }
+
+    void notesAreDrawnListedAddedAndRemoved() {
+        const QString file = folder->filePath(u"shoprank.sqlite"_s);
+        fillFixture(file);
+        {
+            RankStore store = std::move(*RankStore::openSqlite(file));
+            QVERIFY(store.addCheck(kCheck, u"女装"_s));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::Check, u"换主图"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::Group, u"开直通车"_s, u"女装"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC),
+                                         Note::Scope::Group, u"男装上新"_s, u"男装"_s)));
+            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
+                                         Note::Scope::All, u"降价 10 元"_s)));
+        }
+        SharedStoreWorker stores;
+        StorePlace place;
+        place.sqlitePath = file;
+        TrendWindowOptions options;
+        options.messageBox = [this](const QString &text) { messages << text; };
+        QString offeredGroup;
+        const QDateTime added(QDate(2026, 12, 4), QTime(12, 0), Qt::UTC);
+        options.askNote = [&](const Check &check, const QString &group) -> std::optional<Note> {
+            offeredGroup = group;
+            Note note = noteAt(added, Note::Scope::Check, u"加赠品"_s);
+            note.check = check;
+            return note;
+        };
+        TrendWindow window(stores, place, kCheck, options);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.loaded());
+
+        // This check's, its group's and every check's notes; not another group's.
+        QCOMPARE(window.notes().size(), std::size_t(3));
+        QScatterSeries *marks = scatterNamed(window.chart(), u"备注"_s);
+        QVERIFY(marks);
+        QCOMPARE(marks->count(), 3);
+        QCOMPARE(qint64(marks->at(0).x()),
+                 QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC).toMSecsSinceEpoch());
+        int lines = 0; // a dated line across the chart for each
+        for (QAbstractSeries *s : window.chart()->series())
+            if (auto *line = qobject_cast<QLineSeries *>(s); line && !qobject_cast<QScatterSeries *>(s) &&
+                                                             line->count() == 2 &&
+                                                             line->at(0).x() == line->at(1).x())
+                ++lines;
+        QCOMPARE(lines, 3);
+        // Hovering a mark tells the note.
+        emit marks->hovered(marks->at(1), true);
+        QTRY_VERIFY(QToolTip::text().contains(u"开直通车（分组 女装）"_s));
+
+        // Listed among the searches, newest first.
+        auto *table = window.findChild<QTableWidget *>(u"searches"_s);
+        QCOMPARE(table->rowCount(), 7);
+        QCOMPARE(table->item(0, 1)->text(), u"备注：降价 10 元（全部关键词）"_s);
+        QCOMPARE(table->item(1, 1)->text(), u"5"_s);
+        QCOMPARE(table->item(4, 1)->text(), u"备注：换主图"_s);
+
+        // 添加备注…: kept in the database and shown.
+        QSignalSpy changed(&window, &TrendWindow::notesChanged);
+        QTest::mouseClick(window.findChild<QPushButton *>(u"addNote"_s), Qt::LeftButton);
+        QVERIFY(changed.wait(10000));
+        QCOMPARE(changed.at(0).at(0).toString(), QString());
+        QCOMPARE(offeredGroup, u"女装"_s);
+        QTRY_VERIFY(window.loaded() && window.notes().size() == 4);
+        QCOMPARE(table->item(0, 1)->text(), u"备注：加赠品"_s);
+        QCOMPARE(scatterNamed(window.chart(), u"备注"_s)->count(), 4);
+
+        // Removed: gone from the window and the database.
+        QCOMPARE(table->item(5, 1)->text(), u"备注：换主图"_s);
+        const QString id = table->item(5, 0)->data(Qt::UserRole).toString();
+        QVERIFY(!id.isEmpty());
+        window.removeNote(id);
+        QVERIFY(changed.wait(10000));
+        QTRY_VERIFY(window.loaded() && window.notes().size() == 3);
+        auto store = RankStore::openSqlite(file);
+        QVERIFY(store.ok());
+        const auto kept = store->notes();
+        QCOMPARE(kept->size(), std::size_t(4));
+        for (const Note &note : *kept)
+            QVERIFY(note.id != id);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void aNoteIsAskedForWithItsTimeScopeAndText() {
+        NoteDialog dialog(kCheck, u"女装"_s);
+        auto *scope = dialog.findChild<QComboBox *>(u"noteScope"_s);
+        auto *text = dialog.findChild<QLineEdit *>(u"noteText"_s);
+        auto *at = dialog.findChild<QDateTimeEdit *>(u"noteAt"_s);
+        auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+        QCOMPARE(scope->count(), 3); // this check, its group, every check
+        QVERIFY(qAbs(at->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        QVERIFY(!ok->isEnabled());
+        text->setText(u"  开直通车 "_s);
+        QVERIFY(ok->isEnabled());
+        scope->setCurrentIndex(1);
+        at->setDateTime(QDateTime(QDate(2026, 12, 5), QTime(9, 30)));
+        const Note note = dialog.note();
+        QCOMPARE(note.scope, Note::Scope::Group);
+        QCOMPARE(note.group, u"女装"_s);
+        QCOMPARE(note.text, u"开直通车"_s);
+        QCOMPARE(note.atUtc, QDateTime(QDate(2026, 12, 5), QTime(9, 30)).toUTC());
+        scope->setCurrentIndex(0);
+        QCOMPARE(dialog.note().check, kCheck);
+        // A check of no group offers no group.
+        QCOMPARE(NoteDialog(kCheck, QString()).findChild<QComboBox *>(u"noteScope"_s)->count(), 2);
+    }
+
+    void theShownCheckIsExportedAsAWorkbook() {
+        fillFixture(folder->filePath(u"shoprank.sqlite"_s));
+        SharedStoreWorker stores;
+        StorePlace place;
+        place.sqlitePath = folder->filePath(u"shoprank.sqlite"_s);
+        const QString path = folder->filePath(u"丁字裤.xlsx"_s);
+        QString answer = path;
+        TrendWindowOptions options;
+        QString asked;
+        options.saveFileName = [&](const QString &, const QString &name, const QString &filter) {
+            asked = name + u' ' + filter;
+            return answer;
+        };
+        options.messageBox = [this](const QString &text) { messages << text; };
+        TrendWindow window(stores, place, kCheck, options);
+        window.show();
+        QTRY_VERIFY(window.loaded());
+        QSignalSpy saved(&window, &TrendWindow::workbookSaved);
+        QTest::mouseClick(window.findChild<QPushButton *>(u"saveWorkbook"_s), Qt::LeftButton);
+        QVERIFY(saved.wait(20000));
+        QCOMPARE(asked, u"排名走势.xlsx Excel (*.xlsx)"_s);
+        QCOMPARE(saved.at(0).at(1).toString(), QString());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.read(2) == "PK"); // a zip, as every .xlsx is
+        QVERIFY(messages.isEmpty());
+
+        // A folder that is not there: said, and nothing written.
+        answer = folder->filePath(u"no/such/folder/x.xlsx"_s);
+        QTest::mouseClick(window.findChild<QPushButton *>(u"saveWorkbook"_s), Qt::LeftButton);
+        QVERIFY(saved.wait(20000));
+        QVERIFY(!saved.at(1).at(1).toString().isEmpty());
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages[0].startsWith(u"无法导出 Excel"_s));
+    }
+
+    void aShopTrackedLaterShowsItsEarlierRanksMarked() {
+        const QString file = folder->filePath(u"shoprank.sqlite"_s);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        {
+            RankStore store = std::move(*RankStore::openSqlite(file));
+            searchAt(store, now.addDays(-3), {{12, u"小店A"_s}, {20, u"对手"_s}});
+            searchAt(store, now.addDays(-2), {{11, u"小店A"_s}});
+            QVERIFY(store.track(u"对手"_s));
+            searchAt(store, now.addSecs(60), {{10, u"小店A"_s}, {9, u"对手"_s}});
+            searchAt(store, now.addSecs(120), {{8, u"小店A"_s}});
+        }
+        SharedStoreWorker stores;
+        StorePlace place;
+        place.sqlitePath = file;
+        TrendWindow window(stores, place, kCheck);
+        window.show();
+        QTRY_VERIFY(window.loaded());
+
+        // The chart: the rank of before as a square on a dashed line, the search of before without it as a
+        // triangle on the bottom edge, the search since without it a gap.
+        QChart *chart = window.chart();
+        QVERIFY(scatterNamed(chart, u"对手"_s));
+        const QColor rival = scatterNamed(chart, u"对手"_s)->color();
+        QCOMPARE(pointsOf(chart, u"对手"_s, true),
+                 (QList<QPointF>{{double(now.addSecs(60).toMSecsSinceEpoch()), 9}}));
+        int squares = 0, triangles = 0, dashed = 0;
+        for (QAbstractSeries *s : chart->series()) {
+            if (auto *points = qobject_cast<QScatterSeries *>(s)) {
+                if (points->borderColor() != rival)
+                    continue;
+                if (points->markerShape() == QScatterSeries::MarkerShapeRectangle) {
+                    squares += int(points->count());
+                    QCOMPARE(points->at(0).y(), 20.0);
+                }
+                if (points->markerShape() == QScatterSeries::MarkerShapeTriangle) {
+                    triangles += int(points->count());
+                    QVERIFY(points->at(0).y() > 20.0);
+                }
+            } else if (auto *line = qobject_cast<QLineSeries *>(s);
+                       line && line->pen().color() == rival && line->pen().style() == Qt::DashLine) {
+                ++dashed;
+            }
+        }
+        QCOMPARE(squares, 1);
+        QCOMPARE(triangles, 1);
+        QCOMPARE(dashed, 1);
+
+        // The table, newest first, and the CSV.
+        auto *table = window.findChild<QTableWidget *>(u"searches"_s);
+        QCOMPARE(table->horizontalHeaderItem(3)->text(), u"对手"_s);
+        QCOMPARE(table->item(0, 3)->text(), u"未找到"_s);
+        QCOMPARE(table->item(1, 3)->text(), u"9"_s);
+        QCOMPARE(table->item(2, 3)->text(), u"不在前 100 名（跟踪前）"_s);
+        QCOMPARE(table->item(3, 3)->text(), u"20（跟踪前）"_s);
+        QVERIFY(window.findChild<QLabel *>(u"summary"_s)->text().contains(u"跟踪店铺之前的排名"_s));
+        const QString csv = folder->filePath(u"trend.csv"_s);
+        QVERIFY(window.saveCsv(csv));
+        QFile saved(csv);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(saved.readAll()).split(u"\r\n"_s);
+        QVERIFY2(lines[0].endsWith(u",对手,before_tracking"_s), qPrintable(lines[0]));
+        QVERIFY(lines[1].endsWith(u",20,对手"_s));
+        QVERIFY(lines[2].endsWith(u",>100,对手"_s));
+        QVERIFY(lines[3].endsWith(u",9,"_s));
+        QVERIFY(lines[4].endsWith(u",,"_s));
     }
 
     void withASharedStoreTheWindowSendsItsSearchesAndReadsEveryMachines() {
@@ -253,6 +521,12 @@ private slots:
         QCOMPARE(trend->trend()->check.keyword(), u"丁字裤"_s);
         QCOMPARE(trend->trend()->searches.size(), std::size_t(1));
         QCOMPARE(trend->trend()->searches[0].bestRank(), 4);
+        // The shop's line at once, from the search before it was tracked, and marked so.
+        QCOMPARE(trend->trend()->tracked.size(), std::size_t(1));
+        const TrackedLine &rival = trend->trend()->tracked[0];
+        QCOMPARE(rival.best[0]->rank, 9);
+        QVERIFY(BeforeTracking(rival, trend->trend()->searches[0]));
+        QCOMPARE(trend->findChild<QTableWidget *>(u"searches"_s)->item(0, 3)->text(), u"9（跟踪前）"_s);
     }
 };
 

@@ -44,7 +44,8 @@ public:
             return arguments;
         static const QStringList commands{QStringLiteral("batch"),   QStringLiteral("trend"),
                                           QStringLiteral("changes"), QStringLiteral("sync"),
-                                          QStringLiteral("search"),  QStringLiteral("checks")};
+                                          QStringLiteral("search"),  QStringLiteral("checks"),
+                                          QStringLiteral("report"),  QStringLiteral("notes")};
         const qsizetype at = !arguments.isEmpty() && commands.contains(arguments.front()) ? 1 : 0;
         arguments.insert(at, historyPath());
         arguments.insert(at, QStringLiteral("--history"));

@@ -167,6 +167,57 @@ TEST_F(SharedStoreTest, NothingIsLostWhileTheServerIsAwayAndNothingIsSentTwice) 
     EXPECT_EQ(sharedCount(u"SELECT COUNT(*) FROM ranks"_s), rows);
 }
 
+TEST_F(SharedStoreTest, NotesGoToTheSharedStoreLikeSearchesAndEveryMachineSeesThem) {
+    FakeMarketplace marketplace(ServePages(SearchPages(1, {{6, u"小店A"_s}})));
+    const QString keyword = u"备注测试裙"_s;
+    auto one = machine();
+    auto two = machine();
+    const QStringList central{u"--central"_s, server->url()};
+    ASSERT_EQ(one->run(QStringList{u"--host"_s, QString::fromStdString(marketplace.host()), u"--seller"_s,
+                                   u"小店A"_s, keyword} +
+                       central)
+                  .status,
+              0);
+    const CliRun added = one->run(
+        QStringList{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, keyword, u"换主图"_s} + central);
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const QString id = QString::fromUtf8(added.out).trimmed();
+    const QString kept = u"SELECT COUNT(*) FROM notes WHERE id = '%1' AND removed = %2"_s;
+    EXPECT_EQ(sharedCount(kept.arg(id).arg(0)), 1) << "sent at once";
+
+    // Another machine lists it, and finds it in the workbook of the check.
+    EXPECT_TRUE(two->run(QStringList{u"notes"_s, u"list"_s, u"--format"_s, u"csv"_s} + central)
+                    .out.contains(id.toUtf8()));
+    QTemporaryDir out;
+    const QString path = out.filePath(u"shared.xlsx"_s);
+    const CliRun report =
+        two->run(QStringList{u"report"_s, u"-o"_s, path, u"--seller"_s, u"小店A"_s, keyword} + central);
+    ASSERT_EQ(report.status, 0) << report.err.toStdString();
+    EXPECT_TRUE(report.err.contains(u"1 checks, 1 searches, 1 notes"_s)) << report.err.toStdString();
+
+    // Removed by the other machine: removed in the shared store, where it is.
+    const CliRun removed = two->run(QStringList{u"notes"_s, u"remove"_s, id} + central);
+    EXPECT_EQ(removed.status, 0) << removed.err.toStdString();
+    EXPECT_EQ(sharedCount(kept.arg(id).arg(1)), 1);
+    EXPECT_FALSE(one->run(QStringList{u"notes"_s, u"list"_s} + central).out.contains("换主图"));
+
+    // Made while the server is away: kept here, sent with the next sync, and its removal after it.
+    server->stop();
+    const CliRun away = one->run(QStringList{u"notes"_s, u"add"_s, u"--all"_s, u"降价 10 元"_s} + central);
+    EXPECT_EQ(away.status, 0) << away.err.toStdString();
+    EXPECT_TRUE(away.err.contains(u"was not reached"_s)) << away.err.toStdString();
+    const QString later = QString::fromUtf8(away.out).trimmed();
+    ASSERT_TRUE(server->start());
+    const CliRun sync = one->run(QStringList{u"sync"_s} + central);
+    EXPECT_EQ(sync.status, 0) << sync.err.toStdString();
+    EXPECT_TRUE(sync.err.contains(u"1 notes sent"_s)) << sync.err.toStdString();
+    EXPECT_EQ(sharedCount(kept.arg(later).arg(0)), 1);
+    EXPECT_EQ(one->run(QStringList{u"notes"_s, u"remove"_s, later} + central).status, 0);
+    EXPECT_EQ(sharedCount(kept.arg(later).arg(1)), 1);
+    EXPECT_TRUE(one->run(QStringList{u"sync"_s} + central).err.contains(u"0 searches sent"_s))
+        << "nothing twice";
+}
+
 // Searches waiting in a machine's own database, made here: `count` of them, one page each.
 void keepSearches(const QString &database, int count) {
     auto store = shoprank::RankStore::openSqlite(database);

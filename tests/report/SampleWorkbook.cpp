@@ -1,15 +1,37 @@
-// Not a test: writes a small workbook in Chinese for the README's picture (scripts/screenshot-workbook).
+// Not a test: writes a small workbook in Chinese for the README's picture (scripts/screenshot-workbook), the
+// way the program writes one: from a rank database, through the core.
 //   build/tests/report_sample FILE.xlsx
 
-#include "report/Workbook.h"
+#include "core/StoreWorkbook.h"
+#include "gbk/Gbk.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QTranslator>
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 using namespace shoprank;
+
+namespace {
+
+// One search: the shops at their ranks, on pages of 44.
+bool Search(RankStore &store, const Check &check, const QDateTime &at, const std::map<int, QString> &shops) {
+    const auto id = store.beginSearch(check, at);
+    if (!id)
+        return false;
+    RankedPage page;
+    page.page = 1;
+    page.pageCount = 5;
+    for (const auto &[rank, nick] : shops)
+        page.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
+                             ToGbk(QStringLiteral("宝贝")).toStdString(), "39.90", "http://x/"});
+    return store.recordPage(*id, page) && store.endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
+}
+
+} // namespace
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
@@ -21,18 +43,18 @@ int main(int argc, char **argv) {
     if (!chinese.load(QStringLiteral(":/i18n/shoprank_zh_CN.qm")) ||
         !QCoreApplication::installTranslator(&chinese))
         return 1;
+    QTemporaryDir dir;
+    auto store = RankStore::openSqlite(dir.filePath(QStringLiteral("shoprank.sqlite")));
+    if (!store)
+        return 1;
 
-    Report report;
-    ReportCheck dress;
-    dress.keyword = QStringLiteral("连衣裙 夏季 新款");
-    dress.seller = QStringLiteral("小店A");
-    dress.group = QStringLiteral("女装");
-    dress.competitors = {QStringLiteral("对手店B"), QStringLiteral("对手店C")};
-    ReportCheck shirt;
-    shirt.keyword = QStringLiteral("T恤 男 短袖");
-    shirt.seller = dress.seller;
-    shirt.popular = true;
-    report.checks = {dress, shirt};
+    const QString seller = QStringLiteral("小店A");
+    const Check dress(Keyword(QStringLiteral("连衣裙 夏季 新款")), Seller(seller), Mode::Normal);
+    const Check shirt(Keyword(QStringLiteral("T恤 男 短袖")), Seller(seller), Mode::Popular);
+    (void)store->addCheck(dress, QStringLiteral("女装"));
+    (void)store->addCheck(shirt);
+    (void)store->track(QStringLiteral("对手店B"));
+    (void)store->track(QStringLiteral("对手店C"));
 
     // Three weeks, mornings and evenings: the rank climbs after a new main picture and paid traffic, with
     // a few searches where the shop was not found.
@@ -40,42 +62,31 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 42; ++i) {
         const QDateTime at = start.addDays(i / 2).addSecs(i % 2 ? 10 * 3600 : 0);
         const double trend = 60.0 - 50.0 * (1.0 - std::exp(-i / 14.0)) + 6.0 * std::sin(i * 1.3);
-        ReportSearch search;
-        search.check = 0;
-        search.at = at;
+        std::map<int, QString> shops;
         if (i != 5 && i != 6 && i != 17)
-            search.best = int(std::lround(trend));
-        if (search.best)
-            search.ranks = {*search.best, *search.best + 44};
-        search.pagesRead = 5;
-        search.ended = QStringLiteral("读完全部页");
-        search.machine = QStringLiteral("办公室电脑");
-        search.competitorBest = {int(std::lround(18 + 4 * std::sin(i * 0.5))),
-                                 i % 9 == 4 ? std::optional<int>() : std::optional<int>(35 + i / 3)};
-        report.searches.push_back(search);
-        ReportSearch other = search;
-        other.check = 1;
-        other.best = 90 - i;
-        other.competitorBest.clear();
-        report.searches.push_back(other);
+            shops[int(std::lround(trend))] = seller;
+        shops.emplace(int(std::lround(18 + 4 * std::sin(i * 0.5))), QStringLiteral("对手店B"));
+        if (i % 9 != 4)
+            shops.emplace(35 + i / 3, QStringLiteral("对手店C"));
+        if (!Search(*store, dress, at, shops) || !Search(*store, shirt, at.addSecs(60), {{90 - i, seller}}))
+            return 1;
     }
-    for (int c = 0; c < 2; ++c) {
-        ReportCheck &check = report.checks[size_t(c)];
-        const ReportSearch &newest = report.searches[report.searches.size() - 2 + size_t(c)];
-        check.status = newest.best ? ReportStatus::Found : ReportStatus::NotFound;
-        check.latestBest = newest.best;
-        check.change = {ReportChange::Places, c == 0 ? 3 : -1};
-        check.lastChecked = newest.at;
-        check.bestEver = c == 0 ? 6 : 49;
-        check.bestEverAt = start.addDays(18);
-    }
-    report.notes = {
-        {QDate(2026, 6, 4), ReportNote::Check, 0, {}, QStringLiteral("换主图")},
-        {QDate(2026, 6, 9), ReportNote::Group, -1, QStringLiteral("女装"), QStringLiteral("开直通车")},
-        {QDate(2026, 6, 15), ReportNote::All, -1, {}, QStringLiteral("降价 10 元")},
+    const auto note = [&](int day, Note::Scope scope, const QString &text) {
+        Note n;
+        n.atUtc = start.addDays(day).addSecs(-3600).toUTC();
+        n.scope = scope;
+        if (scope == Note::Scope::Check)
+            n.check = dress;
+        if (scope == Note::Scope::Group)
+            n.group = QStringLiteral("女装");
+        n.text = text;
+        (void)store->addNote(n);
     };
+    note(3, Note::Scope::Check, QStringLiteral("换主图"));
+    note(8, Note::Scope::Group, QStringLiteral("开直通车"));
+    note(14, Note::Scope::All, QStringLiteral("降价 10 元"));
 
-    const Done written = WriteWorkbook(QString::fromLocal8Bit(argv[1]), report);
+    const Done written = WriteReport(QString::fromLocal8Bit(argv[1]), *store, {});
     if (!written) {
         std::fprintf(stderr, "%s\n", written.reason().toLocal8Bit().constData());
         return 1;

@@ -98,7 +98,21 @@ def ref_of(data_source):
     return ref.f if ref is not None else None
 
 
-def chart_of(chart, chart_xml):
+def resolve(book, ref):
+    """The cells a chart's reference names ('Sheet'!$C$3:$C$6), as the values they hold."""
+    if ref is None:
+        return None
+    sheet, _, cells = ref.rpartition("!")
+    if sheet.startswith("'"):
+        sheet = sheet[1:-1].replace("''", "'")
+    cells = cells.replace("$", "")
+    found = book[sheet][cells]
+    if not isinstance(found, tuple):
+        return found.value
+    return [row[0].value for row in found]
+
+
+def chart_of(chart, chart_xml, book):
     orientation = chart_xml.find(".//c:valAx/c:scaling/c:orientation", NS)
     return {
         "type": type(chart).__name__,
@@ -112,6 +126,8 @@ def chart_of(chart, chart_xml):
             "name": s.tx.strRef.f if s.tx and s.tx.strRef else None,
             "categories": ref_of(s.cat),
             "values": ref_of(s.val),
+            "name_text": resolve(book, s.tx.strRef.f) if s.tx and s.tx.strRef else None,
+            "value_cells": resolve(book, ref_of(s.val)),
         } for s in chart.series],
         "labels": labels_of(chart_xml),
     }
@@ -128,7 +144,7 @@ def main(path):
         parts = chart_parts(archive)
         for sheet in book.chartsheets:
             chart_xml = ET.fromstring(archive.read(parts[sheet.title]))
-            result["charts"][sheet.title] = [chart_of(chart, chart_xml) for chart in sheet._charts]
+            result["charts"][sheet.title] = [chart_of(chart, chart_xml, book) for chart in sheet._charts]
     json.dump(result, sys.stdout, ensure_ascii=False)
 
 

@@ -181,6 +181,61 @@ TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFou
     EXPECT_TRUE(since->searches.empty());
 }
 
+// Many checks read at once come out as each read alone: the same searches in the same order, the same shops
+// beside them; a check given twice twice, one never searched empty.
+TEST_F(TrendTest, ManyChecksAtOnceAreEachAsTheirOwnTrend) {
+    auto store = RankStore::openSqlite(file());
+    ASSERT_TRUE(store.ok());
+    const Check normal(Keyword(u"丁字裤"_s), Seller(seller), Mode::Normal);
+    const Check popular(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular);
+    const Check other(Keyword(u"丁字裤"_s), Seller(u"别人"_s), Mode::Normal);
+    const Check never(Keyword(u"没查过"_s), Seller(seller), Mode::Normal);
+    const std::vector<Check> checks{popular, normal, never, other, normal};
+    const auto all = store->trends(checks);
+    ASSERT_TRUE(all.ok()) << all.reason().toStdString();
+    ASSERT_EQ(all->size(), checks.size());
+    for (std::size_t i = 0; i < checks.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto alone = store->trend(checks[i]);
+        ASSERT_TRUE(alone.ok());
+        const shoprank::Trend &many = (*all)[i];
+        EXPECT_EQ(many.check, checks[i]);
+        ASSERT_EQ(many.searches.size(), alone->searches.size());
+        for (std::size_t k = 0; k < many.searches.size(); ++k) {
+            EXPECT_EQ(many.searches[k].seq, alone->searches[k].seq);
+            EXPECT_EQ(many.searches[k].startedUtc, alone->searches[k].startedUtc);
+            EXPECT_EQ(many.searches[k].bestRank(), alone->searches[k].bestRank());
+            EXPECT_EQ(many.searches[k].ranks, alone->searches[k].ranks);
+            EXPECT_EQ(many.searches[k].end, alone->searches[k].end);
+            EXPECT_EQ(many.searches[k].suspectPages, alone->searches[k].suspectPages);
+            EXPECT_EQ(many.searches[k].machine, alone->searches[k].machine);
+        }
+        ASSERT_EQ(many.tracked.size(), alone->tracked.size());
+        for (std::size_t k = 0; k < many.tracked.size(); ++k) {
+            EXPECT_EQ(many.tracked[k].nick, alone->tracked[k].nick);
+            EXPECT_EQ(many.tracked[k].trackedSinceUtc, alone->tracked[k].trackedSinceUtc);
+            ASSERT_EQ(many.tracked[k].best.size(), alone->tracked[k].best.size());
+            for (std::size_t p = 0; p < many.tracked[k].best.size(); ++p)
+                EXPECT_EQ(many.tracked[k].best[p].has_value() ? many.tracked[k].best[p]->rank : 0,
+                          alone->tracked[k].best[p].has_value() ? alone->tracked[k].best[p]->rank : 0);
+        }
+    }
+    EXPECT_EQ((*all)[1].searches.size(), 4u);
+    EXPECT_TRUE((*all)[2].searches.empty());
+    EXPECT_EQ((*all)[1].tracked.at(0).best.at(3)->rank, 9);
+
+    // Shops named by the caller, with since when: the seller's own nick is never a line beside it.
+    const QDateTime since = t0.addSecs(3600);
+    const auto named = store->trends(
+        {normal}, std::vector<std::pair<QString, QDateTime>>{{seller, since}, {u"对手"_s, since}});
+    ASSERT_TRUE(named.ok());
+    ASSERT_EQ(named->front().tracked.size(), 1u);
+    const shoprank::TrackedLine &rival = named->front().tracked.front();
+    EXPECT_EQ(rival.trackedSinceUtc, since);
+    EXPECT_TRUE(shoprank::BeforeTracking(rival, named->front().searches[0]));
+    EXPECT_FALSE(shoprank::BeforeTracking(rival, named->front().searches[1])) << "tracked from its start on";
+}
+
 TEST_F(TrendTest, EveryKeywordModeAndSellerIsListedNewestFirst) {
     auto store = RankStore::openSqlite(file());
     ASSERT_TRUE(store.ok());

@@ -1,0 +1,219 @@
+#include "core/StoreWorkbook.h"
+
+#include "store/Changes.h"
+
+#include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+
+namespace shoprank {
+
+namespace {
+
+// How the latest search came out, as the overview tells it: a failure first, whatever was found before it.
+ReportStatus StatusOf(const TrendSearch &latest) {
+    if (IsFailure(latest.end))
+        return ReportStatus::Failed;
+    if (latest.found())
+        return ReportStatus::Found;
+    return latest.comparable() ? ReportStatus::NotFound : ReportStatus::Uncertain;
+}
+
+ReportChange ChangeOf(const Change &change) {
+    switch (change.kind) {
+    case Change::Up:
+        return {ReportChange::Places, change.places};
+    case Change::Down:
+        return {ReportChange::Places, -change.places};
+    case Change::Same:
+        return {ReportChange::Places, 0};
+    case Change::New:
+        return {ReportChange::New, 0};
+    case Change::Lost:
+        return {ReportChange::Lost, 0};
+    case Change::First:
+        return {ReportChange::First, 0};
+    case Change::Uncertain:
+        break;
+    }
+    return {};
+}
+
+// The checks the request names, each once.
+Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &request,
+                                    const std::vector<ListedCheck> &listed) {
+    std::vector<Check> checks;
+    QSet<Check> seen;
+    const auto add = [&](const Check &check) {
+        if (!seen.contains(check)) {
+            seen.insert(check);
+            checks.push_back(check);
+        }
+    };
+    if (!request.checks.empty()) {
+        for (const Check &check : request.checks)
+            add(check);
+        return checks;
+    }
+    for (const ListedCheck &l : listed)
+        if (!request.group || l.group == *request.group)
+            add(l.check);
+    if (request.group && checks.empty())
+        return Fail(
+            QCoreApplication::translate("StoreWorkbook", "there is no check in group \"%1\" of the list")
+                .arg(*request.group));
+    if (listed.empty()) {
+        auto held = store.checksSeen();
+        if (!held)
+            return held.failure();
+        std::sort(held->begin(), held->end(),
+                  [](const CheckSeen &a, const CheckSeen &b) { return a.check < b.check; });
+        for (const CheckSeen &s : *held)
+            add(s.check);
+    }
+    if (checks.empty())
+        return Fail(QCoreApplication::translate("StoreWorkbook", "the rank database holds no check yet"));
+    return checks;
+}
+
+} // namespace
+
+Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, RankStore *list) {
+    RankStore &listStore = list ? *list : store;
+    const auto listed = listStore.listedChecks();
+    if (!listed)
+        return listed.failure();
+    const auto checks = ChecksOf(store, request, *listed);
+    if (!checks)
+        return checks.failure();
+    const auto shops = listStore.trackedSince();
+    if (!shops)
+        return shops.failure();
+    auto trends = store.trends(*checks, *shops);
+    if (!trends)
+        return trends.failure();
+    const auto notes = store.notes(request.since);
+    if (!notes)
+        return notes.failure();
+
+    QHash<Check, QString> groupOf;
+    for (const ListedCheck &l : *listed)
+        groupOf.insert(l.check, l.group);
+    // How a search ended, in words once per way of ending: the searches share the text.
+    QHash<int, QString> endings;
+    const auto endText = [&](SearchEnd end) {
+        auto known = endings.constFind(int(end));
+        if (known == endings.constEnd())
+            known = endings.insert(int(end), SearchEndText(end));
+        return *known;
+    };
+    const QDateTime since = request.since ? request.since->startOfDay() : QDateTime();
+
+    Report report;
+    report.charts = request.charts;
+    report.checks.reserve(trends->size());
+    std::size_t total = 0;
+    for (const Trend &trend : *trends)
+        total += trend.searches.size();
+    report.searches.reserve(total);
+    QHash<Check, int> indexOf;
+    QSet<QString> groups;
+    for (std::size_t i = 0; i < trends->size(); ++i) {
+        Trend &trend = (*trends)[i];
+        std::vector<TrendSearch> &searches = trend.searches;
+        ReportCheck check;
+        check.keyword = trend.check.keyword();
+        check.seller = trend.check.seller();
+        check.popular = trend.check.popular();
+        check.group = groupOf.value(trend.check);
+        check.status = ReportStatus::NotChecked;
+        if (!searches.empty()) {
+            const TrendSearch &latest = searches.back();
+            check.status = StatusOf(latest);
+            check.latestBest = latest.bestRank();
+            check.change = ChangeOf(ChangesAlong(searches).back());
+            check.lastChecked = latest.startedUtc;
+            for (const TrendSearch &s : searches)
+                if (s.best && (!check.bestEver || s.best->rank < *check.bestEver)) {
+                    check.bestEver = s.best->rank;
+                    check.bestEverAt = s.startedUtc;
+                }
+        }
+
+        // The searches in the period, and the tracked shops that show in them.
+        const auto first = since.isValid() ? std::lower_bound(searches.begin(), searches.end(), since,
+                                                              [](const TrendSearch &s, const QDateTime &at) {
+                                                                  return s.startedUtc < at;
+                                                              })
+                                           : searches.begin();
+        const auto from = std::size_t(first - searches.begin());
+        std::vector<const TrackedLine *> shown;
+        for (const TrackedLine &shop : trend.tracked)
+            if (std::any_of(shop.best.begin() + std::ptrdiff_t(from), shop.best.end(),
+                            [](const std::optional<ShopRank> &r) { return r.has_value(); })) {
+                shown.push_back(&shop);
+                check.competitors << shop.nick;
+            }
+        for (std::size_t k = from; k < searches.size(); ++k) {
+            TrendSearch &s = searches[k];
+            ReportSearch search;
+            search.check = int(i);
+            search.at = s.startedUtc;
+            search.best = s.bestRank();
+            search.ranks = std::move(s.ranks);
+            search.pagesRead = s.pagesRead;
+            search.ended = endText(s.end);
+            search.uncertain = s.uncertain();
+            search.machine = s.machine;
+            if (!shown.empty()) {
+                search.competitorBest.reserve(shown.size());
+                for (const TrackedLine *shop : shown)
+                    search.competitorBest.push_back(shop->best[k] ? std::optional<int>(shop->best[k]->rank)
+                                                                  : std::nullopt);
+            }
+            report.searches.push_back(std::move(search));
+        }
+        // What is taken is let go at once: the workbook's writing needs the memory more.
+        trend = Trend{};
+        indexOf.insert(Check(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular)), int(i));
+        if (!check.group.isEmpty())
+            groups.insert(check.group);
+        report.checks.push_back(std::move(check));
+    }
+
+    // The notes that concern a check of the workbook.
+    for (const Note &note : *notes) {
+        ReportNote out;
+        out.date = note.atUtc.toLocalTime().date();
+        out.text = note.text;
+        switch (note.scope) {
+        case Note::Scope::Check:
+            out.scope = ReportNote::Check;
+            out.check = note.check ? indexOf.value(*note.check, -1) : -1;
+            if (out.check < 0)
+                continue;
+            break;
+        case Note::Scope::Group:
+            out.scope = ReportNote::Group;
+            out.group = note.group;
+            if (!groups.contains(note.group))
+                continue;
+            break;
+        case Note::Scope::All:
+            out.scope = ReportNote::All;
+            break;
+        }
+        report.notes.push_back(std::move(out));
+    }
+    return report;
+}
+
+Done WriteReport(const QString &path, RankStore &store, const WorkbookRequest &request, RankStore *list) {
+    const Result<Report> report = ReadReport(store, request, list);
+    if (!report)
+        return report.failure();
+    return WriteWorkbook(path, *report);
+}
+
+} // namespace shoprank

@@ -1,0 +1,67 @@
+#include "trend/NoteDialog.h"
+
+#include "core/ChangeWords.h"
+#include "gui/WindowFont.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace shoprank {
+
+NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent)
+    : QDialog(parent), m_check(check), m_group(group) {
+    setObjectName(QStringLiteral("noteDialog"));
+    setWindowTitle(QStringLiteral("添加备注"));
+    setFont(WindowFont());
+
+    m_at = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    m_at->setObjectName(QStringLiteral("noteAt"));
+    m_at->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
+    m_at->setCalendarPopup(true);
+    m_scope = new QComboBox(this);
+    m_scope->setObjectName(QStringLiteral("noteScope"));
+    m_scope->addItem(
+        QStringLiteral("本关键词：%1（%2）— %3").arg(check.keyword(), ModeText(check.mode()), check.seller()),
+        int(Note::Scope::Check));
+    if (!group.isEmpty())
+        m_scope->addItem(QStringLiteral("分组：%1").arg(group), int(Note::Scope::Group));
+    m_scope->addItem(QStringLiteral("全部关键词"), int(Note::Scope::All));
+    m_text = new QLineEdit(this);
+    m_text->setObjectName(QStringLiteral("noteText"));
+    m_text->setPlaceholderText(QStringLiteral("例如：换主图、开直通车、降价 10 元"));
+    m_text->setMinimumWidth(360);
+    m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
+    connect(m_text, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.trimmed().isEmpty());
+    });
+    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *form = new QFormLayout(this);
+    form->addRow(QStringLiteral("时间："), m_at);
+    form->addRow(QStringLiteral("适用于："), m_scope);
+    form->addRow(QStringLiteral("备注："), m_text);
+    form->addRow(m_buttons);
+}
+
+Note NoteDialog::note() const {
+    Note note;
+    note.atUtc = m_at->dateTime().toUTC();
+    note.scope = Note::Scope(m_scope->currentData().toInt());
+    if (note.scope == Note::Scope::Check)
+        note.check = m_check;
+    if (note.scope == Note::Scope::Group)
+        note.group = m_group;
+    // A line break pasted in would break the lines the command line prints.
+    note.text = m_text->text().simplified();
+    return note;
+}
+
+} // namespace shoprank
