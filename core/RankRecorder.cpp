@@ -68,7 +68,8 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const QDateTime &no
     return messages;
 }
 
-QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QString &problem, const QDateTime &endedUtc) {
+QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QString &problem,
+                                    const QDateTime &endedUtc) {
     QStringList messages;
     if (m_store && m_searchId)
         if (Done ended = m_store->endSearch(*m_searchId, why, pagesRead, endedUtc, problem); !ended)

@@ -60,10 +60,12 @@ QString placeholders(std::size_t count) {
 } // namespace
 
 Result<std::vector<ListedCheck>> RankStore::listedChecks(const std::optional<QString> &group) {
-    auto q = group ? run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks"
-                                        " WHERE group_name = ? ORDER BY id"),
-                         {text(*group)})
-                   : run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks ORDER BY id"));
+    auto q =
+        group
+            ? run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks"
+                                 " WHERE group_name = ? ORDER BY id"),
+                  {text(*group)})
+            : run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks ORDER BY id"));
     if (!q)
         return q.failure();
     const Columns c(*q, {"id", "keyword", "popular", "seller", "group_name"});
@@ -119,8 +121,9 @@ Result<int> RankStore::addChecks(const std::vector<Check> &checks, const QString
 }
 
 Done RankStore::updateCheck(qint64 id, const Check &check, const QString &group) {
-    auto done = run(QStringLiteral("UPDATE checks SET keyword = ?, popular = ?, seller = ?, group_name = ? WHERE id = ?"),
-                    {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group), id});
+    auto done = run(
+        QStringLiteral("UPDATE checks SET keyword = ?, popular = ?, seller = ?, group_name = ? WHERE id = ?"),
+        {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group), id});
     if (!done)
         return done.failure();
     if (done->numRowsAffected() == 0)
@@ -136,7 +139,8 @@ Done RankStore::removeCheck(qint64 id) {
 }
 
 Result<QStringList> RankStore::groups() {
-    auto q = run(QStringLiteral("SELECT DISTINCT group_name FROM checks WHERE group_name <> '' ORDER BY group_name"));
+    auto q = run(
+        QStringLiteral("SELECT DISTINCT group_name FROM checks WHERE group_name <> '' ORDER BY group_name"));
     if (!q)
         return q.failure();
     QStringList names;
@@ -174,9 +178,10 @@ Result<std::vector<std::pair<QString, QDateTime>>> RankStore::trackedSince() {
 }
 
 Result<std::vector<Note>> RankStore::notes(std::optional<QDate> since) {
-    auto q = run(QStringLiteral("SELECT id, noted_at, scope, keyword, popular, seller, group_name, text FROM notes"
-                                " WHERE removed = 0 AND noted_at >= ? ORDER BY noted_at, seq"),
-                 {since ? since->startOfDay().toMSecsSinceEpoch() : qint64(0)});
+    auto q =
+        run(QStringLiteral("SELECT id, noted_at, scope, keyword, popular, seller, group_name, text FROM notes"
+                           " WHERE removed = 0 AND noted_at >= ? ORDER BY noted_at, seq"),
+            {since ? since->startOfDay().toMSecsSinceEpoch() : qint64(0)});
     if (!q)
         return q.failure();
     const Columns c(*q, {"id", "noted_at", "scope", "keyword", "popular", "seller", "group_name", "text"});
@@ -206,18 +211,20 @@ Result<Note> RankStore::addNote(Note note) {
     if (!note.atUtc.isValid())
         note.atUtc = QDateTime::currentDateTimeUtc();
     const Check check = note.check.value_or(Check());
-    auto done = run(QStringLiteral("INSERT INTO notes (id, machine, noted_at, scope, keyword, popular, seller,"
-                                   " group_name, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {note.id, QSysInfo::machineHostName(), note.atUtc.toMSecsSinceEpoch(), scopeName(note.scope),
-                     text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(note.group),
-                     text(note.text)});
+    auto done =
+        run(QStringLiteral("INSERT INTO notes (id, machine, noted_at, scope, keyword, popular, seller,"
+                           " group_name, text) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {note.id, QSysInfo::machineHostName(), note.atUtc.toMSecsSinceEpoch(), scopeName(note.scope),
+             text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(note.group),
+             text(note.text)});
     if (!done)
         return done.failure();
     return note;
 }
 
 Done RankStore::removeNote(const QString &id) {
-    auto done = run(QStringLiteral("UPDATE notes SET removed = 1, sent = 0 WHERE id = ? AND removed = 0"), {id});
+    auto done =
+        run(QStringLiteral("UPDATE notes SET removed = 1, sent = 0 WHERE id = ? AND removed = 0"), {id});
     if (!done)
         return done.failure();
     if (done->numRowsAffected() == 0)
@@ -225,7 +232,8 @@ Done RankStore::removeNote(const QString &id) {
     return {};
 }
 
-Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::optional<std::vector<qint64>> &only) {
+Result<std::vector<CheckOverview>> RankStore::overview(int recent,
+                                                       const std::optional<std::vector<qint64>> &only) {
     // The checks.
     QVariantList ids;
     if (only)
@@ -233,14 +241,16 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent, const std::op
             ids << id;
     // Of the listed checks, only these ones.
     const QString onlyThese =
-        only ? QStringLiteral("c.id IN (%1)").arg(ids.isEmpty() ? QStringLiteral("NULL") : placeholders(std::size_t(ids.size())))
+        only ? QStringLiteral("c.id IN (%1)")
+                   .arg(ids.isEmpty() ? QStringLiteral("NULL") : placeholders(std::size_t(ids.size())))
              : QStringLiteral("1 = 1");
     std::vector<CheckOverview> overviews;
     std::map<qint64, std::size_t> byId;
     {
-        auto q = run(QStringLiteral("SELECT c.id, c.keyword, c.popular, c.seller, c.group_name FROM checks c WHERE ") +
-                         onlyThese + QStringLiteral(" ORDER BY c.id"),
-                     ids);
+        auto q = run(
+            QStringLiteral("SELECT c.id, c.keyword, c.popular, c.seller, c.group_name FROM checks c WHERE ") +
+                onlyThese + QStringLiteral(" ORDER BY c.id"),
+            ids);
         if (!q)
             return q.failure();
         while (q->next()) {

@@ -62,8 +62,9 @@ struct Sample {
     Sample() {
         tracker = std::make_unique<Tracker>(DataFiles::in(folder.path()));
         RankStore &store = *tracker->store();
-        for (const auto &[keyword, group] : {std::pair{u"连衣裙"_s, u"女装"_s}, std::pair{u"短裙"_s, u"女装"_s},
-                                             std::pair{u"衬衫"_s, u"男装"_s}})
+        for (const auto &[keyword, group] :
+             {std::pair{u"连衣裙"_s, u"女装"_s}, std::pair{u"短裙"_s, u"女装"_s},
+              std::pair{u"衬衫"_s, u"男装"_s}})
             (void)store.addCheck(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal), group);
         Schedule schedule = Schedule::daily({QTime(8, 0), QTime(20, 0)}).value();
         schedule.setGroup(u"女装"_s);
@@ -73,7 +74,8 @@ struct Sample {
         AlertRuleSet rules;
         rules.groups.insert(u"女装"_s, AlertRules{5, 3, true, true, true});
         (void)SaveAlertRules(store, rules);
-        const auto channel = [](const QString &id, const QString &label, ChannelKind kind, const QString &group) {
+        const auto channel = [](const QString &id, const QString &label, ChannelKind kind,
+                                const QString &group) {
             ChannelSetting setting;
             setting.channel.id = id;
             setting.channel.label = label;
@@ -131,7 +133,8 @@ int main(int argc, char *argv[]) {
     }
     if (what == u"dingtalk"_s) {
         const QJsonObject body = QJsonDocument::fromJson(DingTalkMessage(sampleDigest())).object();
-        std::fputs(body.value(u"markdown"_s).toObject().value(u"text"_s).toString().toUtf8().constData(), stdout);
+        std::fputs(body.value(u"markdown"_s).toObject().value(u"text"_s).toString().toUtf8().constData(),
+                   stdout);
         std::fputs("\n", stdout);
         return 0;
     }

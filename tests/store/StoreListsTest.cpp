@@ -29,7 +29,8 @@ protected:
 
     // A search of `check` at hour `hour`: the seller at `best` (none: not found), other shops beside.
     void search(const Check &check, int hour, std::optional<int> best, SearchEnd end = SearchEnd::LastPage,
-                bool suspect = false, const std::map<int, QString> &others = {}, const QString &problem = {}) {
+                bool suspect = false, const std::map<int, QString> &others = {},
+                const QString &problem = {}) {
         const QDateTime at(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
         const auto id = store.beginSearch(check, at.addSecs(hour * 3600LL));
         ASSERT_TRUE(id.ok());
@@ -52,7 +53,9 @@ TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
     ASSERT_TRUE(store.addCheck(kThong, u"店铺一"_s));
     const auto dress = store.addCheck(kDress);
     ASSERT_TRUE(dress.ok());
-    EXPECT_EQ(*store.addChecks({kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s), 1)
+    EXPECT_EQ(
+        *store.addChecks({kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s),
+        1)
         << "the check already listed is not added again";
     auto listed = store.listedChecks();
     ASSERT_TRUE(listed.ok());
@@ -63,7 +66,8 @@ TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
     EXPECT_EQ(*store.groups(), (QStringList{u"店铺一"_s, u"店铺二"_s}));
     EXPECT_EQ(store.listedChecks(u"店铺二"_s)->size(), 1u);
 
-    ASSERT_TRUE(store.updateCheck(*dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
+    ASSERT_TRUE(
+        store.updateCheck(*dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
     ASSERT_TRUE(store.removeCheck((*listed)[0].id));
     listed = store.listedChecks();
     ASSERT_EQ(listed->size(), 2u);
@@ -97,7 +101,8 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     const CheckOverview &thong = (*all)[0];
     ASSERT_TRUE(thong.latest.has_value());
     EXPECT_EQ(thong.latest->bestRank(), 7);
-    EXPECT_EQ(thong.change.kind, Change::New) << "against the search not found; the stopped one is no baseline";
+    EXPECT_EQ(thong.change.kind, Change::New)
+        << "against the search not found; the stopped one is no baseline";
     EXPECT_EQ(thong.bestEver, 3);
     EXPECT_EQ(thong.bestEverUtc, QDateTime(QDate(2026, 12, 1), QTime(3, 0), Qt::UTC));
     ASSERT_EQ(thong.recent.size(), 3u) << "the three newest";
@@ -161,21 +166,26 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
         for (const QString &sql :
-             {u"CREATE TABLE searches (seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, machine TEXT NOT NULL,"
+             {u"CREATE TABLE searches (seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, machine TEXT NOT "
+              u"NULL,"
               " started_at BIGINT NOT NULL, ended_at BIGINT, keyword TEXT NOT NULL, popular INTEGER NOT NULL,"
               " seller TEXT NOT NULL, pages_announced INTEGER, pages_read INTEGER NOT NULL DEFAULT 0,"
               " suspect_pages INTEGER NOT NULL DEFAULT 0, outcome TEXT, best_rank INTEGER, best_page INTEGER,"
               " seller_ranks TEXT NOT NULL DEFAULT '', sent INTEGER NOT NULL DEFAULT 0)"_s,
-              u"CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq, machine,"
+              u"CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq, "
+              u"machine,"
               " outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page, seller_ranks)"_s,
               u"CREATE INDEX searches_unsent ON searches (sent, started_at)"_s,
-              u"CREATE TABLE ranks (search_seq BIGINT NOT NULL REFERENCES searches (seq), rank INTEGER NOT NULL,"
+              u"CREATE TABLE ranks (search_seq BIGINT NOT NULL REFERENCES searches (seq), rank INTEGER NOT "
+              u"NULL,"
               " page INTEGER NOT NULL, nick TEXT NOT NULL, title TEXT NOT NULL, price TEXT NOT NULL,"
               " link TEXT NOT NULL, PRIMARY KEY (search_seq, rank))"_s,
               u"CREATE INDEX ranks_by_nick ON ranks (nick, search_seq, rank, page)"_s,
               u"CREATE TABLE tracked_shops (nick TEXT PRIMARY KEY, since BIGINT NOT NULL)"_s,
-              u"INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular, seller, pages_read,"
-              " outcome, best_rank, best_page, seller_ranks) VALUES ('a', 'm', 1000, 2000, '丁字裤', 0, '小店A',"
+              u"INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular, seller, "
+              u"pages_read,"
+              " outcome, best_rank, best_page, seller_ranks) VALUES ('a', 'm', 1000, 2000, '丁字裤', 0, "
+              "'小店A',"
               " 1, 'complete', 4, 1, '4')"_s,
               u"PRAGMA user_version = 1"_s})
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
