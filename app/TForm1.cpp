@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QTimer>
 
 // The logo lives in a resource of this static library, which must be registered by hand.
 static void initResources() {
@@ -52,6 +53,8 @@ constexpr Qt::WindowFlags kWindowFlags = Qt::Window | Qt::CustomizeWindowHint | 
 // The window as it always was; it may grow, never shrink below it.
 constexpr QSize kClassicSize(824, 692);
 const QString kWindowName = QStringLiteral("main");
+// A schedule due now waits this much longer; the window's first paint does not.
+constexpr std::chrono::milliseconds kAutomationDelay{250};
 
 template <typename W> W *named(W *widget, const char *name) {
     widget->setObjectName(QString::fromLatin1(name));
@@ -100,6 +103,20 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     connect(&htpgt1, &PageFetcher::error, this, &TForm1::htpgt1Error);
     buildControls();
     FormCreate();
+    // The schedule reads the rank database: shortly after the window is on screen, not before.
+    QTimer::singleShot(kAutomationDelay, this, [this] { (void)automation(); });
+}
+
+Automation &TForm1::automation() {
+    if (!m_automation) {
+        m_automation = std::make_unique<Automation>(m_tracker, *this, m_options.automation);
+        connect(m_automation.get(), &Automation::notice, this, [this](const QString &text) {
+            setPanel(Panel::Notice, text);
+            m_panels[std::size_t(Panel::Notice)]->setToolTip(text);
+        });
+        connect(m_automation.get(), &Automation::overviewRequested, this, &TForm1::showOverview);
+    }
+    return *m_automation;
 }
 
 TForm1::~TForm1() = default;
@@ -345,6 +362,14 @@ void TForm1::layoutControls() {
 
 void TForm1::closeEvent(QCloseEvent *event) {
     (void)m_state.setGeometry(kWindowName, saveGeometry());
+    // With a schedule set, the program stays (in the tray) to run it.
+    if (automation().keepOnClose()) {
+        for (QWidget *beside : std::initializer_list<QWidget *>{m_overview, m_trend})
+            if (beside)
+                beside->hide();
+        event->ignore();
+        return;
+    }
     // The windows beside this one go with it: closing it ends the program.
     for (QWidget *beside : std::initializer_list<QWidget *>{m_overview, m_trend})
         if (beside)
@@ -358,6 +383,10 @@ void TForm1::showOverview() {
         if (!options.messageBox)
             options.messageBox = m_options.messageBox;
         m_overview = new OverviewWindow(m_tracker, std::move(options), this);
+        connect(m_overview, &OverviewWindow::scheduleRequested, this,
+                [this] { (void)automation().showScheduleSettings(); });
+        connect(m_overview, &OverviewWindow::alertsRequested, this,
+                [this] { (void)automation().showAlertSettings(); });
     } else {
         m_overview->reload();
     }

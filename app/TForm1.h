@@ -1,5 +1,6 @@
 #pragma once
 
+#include "alerts/Automation.h"
 #include "core/CheckRun.h"
 #include "core/Tracker.h"
 #include "core/WindowState.h"
@@ -48,6 +49,8 @@ struct FormOptions {
     std::function<QString()> saveFileName;
     // The same for 我的关键词; its messages go to messageBox when it names none of its own.
     OverviewWindowOptions overview;
+    // The schedule, the alerts after a run of the list, the tray and their settings windows.
+    AutomationOptions automation;
 };
 
 inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");
@@ -67,6 +70,8 @@ public:
     Tracker &tracker() { return m_tracker; }
     // 我的关键词, once opened.
     OverviewWindow *overview() const { return m_overview; }
+    // The schedule and the alerts: made shortly after the window is on screen, or when first needed.
+    Automation &automation();
 
     // SearchView
     QString keyword() const override;
@@ -138,8 +143,9 @@ private:
     QString m_menuNick;                   // the shop of the row the menu was opened on
     TrendWindow *m_trend = nullptr;       // 排名走势
     OverviewWindow *m_overview = nullptr; // 我的关键词
-    QProgressBar *pb1 = nullptr;          // the page being fetched out of the page total
-    QWidget *stat1 = nullptr;             // the status bar, one label per Panel
+    std::unique_ptr<Automation> m_automation;
+    QProgressBar *pb1 = nullptr; // the page being fetched out of the page total
+    QWidget *stat1 = nullptr;    // the status bar, one label per Panel
     std::array<QLabel *, 4> m_panels{};
 };
 

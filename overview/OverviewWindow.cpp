@@ -4,6 +4,8 @@
 #include "core/ChangeWords.h"
 #include "core/CheckFile.h"
 #include "core/CheckListRun.h"
+#include "core/SharedStoreWorker.h"
+#include "core/StoreWorkbook.h"
 #include "core/Tracker.h"
 #include "gui/WindowFont.h"
 #include "overview/OverviewDelegate.h"
@@ -77,8 +79,18 @@ void OverviewWindow::buildControls() {
     connect(m_runAll, &QPushButton::clicked, this, &OverviewWindow::runChecks);
     connect(m_runTroubled, &QPushButton::clicked, this, &OverviewWindow::runTroubled);
     connect(m_stop, &QPushButton::clicked, this, &OverviewWindow::stopRun);
+    auto *workbook = named(new QPushButton(QStringLiteral("导出 Excel…"), this), "exportWorkbook");
+    workbook->setToolTip(
+        QStringLiteral("把显示的关键词存为 Excel 工作簿：总览、全部历史、备注和每个关键词的走势图"));
+    auto *schedule = named(new QPushButton(QStringLiteral("定时查询…"), this), "schedule");
+    schedule->setToolTip(QStringLiteral("每天定时或每隔几小时自动查询全部关键词"));
+    auto *alerts = named(new QPushButton(QStringLiteral("提醒设置…"), this), "alerts");
+    alerts->setToolTip(QStringLiteral("排名有变化时发到钉钉群、企业微信群或桌面通知"));
     connect(import, &QPushButton::clicked, this, &OverviewWindow::importList);
     connect(exportButton, &QPushButton::clicked, this, &OverviewWindow::exportList);
+    connect(workbook, &QPushButton::clicked, this, &OverviewWindow::exportWorkbook);
+    connect(schedule, &QPushButton::clicked, this, &OverviewWindow::scheduleRequested);
+    connect(alerts, &QPushButton::clicked, this, &OverviewWindow::alertsRequested);
 
     m_counts = named(new QLabel(this), "counts");
     m_groupFilter = named(new QComboBox(this), "groupFilter");
@@ -165,6 +177,10 @@ void OverviewWindow::buildControls() {
     top->addWidget(m_progress, 1);
     top->addWidget(import);
     top->addWidget(exportButton);
+    top->addWidget(workbook);
+    top->addSpacing(12);
+    top->addWidget(schedule);
+    top->addWidget(alerts);
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_counts, 1);
     filters->addWidget(new QLabel(QStringLiteral("分组："), this));
@@ -537,6 +553,58 @@ void OverviewWindow::exportList() {
     }
     m_progress->setText(
         QStringLiteral("已把 %1 个关键词导出到 %2").arg(shown.size()).arg(QDir::toNativeSeparators(path)));
+}
+
+void OverviewWindow::exportWorkbook() {
+    std::vector<Check> checks;
+    for (const CheckOverview *o : m_rows.shown())
+        checks.push_back(o->listed.check);
+    if (checks.empty()) {
+        message(QStringLiteral("没有可导出的关键词：先添加关键词，或清除筛选"));
+        return;
+    }
+    const QString path =
+        m_options.saveFileName
+            ? m_options.saveFileName(QStringLiteral("导出 Excel"), QStringLiteral("我的关键词.xlsx"),
+                                     QStringLiteral("Excel (*.xlsx)"))
+            : QFileDialog::getSaveFileName(this, QStringLiteral("导出 Excel"),
+                                           QDir::home().filePath(QStringLiteral("我的关键词.xlsx")),
+                                           QStringLiteral("Excel (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    // Made and brought up to date by the tracker first; then read on the store's thread.
+    if (!m_tracker.store()) {
+        message(QStringLiteral("无法导出 Excel：%1").arg(m_tracker.storeProblem()));
+        return;
+    }
+    StorePlace place;
+    place.sqlitePath = m_tracker.files().database;
+    const std::size_t count = checks.size();
+    m_progress->setText(QStringLiteral("正在导出 Excel…"));
+    m_tracker.sharedWorker().post(place, this,
+                                  [this, path, count, checks = std::move(checks)](
+                                      Result<RankStore *> store) -> SharedStoreWorker::Reply {
+                                      QString problem;
+                                      if (!store) {
+                                          problem = store.reason();
+                                      } else {
+                                          WorkbookRequest request;
+                                          request.checks = checks;
+                                          if (Done written = WriteReport(path, **store, request); !written)
+                                              problem = written.reason();
+                                      }
+                                      return [this, path, count, problem] {
+                                          if (problem.isEmpty())
+                                              m_progress->setText(QStringLiteral("已把 %1 个关键词导出到 %2")
+                                                                      .arg(count)
+                                                                      .arg(QDir::toNativeSeparators(path)));
+                                          else {
+                                              m_progress->clear();
+                                              message(QStringLiteral("无法导出 Excel：%1").arg(problem));
+                                          }
+                                          emit workbookSaved(path, problem);
+                                      };
+                                  });
 }
 
 void OverviewWindow::openTrend(const QModelIndex &index) {

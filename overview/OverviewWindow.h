@@ -66,9 +66,20 @@ public:
     // or, for a name ending in .csv, as CSV for a spreadsheet.
     void importList();
     void exportList();
+    // 导出 Excel: the rows shown as the workbook (overview, every search, notes, a chart each), written on
+    // the store's thread so that a long list never freezes the window.
+    void exportWorkbook();
 
     // 排名走势 of the check on this row.
     void openTrend(const QModelIndex &index);
+
+signals:
+    // 定时查询 and 提醒设置 were pressed: the main window, which holds the schedule and the alerts, opens
+    // them.
+    void scheduleRequested();
+    void alertsRequested();
+    // A workbook was written (problem empty) or not.
+    void workbookSaved(const QString &path, const QString &problem);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -3,6 +3,8 @@
 // the list never searching at once, and what the windows remember across a restart.
 
 #include "overview/OverviewWindow.h"
+#include "alerts/AlertsDialog.h"
+#include "alerts/ScheduleDialog.h"
 #include "core/CheckListRun.h"
 #include "core/Tracker.h"
 #include "gbk/Gbk.h"
@@ -15,10 +17,15 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTest>
 #include <QTreeView>
@@ -409,6 +416,80 @@ private slots:
         QVERIFY(finished.wait(20000));
         QCOMPARE(form->tracker().checkListRun().results().size(), std::size_t(1));
         QCOMPARE(messages.size(), 2);
+    }
+
+    void theRowsShownGoToAWorkbookAndTheScheduleAndAlertsOpenFromTheList() {
+        Marketplace market;
+        market.serve(u"连衣裙"_s, SearchPages(1, {{4, kSeller}}));
+        FormOptions options;
+        options.searchHost = market.server.host();
+        options.historyDir = folder->path();
+        options.messageBox = [this](const QString &text) { messages << text; };
+        options.overview = windowOptions();
+        TForm1 form(options);
+        form.show();
+        for (const QString &keyword : {u"连衣裙"_s, u"丁字裤"_s})
+            QVERIFY(form.tracker().store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+        click(form, "btn5");
+        OverviewWindow *window = form.overview();
+        QVERIFY(window);
+        runAll(*window, form.tracker());
+
+        // Only the rows the filter shows, written on the store's thread.
+        child<QLineEdit>(*window, "textFilter")->setText(u"连衣裙"_s);
+        fileToSave = folder->filePath(u"周报.xlsx"_s);
+        QSignalSpy saved(window, &OverviewWindow::workbookSaved);
+        click(*window, "exportWorkbook");
+        QTRY_COMPARE_WITH_TIMEOUT(saved.count(), 1, 20000);
+        QCOMPARE(saved[0][1].toString(), QString());
+        QProcess python;
+        python.start(u"/usr/bin/python3"_s, {QStringLiteral(READ_WORKBOOK), fileToSave});
+        QVERIFY(python.waitForFinished(60000));
+        QCOMPARE(python.exitCode(), 0);
+        const QJsonObject cells = QJsonDocument::fromJson(python.readAllStandardOutput())
+                                      .object()[u"worksheets"_s][u"总览"_s][u"cells"_s]
+                                      .toObject();
+        QCOMPARE(cells[u"A2"_s][1].toString(), u"连衣裙"_s);
+        QCOMPARE(cells[u"E2"_s][1].toInt(), 4);
+        QVERIFY(!cells.contains(u"A3"_s));
+        QVERIFY(child<QLabel>(*window, "progress")->text().startsWith(u"已把 1 个关键词导出到"_s));
+
+        // 定时查询 and 提醒设置 open the main window's settings, once each.
+        click(*window, "schedule");
+        QTRY_VERIFY(form.findChild<ScheduleDialog *>() && form.findChild<ScheduleDialog *>()->isVisible());
+        click(*window, "alerts");
+        QTRY_VERIFY(form.findChild<AlertsDialog *>() && form.findChild<AlertsDialog *>()->isVisible());
+        click(*window, "schedule");
+        QCOMPARE(form.findChildren<ScheduleDialog *>().size(), 1);
+        QVERIFY(messages.isEmpty());
+    }
+
+    void withAScheduleClosingTheMainWindowKeepsTheProgramInTheTrayUntilQuit() {
+        FormOptions options;
+        options.historyDir = folder->path();
+        options.messageBox = [this](const QString &text) { messages << text; };
+        options.overview = windowOptions();
+        options.automation.tray.trayAvailable = [] { return true; };
+        TForm1 form(options);
+        form.show();
+        click(form, "btn5");
+        QVERIFY(form.overview()->isVisible());
+        // Without a schedule, closing ends the program as ever.
+        QVERIFY(!form.automation().keepOnClose());
+        Schedule daily = *Schedule::daily({QTime(8, 0)});
+        daily.setEnabled(true);
+        QVERIFY(form.automation().scheduler().save(daily));
+
+        QVERIFY(!form.close());
+        QVERIFY(form.isHidden());
+        QVERIFY(form.overview()->isHidden());
+        QVERIFY(form.automation().tray().icon() && form.automation().tray().icon()->isVisible());
+        form.automation().tray().menu()->findChild<QAction *>(u"trayOpen"_s)->trigger();
+        QVERIFY(form.isVisible());
+        // 退出 in the tray's menu ends it whatever the schedule.
+        form.automation().tray().menu()->findChild<QAction *>(u"trayQuit"_s)->trigger();
+        QVERIFY(form.isHidden());
+        QVERIFY(messages.isEmpty());
     }
 
     void theWindowsRememberTheirPlaceAndTheLastCheckAcrossARestart() {
