@@ -39,6 +39,7 @@ void BM_ListOf20ChecksOf5Pages(benchmark::State &state) {
         return ServePages(pages)(request);
     });
     std::vector<Check> checks;
+    checks.reserve(kChecks);
     for (int i = 0; i < kChecks; ++i)
         checks.emplace_back(Keyword(QStringLiteral("关键字 %1").arg(i)), Seller(QStringLiteral("小店A")),
                             Mode::Normal);
@@ -69,7 +70,7 @@ void BM_ListOf20ChecksOf5Pages(benchmark::State &state) {
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         elapsed = std::max(elapsed, ms);
         const std::lock_guard lock(mutex);
-        if (times.size() != std::size_t(kChecks * kPages)) {
+        if (times.size() != std::size_t(kChecks) * std::size_t(kPages)) {
             state.SkipWithError("not every page was asked for");
             return;
         }

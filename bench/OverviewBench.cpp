@@ -36,7 +36,7 @@ const QString &dataFolder() {
     static QTemporaryDir temporary;
     static const QString folder = [] {
         const QString kept = qEnvironmentVariable("SHOPRANK_OVERVIEW_BENCH_DIR");
-        const QString path = kept.isEmpty() ? temporary.path() : kept;
+        QString path = kept.isEmpty() ? temporary.path() : kept;
         QDir().mkpath(path);
         const QString file = QDir(path).filePath(QStringLiteral("shoprank.sqlite"));
         const bool made = QFileInfo::exists(file);
@@ -48,6 +48,7 @@ const QString &dataFolder() {
         for (const QString &rival : rivals)
             (void)store.track(rival);
         std::vector<Check> checks;
+        checks.reserve(kChecks);
         for (int i = 0; i < kChecks; ++i)
             checks.emplace_back(Keyword(QStringLiteral("关键字 %1").arg(i / 2)),
                                 Seller(QStringLiteral("小店%1").arg(QChar(u'A' + i % 5))),
@@ -58,7 +59,7 @@ const QString &dataFolder() {
         const QDateTime start(QDate(2026, 9, 1), QTime(8, 0), Qt::UTC);
         for (int round = 0; round < kSearchesEach; ++round)
             for (int i = 0; i < kChecks; ++i) {
-                const QDateTime at = start.addSecs(qint64(round) * 43200 + i * 30);
+                const QDateTime at = start.addSecs(qint64(round) * 43200 + qint64(i) * 30);
                 const auto id = store.beginSearch(checks[std::size_t(i)], at);
                 RankedPage page;
                 page.page = 1;

@@ -28,7 +28,7 @@ public:
     Done setGeometry(const QString &window, const QByteArray &geometry);
 
 private:
-    Done write(const QString &key, const QVariant &value);
+    Done write(const QString &name, const QVariant &value);
 
     QString m_path;
 };
