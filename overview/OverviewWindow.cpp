@@ -526,13 +526,8 @@ void OverviewWindow::importList() {
 }
 
 void OverviewWindow::exportList() {
-    const QString path =
-        m_options.saveFileName
-            ? m_options.saveFileName(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
-                                     QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"))
-            : QFileDialog::getSaveFileName(this, QStringLiteral("导出关键词列表"),
-                                           QDir::home().filePath(QStringLiteral("我的关键词.txt")),
-                                           QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
+    const QString path = askSave(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
+                                 QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const std::vector<const CheckOverview *> shown = m_rows.shown();
@@ -563,13 +558,8 @@ void OverviewWindow::exportWorkbook() {
         message(QStringLiteral("没有可导出的关键词：先添加关键词，或清除筛选"));
         return;
     }
-    const QString path =
-        m_options.saveFileName
-            ? m_options.saveFileName(QStringLiteral("导出 Excel"), QStringLiteral("我的关键词.xlsx"),
-                                     QStringLiteral("Excel (*.xlsx)"))
-            : QFileDialog::getSaveFileName(this, QStringLiteral("导出 Excel"),
-                                           QDir::home().filePath(QStringLiteral("我的关键词.xlsx")),
-                                           QStringLiteral("Excel (*.xlsx)"));
+    const QString path = askSave(QStringLiteral("导出 Excel"), QStringLiteral("我的关键词.xlsx"),
+                                 QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     // Made and brought up to date by the tracker first; then read on the store's thread.
@@ -634,6 +624,12 @@ void OverviewWindow::message(const QString &text) {
         return;
     }
     QMessageBox::warning(this, QStringLiteral("我的关键词"), text);
+}
+
+QString OverviewWindow::askSave(const QString &caption, const QString &name, const QString &filter) {
+    if (m_options.saveFileName)
+        return m_options.saveFileName(caption, name, filter);
+    return QFileDialog::getSaveFileName(this, caption, QDir::home().filePath(name), filter);
 }
 
 bool OverviewWindow::ask(const QString &question) {

@@ -99,6 +99,8 @@ private:
     void select(qint64 id);
     void message(const QString &text);
     bool ask(const QString &question);
+    // Where to save (caption, suggested name, filter); empty: cancelled.
+    QString askSave(const QString &caption, const QString &name, const QString &filter);
     RankStore *reader();
 
     Tracker &m_tracker;

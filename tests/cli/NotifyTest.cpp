@@ -98,14 +98,7 @@ protected:
         return cli.run(QStringList{u"batch"_s, u"--host"_s, QString::fromStdString(market.host())} + more);
     }
 
-    QString markdownOf(std::size_t n) const {
-        const auto requests = server.requests();
-        if (n >= requests.size())
-            return {};
-        const QJsonObject body =
-            QJsonDocument::fromJson(QByteArray::fromStdString(requests[n].body)).object();
-        return body.value(u"markdown"_s).toObject().value(u"text"_s).toString();
-    }
+    QString markdownOf(std::size_t n) const { return server.dingTalkText(n); }
 
     CliHarness cli;
     std::atomic<int> dressRank{45};

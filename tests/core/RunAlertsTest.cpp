@@ -78,15 +78,7 @@ protected:
         EXPECT_EQ(alerts->sending(), 0);
     }
 
-    // The DingTalk message of request `n`: its Markdown text.
-    QString markdownOf(std::size_t n) const {
-        const auto requests = server.requests();
-        if (n >= requests.size())
-            return {};
-        const QJsonObject body =
-            QJsonDocument::fromJson(QByteArray::fromStdString(requests[n].body)).object();
-        return body.value(u"markdown"_s).toObject().value(u"text"_s).toString();
-    }
+    QString markdownOf(std::size_t n) const { return server.dingTalkText(n); }
 
     QTemporaryDir folder;
     std::atomic<int> dressRank{45};

@@ -1,5 +1,8 @@
 #include "tests/support/HttpsServer.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -118,6 +121,14 @@ std::string HttpsServer::url(std::string_view pathAndQuery) const {
 std::vector<HttpsRequest> HttpsServer::requests() const {
     std::lock_guard lock(m_mutex);
     return m_requests;
+}
+
+QString HttpsServer::dingTalkText(std::size_t n) const {
+    const auto all = requests();
+    if (n >= all.size())
+        return {};
+    const QJsonObject body = QJsonDocument::fromJson(QByteArray::fromStdString(all[n].body)).object();
+    return body.value(QStringLiteral("markdown")).toObject().value(QStringLiteral("text")).toString();
 }
 
 std::size_t HttpsServer::requestCount() const {

@@ -5,6 +5,8 @@
 
 #include "tests/support/FakeMarketplace.h"
 
+#include <QString>
+
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -71,6 +73,8 @@ public:
 
     std::vector<HttpsRequest> requests() const;
     std::size_t requestCount() const;
+    // The Markdown text of the DingTalk message of request `n`; empty when there is none.
+    QString dingTalkText(std::size_t n) const;
 
     void stop();
 
