@@ -65,8 +65,11 @@ QString NoteLabel(const Note &note) {
 
 void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note> &notes) {
     chart.removeAllSeries();
-    for (QAbstractAxis *axis : chart.axes())
+    // Taken off the chart, an axis is ours again: the one drawn before goes.
+    for (QAbstractAxis *axis : chart.axes()) {
         chart.removeAxis(axis);
+        delete axis;
+    }
     m_points.clear();
     const QFont font = WindowFont();
     chart.setFont(font);
