@@ -110,10 +110,8 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
 Automation &TForm1::automation() {
     if (!m_automation) {
         m_automation = std::make_unique<Automation>(m_tracker, *this, m_options.automation);
-        connect(m_automation.get(), &Automation::notice, this, [this](const QString &text) {
-            setPanel(Panel::Notice, text);
-            m_panels[std::size_t(Panel::Notice)]->setToolTip(text);
-        });
+        connect(m_automation.get(), &Automation::notice, this,
+                [this](const QString &text) { showNotice(text, text); });
         connect(m_automation.get(), &Automation::overviewRequested, this, &TForm1::showOverview);
     }
     return *m_automation;
@@ -304,9 +302,13 @@ void TForm1::FormCreate() {
                 if (!problem.isEmpty())
                     notice = localFailure ? QStringLiteral("排名数据库无法读取，未发送到共享库")
                                           : QStringLiteral("共享库未连接，%1 次待发送").arg(left);
-                setPanel(Panel::Notice, notice);
-                m_panels[std::size_t(Panel::Notice)]->setToolTip(problem);
+                showNotice(notice, problem);
             });
+}
+
+void TForm1::showNotice(const QString &text, const QString &detail) {
+    setPanel(Panel::Notice, text);
+    m_panels[std::size_t(Panel::Notice)]->setToolTip(detail);
 }
 
 Check TForm1::checkInBoxes() const {

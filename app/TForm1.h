@@ -109,6 +109,8 @@ private:
     void showTrend();  // 排名走势: the seller's rank over time for the check in the boxes
     void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read
     void showOverview();   // 我的关键词: every check of the list at a glance, run all at once
+    // The status bar's corner: a word on what runs in the background, the whole of it on hover.
+    void showNotice(const QString &text, const QString &detail);
 
     FormOptions m_options;
 
