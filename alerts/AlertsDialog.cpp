@@ -46,7 +46,7 @@ QSpinBox *placesBox(QWidget *parent, const char *name) {
 
 AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOptions options, QWidget *parent)
     : QDialog(parent), m_alerts(alerts), m_tracker(tracker), m_options(std::move(options)) {
-    UseWindowLanguage();
+    PrepareWindows();
     setObjectName(u"alertsDialog"_s);
     setWindowTitle(u"提醒设置"_s);
     setFont(WindowFont());

@@ -34,7 +34,7 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
                              AlertDispatcher &dispatcher, QWidget *parent)
     : QDialog(parent), m_id(channel.channel.id.isEmpty() ? NewChannelId() : channel.channel.id),
       m_dispatcher(dispatcher) {
-    UseWindowLanguage();
+    PrepareWindows();
     setObjectName(u"channelDialog"_s);
     setWindowTitle(channel.channel.id.isEmpty() ? u"添加提醒渠道"_s : u"编辑提醒渠道"_s);
     setFont(WindowFont());

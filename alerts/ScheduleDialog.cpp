@@ -23,7 +23,7 @@ using namespace Qt::StringLiterals;
 
 ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWidget *parent)
     : QDialog(parent), m_scheduler(scheduler), m_tracker(tracker) {
-    UseWindowLanguage();
+    PrepareWindows();
     setObjectName(u"scheduleDialog"_s);
     setWindowTitle(u"定时查询"_s);
     setFont(WindowFont());

@@ -5,6 +5,7 @@
 #include "app/Shell.h"
 #include "base/AppVersion.h"
 #include "base/SafeSave.h"
+#include "core/CheckFile.h"
 #include "core/DataFolder.h"
 #include "core/SharedStoreWorker.h"
 #include "gbk/Gbk.h"
@@ -97,7 +98,7 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
-    UseWindowLanguage();
+    PrepareWindows();
     m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, &htpgt1);
     connect(&htpgt1, &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);
     connect(&htpgt1, &PageFetcher::error, this, &TForm1::htpgt1Error);
@@ -455,6 +456,15 @@ void TForm1::btn1Click() {
     if (!unencodable.isEmpty()) {
         showMessage(QStringLiteral("用户名或关键字中有 GBK 无法表示的字符：%1\n请删除这些字符后再查询。")
                         .arg(unencodable));
+        return;
+    }
+    // A blank or overlong keyword is no search, here as in 我的关键词 and the command line; the nick may be
+    // left empty (the list alone is wanted), but not overlong.
+    Done valid = CheckTextProblem(edt1->text(), KeywordWord());
+    if (valid && !edt2->text().isEmpty())
+        valid = CheckTextProblem(edt2->text(), NickWord());
+    if (!valid) {
+        showMessage(tr("Cannot search: %1.").arg(valid.reason()));
         return;
     }
     // Never beside a run of the list of checks: the marketplace sees one client at a time.

@@ -1,5 +1,6 @@
 #include "cli/CliOptions.h"
 
+#include "core/CheckFile.h"
 #include "gbk/Gbk.h"
 
 #include <QCommandLineParser>
@@ -32,16 +33,8 @@ std::optional<Command> commandNamed(const QString &word) {
 
 // A keyword or a nick the marketplace and the history file can take.
 std::optional<QString> checkText(const QString &text, const QString &what) {
-    if (text.isEmpty())
-        return QCoreApplication::translate("CliOptions", "the %1 is empty").arg(what);
-    if (HasControlCharacter(text))
-        return QCoreApplication::translate("CliOptions",
-                                           "the %1 holds a control character (a line break or the like)")
-            .arg(what);
-    if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
-        return QCoreApplication::translate(
-                   "CliOptions", "the %1 \"%2\" has characters the marketplace (GBK) cannot hold: %3")
-            .arg(what, text, unencodable);
+    if (Done valid = CheckTextProblem(text, what); !valid)
+        return valid.reason();
     return std::nullopt;
 }
 
@@ -412,8 +405,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     }
     if (given(seller)) {
         options.seller = parser.value(seller);
-        if (const auto problem =
-                checkText(options.seller, QCoreApplication::translate("CliOptions", "seller nick")))
+        if (const auto problem = checkText(options.seller, NickWord()))
             return *problem;
     }
 
@@ -435,8 +427,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         if (const auto problem = one(QCoreApplication::translate("CliOptions", "keyword")))
             return *problem;
         options.keyword = positional.front();
-        if (const auto problem =
-                checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+        if (const auto problem = checkText(options.keyword, KeywordWord()))
             return *problem;
         break;
     case Command::Batch:
@@ -498,8 +489,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                 return QCoreApplication::translate("CliOptions",
                                                    "give one keyword; quote one with blanks in it");
             options.keyword = rest.front();
-            if (const auto problem =
-                    checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+            if (const auto problem = checkText(options.keyword, KeywordWord()))
                 return *problem;
             break;
         }
@@ -516,8 +506,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             if (positional.isEmpty())
                 return QCoreApplication::translate("CliOptions", "no keyword given");
             for (const QString &keyword : positional) {
-                if (const auto problem =
-                        checkText(keyword, QCoreApplication::translate("CliOptions", "keyword")))
+                if (const auto problem = checkText(keyword, KeywordWord()))
                     return *problem;
                 options.keywords << keyword;
             }
@@ -578,8 +567,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                     "give the keyword, then the note's text; quote a keyword with blanks in it");
             if (given(seller)) {
                 options.keyword = rest.front();
-                if (const auto problem =
-                        checkText(options.keyword, QCoreApplication::translate("CliOptions", "keyword")))
+                if (const auto problem = checkText(options.keyword, KeywordWord()))
                     return *problem;
             }
             options.noteText = rest.mid(given(seller) ? 1 : 0).join(u' ').trimmed();

@@ -83,19 +83,34 @@ QString CheckFileText(const std::vector<Check> &checks) {
     return text;
 }
 
-Done CheckProblem(const Check &check) {
-    for (const auto &[text, what] :
-         {std::pair{check.keyword(), QCoreApplication::translate("Checks", "keyword")},
-          std::pair{check.seller(), QCoreApplication::translate("Checks", "seller nick")}}) {
-        if (text.trimmed().isEmpty())
-            return Fail(QCoreApplication::translate("Checks", "the %1 is empty").arg(what));
-        if (HasControlCharacter(text))
-            return Fail(QCoreApplication::translate("Checks", "the %1 holds a control character").arg(what));
-        if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
-            return Fail(QCoreApplication::translate("Checks", "the %1 has characters GBK cannot hold: %2")
-                            .arg(what, unencodable));
-    }
+QString KeywordWord() {
+    return QCoreApplication::translate("Checks", "keyword");
+}
+
+QString NickWord() {
+    return QCoreApplication::translate("Checks", "seller nick");
+}
+
+Done CheckTextProblem(const QString &text, const QString &what) {
+    if (text.trimmed().isEmpty())
+        return Fail(QCoreApplication::translate("Checks", "the %1 is empty").arg(what));
+    if (text.size() > kLongestCheckText)
+        return Fail(QCoreApplication::translate("Checks", "the %1 is longer than %2 characters (%3)")
+                        .arg(what)
+                        .arg(kLongestCheckText)
+                        .arg(text.size()));
+    if (HasControlCharacter(text))
+        return Fail(QCoreApplication::translate("Checks", "the %1 holds a control character").arg(what));
+    if (const QString unencodable = GbkUnencodable(text); !unencodable.isEmpty())
+        return Fail(QCoreApplication::translate("Checks", "the %1 has characters GBK cannot hold: %2")
+                        .arg(what, unencodable));
     return {};
+}
+
+Done CheckProblem(const Check &check) {
+    if (Done keyword = CheckTextProblem(check.keyword(), KeywordWord()); !keyword)
+        return keyword;
+    return CheckTextProblem(check.seller(), NickWord());
 }
 
 } // namespace shoprank

@@ -22,8 +22,19 @@ Result<std::vector<Check>> ReadCheckFileAt(const QString &path);
 // The checks as such a file: one line each, keyword TAB nick, and TAB popular for the popular ordering.
 QString CheckFileText(const std::vector<Check> &checks);
 
-// Why a check cannot be searched for: an empty keyword or nick, a control character, or characters GBK
-// cannot hold (the marketplace and the history speak GBK; they would go out as "?").
+// The longest keyword or shop nick a check may have, in characters. A search keyword of a few dozen
+// characters is already long, and a nick is shorter; 100 leaves room, while a whole pasted text is no
+// keyword and would only bloat every table, file and message it goes into.
+inline constexpr int kLongestCheckText = 100;
+
+// Why a text cannot be a check's keyword or nick (`what` names which, in words): empty, longer than
+// kLongestCheckText, holding a control character, or with characters GBK cannot hold (the marketplace and
+// the history speak GBK; they would go out as "?").
+Done CheckTextProblem(const QString &text, const QString &what);
+QString KeywordWord(); // "keyword", in the user's language
+QString NickWord();    // "seller nick"
+
+// Why a check cannot be searched for: CheckTextProblem() of its keyword or of its nick.
 Done CheckProblem(const Check &check);
 
 // The items whose place in the list (from 0) modulo n is k-1: one slice of a long list.

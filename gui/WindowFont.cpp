@@ -1,5 +1,6 @@
 #include "gui/WindowFont.h"
 
+#include "gui/AccessibleItemViews.h"
 #include "i18n/Translations.h"
 
 #include <QStringList>
@@ -20,9 +21,10 @@ QFont WindowFont() {
     return font;
 }
 
-void UseWindowLanguage() {
+void PrepareWindows() {
     static const bool chinese = InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
     (void)chinese;
+    InstallAccessibleItemViews();
 }
 
 } // namespace shoprank

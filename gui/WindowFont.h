@@ -8,7 +8,9 @@ namespace shoprank {
 // installed CJK font stands in.
 QFont WindowFont();
 
-// Every text of the windows is Chinese, the program's own messages too, whatever the system's language.
-void UseWindowLanguage();
+// What every window needs before it is built: its language (every text of the windows is Chinese, the
+// program's own messages too, whatever the system's language) and the tables' accessibility
+// (AccessibleItemViews.h). Each window calls it; it does its work once.
+void PrepareWindows();
 
 } // namespace shoprank

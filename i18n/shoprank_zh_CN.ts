@@ -342,6 +342,10 @@
         <source>the %1 has characters GBK cannot hold: %2</source>
         <translation>%1中有 GBK 无法表示的字符：%2</translation>
     </message>
+    <message>
+        <source>the %1 is longer than %2 characters (%3)</source>
+        <translation>%1超过 %2 个字（%3）</translation>
+    </message>
 </context>
 <context>
     <name>Cli</name>
@@ -637,18 +641,6 @@ rows: %2
 <context>
     <name>CliOptions</name>
     <message>
-        <source>the %1 is empty</source>
-        <translation>%1为空</translation>
-    </message>
-    <message>
-        <source>the %1 holds a control character (a line break or the like)</source>
-        <translation>%1中有控制字符（如换行）</translation>
-    </message>
-    <message>
-        <source>the %1 &quot;%2&quot; has characters the marketplace (GBK) cannot hold: %3</source>
-        <translation>%1 &quot;%2&quot; 中有淘宝（GBK）无法表示的字符：%3</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli trend --seller NICK [--popular] [--since YYYY-MM-DD] [--format F] KEYWORD
 
 Prints the stored searches of KEYWORD for NICK, oldest first: time, best rank (empty when not
@@ -728,10 +720,6 @@ Sends every search the shared store does not have yet, oldest first.
     <message>
         <source>--since takes a date as YYYY-MM-DD; not &quot;%1&quot;</source>
         <translation>--since 须为 YYYY-MM-DD 形式的日期；不能是 &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>seller nick</source>
-        <translation>用户名</translation>
     </message>
     <message>
         <source>no %1 given</source>
@@ -2184,6 +2172,13 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>Could not write the workbook: no file name was given</source>
         <translation>无法写入工作簿：没有给出文件名</translation>
+    </message>
+</context>
+<context>
+    <name>shoprank::TForm1</name>
+    <message>
+        <source>Cannot search: %1.</source>
+        <translation>无法查询：%1。</translation>
     </message>
 </context>
 </TS>

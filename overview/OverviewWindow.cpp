@@ -53,7 +53,7 @@ OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, 
       m_state(tracker.files().windows) {
     setObjectName(QStringLiteral("overviewWindow"));
     setWindowTitle(QStringLiteral("我的关键词"));
-    UseWindowLanguage();
+    PrepareWindows();
     setFont(WindowFont());
     m_rows.setSourceModel(&m_model);
     buildControls();

@@ -30,8 +30,7 @@ SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageF
 }
 
 std::string SearchController::addressOf(int page) const {
-    const QByteArray keyword = ToGbk(m_display.keyword());
-    return SearchAddress(m_host, View(keyword), page, m_display.popular());
+    return SearchAddress(m_host, View(m_keyword), page, m_popular);
 }
 
 void SearchController::tell(const QString &message) {
@@ -58,6 +57,10 @@ void SearchController::start() {
     m_stopRequested = false;
     m_display.setButtonCaption(QCoreApplication::translate("SearchController", "Stop"));
     m_searching = true;
+    // One search is one keyword in one ordering: what is typed meanwhile is for the next search, so no
+    // page of it is ever asked for, ranked or kept under another keyword.
+    m_keyword = ToGbk(m_display.keyword());
+    m_popular = m_display.popular();
     m_nextPage = 2;
     m_pageCount = 0;
     m_pagesRead = 0;

@@ -99,6 +99,8 @@ private:
     QString m_problem;
     std::string_view m_resultBlock;
     QByteArray m_page;
+    QByteArray m_keyword; // GBK, as the search started with it
+    bool m_popular = false;
     bool m_searching = false;
     int m_pageLimit = 0;
 };

@@ -23,7 +23,8 @@ class SearchDisplay {
 public:
     virtual ~SearchDisplay() = default;
 
-    // The keyword box and the popular-items box, read each time a page is requested.
+    // The keyword box and the popular-items box, read when a search starts; the search keeps them to its
+    // end.
     virtual QString keyword() const = 0;
     virtual bool popular() const = 0;
 

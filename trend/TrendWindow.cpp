@@ -67,7 +67,7 @@ TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Chec
     m_local = m_place.shared ? m_options.fallback : std::optional<StorePlace>(m_place);
     setObjectName(QStringLiteral("trendWindow"));
     setWindowTitle(QStringLiteral("排名走势"));
-    UseWindowLanguage();
+    PrepareWindows();
     setFont(WindowFont());
     resize(900, 700);
 

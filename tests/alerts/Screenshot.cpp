@@ -106,7 +106,7 @@ int grab(QWidget &window, const QString &output) {
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    UseWindowLanguage();
+    PrepareWindows();
     const QStringList args = QApplication::arguments();
     const QString what = args.value(1);
     if (what == u"schedule"_s && args.size() == 3) {

@@ -237,6 +237,38 @@ private slots:
         QCOMPARE(requests[2].query("s"), std::optional<std::string>("80"));
     }
 
+    void aKeywordTypedDuringASearchIsForTheNextOne() {
+        // Page 1 takes a while: the seller types another keyword meanwhile.
+        const auto pages = SearchPages(3, {{50, u"小店A"_s}});
+        const auto serve = ServePages(pages);
+        FakeMarketplace server([&serve](const HttpRequest &request) {
+            HttpReply reply = serve(request);
+            if (!request.query("s"))
+                reply.delayMs = 300;
+            return reply;
+        });
+        auto form = makeForm(server);
+        click(*form, "btn1");
+        QTRY_COMPARE(server.requestCount(), size_t(1));
+        child<QLineEdit>(*form, "edt1")->setText(u"连衣裙"_s);
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        // Every page asked for the keyword the search started with, and every rank is kept under it.
+        const auto requests = server.requests();
+        QCOMPARE(requests.size(), size_t(3));
+        for (const auto &r : requests)
+            QCOMPARE(r.query("q"), std::optional<std::string>(Gbk(u"丁字裤"_s)));
+        QVERIFY(historyFile().contains(ToGbk(u"小店A-普通搜索\"丁字裤\"的排名是[50] 第 2 页"_s)));
+        QVERIFY(!historyFile().contains(ToGbk(u"连衣裙"_s)));
+        const auto seen = form->tracker().store()->checksSeen();
+        QVERIFY(seen);
+        QCOMPARE(seen->size(), std::size_t(1));
+        QCOMPARE(seen->front().check.keyword(), u"丁字裤"_s);
+        // The next search is the new keyword's.
+        click(*form, "btn1");
+        QTRY_COMPARE(server.requestCount(), size_t(4));
+        QCOMPARE(server.requests()[3].query("q"), std::optional<std::string>(Gbk(u"连衣裙"_s)));
+    }
+
     void keywordWithBlankAndAmpersandInPopularMode() {
         FakeMarketplace server(ServePages(SearchPages(2)));
         auto form = makeForm(server);
@@ -280,6 +312,37 @@ private slots:
         QVERIFY(idle(*form));
         QTest::qWait(100);
         QCOMPARE(server.requestCount(), size_t(0));
+    }
+
+    void aBlankOrOverlongKeywordIsNotSearched() {
+        FakeMarketplace server(ServePages(SearchPages(1)));
+        auto form = makeForm(server);
+        const struct {
+            QString keyword;
+            QString nick;
+            QString said;
+        } cases[] = {
+            {QString(), u"小店A"_s, u"无法查询：关键字为空。"_s},
+            {u"   "_s, u"小店A"_s, u"无法查询：关键字为空。"_s},
+            {QString(101, u'裙'), u"小店A"_s, u"无法查询：关键字超过 100 个字（101）。"_s},
+            {u"裙子"_s, QString(101, u'店'), u"无法查询：用户名超过 100 个字（101）。"_s},
+        };
+        for (const auto &c : cases) {
+            messages.clear();
+            child<QLineEdit>(*form, "edt1")->setText(c.keyword);
+            child<QLineEdit>(*form, "edt2")->setText(c.nick);
+            click(*form, "btn1");
+            QCOMPARE(messages, QStringList{c.said});
+            QVERIFY(idle(*form));
+        }
+        QTest::qWait(100);
+        QCOMPARE(server.requestCount(), size_t(0));
+        QVERIFY(!QFile::exists(historyPath()));
+        // An empty nick is a search for the list alone.
+        child<QLineEdit>(*form, "edt1")->setText(u"裙子"_s);
+        child<QLineEdit>(*form, "edt2")->clear();
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
     }
 
     void pageWithoutResultsEndsWithTheKeywordMessage() {

@@ -172,16 +172,21 @@ TEST_F(SearchControllerTest, ThreePagesAreRequestedWithTheirOffsetsAndProgress) 
     EXPECT_TRUE(view.idle());
 }
 
-TEST_F(SearchControllerTest, KeywordAndModeAreReadAgainForEveryPage) {
+TEST_F(SearchControllerTest, KeywordAndModeAreThoseTheSearchStartedWith) {
     const auto pages = SearchPages(2);
     view.keywordText = QStringLiteral("a b&c");
     btn1Click();
+    // Typed while page 1 is on its way: for the next search, not for page 2 of this one.
     view.keywordText = QStringLiteral("新词");
     view.popularChecked = true;
     fetcher.deliver(pages[0]);
     waitForRequest(2);
     EXPECT_EQ(fetcher.urls[0], "http://mk.test/search?q=a%20b%26c");
-    EXPECT_EQ(PercentDecode(fetcher.urls[1]), "http://mk.test/search?q=\xD0\xC2\xB4\xCA&s=40&tab=coefp");
+    EXPECT_EQ(fetcher.urls[1], "http://mk.test/search?q=a%20b%26c&s=40");
+    fetcher.deliver(pages[1]);
+    btn1Click();
+    waitForRequest(3);
+    EXPECT_EQ(PercentDecode(fetcher.urls[2]), "http://mk.test/search?q=\xD0\xC2\xB4\xCA&tab=coefp");
 }
 
 TEST_F(SearchControllerTest, PageWithoutResultsEndsWithTheKeywordMessage) {
