@@ -303,7 +303,10 @@ bool AlertsDialog::runEditor(const ChannelSetting &channel) {
         m_channels << *edited;
     else
         *at = *edited;
-    return keepChannels(u"已保存渠道“%1”。"_s.arg(edited->channel.label));
+    // Where the keyring could not keep the address, the seller hears where it went instead.
+    const QString fallback = m_alerts.secrets().takeFallbackNote();
+    return keepChannels(u"已保存渠道“%1”。"_s.arg(edited->channel.label) +
+                        (fallback.isEmpty() ? QString() : u" "_s + fallback));
 }
 
 bool AlertsDialog::keepChannels(const QString &done) {

@@ -124,8 +124,8 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
             else if (ready->address.isEmpty())
                 plan.unsent << unsentReport(
                     setting.channel,
-                    QCoreApplication::translate("RunAlerts", "its address is not in %1; enter it again")
-                        .arg(secrets.describe()),
+                    QCoreApplication::translate("RunAlerts", "its address is %1; enter it again")
+                        .arg(secrets.lookedIn()),
                     stateFolder, send.digest);
             else
                 send.channels << *ready;

@@ -1609,16 +1609,16 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>%1：%2</translation>
     </message>
     <message>
-        <source>its address is not in %1; enter it again</source>
-        <translation>它的地址不在%1中，请重新填写</translation>
-    </message>
-    <message>
         <source>desktop</source>
         <translation>桌面</translation>
     </message>
     <message>
         <source>No alerts were sent: %1</source>
         <translation>没有发送提醒：%1</translation>
+    </message>
+    <message>
+        <source>its address is %1; enter it again</source>
+        <translation>它的地址%1，请重新填写</translation>
     </message>
 </context>
 <context>
@@ -1822,10 +1822,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>机密文件 %1 一直被另一个程序锁定。</translation>
     </message>
     <message>
-        <source>the desktop&apos;s keyring</source>
-        <translation>桌面密钥环</translation>
-    </message>
-    <message>
         <source>the file %1, readable only by you</source>
         <translation>文件 %1（仅你可读）</translation>
     </message>
@@ -1834,12 +1830,28 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>桌面密钥环未能读出“%1”：%2</translation>
     </message>
     <message>
-        <source>The desktop&apos;s keyring did not keep “%1”: %2</source>
-        <translation>桌面密钥环未能保存“%1”：%2</translation>
-    </message>
-    <message>
         <source>The desktop&apos;s keyring did not forget “%1”: %2</source>
         <translation>桌面密钥环未能删除“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The secrets file %1 cannot be read: it holds no JSON object of secrets</source>
+        <translation>无法读取密钥文件 %1：其中没有保存密钥的 JSON 对象</translation>
+    </message>
+    <message>
+        <source>the desktop&apos;s keyring (where it cannot keep them: the file %1, readable only by you)</source>
+        <translation>桌面密钥环（密钥环无法保存时：文件 %1，只有你能读取）</translation>
+    </message>
+    <message>
+        <source>in neither the desktop&apos;s keyring nor the file %1</source>
+        <translation>既不在桌面密钥环中，也不在文件 %1 中</translation>
+    </message>
+    <message>
+        <source>not in the file %1 (no desktop keyring is reachable from here)</source>
+        <translation>不在文件 %1 中（此处连不上桌面密钥环）</translation>
+    </message>
+    <message>
+        <source>The desktop&apos;s keyring could not keep the secrets (%1); they are kept in the file %2, readable only by you.</source>
+        <translation>桌面密钥环无法保存密钥（%1），已改存到文件 %2，只有你能读取。</translation>
     </message>
 </context>
 <context>

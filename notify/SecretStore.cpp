@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace shoprank {
 
@@ -99,9 +100,14 @@ Result<QJsonObject> readFile(const QString &path) {
     ::close(fd);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (!document.isObject())
+    if (error.error != QJsonParseError::NoError)
         return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be read: %2")
                         .arg(path, error.errorString()));
+    if (!document.isObject())
+        return Fail(
+            QCoreApplication::translate(
+                "SecretStore", "The secrets file %1 cannot be read: it holds no JSON object of secrets")
+                .arg(path));
     return document.object();
 }
 
@@ -174,7 +180,7 @@ SecretStore SecretStore::Open(const QString &dataFolder, const QDBusConnection &
         for (const QString &service :
              {u"org.freedesktop.secrets"_s, u"org.kde.kwalletd5"_s, u"org.kde.kwalletd6"_s})
             if (busInterface->isServiceRegistered(service).value() || activatable.contains(service))
-                return InKeyring();
+                return InKeyring(dataFolder);
     }
     return InFile(dataFolder);
 }
@@ -183,59 +189,102 @@ SecretStore SecretStore::InFile(const QString &dataFolder) {
     return SecretStore(Where::File, QDir(dataFolder).filePath(FileName));
 }
 
-SecretStore SecretStore::InKeyring() {
-    return SecretStore(Where::Keyring, {});
+SecretStore SecretStore::InKeyring(const QString &dataFolder) {
+    return SecretStore(Where::Keyring, QDir(dataFolder).filePath(FileName));
 }
 
 QString SecretStore::describe() const {
     if (m_where == Where::Keyring)
-        return QCoreApplication::translate("SecretStore", "the desktop's keyring");
+        return QCoreApplication::translate(
+                   "SecretStore",
+                   "the desktop's keyring (where it cannot keep them: the file %1, readable only "
+                   "by you)")
+            .arg(m_file);
     return QCoreApplication::translate("SecretStore", "the file %1, readable only by you").arg(m_file);
 }
 
+QString SecretStore::lookedIn() const {
+    if (m_where == Where::Keyring)
+        return QCoreApplication::translate("SecretStore", "in neither the desktop's keyring nor the file %1")
+            .arg(m_file);
+    return QCoreApplication::translate("SecretStore",
+                                       "not in the file %1 (no desktop keyring is reachable from here)")
+        .arg(m_file);
+}
+
+QString SecretStore::takeFallbackNote() {
+    return std::exchange(m_fallbackNote, QString());
+}
+
 Result<std::optional<QString>> SecretStore::read(const QString &name) const {
-    if (m_where == Where::File) {
-        auto secrets = readFile(m_file);
-        if (!secrets)
-            return secrets.failure();
-        const QJsonValue value = secrets->value(name);
-        return value.isString() ? std::optional(value.toString()) : std::nullopt;
+    QString keyringProblem;
+    if (m_where == Where::Keyring) {
+        QKeychain::ReadPasswordJob job(KeyringService);
+        job.setKey(name);
+        runJob(job);
+        if (job.error() == QKeychain::NoError)
+            return std::optional(job.textData());
+        if (job.error() != QKeychain::EntryNotFound)
+            keyringProblem =
+                QCoreApplication::translate("SecretStore", "The desktop's keyring did not give “%1”: %2")
+                    .arg(name, job.errorString());
     }
-    QKeychain::ReadPasswordJob job(KeyringService);
-    job.setKey(name);
-    runJob(job);
-    if (job.error() == QKeychain::EntryNotFound)
-        return std::optional<QString>();
-    if (job.error() != QKeychain::NoError)
-        return Fail(QCoreApplication::translate("SecretStore", "The desktop's keyring did not give “%1”: %2")
-                        .arg(name, job.errorString()));
-    return std::optional(job.textData());
+    // A keyring that could not keep a secret had it put in the file; a program without the keyring finds
+    // there what was saved by one without it.
+    auto secrets = readFile(m_file);
+    if (!secrets)
+        return keyringProblem.isEmpty() ? secrets.failure() : Fail(keyringProblem);
+    const QJsonValue value = secrets->value(name);
+    if (value.isString())
+        return std::optional(value.toString());
+    if (!keyringProblem.isEmpty())
+        return Fail(keyringProblem);
+    return std::optional<QString>();
 }
 
 Done SecretStore::write(const QString &name, const QString &value) {
-    if (m_where == Where::File)
-        return changeFile(m_file, [&](QJsonObject &secrets) { secrets.insert(name, value); });
-    QKeychain::WritePasswordJob job(KeyringService);
-    job.setKey(name);
-    job.setTextData(value);
-    runJob(job);
-    if (job.error() != QKeychain::NoError)
-        return Fail(QCoreApplication::translate("SecretStore", "The desktop's keyring did not keep “%1”: %2")
-                        .arg(name, job.errorString()));
-    return {};
+    m_fallbackNote.clear();
+    if (m_where == Where::Keyring) {
+        QKeychain::WritePasswordJob job(KeyringService);
+        job.setKey(name);
+        job.setTextData(value);
+        runJob(job);
+        if (job.error() == QKeychain::NoError) {
+            // An older copy in the file would be found by a program without the keyring: it goes.
+            if (QFileInfo::exists(m_file))
+                return changeFile(m_file, [&](QJsonObject &secrets) { secrets.remove(name); });
+            return {};
+        }
+        m_fallbackNote =
+            QCoreApplication::translate(
+                "SecretStore",
+                "The desktop's keyring could not keep the secrets (%1); they are kept in the file "
+                "%2, readable only by you.")
+                .arg(job.errorString(), m_file);
+    }
+    return changeFile(m_file, [&](QJsonObject &secrets) { secrets.insert(name, value); });
 }
 
 Done SecretStore::remove(const QString &name) {
-    if (m_where == Where::File)
-        return changeFile(m_file, [&](QJsonObject &secrets) { secrets.remove(name); });
-    QKeychain::DeletePasswordJob job(KeyringService);
-    job.setKey(name);
-    runJob(job);
-    if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound)
-        return Fail(
-            QCoreApplication::translate("SecretStore", "The desktop's keyring did not forget “%1”: %2")
-                .arg(name, job.errorString()));
-    return {};
+    if (m_where == Where::Keyring) {
+        QKeychain::DeletePasswordJob job(KeyringService);
+        job.setKey(name);
+        runJob(job);
+        // A keyring that cannot forget may just be one that never kept anything (no default collection):
+        // only a secret it still gives is one it failed to forget.
+        if (job.error() != QKeychain::NoError && job.error() != QKeychain::EntryNotFound) {
+            QKeychain::ReadPasswordJob still(KeyringService);
+            still.setKey(name);
+            runJob(still);
+            if (still.error() == QKeychain::NoError)
+                return Fail(QCoreApplication::translate("SecretStore",
+                                                        "The desktop's keyring did not forget “%1”: %2")
+                                .arg(name, job.errorString()));
+        }
+    }
+    if (!QFileInfo::exists(m_file))
+        return {};
+    return changeFile(m_file, [&](QJsonObject &secrets) { secrets.remove(name); });
 }
 
 Done SaveChannelSecrets(SecretStore &store, const Channel &channel) {

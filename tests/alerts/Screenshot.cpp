@@ -117,7 +117,8 @@ int main(int argc, char *argv[]) {
     if (what == u"alerts"_s && args.size() == 3) {
         Sample sample;
         RunAlertsOptions options;
-        options.secrets = SecretStore::InKeyring(); // as on a desktop with a keyring
+        options.secrets =
+            SecretStore::InKeyring(sample.tracker->files().folder); // as on a desktop with a keyring
         RunAlerts alerts(*sample.tracker, options);
         AlertsDialog dialog(alerts, *sample.tracker);
         dialog.tabs()->setCurrentIndex(1);

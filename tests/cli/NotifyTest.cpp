@@ -108,6 +108,22 @@ protected:
     }};
 };
 
+TEST_F(NotifyCliTest, ARobotWhoseAddressIsNowhereSaysWhereItWasLookedFor) {
+    ASSERT_EQ(batch({u"--notify"_s}).status, 0);
+    // Saved by a window into its keyring, which a cron job without a session bus cannot reach.
+    ASSERT_TRUE(QFile::remove(cli.folder.filePath(u"secrets.json"_s)));
+    dressRank = 3;
+    const CliRun run = batch({u"--notify"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(server.requestCount(), 0u);
+    const QStringList notSent = run.err.split(u'\n').filter(u"“运营群”"_s);
+    ASSERT_EQ(notSent.size(), 1) << run.err.toStdString();
+    EXPECT_TRUE(notSent[0].contains(u"its address is not in the file "_s +
+                                    cli.folder.filePath(u"secrets.json"_s) +
+                                    u" (no desktop keyring is reachable from here)"_s))
+        << notSent[0].toStdString();
+}
+
 TEST_F(NotifyCliTest, OneDigestWhenARankMovedAFailedSendKeptForTheNextRunAndTheStatusUnchanged) {
     CliRun run = batch({u"--notify"_s});
     ASSERT_EQ(run.status, 0) << run.err.toStdString();

@@ -123,61 +123,151 @@ TEST(SecretStoreChoice, KeyringOnlyWhenASecretServiceIsOnTheBus) {
               SecretStore::Where::File);
 }
 
-// A real Secret Service on a private bus: gnome-keyring-daemon with a keyring of its own, unlocked.
-TEST(SecretKeyring, RoundTripThroughTheDesktopsKeyring) {
+// A real Secret Service on a private bus: gnome-keyring-daemon with a keyring of its own. Unlocked, it has
+// the default ("login") collection; started without a password, it runs with none, as some desktops do.
+// libsecret keeps its first connection to the session bus for the life of the process (and ends the
+// process when that bus goes), so every keyring of a test program runs on one bus.
+class KeyringDaemon {
+public:
+    KeyringDaemon(const test::PrivateBus &bus, bool withLoginCollection) {
+        QDir(home.path()).mkpath(QStringLiteral("run"));
+        QFile::setPermissions(home.filePath(QStringLiteral("run")),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
+        environment.insert(QStringLiteral("HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
+        process.setProcessEnvironment(environment);
+        QStringList arguments{QStringLiteral("--foreground"), QStringLiteral("--components=secrets")};
+        if (withLoginCollection)
+            arguments << QStringLiteral("--unlock");
+        process.start(QStringLiteral("/usr/bin/gnome-keyring-daemon"), arguments);
+        if (!process.waitForStarted(10'000))
+            return;
+        if (withLoginCollection)
+            process.write("a password for the test keyring");
+        process.closeWriteChannel();
+        QDBusConnection client = bus.connect(QStringLiteral("keyring-watch"));
+        running = QTest::qWaitFor(
+            [&] {
+                return client.interface()
+                    ->isServiceRegistered(QStringLiteral("org.freedesktop.secrets"))
+                    .value();
+            },
+            10'000);
+        QDBusConnection::disconnectFromBus(QStringLiteral("keyring-watch"));
+    }
+    ~KeyringDaemon() {
+        process.terminate();
+        process.waitForFinished(5'000);
+    }
+    KeyringDaemon(const KeyringDaemon &) = delete;
+    KeyringDaemon &operator=(const KeyringDaemon &) = delete;
+
+    QTemporaryDir home;
+    QProcess process;
+    bool running = false;
+};
+
+Channel bareRobot() {
+    Channel bare = robot();
+    bare.address.clear();
+    bare.signingSecret.clear();
+    return bare;
+}
+
+TEST(SecretKeyring, KeptInTheDesktopsKeyringOrInTheFileWhenItCannotKeepThem) {
     if (!QFile::exists(QStringLiteral("/usr/bin/gnome-keyring-daemon")))
         GTEST_SKIP() << "gnome-keyring is not installed (scripts/setup installs it)";
     test::PrivateBus bus;
     ASSERT_TRUE(bus.started()) << bus.error().toStdString();
-    QTemporaryDir home;
-    QDir(home.path()).mkpath(QStringLiteral("run"));
-    QFile::setPermissions(home.filePath(QStringLiteral("run")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
-    QProcess keyring;
-    keyring.setProcessEnvironment(environment);
-    keyring.start(
-        QStringLiteral("/usr/bin/gnome-keyring-daemon"),
-        {QStringLiteral("--foreground"), QStringLiteral("--components=secrets"), QStringLiteral("--unlock")});
-    ASSERT_TRUE(keyring.waitForStarted(10'000));
-    keyring.write("a password for the test keyring");
-    keyring.closeWriteChannel();
-    QDBusConnection client = bus.connect(QStringLiteral("keyring-client"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return client.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.secrets")).value();
-        },
-        10'000))
-        << keyring.readAllStandardError().toStdString();
-
     // libsecret, under QtKeychain, finds the bus through the environment.
     const BusInEnvironment onPrivateBus(bus.address());
-    QTemporaryDir data;
-    SecretStore store = SecretStore::Open(data.path(), client);
-    EXPECT_EQ(store.where(), SecretStore::Where::Keyring);
-    const Done saved = SaveChannelSecrets(store, robot());
-    EXPECT_TRUE(saved.ok()) << saved.reason().toStdString();
-    EXPECT_FALSE(QDir(home.filePath(QStringLiteral("data/keyrings")))
-                     .entryList({QStringLiteral("*.keyring")}, QDir::Files)
-                     .isEmpty())
-        << "kept by the keyring daemon, in its own file";
-    Channel bare = robot();
-    bare.address.clear();
-    bare.signingSecret.clear();
-    auto back = WithChannelSecrets(store, bare);
-    EXPECT_TRUE(back.ok() && *back == robot()) << (back.ok() ? "" : back.reason().toStdString());
-    EXPECT_TRUE(ForgetChannelSecrets(store, robot().id).ok());
-    auto gone = store.read(QStringLiteral("channel/team/address"));
-    EXPECT_TRUE(gone.ok() && !gone->has_value());
-    EXPECT_TRUE(QDir(data.path()).isEmpty()) << "nothing is written beside the keyring";
-
-    keyring.terminate();
-    keyring.waitForFinished(5'000);
+    QDBusConnection client = bus.connect(QStringLiteral("keyring-client"));
+    {
+        KeyringDaemon keyring(bus, true);
+        ASSERT_TRUE(keyring.running) << keyring.process.readAllStandardError().toStdString();
+        QTemporaryDir data;
+        SecretStore store = SecretStore::Open(data.path(), client);
+        EXPECT_EQ(store.where(), SecretStore::Where::Keyring);
+        const Done saved = SaveChannelSecrets(store, robot());
+        EXPECT_TRUE(saved.ok()) << saved.reason().toStdString();
+        EXPECT_TRUE(store.takeFallbackNote().isEmpty());
+        EXPECT_FALSE(QDir(keyring.home.filePath(QStringLiteral("data/keyrings")))
+                         .entryList({QStringLiteral("*.keyring")}, QDir::Files)
+                         .isEmpty())
+            << "kept by the keyring daemon, in its own file";
+        auto back = WithChannelSecrets(store, bareRobot());
+        EXPECT_TRUE(back.ok() && *back == robot()) << (back.ok() ? "" : back.reason().toStdString());
+        EXPECT_TRUE(ForgetChannelSecrets(store, robot().id).ok());
+        auto gone = store.read(QStringLiteral("channel/team/address"));
+        EXPECT_TRUE(gone.ok() && !gone->has_value());
+        EXPECT_TRUE(QDir(data.path()).isEmpty()) << "nothing is written beside the keyring";
+    }
+    {
+        // Without its default collection the keyring keeps nothing: the secrets go to the file, the seller
+        // is told once, and every starter — with the keyring or without a session bus — finds them.
+        KeyringDaemon keyring(bus, false);
+        ASSERT_TRUE(keyring.running) << keyring.process.readAllStandardError().toStdString();
+        QTemporaryDir data;
+        SecretStore window = SecretStore::Open(data.path(), client);
+        ASSERT_EQ(window.where(), SecretStore::Where::Keyring);
+        const Done saved = SaveChannelSecrets(window, robot());
+        ASSERT_TRUE(saved.ok()) << saved.reason().toStdString();
+        const QString note = window.takeFallbackNote();
+        EXPECT_TRUE(note.contains(window.filePath())) << note.toStdString();
+        EXPECT_TRUE(window.takeFallbackNote().isEmpty()) << "said once";
+        EXPECT_EQ(modeOf(window.filePath()), 0600u);
+        for (const SecretStore &starter : {window, SecretStore::InFile(data.path())}) {
+            auto back = WithChannelSecrets(starter, bareRobot());
+            EXPECT_TRUE(back.ok() && *back == robot()) << (back.ok() ? "" : back.reason().toStdString());
+        }
+        EXPECT_TRUE(ForgetChannelSecrets(window, robot().id).ok());
+        auto gone = SecretStore::InFile(data.path()).read(QStringLiteral("channel/team/address"));
+        EXPECT_TRUE(gone.ok() && !gone->has_value());
+    }
     QDBusConnection::disconnectFromBus(QStringLiteral("keyring-client"));
+}
+
+// Saved by a cron job that saw no keyring, found by the window that has one; and when nobody saved it,
+// the message says where it was looked for.
+TEST(SecretStoreChoice, EveryStarterLooksInBothPlaces) {
+    test::PrivateBus bus;
+    ASSERT_TRUE(bus.started()) << bus.error().toStdString();
+    QTemporaryDir data;
+    SecretStore cron = SecretStore::InFile(data.path());
+    ASSERT_TRUE(SaveChannelSecrets(cron, robot()).ok());
+    // A keyring service that answers nothing: the file still gives the secret.
+    QDBusConnection service = bus.connect(QStringLiteral("broken-keyring"));
+    ASSERT_TRUE(service.registerService(QStringLiteral("org.freedesktop.secrets")));
+    const BusInEnvironment onPrivateBus(bus.address());
+    SecretStore window = SecretStore::Open(data.path(), bus.connect(QStringLiteral("window")));
+    ASSERT_EQ(window.where(), SecretStore::Where::Keyring);
+    auto back = WithChannelSecrets(window, bareRobot());
+    EXPECT_TRUE(back.ok() && *back == robot()) << (back.ok() ? "" : back.reason().toStdString());
+
+    EXPECT_EQ(cron.lookedIn(),
+              QStringLiteral("not in the file %1 (no desktop keyring is reachable from here)")
+                  .arg(cron.filePath()));
+    EXPECT_EQ(window.lookedIn(),
+              QStringLiteral("in neither the desktop's keyring nor the file %1").arg(window.filePath()));
+    QDBusConnection::disconnectFromBus(QStringLiteral("broken-keyring"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("window"));
+}
+
+TEST(SecretFile, AFileThatHoldsNoObjectSaysSo) {
+    QTemporaryDir data;
+    SecretStore store = SecretStore::InFile(data.path());
+    QFile file(store.filePath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[1, 2]");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const auto read = store.read(QStringLiteral("channel/team/address"));
+    ASSERT_FALSE(read.ok());
+    EXPECT_TRUE(read.reason().contains(QStringLiteral("holds no JSON object")))
+        << read.reason().toStdString();
 }
 
 } // namespace
