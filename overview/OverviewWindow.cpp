@@ -7,6 +7,7 @@
 #include "core/SharedStoreWorker.h"
 #include "core/StoreWorkbook.h"
 #include "core/Tracker.h"
+#include "gui/ElidedLabel.h"
 #include "gui/WindowFont.h"
 #include "overview/OverviewDelegate.h"
 #include "trend/OpenTrend.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPushButton>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -92,7 +94,7 @@ void OverviewWindow::buildControls() {
     connect(schedule, &QPushButton::clicked, this, &OverviewWindow::scheduleRequested);
     connect(alerts, &QPushButton::clicked, this, &OverviewWindow::alertsRequested);
 
-    m_counts = named(new QLabel(this), "counts");
+    m_counts = named(new ElidedLabel(this), "counts");
     m_groupFilter = named(new QComboBox(this), "groupFilter");
     m_groupFilter->setMinimumContentsLength(8);
     m_groupFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -134,6 +136,13 @@ void OverviewWindow::buildControls() {
     connect(m_view, &QTreeView::doubleClicked, this, &OverviewWindow::openTrend);
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &OverviewWindow::selectionChanged);
+    // A reload clears the selection without a word (QItemSelectionModel::reset): the buttons follow.
+    connect(&m_rows, &QAbstractItemModel::modelReset, this, &OverviewWindow::selectionChanged);
+    // What is selected is what 查询所选 runs: it looks selected also while the list has no focus.
+    QPalette palette = m_view->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
+    m_view->setPalette(palette);
     auto *menu = named(new QMenu(m_view), "checksMenu");
     menu->addAction(QStringLiteral("排名走势"), this, [this] { openTrend(m_view->currentIndex()); })
         ->setObjectName(QStringLiteral("menuTrend"));
@@ -150,7 +159,7 @@ void OverviewWindow::buildControls() {
     connect(removeKey, &QAction::triggered, this, &OverviewWindow::removeChecks);
     m_view->addAction(removeKey);
 
-    m_progress = named(new QLabel(this), "progress");
+    m_progress = named(new ElidedLabel(this), "progress");
 
     m_keyword = named(new QLineEdit(this), "keyword");
     m_nick = named(new QLineEdit(this), "nick");

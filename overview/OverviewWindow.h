@@ -19,6 +19,7 @@ class QTreeView;
 
 namespace shoprank {
 
+class ElidedLabel;
 class Tracker;
 
 // What a test may change; the program uses the defaults.
@@ -119,11 +120,11 @@ private:
     QPushButton *m_runAll = nullptr;
     QPushButton *m_runTroubled = nullptr;
     QPushButton *m_stop = nullptr;
-    QLabel *m_counts = nullptr;
+    ElidedLabel *m_counts = nullptr;
     QComboBox *m_groupFilter = nullptr;
     QLineEdit *m_textFilter = nullptr;
     QTreeView *m_view = nullptr;
-    QLabel *m_progress = nullptr;
+    ElidedLabel *m_progress = nullptr;
     QLineEdit *m_keyword = nullptr;
     QLineEdit *m_nick = nullptr;
     QCheckBox *m_popular = nullptr;

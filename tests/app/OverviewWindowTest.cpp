@@ -8,6 +8,7 @@
 #include "core/CheckListRun.h"
 #include "core/Tracker.h"
 #include "gbk/Gbk.h"
+#include "gui/ElidedLabel.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
@@ -180,6 +181,65 @@ private slots:
     void init() {
         reset();
         questions.clear();
+    }
+
+    void whatIsSelectedIsWhatRunsAndLooksSo() {
+        Marketplace market;
+        auto tracker = makeTracker(market.server);
+        auto window = makeWindow(*tracker);
+        auto *runAll = child<QPushButton>(*window, "runAll");
+        child<QLineEdit>(*window, "keyword")->setFocus();
+        addInBoxes(*window, u"丁字裤"_s, kSeller);
+        QCOMPARE(runAll->text(), u"查询所选（1）"_s);
+        // The row added is drawn selected while the focus stays in the boxes.
+        QVERIFY(!window->view()->hasFocus());
+        const QModelIndex row = window->view()->model()->index(0, OverviewModel::BestEver);
+        QVERIFY(window->view()->selectionModel()->isSelected(row));
+        const QRect place = window->view()->visualRect(row);
+        const QImage drawn = window->view()->viewport()->grab().toImage();
+        QCOMPARE(drawn.pixelColor(place.right() - 2, place.center().y()),
+                 window->view()->palette().color(QPalette::Active, QPalette::Highlight));
+
+        // An import reloads the list and selects nothing: the button says it runs the whole list.
+        fileToOpen = folder->filePath(u"list.txt"_s);
+        QFile list(fileToOpen);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(u"连衣裙\t小店A\n短裙\t小店A\n"_s.toUtf8());
+        list.close();
+        click(*window, "importList");
+        QVERIFY(window->view()->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(runAll->text(), u"全部查询"_s);
+    }
+
+    void noMessageWidensTheWindow() {
+        Marketplace market;
+        auto tracker = makeTracker(market.server);
+        auto window = makeWindow(*tracker);
+        const int width = window->width();
+        // An import from a deep folder: its whole path is in the message.
+        const QString deep =
+            folder->filePath(QString(5, u'子') + u"/"_s + QString(40, u'很') + u"长的文件夹"_s);
+        QVERIFY(QDir().mkpath(deep));
+        fileToOpen = deep + u"/list.txt"_s;
+        QFile list(fileToOpen);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QString(100, u'词').toUtf8() + "\t" + kSeller.toUtf8() + "\n");
+        list.close();
+        click(*window, "importList");
+        auto *progress = child<ElidedLabel>(*window, "progress");
+        QVERIFY(progress->text().contains(QDir::toNativeSeparators(fileToOpen)));
+        QCOMPARE(window->width(), width);
+        // Cut where it is drawn, whole on hover.
+        QVERIFY(progress->shownText().endsWith(QChar(0x2026)));
+        QVERIFY(progress->shownText().size() < progress->text().size());
+        // A run of a long keyword says its progress in the same room.
+        market.delayMs = 200;
+        QSignalSpy finished(&tracker->checkListRun(), &CheckListRun::finished);
+        click(*window, "runAll");
+        QTRY_VERIFY(progress->text().contains(QString(100, u'词')));
+        QCOMPARE(window->width(), width);
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(window->width(), width);
     }
 
     void theListIsAddedToImportedExportedChangedAndRemovedThroughTheWindow() {
