@@ -27,9 +27,9 @@ QList<CheckOutcome> runOf(int count) {
         c.hadPrevious = i % 17 != 0;
         c.previousBest = i % 11 == 0 ? std::nullopt : std::optional<int>(1 + (i * 7) % 200);
         c.best = i % 13 == 0 ? std::nullopt : std::optional<int>(1 + (i * 5) % 200);
-        c.status = c.best ? OutcomeStatus::Found : OutcomeStatus::NotFound;
+        c.status = c.best ? CheckStatus::Found : CheckStatus::NotFound;
         if (i % 29 == 0) {
-            c.status = OutcomeStatus::Failed;
+            c.status = CheckStatus::Failed;
             c.best.reset();
             c.reason = QStringLiteral("连接被重置 [reset] (http://x)");
         }
@@ -60,7 +60,7 @@ Digest digestOf1000() {
         c.hadPrevious = true;
         c.previousBest = 100 + i;
         c.best = 1 + i % 90;
-        c.status = OutcomeStatus::Found;
+        c.status = CheckStatus::Found;
     }
     return Evaluate(run, AlertRules{}).value();
 }

@@ -37,9 +37,9 @@ const Report &BigReport() {
             check.seller = QStringLiteral("小店A");
             check.popular = c % 2 == 1;
             check.group = QStringLiteral("分组 %1").arg(c % 10);
-            check.status = ReportStatus::Found;
+            check.status = CheckStatus::Found;
             check.latestBest = 7;
-            check.change = {ReportChange::Places, c % 7 - 3};
+            check.change = {c % 7 > 3 ? Change::Up : Change::Down, std::abs(c % 7 - 3), {}, {}};
             check.bestEver = 2;
             check.bestEverAt = start.addDays(3);
             check.lastChecked = start.addDays(kSearchesPerCheck / 2);

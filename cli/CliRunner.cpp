@@ -70,10 +70,6 @@ private:
     Check m_check;
 };
 
-QString modeWord(const Check &check) {
-    return check.popular() ? QStringLiteral("popular") : QStringLiteral("normal");
-}
-
 QString ranksText(const std::vector<int> &ranks, const QString &separator) {
     QStringList texts;
     for (const int rank : ranks)
@@ -84,23 +80,6 @@ QString ranksText(const std::vector<int> &ranks, const QString &separator) {
 QString suspectNote(const std::vector<int> &pages) {
     return QCoreApplication::translate("Cli", "pages %1 could not be read completely: the shop may be there")
         .arg(ranksText(pages, QStringLiteral(", ")));
-}
-
-// found, not_found, failed, uncertain, stopped: the status as CSV and JSON name it.
-QString statusWord(CheckStatus status) {
-    switch (status) {
-    case CheckStatus::Found:
-        return QStringLiteral("found");
-    case CheckStatus::NotFound:
-        return QStringLiteral("not_found");
-    case CheckStatus::Failed:
-        return QStringLiteral("failed");
-    case CheckStatus::Uncertain:
-        return QStringLiteral("uncertain");
-    case CheckStatus::Stopped:
-        return QStringLiteral("stopped");
-    }
-    return {};
 }
 
 int exitOf(CheckStatus status) {
@@ -311,9 +290,9 @@ public:
                 ranks.append(rank);
             QJsonObject line{
                 {QStringLiteral("keyword"), check.keyword()},
-                {QStringLiteral("mode"), modeWord(check)},
+                {QStringLiteral("mode"), ModeWord(check.mode())},
                 {QStringLiteral("seller"), check.seller()},
-                {QStringLiteral("status"), statusWord(status)},
+                {QStringLiteral("status"), StatusWord(status)},
                 {QStringLiteral("ranks"), ranks},
                 {QStringLiteral("pages_read"), r.pagesRead},
                 {QStringLiteral("previous_best"), before > 0 ? QJsonValue(before) : QJsonValue()},
@@ -328,9 +307,9 @@ public:
             m_terminal.out(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) + u'\n');
         } else if (m_options.format == OutputFormat::Csv) {
             const QStringList summary{check.keyword(),
-                                      modeWord(check),
+                                      ModeWord(check.mode()),
                                       check.seller(),
-                                      statusWord(status),
+                                      StatusWord(status),
                                       ranksText(r.ranks, QStringLiteral(" ")),
                                       QString::number(r.pagesRead),
                                       before > 0 ? QString::number(before) : QString(),
@@ -501,6 +480,8 @@ int runBatch(const CliOptions &options, Terminal &terminal) {
         loop.exec();
     terminal.endProgress();
     output.finish();
+    // The run in one line, counted as the window's list and the alerts count it.
+    terminal.err(CountsLine(CountsOf(list.results())) + u'\n');
 
     share(*tracker, terminal);
     if (options.notify != NotifyTarget::None)
@@ -654,7 +635,7 @@ int runChecks(const CliOptions &options, Terminal &terminal) {
                 lines += QString::fromUtf8(
                              QJsonDocument(QJsonObject{{QStringLiteral("number"), l.id},
                                                        {QStringLiteral("keyword"), l.check.keyword()},
-                                                       {QStringLiteral("mode"), modeWord(l.check)},
+                                                       {QStringLiteral("mode"), ModeWord(l.check.mode())},
                                                        {QStringLiteral("seller"), l.check.seller()},
                                                        {QStringLiteral("group"), l.group}})
                                  .toJson(QJsonDocument::Compact)) +
@@ -671,7 +652,7 @@ int runChecks(const CliOptions &options, Terminal &terminal) {
                                                             QCoreApplication::translate("Cli", "group")}};
             for (const ListedCheck &l : *listed)
                 rows.push_back({QString::number(l.id), l.check.keyword(),
-                                csv ? modeWord(l.check) : ModeText(l.check.mode()), l.check.seller(),
+                                csv ? ModeWord(l.check.mode()) : ModeText(l.check.mode()), l.check.seller(),
                                 l.group});
             QString text;
             if (csv) {
@@ -830,15 +811,15 @@ QString notesText(const std::vector<Note> &notes, const CliOptions &options, Ter
         for (const Note &note : notes) {
             const Check check = note.check.value_or(Check());
             lines += QString::fromUtf8(
-                         QJsonDocument(
-                             QJsonObject{{QStringLiteral("id"), note.id},
-                                         {QStringLiteral("time"), note.atUtc.toString(Qt::ISODate)},
-                                         {QStringLiteral("scope"), noteScopeWord(note.scope)},
-                                         {QStringLiteral("keyword"), check.keyword()},
-                                         {QStringLiteral("mode"), note.check ? modeWord(check) : QString()},
-                                         {QStringLiteral("seller"), check.seller()},
-                                         {QStringLiteral("group"), note.group},
-                                         {QStringLiteral("text"), note.text}})
+                         QJsonDocument(QJsonObject{{QStringLiteral("id"), note.id},
+                                                   {QStringLiteral("time"), note.atUtc.toString(Qt::ISODate)},
+                                                   {QStringLiteral("scope"), noteScopeWord(note.scope)},
+                                                   {QStringLiteral("keyword"), check.keyword()},
+                                                   {QStringLiteral("mode"),
+                                                    note.check ? ModeWord(check.mode()) : QString()},
+                                                   {QStringLiteral("seller"), check.seller()},
+                                                   {QStringLiteral("group"), note.group},
+                                                   {QStringLiteral("text"), note.text}})
                              .toJson(QJsonDocument::Compact)) +
                      u'\n';
         }
@@ -851,9 +832,9 @@ QString notesText(const std::vector<Note> &notes, const CliOptions &options, Ter
                                   QStringLiteral("group"), QStringLiteral("text")});
         for (const Note &note : notes) {
             const Check check = note.check.value_or(Check());
-            text +=
-                CsvRecord({note.id, localTime(note), noteScopeWord(note.scope), check.keyword(),
-                           note.check ? modeWord(check) : QString(), check.seller(), note.group, note.text});
+            text += CsvRecord({note.id, localTime(note), noteScopeWord(note.scope), check.keyword(),
+                               note.check ? ModeWord(check.mode()) : QString(), check.seller(), note.group,
+                               note.text});
         }
         return text;
     }

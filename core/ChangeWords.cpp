@@ -7,47 +7,6 @@
 
 namespace shoprank {
 
-QString ModeText(Mode mode) {
-    return mode == Mode::Popular ? QCoreApplication::translate("Check", "popular")
-                                 : QCoreApplication::translate("Check", "normal");
-}
-
-QString ChangeMark(const Change &change) {
-    switch (change.kind) {
-    case Change::Up:
-        return QStringLiteral("↑%1").arg(change.places);
-    case Change::Down:
-        return QStringLiteral("↓%1").arg(change.places);
-    case Change::Same:
-        return QStringLiteral("=");
-    case Change::New:
-        return QCoreApplication::translate("Change", "new");
-    case Change::Lost:
-        return QCoreApplication::translate("Change", "lost");
-    case Change::First:
-        return QCoreApplication::translate("Change", "first");
-    case Change::Uncertain:
-        return QCoreApplication::translate("Change", "uncertain");
-    }
-    return {};
-}
-
-QString StatusText(CheckStatus status) {
-    switch (status) {
-    case CheckStatus::Found:
-        return QCoreApplication::translate("Check", "found");
-    case CheckStatus::NotFound:
-        return QCoreApplication::translate("Check", "not found");
-    case CheckStatus::Failed:
-        return QCoreApplication::translate("Check", "failed");
-    case CheckStatus::Uncertain:
-        return QCoreApplication::translate("Check", "could not tell");
-    case CheckStatus::Stopped:
-        return QCoreApplication::translate("Check", "stopped");
-    }
-    return {};
-}
-
 QString PageList(const std::vector<int> &pages) {
     QStringList numbers;
     for (const int page : pages)

@@ -8,17 +8,8 @@
 
 namespace shoprank {
 
-// How ShopRank words a check and its movement for a person, in the user's language (the window's is
-// always Chinese).
-
-// 普通搜索 / 人气宝贝.
-QString ModeText(Mode mode);
-
-// ↑3, ↓12, =, and the words for new, lost, first, uncertain.
-QString ChangeMark(const Change &change);
-
-// found / not found / failed / could not tell / stopped.
-QString StatusText(CheckStatus status);
+// How ShopRank words a search that ended for a person, in the user's language (the window's is always
+// Chinese); the words of a status, a change and a mode are base/Vocabulary.h's.
 
 // The rank panel after a search: the rank of the last row found, the best when that is another, and how
 // the best moved since the comparable search before — told only of a search that read every page. A

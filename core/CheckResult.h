@@ -2,6 +2,7 @@
 
 #include "base/Check.h"
 #include "base/SearchEnd.h"
+#include "base/Vocabulary.h"
 #include "store/Changes.h"
 
 #include <QString>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace shoprank {
-
-// What a check came to, at a glance.
-enum class CheckStatus {
-    Found,     // the seller's shop is in the results
-    NotFound,  // every page read, and read right, without the shop
-    Failed,    // a page could not be fetched or read: whatever was found before is no full answer
-    Uncertain, // not found, but a page could not be read right: no verdict
-    Stopped,   // stopped before the end
-};
 
 // How one check went.
 struct CheckResult {
@@ -38,15 +30,15 @@ struct CheckResult {
         return ranks.empty() ? std::nullopt
                              : std::optional<int>(*std::min_element(ranks.begin(), ranks.end()));
     }
-    CheckStatus status() const {
-        if (IsFailure(end))
-            return CheckStatus::Failed;
-        if (found())
-            return end == SearchEnd::Stopped ? CheckStatus::Stopped : CheckStatus::Found;
-        if (end == SearchEnd::Stopped || end == SearchEnd::Interrupted)
-            return CheckStatus::Stopped;
-        return suspectPages.empty() ? CheckStatus::NotFound : CheckStatus::Uncertain;
-    }
+    CheckStatus status() const { return StatusOf(end, found(), !suspectPages.empty()); }
 };
+
+// The checks of a run counted as every list counts them.
+inline RunCounts CountsOf(const std::vector<CheckResult> &results) {
+    RunCounts counts;
+    for (const CheckResult &r : results)
+        counts.add(r.status(), r.change ? r.change->kind : Change::First);
+    return counts;
+}
 
 } // namespace shoprank

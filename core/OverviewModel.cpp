@@ -45,6 +45,8 @@ qint64 changeKey(const CheckOverview &o, const Change &change) {
         return kNotFound;
     case Change::Uncertain:
         return kUncertain;
+    case Change::Failed:
+        return kFailed;
     case Change::First:
         break;
     }
@@ -60,6 +62,7 @@ OverviewModel::Tone changeTone(const Change &change) {
     case Change::Lost:
         return OverviewModel::Tone::Bad;
     case Change::Uncertain:
+    case Change::Failed:
         return OverviewModel::Tone::Warning;
     default:
         return OverviewModel::Tone::Plain;
@@ -94,7 +97,7 @@ LatestWords latestWords(const CheckOverview &o) {
             ? QCoreApplication::translate("Overview", "%1 pages could not be read completely")
                   .arg(s.suspectPages)
             : o.problem;
-    switch (StatusOf(s)) {
+    switch (s.status()) {
     case CheckStatus::Found:
         words.text = QString::number(*s.bestRank());
         words.key = *s.bestRank();
@@ -152,45 +155,17 @@ Change shopChange(const CheckOverview &o, const CheckOverview::Shop &shop) {
 
 } // namespace
 
-CheckStatus StatusOf(const TrendSearch &search) {
-    if (IsFailure(search.end))
-        return CheckStatus::Failed;
-    if (search.found())
-        return search.end == SearchEnd::Stopped ? CheckStatus::Stopped : CheckStatus::Found;
-    if (search.end == SearchEnd::Stopped || search.end == SearchEnd::Interrupted)
-        return CheckStatus::Stopped;
-    return search.uncertain() ? CheckStatus::Uncertain : CheckStatus::NotFound;
-}
-
 bool NeedsAnotherLook(const CheckOverview &overview) {
     if (!overview.latest)
         return false;
-    const CheckStatus status = StatusOf(*overview.latest);
-    return status == CheckStatus::Failed || status == CheckStatus::Uncertain;
+    return IsTroubled(overview.latest->status());
 }
 
-OverviewCounts CountsOf(const std::vector<const CheckOverview *> &overviews) {
-    OverviewCounts counts;
-    for (const CheckOverview *o : overviews) {
-        ++counts.checks;
-        if (!o->latest)
-            continue;
-        counts.up += o->change.kind == Change::Up ? 1 : 0;
-        counts.down += o->change.kind == Change::Down ? 1 : 0;
-        counts.lost += o->change.kind == Change::Lost ? 1 : 0;
-        counts.troubled += NeedsAnotherLook(*o) ? 1 : 0;
-    }
+RunCounts CountsOf(const std::vector<const CheckOverview *> &overviews) {
+    RunCounts counts;
+    for (const CheckOverview *o : overviews)
+        counts.add(o->latest ? std::optional(o->latest->status()) : std::nullopt, o->change.kind);
     return counts;
-}
-
-QString CountsText(const OverviewCounts &counts) {
-    return QCoreApplication::translate("Overview",
-                                       "%1 keywords · up %2 · down %3 · lost %4 · failed/could not tell %5")
-        .arg(counts.checks)
-        .arg(counts.up)
-        .arg(counts.down)
-        .arg(counts.lost)
-        .arg(counts.troubled);
 }
 
 QString ListProgressText(int index, int count, const QString &keyword, int page, int total) {

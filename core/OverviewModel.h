@@ -12,23 +12,11 @@
 
 namespace shoprank {
 
-// How a search kept in the database came out, as the check's result said it when it ended.
-CheckStatus StatusOf(const TrendSearch &search);
-
 // The last search of the check failed or could not tell: 重新查询失败项 runs it again.
 bool NeedsAnotherLook(const CheckOverview &overview);
 
-// The line of counts above the overview.
-struct OverviewCounts {
-    int checks = 0;
-    int up = 0;
-    int down = 0;
-    int lost = 0;
-    int troubled = 0; // failed or could not tell
-};
-OverviewCounts CountsOf(const std::vector<const CheckOverview *> &overviews);
-// 共 20 个关键词 · 上升 3 · 下降 2 · 掉出 1 · 失败/无法确定 1
-QString CountsText(const OverviewCounts &counts);
+// The line of counts above the overview: RunCounts of the checks shown.
+RunCounts CountsOf(const std::vector<const CheckOverview *> &overviews);
 
 // A run of the list as it goes: 第 3/20 个：丁字裤 第 2/5 页 (`index` from 0; `page` 0: not asked yet,
 // `total` 0: not known yet).
@@ -109,7 +97,7 @@ public:
 
     // The checks shown, in the order shown.
     std::vector<const CheckOverview *> shown() const;
-    OverviewCounts counts() const { return CountsOf(shown()); }
+    RunCounts counts() const { return CountsOf(shown()); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;

@@ -57,18 +57,18 @@ std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResu
     case CheckStatus::Stopped:
         return std::nullopt;
     case CheckStatus::Found:
-        outcome.status = OutcomeStatus::Found;
+        outcome.status = CheckStatus::Found;
         outcome.best = result.best();
         break;
     case CheckStatus::NotFound:
-        outcome.status = OutcomeStatus::NotFound;
+        outcome.status = CheckStatus::NotFound;
         break;
     case CheckStatus::Failed:
-        outcome.status = OutcomeStatus::Failed;
+        outcome.status = CheckStatus::Failed;
         outcome.reason = result.problem;
         break;
     case CheckStatus::Uncertain:
-        outcome.status = OutcomeStatus::Uncertain;
+        outcome.status = CheckStatus::Uncertain;
         outcome.reason = QCoreApplication::translate("Rank", "pages %1 could not be read completely")
                              .arg(PageList(result.suspectPages));
         break;

@@ -11,35 +11,6 @@ namespace shoprank {
 
 namespace {
 
-// How the latest search came out, as the overview tells it: a failure first, whatever was found before it.
-ReportStatus StatusOf(const TrendSearch &latest) {
-    if (IsFailure(latest.end))
-        return ReportStatus::Failed;
-    if (latest.found())
-        return ReportStatus::Found;
-    return latest.comparable() ? ReportStatus::NotFound : ReportStatus::Uncertain;
-}
-
-ReportChange ChangeOf(const Change &change) {
-    switch (change.kind) {
-    case Change::Up:
-        return {ReportChange::Places, change.places};
-    case Change::Down:
-        return {ReportChange::Places, -change.places};
-    case Change::Same:
-        return {ReportChange::Places, 0};
-    case Change::New:
-        return {ReportChange::New, 0};
-    case Change::Lost:
-        return {ReportChange::Lost, 0};
-    case Change::First:
-        return {ReportChange::First, 0};
-    case Change::Uncertain:
-        break;
-    }
-    return {};
-}
-
 // The checks the request names, each once.
 Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &request,
                                     const std::vector<ListedCheck> &listed) {
@@ -127,12 +98,12 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         check.seller = trend.check.seller();
         check.popular = trend.check.popular();
         check.group = groupOf.value(trend.check);
-        check.status = ReportStatus::NotChecked;
+        check.status = std::nullopt;
         if (!searches.empty()) {
             const TrendSearch &latest = searches.back();
-            check.status = StatusOf(latest);
+            check.status = latest.status();
             check.latestBest = latest.bestRank();
-            check.change = ChangeOf(ChangesAlong(searches).back());
+            check.change = ChangesAlong(searches).back();
             check.lastChecked = latest.startedUtc;
             for (const TrendSearch &s : searches)
                 if (s.best && (!check.bestEver || s.best->rank < *check.bestEver)) {

@@ -114,6 +114,10 @@
         <source>uncertain</source>
         <translation>无法确定</translation>
     </message>
+    <message>
+        <source>failed</source>
+        <translation>失败</translation>
+    </message>
 </context>
 <context>
     <name>Changes</name>
@@ -1019,6 +1023,17 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>Counts</name>
+    <message>
+        <source>up %1 · new %2 · down %3 · lost %4 · failed/could not tell %5</source>
+        <translation>上升 %1 · 新进 %2 · 下降 %3 · 掉出 %4 · 失败/无法确定 %5</translation>
+    </message>
+    <message>
+        <source>%1 keywords · %2</source>
+        <translation>共 %1 个关键词 · %2</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>There is no desktop session bus here (DBUS_SESSION_BUS_ADDRESS is not set), so no desktop notification can be shown.</source>
@@ -1088,36 +1103,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>保留的消息中有一项缺少关键词或状态。</translation>
     </message>
     <message numerus="yes">
-        <source>ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)</source>
-        <translation>
-            <numerusform>ShopRank：%n 个关键词排名变化（上升 %1 · 下降 %2 · 掉出 %3 · 失败 %4）</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>new</source>
-        <translation>新进</translation>
-    </message>
-    <message>
-        <source>lost</source>
-        <translation>掉出</translation>
-    </message>
-    <message>
-        <source>first</source>
-        <translation>首次</translation>
-    </message>
-    <message>
-        <source>failed</source>
-        <translation>失败</translation>
-    </message>
-    <message numerus="yes">
         <source>…and %n more</source>
         <translation>
             <numerusform>…及另外 %n 项</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>popular</source>
-        <translation>人气</translation>
     </message>
     <message>
         <source>%1 %2: %3 (%4)</source>
@@ -1130,6 +1119,12 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>A kept message cannot be read: %1</source>
         <translation>无法读取保留的消息：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>ShopRank: %n keyword(s) changed rank (%1)</source>
+        <translation>
+            <numerusform>ShopRank：%n 个关键词排名变化（%1）</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1292,10 +1287,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>not found on the %1 pages read</source>
         <translation>读了 %1 页，没有找到你的店铺</translation>
-    </message>
-    <message>
-        <source>%1 keywords · up %2 · down %3 · lost %4 · failed/could not tell %5</source>
-        <translation>共 %1 个关键词 · 上升 %2 · 下降 %3 · 掉出 %4 · 失败/无法确定 %5</translation>
     </message>
     <message>
         <source>check %1/%2: %3</source>
@@ -2006,38 +1997,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
 <context>
     <name>Workbook</name>
     <message>
-        <source>popular items</source>
-        <translation>人气宝贝</translation>
-    </message>
-    <message>
-        <source>normal search</source>
-        <translation>普通搜索</translation>
-    </message>
-    <message>
-        <source>found</source>
-        <translation>已找到</translation>
-    </message>
-    <message>
-        <source>not found</source>
-        <translation>未找到</translation>
-    </message>
-    <message>
-        <source>failed</source>
-        <translation>失败</translation>
-    </message>
-    <message>
-        <source>could not tell</source>
-        <translation>无法确定</translation>
-    </message>
-    <message>
-        <source>new</source>
-        <translation>新进</translation>
-    </message>
-    <message>
-        <source>dropped out</source>
-        <translation>掉出</translation>
-    </message>
-    <message>
         <source>%1 — %2 (%3)</source>
         <translation>%1 — %2（%3）</translation>
     </message>
@@ -2084,10 +2043,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>Chart</source>
         <translation>图表</translation>
-    </message>
-    <message>
-        <source>first</source>
-        <translation>首次</translation>
     </message>
     <message>
         <source>Time</source>

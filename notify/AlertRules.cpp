@@ -46,12 +46,12 @@ Result<bool> readSwitch(const QJsonObject &json, const QString &name, bool fallb
 
 // Lower comes first in a digest.
 int tier(const DigestItem &item) {
-    switch (item.change()) {
-    case OutcomeChange::Failed:
+    switch (item.change().kind) {
+    case Change::Failed:
         return 0;
-    case OutcomeChange::Uncertain:
+    case Change::Uncertain:
         return 1;
-    case OutcomeChange::Lost:
+    case Change::Lost:
         return 2;
     default:
         break;
@@ -60,7 +60,7 @@ int tier(const DigestItem &item) {
         return 3;
     if (item.rules & Rule::EnteredTop)
         return 4;
-    if (item.change() == OutcomeChange::New)
+    if (item.change().kind == Change::New)
         return 5;
     return 6;
 }
@@ -132,32 +132,14 @@ Result<AlertRuleSet> AlertRuleSet::fromJson(const QJsonObject &json) {
     return set;
 }
 
-OutcomeChange ChangeOf(const CheckOutcome &check) {
-    switch (check.status) {
-    case OutcomeStatus::Failed:
-        return OutcomeChange::Failed;
-    case OutcomeStatus::Uncertain:
-        return OutcomeChange::Uncertain;
-    case OutcomeStatus::Found:
-    case OutcomeStatus::NotFound:
-        break;
-    }
-    if (!check.hadPrevious)
-        return OutcomeChange::First;
-    const bool foundNow = check.status == OutcomeStatus::Found && check.best;
-    if (!foundNow)
-        return check.previousBest ? OutcomeChange::Lost : OutcomeChange::Same;
-    if (!check.previousBest)
-        return OutcomeChange::New;
-    if (*check.best < *check.previousBest)
-        return OutcomeChange::Up;
-    return *check.best > *check.previousBest ? OutcomeChange::Down : OutcomeChange::Same;
+Change ChangeOf(const CheckOutcome &check) {
+    return ChangeOfBest(check.status, check.hadPrevious, check.previousBest,
+                        check.status == CheckStatus::Found ? check.best : std::nullopt);
 }
 
 int DigestItem::places() const {
-    if (check.status != OutcomeStatus::Found || !check.best || !check.previousBest || !check.hadPrevious)
-        return 0;
-    return *check.previousBest - *check.best;
+    const Change moved = change();
+    return moved.kind == Change::Up ? moved.places : moved.kind == Change::Down ? -moved.places : 0;
 }
 
 QString DigestItem::key() const {
@@ -165,29 +147,10 @@ QString DigestItem::key() const {
            QChar(0x1f) + check.group;
 }
 
-Digest::Counts Digest::counts() const {
-    Counts counts;
-    for (const DigestItem &item : items) {
-        switch (item.change()) {
-        case OutcomeChange::Up:
-        case OutcomeChange::New:
-            ++counts.up;
-            break;
-        case OutcomeChange::Down:
-            ++counts.down;
-            break;
-        case OutcomeChange::Lost:
-            ++counts.lost;
-            break;
-        case OutcomeChange::Failed:
-        case OutcomeChange::Uncertain:
-            ++counts.failed;
-            break;
-        case OutcomeChange::Same:
-        case OutcomeChange::First:
-            break;
-        }
-    }
+RunCounts Digest::counts() const {
+    RunCounts counts;
+    for (const DigestItem &item : items)
+        counts.add(item.check.status, item.change().kind);
     return counts;
 }
 
@@ -225,13 +188,13 @@ namespace {
 std::optional<DigestItem> evaluateOne(const CheckOutcome &check, const AlertRules &rules,
                                       const QDateTime &runTime) {
     DigestItem item;
-    const bool failed = check.status == OutcomeStatus::Failed || check.status == OutcomeStatus::Uncertain;
+    const bool failed = IsTroubled(check.status);
     if (failed) {
         if (rules.failed)
             item.rules |= Rule::Failed;
     } else if (check.hadPrevious) {
         // Only a search that could tell compares; a first search has nothing to move from.
-        const bool hasNow = check.status == OutcomeStatus::Found && check.best.has_value();
+        const bool hasNow = check.status == CheckStatus::Found && check.best.has_value();
         const bool hadBefore = check.previousBest.has_value();
         const int now = hasNow ? *check.best : 0;
         const int before = hadBefore ? *check.previousBest : 0;

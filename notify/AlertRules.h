@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "base/Vocabulary.h"
 
 #include <QDateTime>
 #include <QFlags>
@@ -13,15 +14,6 @@
 
 namespace shoprank {
 
-// How a check ended, as the alerts see it (the core's CheckStatus also knows a stopped search, which
-// never reaches them).
-enum class OutcomeStatus {
-    Found,
-    NotFound,
-    Failed,
-    Uncertain, // the search ended but could not tell whether the seller is there
-};
-
 // One check of the list after a run, as the alerts see it.
 struct CheckOutcome {
     QString keyword;
@@ -30,10 +22,10 @@ struct CheckOutcome {
     bool popular = false;
     // A comparable search (same keyword, seller and mode) existed before this one.
     bool hadPrevious = false;
-    std::optional<int> previousBest; // none: the seller was not found then
-    std::optional<int> best;         // none: not found, or the search failed
-    OutcomeStatus status = OutcomeStatus::NotFound;
-    QString reason; // why it failed or could not tell, in words
+    std::optional<int> previousBest;            // none: the seller was not found then
+    std::optional<int> best;                    // none: not found, or the search failed
+    CheckStatus status = CheckStatus::NotFound; // never Stopped: a stopped check tells nothing
+    QString reason;                             // why it failed or could not tell, in words
 };
 
 // What makes a check worth a line in the digest. Each rule can be switched off.
@@ -75,9 +67,7 @@ using Rules = QFlags<Rule>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(Rules)
 
 // How a check's rank changed since its last comparable search.
-enum class OutcomeChange { Up, Down, Same, New, Lost, First, Failed, Uncertain };
-
-OutcomeChange ChangeOf(const CheckOutcome &check);
+Change ChangeOf(const CheckOutcome &check);
 
 // One line of a digest: a check and the rules it fired.
 struct DigestItem {
@@ -87,7 +77,7 @@ struct DigestItem {
     int movedBy = 0;   //
     QDateTime runTime; // the run it comes from: older when kept from a message that could not be sent
 
-    OutcomeChange change() const { return ChangeOf(check); }
+    Change change() const { return ChangeOf(check); }
     // Places moved up (negative: down); 0 unless both ranks are known.
     int places() const;
     // Identifies the check across runs.
@@ -99,13 +89,8 @@ struct Digest {
     QDateTime runTime;
     QList<DigestItem> items;
 
-    struct Counts {
-        int up = 0; // including newly found
-        int down = 0;
-        int lost = 0;
-        int failed = 0; // including could not tell
-    };
-    Counts counts() const;
+    // Its items counted as every list counts its checks.
+    RunCounts counts() const;
 
     // Adds the items of an older digest that could not be sent, for checks this one does not have.
     void carry(const Digest &older);

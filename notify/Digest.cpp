@@ -48,7 +48,7 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     const Rules rules = item.rules;
     if (rules & Rule::Failed) {
         const QString reason = styled(item.check.reason, style);
-        if (item.check.status == OutcomeStatus::Uncertain)
+        if (item.check.status == CheckStatus::Uncertain)
             words << (reason.isEmpty()
                           ? QCoreApplication::translate("Digest", "could not tell")
                           : QCoreApplication::translate("Digest", "could not tell: %1").arg(reason));
@@ -70,38 +70,15 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     return words.join(QCoreApplication::translate("Digest", "; "));
 }
 
-QString changeName(OutcomeChange change) {
-    switch (change) {
-    case OutcomeChange::Up:
-    case OutcomeChange::Down:
-    case OutcomeChange::Same:
-        return {};
-    case OutcomeChange::New:
-        return u"new"_s;
-    case OutcomeChange::Lost:
-        return u"lost"_s;
-    case OutcomeChange::First:
-        return u"first"_s;
-    case OutcomeChange::Failed:
-        return u"failed"_s;
-    case OutcomeChange::Uncertain:
-        return u"uncertain"_s;
-    }
-    return {};
-}
-
-QString statusName(OutcomeStatus status) {
-    switch (status) {
-    case OutcomeStatus::Found:
-        return u"found"_s;
-    case OutcomeStatus::NotFound:
-        return u"notFound"_s;
-    case OutcomeStatus::Failed:
-        return u"failed"_s;
-    case OutcomeStatus::Uncertain:
-        return u"uncertain"_s;
-    }
-    return {};
+// How the kept messages of older versions named a status, beside today's words.
+std::optional<CheckStatus> statusNamed(const QString &name) {
+    for (const CheckStatus s :
+         {CheckStatus::Found, CheckStatus::NotFound, CheckStatus::Failed, CheckStatus::Uncertain})
+        if (StatusWord(s) == name)
+            return s;
+    if (name == u"notFound"_s)
+        return CheckStatus::NotFound;
+    return std::nullopt;
 }
 
 const std::pair<Rule, const char16_t *> RuleNames[] = {
@@ -146,20 +123,19 @@ void appendField(QByteArray &out, const char *name, const std::optional<int> &nu
 void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTime,
                 const QByteArray &runTimeJson) {
     const CheckOutcome &c = item.check;
-    const OutcomeChange change = item.change();
+    const Change change = item.change();
     appendField(out, "{\"keyword\":", CleanText(c.keyword));
     appendField(out, ",\"seller\":", CleanText(c.seller));
-    out += c.popular ? ",\"mode\":\"popular\"" : ",\"mode\":\"normal\"";
+    appendField(out, ",\"mode\":", ModeWord(ModeOf(c.popular)));
     appendField(out, ",\"group\":", CleanText(c.group));
     out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
     appendField(out, ",\"previousRank\":", c.hadPrevious ? c.previousBest : std::nullopt);
-    appendField(out, ",\"rank\":", c.status == OutcomeStatus::Found ? c.best : std::nullopt);
-    const QString changeWord = changeName(change);
-    if (changeWord.isEmpty())
+    appendField(out, ",\"rank\":", c.status == CheckStatus::Found ? c.best : std::nullopt);
+    if (change.kind == Change::Up || change.kind == Change::Down || change.kind == Change::Same)
         appendField(out, ",\"change\":", std::optional(item.places()));
     else
-        appendField(out, ",\"change\":", changeWord);
-    appendField(out, ",\"status\":", statusName(c.status));
+        appendField(out, ",\"change\":", ChangeField(change));
+    appendField(out, ",\"status\":", StatusWord(c.status));
     appendField(out, ",\"reason\":", CleanText(c.reason));
     out += ",\"rules\":[";
     bool first = true;
@@ -200,15 +176,10 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     c.previousBest = rankFromJson(json.value(u"previousRank"_s));
     c.best = rankFromJson(json.value(u"rank"_s));
     c.reason = json.value(u"reason"_s).toString();
-    const QString status = json.value(u"status"_s).toString();
-    bool known = false;
-    for (OutcomeStatus s :
-         {OutcomeStatus::Found, OutcomeStatus::NotFound, OutcomeStatus::Failed, OutcomeStatus::Uncertain})
-        if (statusName(s) == status) {
-            c.status = s;
-            known = true;
-        }
-    if (!known || c.keyword.isEmpty())
+    const std::optional<CheckStatus> status = statusNamed(json.value(u"status"_s).toString());
+    if (status)
+        c.status = *status;
+    if (!status || c.keyword.isEmpty())
         return Fail(
             QCoreApplication::translate("Digest", "A kept message has an item without a keyword or status."));
     const QJsonArray rules = json.value(u"rules"_s).toArray();
@@ -253,35 +224,14 @@ QString EscapeMarkdown(const QString &text) {
 }
 
 QString DigestHeadline(const Digest &digest) {
-    const Digest::Counts counts = digest.counts();
     const int changed = static_cast<int>(digest.items.size());
-    return QCoreApplication::translate(
-               "Digest", "ShopRank: %n keyword(s) changed rank (up %1 · down %2 · lost %3 · failed %4)",
-               nullptr, changed)
-        .arg(QString::number(counts.up), QString::number(counts.down), QString::number(counts.lost),
-             QString::number(counts.failed));
+    return QCoreApplication::translate("Digest", "ShopRank: %n keyword(s) changed rank (%1)", nullptr,
+                                       changed)
+        .arg(CountsText(digest.counts()));
 }
 
 QString ChangeText(const DigestItem &item) {
-    switch (item.change()) {
-    case OutcomeChange::Up:
-        return u"↑"_s + QString::number(item.places());
-    case OutcomeChange::Down:
-        return u"↓"_s + QString::number(-item.places());
-    case OutcomeChange::Same:
-        return u"="_s;
-    case OutcomeChange::New:
-        return QCoreApplication::translate("Digest", "new");
-    case OutcomeChange::Lost:
-        return QCoreApplication::translate("Digest", "lost");
-    case OutcomeChange::First:
-        return QCoreApplication::translate("Digest", "first");
-    case OutcomeChange::Failed:
-        return QCoreApplication::translate("Digest", "failed");
-    case OutcomeChange::Uncertain:
-        return QCoreApplication::translate("Digest", "could not tell");
-    }
-    return {};
+    return ChangeMark(item.change());
 }
 
 QString MoreItemsText(int count) {
@@ -295,10 +245,10 @@ QString ItemLine(const DigestItem &item, TextStyle style) {
     const QString dot = u" · "_s;
     name += dot + styled(c.seller, style);
     if (c.popular)
-        name += dot + QCoreApplication::translate("Digest", "popular");
+        name += dot + ModeText(Mode::Popular);
     if (!c.group.isEmpty())
         name += dot + styled(c.group, style);
-    const std::optional<int> now = c.status == OutcomeStatus::Found ? c.best : std::nullopt;
+    const std::optional<int> now = c.status == CheckStatus::Found ? c.best : std::nullopt;
     const QString ranks = (c.hadPrevious ? rankText(c.previousBest) : u"—"_s) + u" → "_s + rankText(now);
     return QCoreApplication::translate("Digest", "%1 %2: %3 (%4)")
         .arg(ChangeText(item), name, ranks, rulesText(item, style));
@@ -384,7 +334,7 @@ QByteArray WeComMessage(const Digest &digest, int limitBytes) {
 }
 
 QByteArray WebhookMessage(const Digest &digest) {
-    const Digest::Counts counts = digest.counts();
+    const RunCounts counts = digest.counts();
     QByteArray runTime;
     appendString(runTime, digest.runTime.toString(Qt::ISODateWithMs));
     QByteArray out;
@@ -393,9 +343,10 @@ QByteArray WebhookMessage(const Digest &digest) {
     appendField(out, ",\"headline\":", DigestHeadline(digest));
     appendField(out, ",\"counts\":{\"changed\":", std::optional(static_cast<int>(digest.items.size())));
     appendField(out, ",\"up\":", std::optional(counts.up));
+    appendField(out, ",\"new\":", std::optional(counts.fresh));
     appendField(out, ",\"down\":", std::optional(counts.down));
     appendField(out, ",\"lost\":", std::optional(counts.lost));
-    appendField(out, ",\"failed\":", std::optional(counts.failed));
+    appendField(out, ",\"failed\":", std::optional(counts.troubled));
     out += "},\"items\":[";
     for (qsizetype i = 0; i < digest.items.size(); ++i) {
         if (i > 0)

@@ -8,34 +8,6 @@
 
 namespace shoprank {
 
-namespace {
-
-QString mode(const Check &check) {
-    return check.popular() ? QStringLiteral("popular") : QStringLiteral("normal");
-}
-
-} // namespace
-
-QString ChangeField(const Change &change) {
-    switch (change.kind) {
-    case Change::Up:
-        return QString::number(change.places);
-    case Change::Down:
-        return QString::number(-change.places);
-    case Change::Same:
-        return QStringLiteral("0");
-    case Change::New:
-        return QStringLiteral("new");
-    case Change::Lost:
-        return QStringLiteral("lost");
-    case Change::First:
-        return QStringLiteral("first");
-    case Change::Uncertain:
-        return QStringLiteral("uncertain");
-    }
-    return {};
-}
-
 QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format) {
     auto best = [](const std::optional<int> &rank) { return rank ? QString::number(*rank) : QString(); };
     if (format == OutputFormat::Json) {
@@ -43,7 +15,7 @@ QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format
         for (const CheckChange &c : changes) {
             const QJsonObject line{
                 {QStringLiteral("keyword"), c.check.keyword()},
-                {QStringLiteral("mode"), mode(c.check)},
+                {QStringLiteral("mode"), ModeWord(c.check.mode())},
                 {QStringLiteral("seller"), c.check.seller()},
                 {QStringLiteral("time"), c.lastUtc.toString(Qt::ISODateWithMs)},
                 {QStringLiteral("best_rank"), c.best ? QJsonValue(*c.best) : QJsonValue()},
@@ -71,7 +43,8 @@ QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format
                                      QCoreApplication::translate("Changes", "before"),
                                      QCoreApplication::translate("Changes", "change")});
     for (const CheckChange &c : changes) {
-        rows.push_back({c.check.keyword(), csv ? mode(c.check) : ModeText(c.check.mode()), c.check.seller(),
+        rows.push_back({c.check.keyword(), csv ? ModeWord(c.check.mode()) : ModeText(c.check.mode()),
+                        c.check.seller(),
                         c.lastUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), best(c.best),
                         best(c.change.previousBest), csv ? ChangeField(c.change) : ChangeMark(c.change)});
     }

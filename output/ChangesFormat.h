@@ -9,10 +9,6 @@
 
 namespace shoprank {
 
-// A change for CSV and JSON: a signed number of places (positive: better), or new, lost, first,
-// uncertain.
-QString ChangeField(const Change &change);
-
 // The morning report: for every check its last search and the change, as a table, CSV or JSON lines.
 QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format);
 

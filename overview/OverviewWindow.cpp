@@ -301,7 +301,7 @@ void OverviewWindow::searched(const Check &check) {
 }
 
 void OverviewWindow::showCounts() {
-    m_counts->setText(m_storeProblem.isEmpty() ? CountsText(m_rows.counts()) : m_storeProblem);
+    m_counts->setText(m_storeProblem.isEmpty() ? CountsLine(m_rows.counts()) : m_storeProblem);
 }
 
 void OverviewWindow::refreshGroups() {

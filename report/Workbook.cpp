@@ -29,31 +29,13 @@ constexpr lxw_color_t kBadFill = 0xFFC7CE;
 constexpr lxw_color_t kSellerLine = 0x1F4E79;
 
 QString ModeText(bool popular) {
-    return popular ? QCoreApplication::translate("Workbook", "popular items")
-                   : QCoreApplication::translate("Workbook", "normal search");
+    return ModeText(ModeOf(popular));
 }
 
-QString StatusText(ReportStatus status) {
-    switch (status) {
-    case ReportStatus::Found:
-        return QCoreApplication::translate("Workbook", "found");
-    case ReportStatus::NotFound:
-        return QCoreApplication::translate("Workbook", "not found");
-    case ReportStatus::Failed:
-        return QCoreApplication::translate("Workbook", "failed");
-    case ReportStatus::Uncertain:
-        return QCoreApplication::translate("Workbook", "could not tell");
-    case ReportStatus::NotChecked:
-        break;
-    }
-    return {};
-}
-
-QString NewText() {
-    return QCoreApplication::translate("Workbook", "new");
-}
-QString LostText() {
-    return QCoreApplication::translate("Workbook", "dropped out");
+QString MarkOf(Change::Kind kind) {
+    Change change;
+    change.kind = kind;
+    return ChangeMark(change);
 }
 
 QString CheckTitle(const ReportCheck &check) {
@@ -337,25 +319,26 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
         book.text(sheet, row, 3, check.group);
         book.number(sheet, row, 4, check.latestBest);
         switch (check.change.kind) {
-        case ReportChange::None:
+        case Change::Up:
+        case Change::Down:
+        case Change::Same:
+            // A number, so that the reader can sort and filter it: positive is better.
+            book.number(sheet, row, kChange, ChangeField(check.change).toInt(), book.change());
             break;
-        case ReportChange::Places:
-            book.number(sheet, row, kChange, check.change.places, book.change());
+        case Change::New:
+        case Change::Lost:
+        case Change::First:
+            book.text(sheet, row, kChange, ChangeMark(check.change));
             break;
-        case ReportChange::New:
-            book.text(sheet, row, kChange, NewText());
-            break;
-        case ReportChange::Lost:
-            book.text(sheet, row, kChange, LostText());
-            break;
-        case ReportChange::First:
-            book.text(sheet, row, kChange, QCoreApplication::translate("Workbook", "first"));
-            break;
+        case Change::Uncertain:
+        case Change::Failed:
+            break; // the status says why there is nothing to tell
         }
         book.number(sheet, row, 6, check.bestEver);
         book.time(sheet, row, 7, check.bestEverAt, book.date());
         book.time(sheet, row, 8, check.lastChecked, book.dateTime());
-        book.text(sheet, row, 9, StatusText(check.status));
+        if (check.status)
+            book.text(sheet, row, 9, StatusText(*check.status));
         if (report.charts && i < size_t(chartNames.size()))
             book.text(sheet, row, 10, chartNames.at(qsizetype(i)));
     }
@@ -370,9 +353,9 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
         return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';
     };
     const QString up =
-        QStringLiteral("=OR(AND(ISNUMBER(%1),%1>0),%1=%2)").arg(cell, quoted(CellText(NewText())));
+        QStringLiteral("=OR(AND(ISNUMBER(%1),%1>0),%1=%2)").arg(cell, quoted(CellText(MarkOf(Change::New))));
     const QString down =
-        QStringLiteral("=OR(AND(ISNUMBER(%1),%1<0),%1=%2)").arg(cell, quoted(CellText(LostText())));
+        QStringLiteral("=OR(AND(ISNUMBER(%1),%1<0),%1=%2)").arg(cell, quoted(CellText(MarkOf(Change::Lost))));
     for (const auto &[formula, format] : {std::pair{up, book.good()}, std::pair{down, book.bad()}}) {
         const QByteArray utf8 = formula.toUtf8();
         lxw_conditional_format rule{};

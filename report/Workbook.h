@@ -5,6 +5,7 @@
 // caller reads them from wherever it keeps them.
 
 #include "base/Result.h"
+#include "base/Vocabulary.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -17,37 +18,15 @@
 
 namespace shoprank {
 
-// How the latest search of a check came out, as the overview shows it.
-enum class ReportStatus {
-    Found,      // the seller has a rank
-    NotFound,   // every page read, the seller not on any
-    Failed,     // the search could not be done
-    Uncertain,  // not found, but a page could not be read or the search did not end: no verdict
-    NotChecked, // never searched yet: the cell stays empty
-};
-
-// How a check moved since the comparable search before.
-struct ReportChange {
-    enum Kind {
-        None,   // nothing to tell (an uncertain search): the cell stays empty
-        Places, // `places` up (positive) or down (negative); 0 is the same rank
-        New,    // found now, not before
-        Lost,   // found before, not now
-        First,  // nothing to compare with
-    };
-    Kind kind = None;
-    int places = 0;
-};
-
 // One check: a keyword searched in one mode for one seller.
 struct ReportCheck {
     QString keyword;
     QString seller;
-    bool popular = false; // the popular-items search instead of the normal one
-    QString group;        // may be empty
-    ReportStatus status = ReportStatus::NotFound;
-    std::optional<int> latestBest; // the best rank of the latest search
-    ReportChange change;
+    bool popular = false;              // the popular-items search instead of the normal one
+    QString group;                     // may be empty
+    std::optional<CheckStatus> status; // of the latest search; none: never searched, the cell stays empty
+    std::optional<int> latestBest;     // the best rank of the latest search
+    Change change; // of the latest search; nothing is written for one that could not tell or failed
     std::optional<int> bestEver;
     QDateTime bestEverAt;  // invalid: none
     QDateTime lastChecked; // invalid: never

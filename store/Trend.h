@@ -2,6 +2,7 @@
 
 #include "base/Check.h"
 #include "base/SearchEnd.h"
+#include "base/Vocabulary.h"
 
 #include <QDateTime>
 #include <QString>
@@ -38,6 +39,7 @@ struct TrendSearch {
     // may be missing.
     bool uncertain() const { return suspectPages > 0; }
     bool comparable() const { return IsComparable(end, suspectPages); }
+    CheckStatus status() const { return StatusOf(end, found(), uncertain()); }
 };
 
 // A tracked shop's best row in some of the searches.

@@ -41,11 +41,11 @@ Digest sampleDigest() {
         c.hadPrevious = true;
         c.previousBest = before;
         c.best = now;
-        c.status = now ? OutcomeStatus::Found : OutcomeStatus::NotFound;
+        c.status = now ? CheckStatus::Found : CheckStatus::NotFound;
         return c;
     };
     CheckOutcome failed = moved(u"牛仔裤"_s, QString(), 20, std::nullopt);
-    failed.status = OutcomeStatus::Failed;
+    failed.status = CheckStatus::Failed;
     failed.reason = u"第 2 页没能取到：连接超时"_s;
     CheckOutcome popular = moved(u"衬衫"_s, u"男装"_s, std::nullopt, 27);
     popular.popular = true;

@@ -247,7 +247,7 @@ private slots:
         auto tracker = makeTracker(market.server);
         auto window = makeWindow(*tracker);
         QCOMPARE(child<QLabel>(*window, "counts")->text(),
-                 u"共 0 个关键词 · 上升 0 · 下降 0 · 掉出 0 · 失败/无法确定 0"_s);
+                 u"共 0 个关键词 · 上升 0 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 0"_s);
 
         addInBoxes(*window, u"丁字裤"_s, kSeller);
         QCOMPARE(keywordsShown(*window), QStringList{u"丁字裤"_s});
@@ -356,7 +356,7 @@ private slots:
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Change), u"无法确定"_s);
         QCOMPARE(cell(*window, u"首次"_s, OverviewModel::Change), u"首次"_s);
         QCOMPARE(child<QLabel>(*window, "counts")->text(),
-                 u"共 5 个关键词 · 上升 1 · 下降 0 · 掉出 0 · 失败/无法确定 2"_s);
+                 u"共 5 个关键词 · 上升 1 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 2"_s);
 
         // The tracked shop under its check: rank 3 now, not among the first 100 rows kept before.
         const QModelIndex rising = rowOf(*window, u"上升"_s);
@@ -381,7 +381,7 @@ private slots:
         child<QLineEdit>(*window, "textFilter")->setText(u"确定"_s);
         QCOMPARE(keywordsShown(*window), QStringList{u"不确定"_s});
         QCOMPARE(child<QLabel>(*window, "counts")->text(),
-                 u"共 1 个关键词 · 上升 0 · 下降 0 · 掉出 0 · 失败/无法确定 1"_s);
+                 u"共 1 个关键词 · 上升 0 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 1"_s);
         child<QLineEdit>(*window, "textFilter")->clear();
 
         // 重新查询失败项: the failed check and the one that could not tell, nothing else.

@@ -4,6 +4,7 @@
 
 #include "cli/CliOptions.h"
 #include "core/AlertSettings.h"
+#include "core/OverviewModel.h"
 #include "notify/SecretStore.h"
 #include "store/RankStore.h"
 #include "tests/cli/CliHarness.h"
@@ -102,11 +103,36 @@ protected:
 
     CliHarness cli;
     std::atomic<int> dressRank{45};
+    std::atomic<bool> skirtFound{true};
     test::FakeMarketplace market{[this](const test::HttpRequest &r) {
-        const int rank = r.query("q") == std::optional(test::Gbk(u"连衣裙"_s)) ? dressRank.load() : 7;
+        const bool dress = r.query("q") == std::optional(test::Gbk(u"连衣裙"_s));
+        if (!dress && !skirtFound)
+            return test::ServePages(test::SearchPages(2))(r);
+        const int rank = dress ? dressRank.load() : 7;
         return test::ServePages(test::SearchPages(2, {{rank, u"小店A"_s}}))(r);
     }};
 };
+
+// One run counted once: the terminal's line, the digest's headline and the window's list say the same.
+TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
+    skirtFound = false;
+    ASSERT_EQ(batch({u"--notify"_s}).status, 1);
+    dressRank = 3;     // up
+    skirtFound = true; // newly found
+    const CliRun run = batch({u"--notify"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const QString counts = u"up 1 · new 1 · down 0 · lost 0 · failed/could not tell 0"_s;
+    EXPECT_TRUE(run.err.contains(u"2 keywords · "_s + counts)) << run.err.toStdString();
+    ASSERT_EQ(server.requestCount(), 1u) << run.err.toStdString();
+    EXPECT_TRUE(markdownOf(0).contains(u"changed rank ("_s + counts + u")"_s)) << markdownOf(0).toStdString();
+    auto store = RankStore::openSqlite(cli.databasePath());
+    ASSERT_TRUE(store);
+    std::vector<CheckOverview> rows = store->overview().value();
+    std::vector<const CheckOverview *> shown;
+    for (const CheckOverview &row : rows)
+        shown.push_back(&row);
+    EXPECT_EQ(CountsText(CountsOf(shown)), counts);
+}
 
 TEST_F(NotifyCliTest, ARobotWhoseAddressIsNowhereSaysWhereItWasLookedFor) {
     ASSERT_EQ(batch({u"--notify"_s}).status, 0);

@@ -132,7 +132,8 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     rows.sort(OverviewModel::Change, Qt::AscendingOrder);
     EXPECT_EQ(keywordsShown().front(), u"上升"_s);
 
-    EXPECT_EQ(CountsText(rows.counts()), u"6 keywords · up 1 · down 0 · lost 0 · failed/could not tell 2"_s);
+    EXPECT_EQ(CountsLine(rows.counts()),
+              u"6 keywords · up 1 · new 0 · down 0 · lost 0 · failed/could not tell 2"_s);
     rows.setGroup(u"店铺二"_s);
     EXPECT_EQ(keywordsShown(), QStringList{u"失败"_s});
     rows.setGroup(std::nullopt);
@@ -147,7 +148,9 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     model.update(store.overview(30, std::vector<qint64>{id})->front());
     EXPECT_EQ(cell(u"未找到"_s, OverviewModel::Latest), u"2"_s);
     EXPECT_EQ(cell(u"未找到"_s, OverviewModel::Change), u"new"_s);
-    EXPECT_EQ(CountsText(rows.counts()), u"6 keywords · up 1 · down 0 · lost 0 · failed/could not tell 2"_s);
+    // A newly found check is new, not up: the digest of the same run counts it so too.
+    EXPECT_EQ(CountsLine(rows.counts()),
+              u"6 keywords · up 1 · new 1 · down 0 · lost 0 · failed/could not tell 2"_s);
 
     const QString csv = OverviewCsv(rows.shown());
     EXPECT_TRUE(csv.startsWith(

@@ -143,7 +143,7 @@ TEST_F(RunAlertsTest, AChecksOutcomeCarriesItsGroupAndHowItMoved) {
     const auto outcome = OutcomeOf(listed, result);
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->group, u"女装"_s);
-    EXPECT_EQ(outcome->status, OutcomeStatus::Found);
+    EXPECT_EQ(outcome->status, CheckStatus::Found);
     EXPECT_EQ(outcome->best, 3);
     EXPECT_TRUE(outcome->hadPrevious);
     EXPECT_EQ(outcome->previousBest, 30);
@@ -151,7 +151,7 @@ TEST_F(RunAlertsTest, AChecksOutcomeCarriesItsGroupAndHowItMoved) {
     result.ranks.clear();
     result.suspectPages = {3};
     result.change = Change{Change::Uncertain, 0, 30, std::nullopt};
-    EXPECT_EQ(OutcomeOf(listed, result)->status, OutcomeStatus::Uncertain);
+    EXPECT_EQ(OutcomeOf(listed, result)->status, CheckStatus::Uncertain);
     EXPECT_FALSE(OutcomeOf(listed, result)->reason.isEmpty());
 
     result.end = SearchEnd::Stopped;

@@ -18,7 +18,7 @@ CheckOutcome First(std::optional<int> now) {
 }
 
 CheckOutcome FirstFailed() {
-    CheckOutcome c = Failed(QStringLiteral("first"), OutcomeStatus::Failed, QStringLiteral("timed out"));
+    CheckOutcome c = Failed(QStringLiteral("first"), CheckStatus::Failed, QStringLiteral("timed out"));
     c.hadPrevious = false;
     c.previousBest.reset();
     return c;
@@ -28,33 +28,31 @@ struct RuleCase {
     const char *name;
     CheckOutcome check;
     Rules fired; // none: no digest at all
-    OutcomeChange change;
+    Change::Kind change;
 };
 
 // Default rules: top 10, moved by 5 or more, newly found, lost, failed.
 const RuleCase RuleCases[] = {
-    {"TopNIn", Moved(QStringLiteral("k"), 12, 9), Rule::EnteredTop, OutcomeChange::Up},
-    {"TopNOut", Moved(QStringLiteral("k"), 8, 11), Rule::LeftTop, OutcomeChange::Down},
-    {"MovedUp", Moved(QStringLiteral("k"), 30, 25), Rule::MovedUp, OutcomeChange::Up},
-    {"MovedDown", Moved(QStringLiteral("k"), 20, 32), Rule::MovedDown, OutcomeChange::Down},
-    {"MovedUpIntoTopN", Moved(QStringLiteral("k"), 15, 3), Rule::EnteredTop | Rule::MovedUp,
-     OutcomeChange::Up},
-    {"MovedLessThanN", Moved(QStringLiteral("k"), 20, 24), {}, OutcomeChange::Down},
-    {"SameRank", Moved(QStringLiteral("k"), 4, 4), {}, OutcomeChange::Same},
-    {"New", Moved(QStringLiteral("k"), std::nullopt, 40), Rule::NewlyFound, OutcomeChange::New},
+    {"TopNIn", Moved(QStringLiteral("k"), 12, 9), Rule::EnteredTop, Change::Up},
+    {"TopNOut", Moved(QStringLiteral("k"), 8, 11), Rule::LeftTop, Change::Down},
+    {"MovedUp", Moved(QStringLiteral("k"), 30, 25), Rule::MovedUp, Change::Up},
+    {"MovedDown", Moved(QStringLiteral("k"), 20, 32), Rule::MovedDown, Change::Down},
+    {"MovedUpIntoTopN", Moved(QStringLiteral("k"), 15, 3), Rule::EnteredTop | Rule::MovedUp, Change::Up},
+    {"MovedLessThanN", Moved(QStringLiteral("k"), 20, 24), {}, Change::Down},
+    {"SameRank", Moved(QStringLiteral("k"), 4, 4), {}, Change::Same},
+    {"New", Moved(QStringLiteral("k"), std::nullopt, 40), Rule::NewlyFound, Change::New},
     {"NewInTopN", Moved(QStringLiteral("k"), std::nullopt, 4), Rule::NewlyFound | Rule::EnteredTop,
-     OutcomeChange::New},
-    {"Lost", Moved(QStringLiteral("k"), 30, std::nullopt), Rule::Lost, OutcomeChange::Lost},
-    {"LostFromTopN", Moved(QStringLiteral("k"), 3, std::nullopt), Rule::Lost | Rule::LeftTop,
-     OutcomeChange::Lost},
-    {"StillNotFound", Moved(QStringLiteral("k"), std::nullopt, std::nullopt), {}, OutcomeChange::Same},
-    {"Failed", Failed(QStringLiteral("k"), OutcomeStatus::Failed, QStringLiteral("timed out")), Rule::Failed,
-     OutcomeChange::Failed},
-    {"Uncertain", Failed(QStringLiteral("k"), OutcomeStatus::Uncertain, QStringLiteral("login page")),
-     Rule::Failed, OutcomeChange::Uncertain},
-    {"First", First(2), {}, OutcomeChange::First},
-    {"FirstNotFound", First(std::nullopt), {}, OutcomeChange::First},
-    {"FirstFailed", FirstFailed(), Rule::Failed, OutcomeChange::Failed},
+     Change::New},
+    {"Lost", Moved(QStringLiteral("k"), 30, std::nullopt), Rule::Lost, Change::Lost},
+    {"LostFromTopN", Moved(QStringLiteral("k"), 3, std::nullopt), Rule::Lost | Rule::LeftTop, Change::Lost},
+    {"StillNotFound", Moved(QStringLiteral("k"), std::nullopt, std::nullopt), {}, Change::Same},
+    {"Failed", Failed(QStringLiteral("k"), CheckStatus::Failed, QStringLiteral("timed out")), Rule::Failed,
+     Change::Failed},
+    {"Uncertain", Failed(QStringLiteral("k"), CheckStatus::Uncertain, QStringLiteral("login page")),
+     Rule::Failed, Change::Uncertain},
+    {"First", First(2), {}, Change::First},
+    {"FirstNotFound", First(std::nullopt), {}, Change::First},
+    {"FirstFailed", FirstFailed(), Rule::Failed, Change::Failed},
 };
 
 class RuleTable : public testing::TestWithParam<RuleCase> {};
@@ -63,7 +61,7 @@ TEST_P(RuleTable, FiresExactlyItsRules) {
     const RuleCase &c = GetParam();
     const QDateTime runTime = QDateTime::fromMSecsSinceEpoch(1'700'000'000'000);
     const std::optional<Digest> digest = Evaluate({c.check}, AlertRules{}, runTime);
-    EXPECT_EQ(ChangeOf(c.check), c.change);
+    EXPECT_EQ(ChangeOf(c.check).kind, c.change);
     if (!c.fired) {
         EXPECT_FALSE(digest.has_value()) << "nothing fired, so no message at all";
         return;
@@ -72,7 +70,7 @@ TEST_P(RuleTable, FiresExactlyItsRules) {
     ASSERT_EQ(digest->items.size(), 1);
     const DigestItem &item = digest->items.front();
     EXPECT_EQ(item.rules, c.fired);
-    EXPECT_EQ(item.change(), c.change);
+    EXPECT_EQ(item.change().kind, c.change);
     EXPECT_EQ(item.runTime, runTime);
     EXPECT_EQ(item.check.keyword, c.check.keyword);
     if (c.fired & (Rule::EnteredTop | Rule::LeftTop)) {
@@ -105,8 +103,8 @@ TEST(AlertRules, MostImportantFirstAndCounted) {
         Moved(QStringLiteral("into top"), 11, 10),
         Moved(QStringLiteral("out of top"), 10, 11),
         Moved(QStringLiteral("lost"), 50, std::nullopt),
-        Failed(QStringLiteral("unsure"), OutcomeStatus::Uncertain, {}),
-        Failed(QStringLiteral("failed"), OutcomeStatus::Failed, QStringLiteral("reset")),
+        Failed(QStringLiteral("unsure"), CheckStatus::Uncertain, {}),
+        Failed(QStringLiteral("failed"), CheckStatus::Failed, QStringLiteral("reset")),
     };
     const std::optional<Digest> digest = Evaluate(run, AlertRules{});
     ASSERT_TRUE(digest.has_value());
@@ -115,11 +113,12 @@ TEST(AlertRules, MostImportantFirstAndCounted) {
         order << item.check.keyword;
     EXPECT_EQ(order.join(u','),
               QStringLiteral("failed,unsure,lost,out of top,into top,new,big move,small move"));
-    const Digest::Counts counts = digest->counts();
-    EXPECT_EQ(counts.up, 4); // into top, new, big move, small move
+    const RunCounts counts = digest->counts();
+    EXPECT_EQ(counts.up, 3); // into top, big move, small move
+    EXPECT_EQ(counts.fresh, 1);
     EXPECT_EQ(counts.down, 1);
     EXPECT_EQ(counts.lost, 1);
-    EXPECT_EQ(counts.failed, 2);
+    EXPECT_EQ(counts.troubled, 2);
 }
 
 TEST(AlertRules, GroupsHaveTheirOwnRules) {
@@ -128,7 +127,7 @@ TEST(AlertRules, GroupsHaveTheirOwnRules) {
     CheckOutcome inGroup = Moved(QStringLiteral("dress"), 5, 2);
     inGroup.group = QStringLiteral("女装");
     const CheckOutcome plain = Moved(QStringLiteral("shoe"), 5, 2);
-    CheckOutcome failedInGroup = Failed(QStringLiteral("hat"), OutcomeStatus::Failed, {});
+    CheckOutcome failedInGroup = Failed(QStringLiteral("hat"), CheckStatus::Failed, {});
     failedInGroup.group = QStringLiteral("女装");
 
     const std::optional<Digest> digest = Evaluate({inGroup, plain, failedInGroup}, set);

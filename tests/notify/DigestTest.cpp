@@ -46,7 +46,8 @@ TEST(Digest, HeadlineAndChangesInChinese) {
     const Digest digest = digestOf({Moved(QStringLiteral("up"), 12, 9), Moved(QStringLiteral("down"), 8, 20),
                                     Moved(QStringLiteral("gone"), 30, std::nullopt)});
     EXPECT_EQ(DigestHeadline(digest),
-              QStringLiteral("ShopRank：3 个关键词排名变化（上升 1 · 下降 1 · 掉出 1 · 失败 0）"));
+              QStringLiteral(
+                  "ShopRank：3 个关键词排名变化（上升 1 · 新进 0 · 下降 1 · 掉出 1 · 失败/无法确定 0）"));
 
     const struct {
         CheckOutcome check;
@@ -56,8 +57,8 @@ TEST(Digest, HeadlineAndChangesInChinese) {
         {Moved(QStringLiteral("k"), 8, 20), "↓12"},
         {Moved(QStringLiteral("k"), std::nullopt, 6), "新进"},
         {Moved(QStringLiteral("k"), 6, std::nullopt), "掉出"},
-        {Failed(QStringLiteral("k"), OutcomeStatus::Failed, {}), "失败"},
-        {Failed(QStringLiteral("k"), OutcomeStatus::Uncertain, {}), "无法确定"},
+        {Failed(QStringLiteral("k"), CheckStatus::Failed, {}), "失败"},
+        {Failed(QStringLiteral("k"), CheckStatus::Uncertain, {}), "无法确定"},
     };
     for (const auto &c : changes)
         EXPECT_EQ(ChangeText(DigestItem{c.check, {}, 0, 0, RunTime}), QString::fromUtf8(c.text));
@@ -115,8 +116,8 @@ TEST(Digest, WebhookCarriesEveryFieldAndReadsBack) {
     const Digest digest =
         digestOf({popular, Moved(QStringLiteral("gone"), 5, std::nullopt),
                   Moved(QStringLiteral("new"), std::nullopt, 7),
-                  Failed(QStringLiteral("broken"), OutcomeStatus::Failed, QStringLiteral("connection reset")),
-                  Failed(QStringLiteral("unsure"), OutcomeStatus::Uncertain, QStringLiteral("login page"))});
+                  Failed(QStringLiteral("broken"), CheckStatus::Failed, QStringLiteral("connection reset")),
+                  Failed(QStringLiteral("unsure"), CheckStatus::Uncertain, QStringLiteral("login page"))});
     const QJsonObject root = json(WebhookMessage(digest));
     EXPECT_EQ(QDateTime::fromString(root.value(QStringLiteral("runTime")).toString(), Qt::ISODateWithMs),
               RunTime);
@@ -156,7 +157,7 @@ TEST(Digest, NamesStayTextInEveryMessage) {
     hostile.seller = QStringLiteral("[x](http://evil)");
     hostile.group = QStringLiteral("<font color=\"warning\">组</font>\x07\u202e");
     CheckOutcome failed =
-        Failed(QStringLiteral("`code`"), OutcomeStatus::Failed, QStringLiteral("bad\r\n> quote\t!"));
+        Failed(QStringLiteral("`code`"), CheckStatus::Failed, QStringLiteral("bad\r\n> quote\t!"));
     const Digest digest = digestOf({hostile, failed});
 
     for (const QString &markdown :

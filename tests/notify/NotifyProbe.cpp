@@ -30,7 +30,7 @@ int main(int argc, char **argv) {
     moved.hadPrevious = true;
     moved.previousBest = 40;
     moved.best = 2;
-    moved.status = OutcomeStatus::Found;
+    moved.status = CheckStatus::Found;
     const QList<DeliveryReport> reports =
         DeliverDigest({robot}, Evaluate({moved}, AlertRules{}), args[1], settings);
     if (reports.size() != 1)

@@ -35,11 +35,11 @@ inline CheckOutcome Moved(const QString &keyword, std::optional<int> before, std
     c.hadPrevious = true;
     c.previousBest = before;
     c.best = now;
-    c.status = now ? OutcomeStatus::Found : OutcomeStatus::NotFound;
+    c.status = now ? CheckStatus::Found : CheckStatus::NotFound;
     return c;
 }
 
-inline CheckOutcome Failed(const QString &keyword, OutcomeStatus status, const QString &reason) {
+inline CheckOutcome Failed(const QString &keyword, CheckStatus status, const QString &reason) {
     CheckOutcome c = Moved(keyword, 3, std::nullopt);
     c.status = status;
     c.reason = reason;

@@ -78,9 +78,9 @@ Report Sample() {
     dress.keyword = u"连衣裙 夏季"_s;
     dress.seller = kHostileNick;
     dress.group = u"女装"_s;
-    dress.status = ReportStatus::Found;
+    dress.status = CheckStatus::Found;
     dress.latestBest = 5;
-    dress.change = {ReportChange::Places, 3};
+    dress.change = {Change::Up, 3, {}, {}};
     dress.bestEver = 2;
     dress.bestEverAt = At(2, 9, 30);
     dress.lastChecked = At(5, 21);
@@ -91,22 +91,23 @@ Report Sample() {
     shirt.seller = kHostileNick;
     shirt.popular = true;
     shirt.group = u"女装"_s;
-    shirt.status = ReportStatus::NotFound;
-    shirt.change = {ReportChange::Lost, 0};
+    shirt.status = CheckStatus::NotFound;
+    shirt.change = {Change::Lost, 0, {}, {}};
     shirt.lastChecked = At(5, 22);
 
     ReportCheck sale;
     sale.keyword = u"[清仓]/包邮?连衣裙:夏季*新款 宽松 显瘦 大码 女装 2026"_s;
     sale.seller = kHostileNick;
-    sale.status = ReportStatus::Found;
+    sale.status = CheckStatus::Found;
     sale.latestBest = 40;
-    sale.change = {ReportChange::New, 0};
+    sale.change = {Change::New, 0, {}, {}};
     sale.lastChecked = At(4, 8);
 
     ReportCheck unsure;
     unsure.keyword = u"+凉鞋"_s;
     unsure.seller = kHostileNick;
-    unsure.status = ReportStatus::Uncertain;
+    unsure.status = CheckStatus::Uncertain;
+    unsure.change.kind = Change::Uncertain;
     report.checks = {dress, shirt, sale, unsure};
 
     report.searches = {

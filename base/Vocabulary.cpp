@@ -1,0 +1,218 @@
+#include "base/Vocabulary.h"
+
+#include <QCoreApplication>
+
+#include <cstdlib>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+CheckStatus StatusOf(SearchEnd end, bool found, bool uncertain) {
+    if (IsFailure(end))
+        return CheckStatus::Failed;
+    if (found)
+        return end == SearchEnd::Stopped ? CheckStatus::Stopped : CheckStatus::Found;
+    if (end == SearchEnd::Stopped || end == SearchEnd::Interrupted)
+        return CheckStatus::Stopped;
+    return uncertain ? CheckStatus::Uncertain : CheckStatus::NotFound;
+}
+
+QString StatusText(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::Found:
+        return QCoreApplication::translate("Check", "found");
+    case CheckStatus::NotFound:
+        return QCoreApplication::translate("Check", "not found");
+    case CheckStatus::Failed:
+        return QCoreApplication::translate("Check", "failed");
+    case CheckStatus::Uncertain:
+        return QCoreApplication::translate("Check", "could not tell");
+    case CheckStatus::Stopped:
+        return QCoreApplication::translate("Check", "stopped");
+    }
+    return {};
+}
+
+QString StatusWord(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::Found:
+        return u"found"_s;
+    case CheckStatus::NotFound:
+        return u"not_found"_s;
+    case CheckStatus::Failed:
+        return u"failed"_s;
+    case CheckStatus::Uncertain:
+        return u"uncertain"_s;
+    case CheckStatus::Stopped:
+        return u"stopped"_s;
+    }
+    return {};
+}
+
+bool IsTroubled(CheckStatus status) {
+    return status == CheckStatus::Failed || status == CheckStatus::Uncertain;
+}
+
+bool Change::moved(int threshold) const {
+    switch (kind) {
+    case Up:
+    case Down:
+        return places >= threshold;
+    case New:
+    case Lost:
+    case Uncertain:
+    case Failed:
+        return true;
+    case Same:
+    case First:
+        break;
+    }
+    return false;
+}
+
+Change ChangeBetween(const std::optional<std::optional<int>> &previousBest, const std::optional<int> &best,
+                     bool certain) {
+    Change change;
+    change.best = best;
+    if (!best && !certain) {
+        change.kind = Change::Uncertain;
+        if (previousBest)
+            change.previousBest = *previousBest;
+        return change;
+    }
+    if (!previousBest) {
+        change.kind = Change::First;
+        return change;
+    }
+    change.previousBest = *previousBest;
+    if (!*previousBest && !best)
+        change.kind = Change::Same;
+    else if (!*previousBest)
+        change.kind = Change::New;
+    else if (!best)
+        change.kind = Change::Lost;
+    else if (*best == **previousBest)
+        change.kind = Change::Same;
+    else {
+        change.kind = *best < **previousBest ? Change::Up : Change::Down;
+        change.places = std::abs(**previousBest - *best);
+    }
+    return change;
+}
+
+Change ChangeOfBest(std::optional<CheckStatus> status, bool hadPrevious, std::optional<int> previousBest,
+                    std::optional<int> best) {
+    if (status && *status == CheckStatus::Failed) {
+        Change failed;
+        failed.kind = Change::Failed;
+        failed.previousBest = previousBest;
+        return failed;
+    }
+    const bool certain = !status || !IsTroubled(*status);
+    const std::optional<std::optional<int>> before =
+        hadPrevious ? std::optional<std::optional<int>>(previousBest) : std::nullopt;
+    return ChangeBetween(before, best, certain);
+}
+
+QString ChangeMark(const Change &change) {
+    switch (change.kind) {
+    case Change::Up:
+        return u"↑%1"_s.arg(change.places);
+    case Change::Down:
+        return u"↓%1"_s.arg(change.places);
+    case Change::Same:
+        return u"="_s;
+    case Change::New:
+        return QCoreApplication::translate("Change", "new");
+    case Change::Lost:
+        return QCoreApplication::translate("Change", "lost");
+    case Change::First:
+        return QCoreApplication::translate("Change", "first");
+    case Change::Uncertain:
+        return QCoreApplication::translate("Change", "uncertain");
+    case Change::Failed:
+        return QCoreApplication::translate("Change", "failed");
+    }
+    return {};
+}
+
+QString ChangeField(const Change &change) {
+    switch (change.kind) {
+    case Change::Up:
+        return QString::number(change.places);
+    case Change::Down:
+        return QString::number(-change.places);
+    case Change::Same:
+        return u"0"_s;
+    case Change::New:
+        return u"new"_s;
+    case Change::Lost:
+        return u"lost"_s;
+    case Change::First:
+        return u"first"_s;
+    case Change::Uncertain:
+        return u"uncertain"_s;
+    case Change::Failed:
+        return u"failed"_s;
+    }
+    return {};
+}
+
+QString ModeText(Mode mode) {
+    return mode == Mode::Popular ? QCoreApplication::translate("Check", "popular")
+                                 : QCoreApplication::translate("Check", "normal");
+}
+
+QString ModeWord(Mode mode) {
+    return mode == Mode::Popular ? u"popular"_s : u"normal"_s;
+}
+
+void RunCounts::add(std::optional<CheckStatus> status, Change::Kind kind) {
+    ++checks;
+    if (!status || *status == CheckStatus::Stopped)
+        return;
+    if (IsTroubled(*status)) {
+        ++troubled;
+        return;
+    }
+    switch (kind) {
+    case Change::Up:
+        ++up;
+        break;
+    case Change::New:
+        ++fresh;
+        break;
+    case Change::Down:
+        ++down;
+        break;
+    case Change::Lost:
+        ++lost;
+        break;
+    case Change::Uncertain:
+    case Change::Failed:
+        ++troubled;
+        break;
+    case Change::Same:
+    case Change::First:
+        break;
+    }
+}
+
+QString CountsText(const RunCounts &counts) {
+    return QCoreApplication::translate("Counts",
+                                       "up %1 · new %2 · down %3 · lost %4 · failed/could not tell %5")
+        .arg(counts.up)
+        .arg(counts.fresh)
+        .arg(counts.down)
+        .arg(counts.lost)
+        .arg(counts.troubled);
+}
+
+QString CountsLine(const RunCounts &counts) {
+    return QCoreApplication::translate("Counts", "%1 keywords · %2")
+        .arg(counts.checks)
+        .arg(CountsText(counts));
+}
+
+} // namespace shoprank
