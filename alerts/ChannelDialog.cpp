@@ -30,6 +30,25 @@ QString ChannelKindText(ChannelKind kind) {
     return {};
 }
 
+namespace {
+
+// What an address of this kind of channel looks like, as the example in its empty box.
+QString AddressExample(ChannelKind kind) {
+    switch (kind) {
+    case ChannelKind::DingTalk:
+        return u"https://oapi.dingtalk.com/robot/send?access_token=…"_s;
+    case ChannelKind::WeCom:
+        return u"https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=…"_s;
+    case ChannelKind::Webhook:
+        return u"https://…"_s;
+    case ChannelKind::Desktop:
+        break;
+    }
+    return u"桌面通知不需要地址"_s;
+}
+
+} // namespace
+
 ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &groups,
                              AlertDispatcher &dispatcher, QWidget *parent)
     : QDialog(parent), m_id(channel.channel.id.isEmpty() ? NewChannelId() : channel.channel.id),
@@ -52,7 +71,6 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
     m_address = new QLineEdit(channel.channel.address, this);
     m_address->setObjectName(u"address"_s);
     m_address->setEchoMode(QLineEdit::Password);
-    m_address->setPlaceholderText(u"https://oapi.dingtalk.com/robot/send?access_token=…"_s);
     m_secret = new QLineEdit(channel.channel.signingSecret, this);
     m_secret->setObjectName(u"secret"_s);
     m_secret->setEchoMode(QLineEdit::Password);
@@ -110,6 +128,8 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
 void ChannelDialog::kindChanged() {
     const auto kind = ChannelKind(m_kind->currentData().toInt());
     m_address->setEnabled(kind != ChannelKind::Desktop);
+    // The example is the kind's own; a desktop notification has no address at all.
+    m_address->setPlaceholderText(AddressExample(kind));
     const bool signing = kind == ChannelKind::DingTalk;
     m_secret->setVisible(signing);
     m_secretLabel->setVisible(signing);

@@ -82,7 +82,7 @@ std::optional<bool> ProgramTray::rememberedMinimise() const {
     if (!store)
         return std::nullopt;
     const auto kept = store->setting(QString::fromUtf16(kNoTraySetting));
-    if (!kept || !*kept)
+    if (!kept || !*kept || (*kept)->isEmpty())
         return std::nullopt;
     return **kept == u"minimise"_s;
 }
@@ -107,7 +107,7 @@ bool ProgramTray::keepOnClose() {
         const QString question =
             u"桌面上没有系统托盘，关闭窗口后 ShopRank 就会退出，定时查询也就停了%1。\n\n"
             u"要改为把窗口最小化到任务栏、继续定时查询吗？（只问这一次）"_s.arg(
-                m_scheduler.schedule().alsoWhenClosed() ? u"（系统定时器仍会照常查询）"_s : QString());
+                m_scheduler.runsWhenClosed() ? u"（系统定时器仍会照常查询）"_s : QString());
         minimise = m_options.ask
                        ? m_options.ask(question)
                        : QMessageBox::question(&m_window, u"定时查询"_s, question) == QMessageBox::Yes;

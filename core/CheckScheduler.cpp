@@ -73,6 +73,14 @@ Done CheckScheduler::load() {
     return {};
 }
 
+bool CheckScheduler::runsWhenClosed() const {
+    if (!m_schedule.enabled() || !m_schedule.alsoWhenClosed() || m_timerFailed || m_applying)
+        return false;
+    const QString folder =
+        m_options.timer.unitFolder.isEmpty() ? UserUnitFolder() : m_options.timer.unitFolder;
+    return QFileInfo::exists(QDir(folder).filePath(kCheckTimerName.toString()));
+}
+
 Done CheckScheduler::save(const Schedule &schedule) {
     RankStore *store = m_tracker.store();
     if (!store)
@@ -157,6 +165,7 @@ void CheckScheduler::apply() {
     const bool wanted = schedule.enabled() && schedule.alsoWhenClosed();
     const QString program = checkProgram();
     if (wanted && program.isEmpty()) {
+        m_timerFailed = true;
         emit timerApplied(false, QCoreApplication::translate(
                                      "CheckScheduler",
                                      "shoprank-cli was found neither beside ShopRank nor on the PATH, so the "
@@ -172,6 +181,7 @@ void CheckScheduler::apply() {
             m_applying->wait();
             m_applying->deleteLater();
             m_applying = nullptr;
+            m_timerFailed = !done;
             if (!done)
                 emit timerApplied(false, done.reason());
             else if (wanted)

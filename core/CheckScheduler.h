@@ -57,6 +57,9 @@ public:
     QString checkProgram() const;
     // A timer is being written.
     bool applying() const { return m_applying != nullptr; }
+    // The checks also run while ShopRank is closed: the schedule asks for it, the timer's units are in
+    // place, and the last time they were applied systemctl did its part. Nothing else may promise it.
+    bool runsWhenClosed() const;
     // The time now by the scheduler's clock.
     QDateTime now() const;
 
@@ -81,6 +84,7 @@ private:
     QTimer m_timer;
     QThread *m_applying = nullptr;
     bool m_applyAgain = false;
+    bool m_timerFailed = false; // the last apply of the timer failed
 };
 
 // A date and time of the schedule as the seller reads it: "12月14日 08:00".

@@ -156,7 +156,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
     // The notes that concern a check of the workbook.
     for (const Note &note : *notes) {
         ReportNote out;
-        out.date = note.atUtc.toLocalTime().date();
+        out.at = note.atUtc.toLocalTime();
         out.text = note.text;
         switch (note.scope) {
         case Note::Scope::Check:

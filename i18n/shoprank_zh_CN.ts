@@ -2085,10 +2085,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>全部关键词</translation>
     </message>
     <message>
-        <source>Date</source>
-        <translation>日期</translation>
-    </message>
-    <message>
         <source>Scope</source>
         <translation>范围</translation>
     </message>

@@ -421,8 +421,8 @@ QString NoteScope(const ReportNote &note, const Report &report) {
 }
 
 bool NoteValid(const ReportNote &note, const Report &report) {
-    return note.date.isValid() && (note.scope != ReportNote::Check ||
-                                   (note.check >= 0 && size_t(note.check) < report.checks.size()));
+    return note.at.isValid() && (note.scope != ReportNote::Check ||
+                                 (note.check >= 0 && size_t(note.check) < report.checks.size()));
 }
 
 // The notes that can be placed, oldest first.
@@ -432,20 +432,20 @@ std::vector<const ReportNote *> SortedNotes(const Report &report) {
         if (NoteValid(note, report))
             notes.push_back(&note);
     std::stable_sort(notes.begin(), notes.end(),
-                     [](const ReportNote *a, const ReportNote *b) { return a->date < b->date; });
+                     [](const ReportNote *a, const ReportNote *b) { return a->at < b->at; });
     return notes;
 }
 
 void WriteNotes(Book &book, lxw_worksheet *sheet, const Report &report,
                 const std::vector<const ReportNote *> &notes) {
-    book.widths(sheet, {12, 40, 50});
+    book.widths(sheet, {17, 40, 50});
     book.headers(sheet, 0,
-                 {QCoreApplication::translate("Workbook", "Date"),
+                 {QCoreApplication::translate("Workbook", "Time"),
                   QCoreApplication::translate("Workbook", "Scope"),
                   QCoreApplication::translate("Workbook", "Note")});
     lxw_row_t row = 1;
     for (const ReportNote *note : notes) {
-        book.number(sheet, row, 0, ExcelDate(note->date), book.date());
+        book.number(sheet, row, 0, ExcelTime(note->at.date(), note->at.time()), book.dateTime());
         book.text(sheet, row, 1, NoteScope(*note, report));
         book.text(sheet, row, 2, note->text);
         ++row;
@@ -489,7 +489,7 @@ Block WriteBlock(Book &book, lxw_worksheet *sheet, lxw_row_t top, int checkIndex
     for (const ReportNote *note : notes) {
         if (!NoteConcerns(*note, checkIndex, check))
             continue;
-        const auto at = std::lower_bound(searches.begin(), searches.end(), note->date,
+        const auto at = std::lower_bound(searches.begin(), searches.end(), note->at.date(),
                                          [](const Dated &s, const QDate &d) { return s.day < d; });
         if (at != searches.end())
             notesAt[size_t(at - searches.begin())] << note->text;

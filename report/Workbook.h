@@ -49,10 +49,11 @@ struct ReportSearch {
 };
 
 // A seller's dated note ("changed the main picture"), for one check, a group of checks or all of them. On
-// a check's chart it is a labelled mark at the first search on or after its day (none when no search is).
+// a check's chart it is a labelled mark at the first search on or after its day (none when no search is);
+// the notes sheet gives its day and time.
 struct ReportNote {
     enum Scope { Check, Group, All };
-    QDate date;
+    QDateTime at; // on the seller's wall clock
     Scope scope = All;
     int check = -1; // Check: index into Report::checks
     QString group;  // Group: the group's name

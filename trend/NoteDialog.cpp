@@ -18,7 +18,9 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     setWindowTitle(QStringLiteral("添加备注"));
     setFont(WindowFont());
 
-    m_at = new QDateTimeEdit(QDateTime::currentDateTime(), this);
+    // To the minute the editor shows: a note never keeps seconds the seller cannot see or change.
+    const QDateTime now = QDateTime::currentDateTime();
+    m_at = new QDateTimeEdit(QDateTime(now.date(), QTime(now.time().hour(), now.time().minute())), this);
     m_at->setObjectName(QStringLiteral("noteAt"));
     m_at->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm"));
     m_at->setCalendarPopup(true);
@@ -53,7 +55,8 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
 
 Note NoteDialog::note() const {
     Note note;
-    note.atUtc = m_at->dateTime().toUTC();
+    const QDateTime at = m_at->dateTime();
+    note.atUtc = QDateTime(at.date(), QTime(at.time().hour(), at.time().minute())).toUTC();
     note.scope = Note::Scope(m_scope->currentData().toInt());
     if (note.scope == Note::Scope::Check)
         note.check = m_check;

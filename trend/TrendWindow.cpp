@@ -122,6 +122,7 @@ TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Chec
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->verticalHeader()->setDefaultSectionSize(18);
+    m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_table, &QWidget::customContextMenuRequested, this, &TrendWindow::tableMenu);
     m_tableMenu = new QMenu(this);
@@ -325,8 +326,10 @@ void TrendWindow::fillTable() {
         for (int c = 0; c < cells.size(); ++c)
             m_table->setItem(row, c, new QTableWidgetItem(cells[c]));
     }
-    m_table->resizeColumnsToContents();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // Each column as wide as its contents, the last one taking what room is left: sized one by one, since
+    // sizing them all at once would fix the last one too and leave the table's right side empty.
+    for (int c = 0; c + 1 < m_table->columnCount(); ++c)
+        m_table->resizeColumnToContents(c);
     QString summary = QStringLiteral("共 %1 次搜索，%2 次找到你的店铺").arg(searches.size()).arg(found);
     if (!m_notes.empty())
         summary += QStringLiteral("，%1 条备注").arg(m_notes.size());

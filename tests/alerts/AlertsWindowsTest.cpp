@@ -290,6 +290,43 @@ private slots:
         QCOMPARE(m_asked.size(), 1);
     }
 
+    void theWindowsPromiseOnlyWhatHolds() {
+        // The close question promises the system timer only when it was put in place.
+        m_window->show();
+        for (const bool systemctlWorks : {false, true}) {
+            m_asked.clear();
+            QVERIFY(
+                m_tracker->store()->setSetting(QString::fromUtf16(ProgramTray::kNoTraySetting), QString()));
+            AutomationOptions changed = options();
+            changed.scheduler.timer.systemctl = systemctlWorks ? u"/bin/true"_s : u"/bin/false"_s;
+            m_automation.reset();
+            m_automation = std::make_unique<Automation>(*m_tracker, *m_window, changed);
+            Schedule schedule;
+            schedule.setEnabled(true);
+            schedule.setAlsoWhenClosed(true);
+            QSignalSpy applied(&m_automation->scheduler(), &CheckScheduler::timerApplied);
+            QVERIFY(m_automation->scheduler().save(schedule));
+            QVERIFY(applied.wait(10'000));
+            QCOMPARE(applied.at(0).at(0).toBool(), systemctlWorks);
+            QVERIFY(m_automation->keepOnClose());
+            QCOMPARE(m_asked.size(), 1);
+            QCOMPARE(m_asked[0].contains(u"系统定时器仍会照常查询"_s), systemctlWorks);
+            m_window->showNormal();
+        }
+
+        // A desktop notification has no address: its greyed box shows no robot's example.
+        ChannelSetting desktop;
+        desktop.channel.kind = ChannelKind::Desktop;
+        ChannelDialog dialog(desktop, {}, m_automation->alerts().dispatcher());
+        auto *address = dialog.findChild<QLineEdit *>(u"address"_s);
+        QVERIFY(!address->isEnabled());
+        QVERIFY(!address->placeholderText().contains(u"dingtalk"_s));
+        auto *kind = dialog.findChild<QComboBox *>(u"kind"_s);
+        kind->setCurrentIndex(kind->findData(int(ChannelKind::WeCom)));
+        QVERIFY(address->isEnabled());
+        QVERIFY(address->placeholderText().startsWith(u"https://qyapi.weixin.qq.com/"_s));
+    }
+
     void theTrayOpensTheWindowAndRunsTheChecksNow() {
         m_trayAvailable = true;
         Schedule schedule;

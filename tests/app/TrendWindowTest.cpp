@@ -18,6 +18,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -273,6 +274,22 @@ private slots:
         QTRY_VERIFY(window.loaded() && window.notes().size() == 4);
         QCOMPARE(table->item(0, 1)->text(), u"备注：加赠品"_s);
         QCOMPARE(scatterNamed(window.chart(), u"备注"_s)->count(), 4);
+        // Every column stays as wide as its searches and its heading, and the last one takes the rest of the
+        // table's width, as before the note was added.
+        int widths = 0;
+        for (int c = 0; c < table->columnCount(); ++c)
+            widths += table->columnWidth(c);
+        QCOMPARE(widths, table->viewport()->width());
+        for (int c = 0; c + 1 < table->columnCount(); ++c) {
+            int needed = table->horizontalHeader()->fontMetrics().horizontalAdvance(
+                table->horizontalHeaderItem(c)->text());
+            for (int r = 0; r < table->rowCount(); ++r)
+                if (table->item(r, c) && table->columnSpan(r, c) == 1)
+                    needed =
+                        std::max(needed, table->fontMetrics().horizontalAdvance(table->item(r, c)->text()));
+            QVERIFY2(table->columnWidth(c) >= needed,
+                     qPrintable(u"column %1: %2 < %3"_s.arg(c).arg(table->columnWidth(c)).arg(needed)));
+        }
 
         // Removed: gone from the window and the database.
         QCOMPARE(table->item(5, 1)->text(), u"备注：换主图"_s);
@@ -298,6 +315,8 @@ private slots:
         auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
         QCOMPARE(scope->count(), 3); // this check, its group, every check
         QVERIFY(qAbs(at->dateTime().secsTo(QDateTime::currentDateTime())) < 120);
+        // The minute shown is the time kept: no seconds the seller cannot see.
+        QCOMPARE(at->dateTime().time().second(), 0);
         QVERIFY(!ok->isEnabled());
         text->setText(u"  开直通车 "_s);
         QVERIFY(ok->isEnabled());

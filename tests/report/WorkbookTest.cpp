@@ -121,9 +121,9 @@ Report Sample() {
     };
     report.searches[4].uncertain = true;
     report.notes = {
-        {QDate(2026, 3, 4), ReportNote::Group, -1, u"女装"_s, u"开直通车"_s},
-        {QDate(2026, 3, 2), ReportNote::Check, 0, {}, u"换主图"_s},
-        {QDate(2026, 3, 3), ReportNote::All, -1, {}, u"=降价 10 元"_s},
+        {QDateTime(QDate(2026, 3, 4), QTime(9, 30)), ReportNote::Group, -1, u"女装"_s, u"开直通车"_s},
+        {QDateTime(QDate(2026, 3, 2), QTime(15, 10)), ReportNote::Check, 0, {}, u"换主图"_s},
+        {QDateTime(QDate(2026, 3, 3), QTime(0, 5)), ReportNote::All, -1, {}, u"=降价 10 元"_s},
     };
     return report;
 }
@@ -280,7 +280,9 @@ TEST_F(WorkbookTest, SearchesAreListedOldestFirst) {
 
 TEST_F(WorkbookTest, NotesAreListedByDate) {
     const QString sheet = u"备注"_s;
-    EXPECT_EQ(Cell(m_book, sheet, u"A2"_s), Cell(u"d"_s, u"2026-03-02T00:00"_s, u"yyyy-mm-dd"_s));
+    // The time of day as the note was kept, to the minute.
+    EXPECT_EQ(Cell(m_book, sheet, u"A2"_s), Cell(u"d"_s, u"2026-03-02T15:10"_s, u"yyyy-mm-dd hh:mm"_s));
+    EXPECT_EQ(Cell(m_book, sheet, u"A3"_s), Cell(u"d"_s, u"2026-03-03T00:05"_s, u"yyyy-mm-dd hh:mm"_s));
     EXPECT_EQ(Cell(m_book, sheet, u"B2"_s),
               Cell(u"s"_s, u"连衣裙 夏季 — %1（普通搜索）"_s.arg(kHostileNick)));
     EXPECT_EQ(Cell(m_book, sheet, u"C2"_s), Cell(u"s"_s, u"换主图"_s));
