@@ -196,7 +196,7 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
             {u"历史", u"A7", Cell(u"d"_s, u"2026-12-04T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
             {u"历史", u"A8", kEmpty},
             // The notes of the list's checks, its group and all checks; not another group's or check's.
-            {u"备注", u"A2", Cell(u"d"_s, u"2026-12-02T00:00"_s, u"yyyy-mm-dd"_s)},
+            {u"备注", u"A2", Cell(u"d"_s, u"2026-12-02T10:00"_s, u"yyyy-mm-dd hh:mm"_s)},
             {u"备注", u"C2", Cell(u"s"_s, u"换主图"_s)},
             {u"备注", u"B3", Cell(u"s"_s, u"分组 女装"_s)},
             {u"备注", u"C4", Cell(u"s"_s, u"=降价 10 元"_s)},
