@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace shoprank {
 
@@ -765,15 +766,27 @@ int runReport(const CliOptions &options, Terminal &terminal) {
         }
     }
 
+    // "-o -": the workbook on standard output, for a pipe or a file; a terminal would only show noise.
+    const bool toOutput = options.output == QStringLiteral("-");
+    if (toOutput && ::isatty(STDOUT_FILENO)) {
+        terminal.err(QCoreApplication::translate(
+            "Cli",
+            "shoprank-cli: a workbook is not written to a terminal: redirect standard output to a file "
+            "or a program, or give -o FILE\n"));
+        return kBadArguments;
+    }
     const Result<Report> report = ReadReport(*store, request, list);
     if (!report)
         return cannotRead(terminal, store->name(), report.reason());
-    if (Done written = WriteWorkbook(options.output, *report); !written) {
+    if (Done written =
+            toOutput ? WriteWorkbookTo(STDOUT_FILENO, *report) : WriteWorkbook(options.output, *report);
+        !written) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(written.reason()));
         return kSearchFailed;
     }
     terminal.err(QCoreApplication::translate("Cli", "%1 written: %2 checks, %3 searches, %4 notes\n")
-                     .arg(QDir::toNativeSeparators(options.output))
+                     .arg(toOutput ? QCoreApplication::translate("Cli", "the workbook")
+                                   : QDir::toNativeSeparators(options.output))
                      .arg(report->checks.size())
                      .arg(report->searches.size())
                      .arg(report->notes.size()));

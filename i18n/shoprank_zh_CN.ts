@@ -641,6 +641,16 @@ rows: %2
         <source>no alert channel is set up; add one in the window&apos;s 提醒设置</source>
         <translation>还没有设置提醒渠道；请在窗口的“提醒设置”中添加</translation>
     </message>
+    <message>
+        <source>shoprank-cli: a workbook is not written to a terminal: redirect standard output to a file or a program, or give -o FILE
+</source>
+        <translation>shoprank-cli：工作簿不会写到终端上：请把标准输出重定向到文件或程序，或用 -o 文件名
+</translation>
+    </message>
+    <message>
+        <source>the workbook</source>
+        <translation>工作簿</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -1457,6 +1467,17 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>PartFile</name>
+    <message>
+        <source>%1: too many symbolic links</source>
+        <translation>%1：符号链接太多</translation>
+    </message>
+    <message>
+        <source>%1 is no plain file (a device, a pipe, a socket or a folder); give the name of a file to write</source>
+        <translation>%1 不是普通文件（是设备、管道、套接字或文件夹）；请给出要写入的文件名</translation>
+    </message>
+</context>
+<context>
     <name>Rank</name>
     <message>
         <source>, </source>
@@ -2135,6 +2156,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>Could not write the workbook: no file name was given</source>
         <translation>无法写入工作簿：没有给出文件名</translation>
+    </message>
+    <message>
+        <source>Could not write the workbook: %1</source>
+        <translation>无法写入工作簿：%1</translation>
     </message>
 </context>
 <context>

@@ -1,11 +1,12 @@
 #include "report/Workbook.h"
 
+#include "base/PartFile.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 
 #include <xlsxwriter.h>
 
@@ -13,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace shoprank {
 
@@ -678,23 +681,58 @@ void Fill(Book &book, const Report &report) {
     }
 }
 
-// A new empty file beside `target`, named so that it is not mistaken for a workbook.
-Result<QString> CreateBeside(const QString &target) {
-    const QFileInfo info(target);
-    QString reason;
-    for (int attempt = 0; attempt < 16; ++attempt) {
-        const QString name =
-            info.absolutePath() + QStringLiteral("/.%1.%2.part")
-                                      .arg(info.fileName())
-                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        QFile file(name);
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return name;
-        reason = file.errorString();
-        if (file.error() != QFileDevice::OpenError || !QFileInfo::exists(name))
-            break;
+// libxlsxwriter prints its own errors ("[ERROR][./src/packager.c:1541]…") on standard error, besides
+// returning them: while it writes, standard error goes elsewhere, and the error it returns is told in
+// our words.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+        std::fflush(stderr);
+        m_saved = ::dup(STDERR_FILENO);
+        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && nowhere >= 0)
+            ::dup2(nowhere, STDERR_FILENO);
+        if (nowhere >= 0)
+            ::close(nowhere);
     }
-    return Fail(reason);
+    ~QuietLibrary() {
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            ::dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+    }
+    QuietLibrary(const QuietLibrary &) = delete;
+    QuietLibrary &operator=(const QuietLibrary &) = delete;
+
+private:
+    int m_saved = -1;
+};
+
+// The workbook written by libxlsxwriter at `path`; why not, in our words.
+Done WriteFile(const QString &path, const Report &report) {
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    const QuietLibrary quiet;
+    lxw_workbook_options options{};
+    options.tmpdir = const_cast<char *>(tmpdir.constData());
+    lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);
+    if (!workbook)
+        return Fail(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+    Book book(workbook);
+    Fill(book, report);
+    errno = 0;
+    const lxw_error closed = workbook_close(workbook); // frees the workbook, whatever happens
+    const int closeErrno = errno;
+    lxw_error error = book.error();
+    int systemError = book.systemError();
+    if (error == LXW_NO_ERROR) {
+        error = closed;
+        systemError = closeErrno;
+    }
+    if (error != LXW_NO_ERROR)
+        return Fail(SystemReason(error, systemError));
+    return {};
 }
 
 } // namespace
@@ -753,40 +791,42 @@ Done WriteWorkbook(const QString &path, const Report &report) {
     if (path.isEmpty())
         return Fail(
             QCoreApplication::translate("Workbook", "Could not write the workbook: no file name was given"));
-    const Result<QString> part = CreateBeside(path);
+    const Result<QString> target = RegularFileTarget(path);
+    if (!target)
+        return Fail(target.reason());
+    // Written beside the target and put in its place whole: a failure leaves the older workbook as it was.
+    auto part = PartFile::Create(*target);
     if (!part)
         return failed(part.reason());
-    const QByteArray partName = QFile::encodeName(*part);
-    const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
+    if (Done written = WriteFile((*part)->path(), report); !written)
+        return failed(written.reason());
+    if (Done placed = (*part)->commit(); !placed)
+        return failed(placed.reason());
+    return {};
+}
 
-    lxw_workbook_options options{};
-    options.tmpdir = const_cast<char *>(tmpdir.constData());
-    lxw_workbook *workbook = workbook_new_opt(partName.constData(), &options);
-    if (!workbook) {
-        QFile::remove(*part);
-        return failed(QString::fromUtf8(lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED)));
+Done WriteWorkbookTo(int fd, const Report &report) {
+    const auto failed = [](const QString &reason) {
+        return Fail(QCoreApplication::translate("Workbook", "Could not write the workbook: %1").arg(reason));
+    };
+    auto part = PartFile::Create(QDir(QDir::tempPath()).filePath(QStringLiteral("shoprank-report.xlsx")));
+    if (!part)
+        return failed(part.reason());
+    if (Done written = WriteFile((*part)->path(), report); !written)
+        return failed(written.reason());
+    QFile file((*part)->path());
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(file.errorString());
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+        return failed(out.errorString());
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 16);
+        if (chunk.isEmpty() || out.write(chunk) != chunk.size())
+            return failed(chunk.isEmpty() ? file.errorString() : out.errorString());
     }
-    Book book(workbook);
-    Fill(book, report);
-    errno = 0;
-    const lxw_error closed = workbook_close(workbook); // frees the workbook, whatever happens
-    const int closeErrno = errno;
-    lxw_error error = book.error();
-    int systemError = book.systemError();
-    if (error == LXW_NO_ERROR) {
-        error = closed;
-        systemError = closeErrno;
-    }
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(*part);
-        return failed(SystemReason(error, systemError));
-    }
-    // rename() replaces an older workbook of that name in one step; QFile::rename would not replace it.
-    if (std::rename(partName.constData(), QFile::encodeName(path).constData()) != 0) {
-        const int renameErrno = errno;
-        QFile::remove(*part);
-        return failed(qt_error_string(renameErrno));
-    }
+    if (!out.flush())
+        return failed(out.errorString());
     return {};
 }
 

@@ -70,11 +70,15 @@ struct Report {
 
 // Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes and Chart data, then
 // one chart sheet for each check that has searches. The file appears whole or not at all: it is written
-// beside `path` and renamed over it, replacing an older one. Times are written as Excel date-times of the
-// local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
+// beside `path` and renamed over it, replacing an older one (PartFile); a symbolic link is written through,
+// and a path that is no plain file (a device, a pipe) is refused. Times are written as Excel date-times of
+// the local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
 // name no check of the report, and notes without a date, are left out. The reason of a failure names the
 // file and carries the system's or libxlsxwriter's own words.
 Done WriteWorkbook(const QString &path, const Report &report);
+// The same workbook written to an open file descriptor (standard output), made in the temporary folder
+// first, so that a failure half-way writes nothing.
+Done WriteWorkbookTo(int fd, const Report &report);
 
 // The names the workbook gives its sheets, in the user's language.
 QString OverviewSheetName();

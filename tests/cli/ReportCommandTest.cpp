@@ -6,12 +6,16 @@
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ResultPages.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace shoprank::test;
 using namespace Qt::StringLiterals;
@@ -90,12 +94,53 @@ struct BadReport {
 class BadReportTest : public ReportCommandTest, public testing::WithParamInterface<BadReport> {};
 
 TEST_P(BadReportTest, IsRefusedWithItsReason) {
+    ASSERT_EQ(::mkfifo(QFile::encodeName(cli.folder.filePath(u"pipe"_s)).constData(), 0600), 0);
     QStringList arguments = GetParam().arguments;
     arguments.replaceInStrings(u"FOLDER"_s, cli.folder.path());
     const CliRun run = cli.run(QStringList{u"report"_s} + arguments);
     EXPECT_EQ(run.status, GetParam().status) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(GetParam().said)) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(cli.folder.filePath(u"r.xlsx"_s)));
+    struct stat device {};
+    ASSERT_EQ(::stat("/dev/null", &device), 0);
+    EXPECT_TRUE(S_ISCHR(device.st_mode));
+    struct stat pipe {};
+    ASSERT_EQ(::stat(QFile::encodeName(cli.folder.filePath(u"pipe"_s)).constData(), &pipe), 0);
+    EXPECT_TRUE(S_ISFIFO(pipe.st_mode));
+    // Nothing left behind.
+    EXPECT_TRUE(QDir(cli.folder.path()).entryList({u"*.part"_s}, QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// A link is written through, as editors do; standard output takes the workbook for a pipe, not for a
+// terminal.
+TEST_F(ReportCommandTest, ALinkIsWrittenThroughAndStandardOutputTakesTheWorkbook) {
+    const QString real = cli.folder.filePath(u"real.xlsx"_s);
+    const QString link = cli.folder.filePath(u"link.xlsx"_s);
+    ASSERT_TRUE(QFile::link(real, link));
+    ASSERT_EQ(cli.run({u"report"_s, u"-o"_s, link}).status, 0);
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(Cell(ReadWorkbook(real), u"Overview"_s, u"A2"_s), u"连衣裙"_s);
+
+    const CliRun piped = cli.run({u"report"_s, u"-o"_s, u"-"_s});
+    ASSERT_EQ(piped.status, 0) << piped.err.toStdString();
+    EXPECT_TRUE(piped.out.startsWith("PK\x03\x04")) << "a zip file: the workbook";
+    QFile copy(cli.folder.filePath(u"piped.xlsx"_s));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(piped.out);
+    copy.close();
+    EXPECT_EQ(Cell(ReadWorkbook(copy.fileName()), u"Overview"_s, u"A3"_s), u"丁字裤"_s);
+
+    // script(1) gives the program a terminal.
+    QProcess script;
+    script.setProcessEnvironment(cli.environment);
+    script.start(u"script"_s, {u"-qec"_s,
+                               QStringLiteral("'%1' report --history '%2' -o -")
+                                   .arg(QStringLiteral(SHOPRANK_CLI), cli.historyPath()),
+                               u"/dev/null"_s});
+    ASSERT_TRUE(script.waitForFinished(30000));
+    EXPECT_EQ(script.exitCode(), 2);
+    const QByteArray said = script.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("not written to a terminal")) << said.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,7 +150,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadReport{"NotANumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"丁字裤"_s}, 2, u"--seller NICK KEYWORD"_s},
         BadReport{"NoSuchNumber", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"9"_s}, 2, u"no check 9 in the list"_s},
         BadReport{"NoSuchGroup", {u"-o"_s, u"FOLDER/r.xlsx"_s, u"--group"_s, u"童装"_s}, 2, u"童装"_s},
-        BadReport{"NoSuchFolder", {u"-o"_s, u"FOLDER/none/r.xlsx"_s}, 3, u"Could not write"_s}),
+        BadReport{"NoSuchFolder", {u"-o"_s, u"FOLDER/none/r.xlsx"_s}, 3, u"Could not write"_s},
+        // Only a file is written: a device, a pipe or a folder of that name is left as it is.
+        BadReport{"Device", {u"-o"_s, u"/dev/null"_s}, 3, u"/dev/null is no plain file"_s},
+        BadReport{"Pipe", {u"-o"_s, u"FOLDER/pipe"_s}, 3, u"pipe is no plain file"_s},
+        BadReport{"Folder", {u"-o"_s, u"FOLDER"_s}, 3, u"is no plain file"_s}),
     [](const testing::TestParamInfo<BadReport> &info) { return std::string(info.param.name); });
 
 TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {

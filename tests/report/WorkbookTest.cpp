@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -418,6 +421,13 @@ TEST_P(WorkbookFailureTest, GivesTheReasonAndLeavesTheOlderWorkbookWhole) {
     old.write("an older report");
     old.close();
 
+    // What reaches standard error meanwhile: the reason is ours to give, not the library's to print.
+    std::fflush(stderr);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const int savedError = ::dup(STDERR_FILENO);
+    ::dup2(pipeEnds[1], STDERR_FILENO);
+    ::close(pipeEnds[1]);
     std::optional<Done> written;
     if (GetParam().error == EACCES) {
         ASSERT_TRUE(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
@@ -428,6 +438,14 @@ TEST_P(WorkbookFailureTest, GivesTheReasonAndLeavesTheOlderWorkbookWhole) {
         const FullDisk full;
         written.emplace(WriteWorkbook(path, Sample()));
     }
+    std::fflush(stderr);
+    ::dup2(savedError, STDERR_FILENO);
+    ::close(savedError);
+    ::fcntl(pipeEnds[0], F_SETFL, O_NONBLOCK);
+    char said[4096] = {};
+    const ssize_t n = ::read(pipeEnds[0], said, sizeof said - 1);
+    ::close(pipeEnds[0]);
+    EXPECT_LE(n, 0) << said;
 
     ASSERT_FALSE(written->ok());
     EXPECT_TRUE(written->reason().contains(path)) << written->reason().toStdString();
