@@ -1,5 +1,7 @@
 #include "cli/Terminal.h"
 
+#include "format/SafeText.h"
+
 #include <QStringDecoder>
 #include <QStringList>
 
@@ -68,14 +70,17 @@ void Terminal::out(const QString &text) {
 
 void Terminal::err(const QString &text) {
     endProgress();
-    write(m_err, m_utf8 ? text.toUtf8() : QByteArray(m_encoder.encode(text)), false);
+    // Messages quote what came from outside (a list file's field, a page's text, a robot's answer): no
+    // byte of it may drive the terminal. Line breaks are the messages' own.
+    const QString safe = TerminalSafe(text, true);
+    write(m_err, m_utf8 ? safe.toUtf8() : QByteArray(m_encoder.encode(safe)), false);
 }
 
 void Terminal::progress(const QString &text) {
     if (!m_errIsTerminal)
         return;
     // \r back to the start, the text, and the rest of the line cleared.
-    const QString line = u'\r' + text + QStringLiteral("\x1b[K");
+    const QString line = u'\r' + TerminalSafe(text) + QStringLiteral("\x1b[K");
     write(m_err, m_utf8 ? line.toUtf8() : QByteArray(m_encoder.encode(line)), false);
     m_progressShown = true;
 }

@@ -17,6 +17,7 @@ public:
 
     // Every byte written goes through the one encoder of the locale's codeset.
     void out(const QString &text);
+    // A message: every control character in it but its line breaks is shown as a visible mark.
     void err(const QString &text);
     // A progress line on standard error, rewritten in place; only on a terminal.
     void progress(const QString &text);

@@ -59,14 +59,35 @@ int DisplayWidth(const QString &text) {
     return width;
 }
 
+QString FitWidth(const QString &text, int columns) {
+    if (DisplayWidth(text) <= columns)
+        return text;
+    QString cut;
+    int used = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const qsizetype step = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QString character = text.mid(i, step);
+        const int width = DisplayWidth(character);
+        if (used + width > columns - 1)
+            break;
+        cut += character;
+        used += width;
+        i += step;
+    }
+    return cut + QChar(0x2026);
+}
+
 QString TextTable(const std::vector<QStringList> &rows) {
     std::vector<QStringList> safe;
     safe.reserve(rows.size());
     std::vector<int> widths;
     for (const QStringList &row : rows) {
         QStringList cells;
-        for (const QString &cell : row)
-            cells << TerminalSafe(cell);
+        // Every column but the last is padded to its widest cell: one overlong cell is cut rather than
+        // widen every line of the table.
+        for (qsizetype c = 0; c < row.size(); ++c)
+            cells << (c + 1 < row.size() ? FitWidth(TerminalSafe(row[c]), kWidestCell)
+                                         : TerminalSafe(row[c]));
         for (qsizetype c = 0; c < cells.size(); ++c) {
             if (widths.size() <= std::size_t(c))
                 widths.push_back(0);

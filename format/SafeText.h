@@ -30,8 +30,14 @@ QString TerminalSafe(const QString &text, bool keepLineBreaks = false);
 // Columns a terminal gives the text: two for the wide East Asian characters.
 int DisplayWidth(const QString &text);
 
+// The widest a cell of an aligned table may be, in terminal columns, but the last one of a row.
+inline constexpr int kWidestCell = 60;
+
+// The text cut to `columns` terminal columns, its last one "…", when it is wider.
+QString FitWidth(const QString &text, int columns);
+
 // Rows as aligned columns for a terminal, two blanks between columns, each line ended by LF; every cell
-// terminal-safe.
+// terminal-safe, and cut at kWidestCell columns but in the last column.
 QString TextTable(const std::vector<QStringList> &rows);
 
 } // namespace shoprank

@@ -55,7 +55,11 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"FourFields", "a\tb\tpopular\tx\n", -1, u"line 1"_s},
         ReadCase{"ThirdFieldNotPopular", "# x\na\tb\thot\n", -1, u"line 2: the third field"_s},
         ReadCase{"EmptyNick", "a\t \n", -1, u"seller nick is empty"_s},
-        ReadCase{"NotGbk", "a😀\tb\n", -1, u"GBK cannot hold: 😀"_s}),
+        ReadCase{"NotGbk", "a😀\tb\n", -1, u"GBK cannot hold: 😀"_s},
+        ReadCase{"KeywordTooLong", "a\tb\n" + QString(101, u'词').toUtf8() + "\tb\n", -1,
+                 u"line 2: the keyword is longer than 100 characters (101)"_s},
+        ReadCase{"NickTooLong", "a\t" + QString(101, u'店').toUtf8() + "\n", -1,
+                 u"line 1: the seller nick is longer than 100 characters (101)"_s}),
     [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
 
 struct ShardCase {
@@ -108,6 +112,32 @@ protected:
                        << listFile);
     }
 };
+
+// What comes from a file is quoted in messages without a byte that could drive the terminal: an escape
+// sequence in a field, or a binary file.
+TEST_F(BatchTest, NoControlByteOfAFileReachesTheTerminal) {
+    const QByteArray hostile = "a\tb\t\x1b]0;PWNED\x07\x1b[2J\x04\x7f\n";
+    QByteArray binary;
+    for (int b = 0; b < 256; ++b)
+        binary += char(b);
+    for (const QByteArray &content : {hostile, binary + binary}) {
+        QFile list(listFile);
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        list.write(content);
+        list.close();
+        for (const QStringList &command :
+             {QStringList{u"checks"_s, u"import"_s, listFile}, QStringList{u"batch"_s, listFile}}) {
+            const CliRun run = cli.run(command);
+            EXPECT_EQ(run.status, 2) << run.err.toStdString();
+            EXPECT_TRUE(run.err.contains(u"line 1"_s)) << run.err.toStdString();
+            for (const QChar c : run.err)
+                EXPECT_TRUE(c == u'\n' || c == u'\t' ||
+                            (c.unicode() >= 0x20 && c.unicode() != 0x7f &&
+                             (c.unicode() < 0x80 || c.unicode() > 0x9f)))
+                    << "U+" << std::hex << int(c.unicode()) << " in " << run.err.toStdString();
+        }
+    }
+}
 
 TEST_F(BatchTest, EveryCheckGetsASummaryLineAndItsHistoryAndAFailureDoesNotStopTheOthers) {
     const CliRun run = batch();

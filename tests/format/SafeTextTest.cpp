@@ -48,4 +48,15 @@ TEST(TextTableTest, AlignsColumnsByTheirWidthOnATerminal) {
     EXPECT_EQ(text, u"排名  用户名  x\n10    ab      y\n"_s);
 }
 
+// One overlong cell is cut where it stands, so the other lines stay as narrow as their own cells; the last
+// column is never padded, so it stays whole.
+TEST(TextTableTest, AnOverlongCellIsCutNotPaddedInto) {
+    const QString longKeyword(100, u'裙');
+    const QString text = shoprank::TextTable({{u"1"_s, longKeyword, longKeyword}, {u"2"_s, u"短"_s, u"x"_s}});
+    const QStringList lines = text.split(u'\n');
+    EXPECT_EQ(lines[0], u"1  "_s + QString(29, u'裙') + QChar(0x2026) + u"  "_s + longKeyword);
+    EXPECT_EQ(shoprank::DisplayWidth(lines[1]), 3 + 59 + 2 + 1); // 29 wide characters and "…"
+    EXPECT_EQ(shoprank::FitWidth(u"a😀b"_s, 3), u"a😀"_s.left(1) + QChar(0x2026)) << "never half a character";
+}
+
 } // namespace
