@@ -53,10 +53,13 @@ AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOpti
 
     QString problem;
     if (RankStore *store = m_tracker.store()) {
-        if (auto rules = ReadAlertRules(*store))
+        QStringList warnings;
+        if (auto rules = ReadAlertRules(*store, &warnings))
             m_rules = *rules;
         else
             problem = rules.reason();
+        if (!warnings.isEmpty())
+            problem = warnings.join(u' ');
         if (auto channels = ReadChannels(*store))
             m_channels = *channels;
         else

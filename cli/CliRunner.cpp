@@ -177,6 +177,8 @@ void notify(NotifyTarget target, Tracker &tracker, const std::vector<ListedCheck
                                        : PlanAlerts(*store, SecretStore::Open(folder), folder, outcomes);
     if (!plan)
         return cannot(plan.reason());
+    for (const QString &warning : plan->warnings)
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(warning));
     if (plan->noChannels && target == NotifyTarget::Channels)
         return cannot(QCoreApplication::translate(
             "Cli", "no alert channel is set up; add one in the window's 提醒设置"));

@@ -16,19 +16,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The setting's JSON document, or nothing when it was never kept.
-Result<std::optional<QJsonDocument>> readJson(RankStore &store, QStringView name) {
-    const auto text = store.setting(name.toString());
-    if (!text)
-        return text.failure();
-    if (!*text || (*text)->trimmed().isEmpty())
+// A kept setting's JSON document, or nothing when it was never kept.
+Result<std::optional<QJsonDocument>> parseJson(const std::optional<QString> &text, QStringView name) {
+    if (!text || text->trimmed().isEmpty())
         return std::optional<QJsonDocument>();
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson((*text)->toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return Fail(QCoreApplication::translate("AlertSettings", "The setting %1 is not readable JSON: %2")
                         .arg(name.toString(), error.errorString()));
     return std::optional<QJsonDocument>(document);
+}
+
+Result<std::optional<QJsonDocument>> readJson(RankStore &store, QStringView name) {
+    const auto text = store.setting(name.toString());
+    if (!text)
+        return text.failure();
+    return parseJson(*text, name);
 }
 
 Done saveJson(RankStore &store, QStringView name, const QJsonDocument &document) {
@@ -42,19 +46,35 @@ bool isPlainId(const QString &id) {
 
 } // namespace
 
-Result<AlertRuleSet> ReadAlertRules(RankStore &store) {
-    auto json = readJson(store, kAlertRulesSetting);
+Result<AlertRuleSet> ReadAlertRules(RankStore &store, QStringList *warnings) {
+    // The store that cannot be read is a failure; rules that cannot be used are another matter.
+    const auto text = store.setting(kAlertRulesSetting.toString());
+    if (!text)
+        return text.failure();
+    const auto json = parseJson(*text, kAlertRulesSetting);
+    const auto unusable = [&](const QString &why) -> Result<AlertRuleSet> {
+        if (!warnings)
+            return Fail(why);
+        *warnings << QCoreApplication::translate("AlertSettings",
+                                                 "%1 The default rules are used until they are set again.")
+                         .arg(why);
+        return AlertRuleSet{};
+    };
     if (!json)
-        return json.failure();
+        return unusable(json.reason());
     if (!*json)
         return AlertRuleSet{};
     if (!(*json)->isObject())
-        return Fail(
+        return unusable(
             QCoreApplication::translate("AlertSettings", "The kept alert rules are not a JSON object."));
+    if (warnings)
+        return AlertRuleSet::fromJsonOrDefaults((*json)->object(), *warnings);
     return AlertRuleSet::fromJson((*json)->object());
 }
 
 Done SaveAlertRules(RankStore &store, const AlertRuleSet &rules) {
+    if (Done usable = rules.check(); !usable)
+        return usable;
     return saveJson(store, kAlertRulesSetting, QJsonDocument(rules.toJson()));
 }
 

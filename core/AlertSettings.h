@@ -28,8 +28,10 @@ struct ChannelSetting {
     bool operator==(const ChannelSetting &) const = default;
 };
 
-// The rules kept, or the program's defaults when none are.
-Result<AlertRuleSet> ReadAlertRules(RankStore &store);
+// The rules kept, or the program's defaults when none are. With `warnings`, a kept rule that is not usable
+// keeps its default and a warning says so (a run's message is never lost for it); without, it is refused.
+Result<AlertRuleSet> ReadAlertRules(RankStore &store, QStringList *warnings = nullptr);
+// Refuses rules that are not usable, naming the first.
 Done SaveAlertRules(RankStore &store, const AlertRuleSet &rules);
 
 // The channels kept, in the order the seller added them; none when none are.

@@ -92,13 +92,13 @@ QList<CheckOutcome> OutcomesOf(const std::vector<ListedCheck> &checks,
 
 Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const QString &stateFolder,
                              const QList<CheckOutcome> &outcomes, const QDateTime &runTime) {
-    const auto rules = ReadAlertRules(store);
+    AlertPlan plan;
+    const auto rules = ReadAlertRules(store, &plan.warnings);
     if (!rules)
         return rules.failure();
     const auto channels = ReadChannels(store);
     if (!channels)
         return channels.failure();
-    AlertPlan plan;
     plan.noChannels = channels->isEmpty();
     const std::optional<Digest> digest = Evaluate(outcomes, *rules, runTime);
     plan.items = digest ? int(digest->items.size()) : 0;
@@ -138,10 +138,10 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
 
 Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &outcomes,
                                    const QDateTime &runTime) {
-    const auto rules = ReadAlertRules(store);
+    AlertPlan plan;
+    const auto rules = ReadAlertRules(store, &plan.warnings);
     if (!rules)
         return rules.failure();
-    AlertPlan plan;
     AlertSend send;
     send.digest = Evaluate(outcomes, *rules, runTime);
     plan.items = send.digest ? int(send.digest->items.size()) : 0;
@@ -221,6 +221,8 @@ void RunAlerts::runEnded(const std::vector<ListedCheck> &checks, const std::vect
         oneEnded();
         return;
     }
+    for (const QString &warning : plan->warnings)
+        emit notSent(warning);
     for (const DeliveryReport &report : plan->unsent)
         emit notSent(report.line);
     // The dispatcher works in order: the deliveries of one run end before those of the next begin.

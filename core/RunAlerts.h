@@ -45,6 +45,7 @@ struct AlertPlan {
     QList<DeliveryReport> unsent;
     int items = 0;           // of the run's digest; 0: no rule fired
     bool noChannels = false; // none is set up
+    QStringList warnings;    // kept rules that could not be used and were replaced by their defaults
 };
 
 // The run's outcomes against the kept rules, for each kept channel the checks of its group.

@@ -26,7 +26,7 @@ Result<std::optional<int>> readThreshold(const QJsonObject &json, const QString 
     if (value.isNull())
         return std::optional<int>();
     const double n = value.toDouble(-1);
-    if (!value.isDouble() || n < 1 || n > 100000 || n != static_cast<int>(n))
+    if (!value.isDouble() || n < 1 || n > kLargestThreshold || n != static_cast<int>(n))
         return Fail(QCoreApplication::translate(
                         "AlertRules",
                         "The alert rule “%1” needs a whole number of at least 1, or null to switch it off.")
@@ -42,6 +42,69 @@ Result<bool> readSwitch(const QJsonObject &json, const QString &name, bool fallb
         return Fail(
             QCoreApplication::translate("AlertRules", "The alert rule “%1” needs true or false.").arg(name));
     return value.toBool();
+}
+
+// Each field read on its own: one that is not usable is refused when `warnings` is null, else it keeps its
+// default and the warning says so.
+Result<AlertRules> readRules(const QJsonObject &json, QStringList *warnings) {
+    AlertRules rules;
+    const auto keep = [&](auto read, auto &field) -> Done {
+        if (read)
+            field = *read;
+        else if (!warnings)
+            return read.failure();
+        else
+            *warnings << QCoreApplication::translate("AlertRules",
+                                                     "%1 Its default is used until it is set again.")
+                             .arg(read.reason());
+        return {};
+    };
+    for (auto [name, field] : {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy}})
+        if (Done kept = keep(readThreshold(json, name, *field), *field); !kept)
+            return kept.failure();
+    for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
+                              std::pair{u"lost"_s, &rules.lost}, std::pair{u"failed"_s, &rules.failed}})
+        if (Done kept = keep(readSwitch(json, name, *flag), *flag); !kept)
+            return kept.failure();
+    return rules;
+}
+
+Result<AlertRuleSet> readRuleSet(const QJsonObject &json, QStringList *warnings) {
+    AlertRuleSet set;
+    auto defaults = readRules(json.value(u"rules"_s).toObject(), warnings);
+    if (!defaults)
+        return defaults.failure();
+    set.defaults = *defaults;
+    const QJsonValue groups = json.value(u"groups"_s);
+    if (!groups.isUndefined() && !groups.isObject()) {
+        const QString why = QCoreApplication::translate(
+            "AlertRules", "The alert rules of groups must be an object named by group.");
+        if (!warnings)
+            return Fail(why);
+        *warnings << why;
+        return set;
+    }
+    const QJsonObject byGroup = groups.toObject();
+    for (auto it = byGroup.begin(); it != byGroup.end(); ++it) {
+        if (!it.value().isObject()) {
+            const QString why = QCoreApplication::translate(
+                                    "AlertRules", "The alert rules of the group “%1” must be an object.")
+                                    .arg(it.key());
+            if (!warnings)
+                return Fail(why);
+            *warnings << why;
+            continue;
+        }
+        QStringList groupWarnings;
+        auto rules = readRules(it.value().toObject(), warnings ? &groupWarnings : nullptr);
+        if (!rules)
+            return Fail(
+                QCoreApplication::translate("AlertRules", "Group “%1”: %2").arg(it.key(), rules.reason()));
+        for (const QString &warning : groupWarnings)
+            *warnings << QCoreApplication::translate("AlertRules", "Group “%1”: %2").arg(it.key(), warning);
+        set.groups.insert(it.key(), *rules);
+    }
+    return set;
 }
 
 // Lower comes first in a digest.
@@ -76,23 +139,18 @@ QJsonObject AlertRules::toJson() const {
 }
 
 Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
-    AlertRules rules;
-    auto topN = readThreshold(json, u"topN"_s, rules.topN);
-    if (!topN)
-        return topN.failure();
-    auto movedBy = readThreshold(json, u"movedBy"_s, rules.movedBy);
-    if (!movedBy)
-        return movedBy.failure();
-    rules.topN = *topN;
-    rules.movedBy = *movedBy;
-    for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
-                              std::pair{u"lost"_s, &rules.lost}, std::pair{u"failed"_s, &rules.failed}}) {
-        auto value = readSwitch(json, name, *flag);
-        if (!value)
-            return value.failure();
-        *flag = *value;
-    }
-    return rules;
+    return readRules(json, nullptr);
+}
+
+Done AlertRules::check() const {
+    for (const auto &[name, threshold] : {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}})
+        if (threshold && (*threshold < 1 || *threshold > kLargestThreshold))
+            return Fail(QCoreApplication::translate(
+                            "AlertRules", "The alert rule “%1” needs a whole number from 1 to %2; not %3.")
+                            .arg(name)
+                            .arg(kLargestThreshold)
+                            .arg(*threshold));
+    return {};
 }
 
 const AlertRules &AlertRuleSet::rulesFor(const QString &group) const {
@@ -108,28 +166,21 @@ QJsonObject AlertRuleSet::toJson() const {
 }
 
 Result<AlertRuleSet> AlertRuleSet::fromJson(const QJsonObject &json) {
-    AlertRuleSet set;
-    auto defaults = AlertRules::fromJson(json.value(u"rules"_s).toObject());
-    if (!defaults)
-        return defaults.failure();
-    set.defaults = *defaults;
-    const QJsonValue groups = json.value(u"groups"_s);
-    if (!groups.isUndefined() && !groups.isObject())
-        return Fail(QCoreApplication::translate(
-            "AlertRules", "The alert rules of groups must be an object named by group."));
-    const QJsonObject byGroup = groups.toObject();
-    for (auto it = byGroup.begin(); it != byGroup.end(); ++it) {
-        if (!it.value().isObject())
-            return Fail(QCoreApplication::translate("AlertRules",
-                                                    "The alert rules of the group “%1” must be an object.")
-                            .arg(it.key()));
-        auto rules = AlertRules::fromJson(it.value().toObject());
-        if (!rules)
+    return readRuleSet(json, nullptr);
+}
+
+AlertRuleSet AlertRuleSet::fromJsonOrDefaults(const QJsonObject &json, QStringList &warnings) {
+    return readRuleSet(json, &warnings).valueOr(AlertRuleSet{});
+}
+
+Done AlertRuleSet::check() const {
+    if (Done ok = defaults.check(); !ok)
+        return ok;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it)
+        if (Done ok = it.value().check(); !ok)
             return Fail(
-                QCoreApplication::translate("AlertRules", "Group “%1”: %2").arg(it.key(), rules.reason()));
-        set.groups.insert(it.key(), *rules);
-    }
-    return set;
+                QCoreApplication::translate("AlertRules", "Group “%1”: %2").arg(it.key(), ok.reason()));
+    return {};
 }
 
 Change ChangeOf(const CheckOutcome &check) {

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -28,6 +29,9 @@ struct CheckOutcome {
     QString reason;                             // why it failed or could not tell, in words
 };
 
+// The largest threshold a rule takes.
+inline constexpr int kLargestThreshold = 100000;
+
 // What makes a check worth a line in the digest. Each rule can be switched off.
 struct AlertRules {
     std::optional<int> topN = 10;   // entered or left the top N
@@ -39,7 +43,10 @@ struct AlertRules {
     bool operator==(const AlertRules &) const = default;
 
     QJsonObject toJson() const;
+    // Refuses a rule that is not usable, naming it.
     static Result<AlertRules> fromJson(const QJsonObject &json);
+    // Why these rules cannot be kept: a threshold outside 1..kLargestThreshold.
+    Done check() const;
 };
 
 // The list's rules, and those of groups that want their own.
@@ -51,7 +58,12 @@ struct AlertRuleSet {
     bool operator==(const AlertRuleSet &) const = default;
 
     QJsonObject toJson() const;
+    // Refuses rules that are not usable, naming the first.
     static Result<AlertRuleSet> fromJson(const QJsonObject &json);
+    // Kept rules as they can be used: one that is not usable (written by hand, or by an older program)
+    // keeps its default, and a warning says which; a run's message is never lost for it.
+    static AlertRuleSet fromJsonOrDefaults(const QJsonObject &json, QStringList &warnings);
+    Done check() const;
 };
 
 enum class Rule : unsigned {

@@ -134,6 +134,23 @@ TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
     EXPECT_EQ(CountsText(CountsOf(shown)), counts);
 }
 
+// A kept rule that cannot be used (written by hand) falls back to its default with one warning: the run's
+// message still goes out.
+TEST_F(NotifyCliTest, AnUnusableKeptRuleLosesNoMessage) {
+    ASSERT_EQ(batch({u"--notify"_s}).status, 0);
+    {
+        auto store = RankStore::openSqlite(cli.databasePath());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->setSetting(kAlertRulesSetting.toString(), uR"({"rules":{"topN":-5}})"_s));
+    }
+    dressRank = 3;
+    const CliRun run = batch({u"--notify"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(server.requestCount(), 1u) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(u"“topN”"_s), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"Sent to DingTalk robot"_s)) << run.err.toStdString();
+}
+
 TEST_F(NotifyCliTest, ARobotWhoseAddressIsNowhereSaysWhereItWasLookedFor) {
     ASSERT_EQ(batch({u"--notify"_s}).status, 0);
     // Saved by a window into its keyring, which a cron job without a session bus cannot reach.

@@ -163,5 +163,32 @@ TEST(AlertRules, BadJsonIsRefusedWithAReason) {
     }
 }
 
+// Kept rules that cannot be used keep their defaults, each said once; rules that cannot be used are never
+// kept.
+TEST(AlertRules, AnUnusableKeptRuleKeepsItsDefaultAndSaysSo) {
+    QStringList warnings;
+    const AlertRuleSet read = AlertRuleSet::fromJsonOrDefaults(
+        QJsonDocument::fromJson(
+            R"({"rules":{"topN":-5,"movedBy":3,"lost":"yes"},"groups":{"g":{"failed":1},"h":7}})")
+            .object(),
+        warnings);
+    EXPECT_EQ(read.defaults.topN, AlertRules{}.topN);
+    EXPECT_EQ(read.defaults.movedBy, 3) << "what can be used is used";
+    EXPECT_EQ(read.defaults.lost, AlertRules{}.lost);
+    EXPECT_EQ(read.rulesFor(QStringLiteral("g")).failed, AlertRules{}.failed);
+    ASSERT_EQ(warnings.size(), 4) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("“topN”")));
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("default is used")));
+
+    AlertRuleSet bad;
+    bad.defaults.topN = -5;
+    EXPECT_FALSE(bad.check().ok());
+    bad.defaults.topN = 10;
+    bad.groups.insert(QStringLiteral("g"), AlertRules{std::nullopt, 0, true, true, true});
+    ASSERT_FALSE(bad.check().ok());
+    EXPECT_TRUE(bad.check().reason().contains(QStringLiteral("“movedBy”")))
+        << bad.check().reason().toStdString();
+}
+
 } // namespace
 } // namespace shoprank
