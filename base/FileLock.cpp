@@ -23,12 +23,13 @@ namespace {
 // being taken this moment.
 constexpr qint64 kOwnerlessGraceMs = 2000;
 
-// The fourth line QLockFile writes: the boot the owner ran in, on Linux.
+// The fifth line QLockFile writes: the boot the owner ran in, on Linux (after its pid, its name, its host
+// and the machine's id).
 QByteArray bootIdOf(const QString &path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    for (int line = 0; line < 3; ++line)
+    for (int line = 0; line < 4; ++line)
         file.readLine();
     return file.readLine().trimmed();
 }

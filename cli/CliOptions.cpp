@@ -2,6 +2,7 @@
 
 #include "core/CheckFile.h"
 #include "gbk/Gbk.h"
+#include "store/Overview.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -10,6 +11,8 @@
 #include <algorithm>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -231,11 +234,24 @@ QStringList notifyAsOneWord(QStringList args) {
 std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     CliOptions options;
     QStringList args = arguments;
-    if (!args.isEmpty())
-        if (const auto command = commandNamed(args.front())) {
-            options.command = *command;
-            args.removeFirst();
+    // The command is the first word that is no option nor an option's value: options may stand before it
+    // as after it, as with git ("--history H checks add ...").
+    static const QStringList takesValue{u"--seller"_s,    u"--host"_s,  u"--pages"_s,   u"--format"_s,
+                                        u"--history"_s,   u"--db"_s,    u"--central"_s, u"--shard"_s,
+                                        u"--threshold"_s, u"--since"_s, u"--group"_s,   u"-o"_s,
+                                        u"--output"_s,    u"--at"_s};
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &word = args[i];
+        if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
+            if (const auto command = commandNamed(word)) {
+                options.command = *command;
+                args.removeAt(i);
+            }
+            break;
         }
+        if (takesValue.contains(word))
+            ++i;
+    }
     const Command command = options.command;
     if (command == Command::Batch)
         args = notifyAsOneWord(args);
@@ -441,21 +457,19 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                                                "--group picks from the stored list, not from a file");
         break;
     case Command::Checks: {
-        if (positional.isEmpty())
-            return QCoreApplication::translate("CliOptions",
-                                               "checks needs list, add, remove, import or export");
         static const std::pair<const char *, ChecksAction> actions[] = {{"list", ChecksAction::List},
                                                                         {"add", ChecksAction::Add},
                                                                         {"remove", ChecksAction::Remove},
                                                                         {"import", ChecksAction::Import},
                                                                         {"export", ChecksAction::Export}};
-        const auto action = std::find_if(std::begin(actions), std::end(actions), [&](const auto &a) {
-            return positional.front() == QLatin1String(a.first);
-        });
+        // "checks" alone lists them.
+        const QString word = positional.value(0, u"list"_s);
+        const auto action = std::find_if(std::begin(actions), std::end(actions),
+                                         [&](const auto &a) { return word == QLatin1String(a.first); });
         if (action == std::end(actions))
             return QCoreApplication::translate("CliOptions",
                                                "checks does list, add, remove, import or export; not \"%1\"")
-                .arg(positional.front());
+                .arg(word);
         options.checksAction = action->second;
         const QStringList rest = positional.mid(1);
         switch (options.checksAction) {
@@ -573,6 +587,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             options.noteText = rest.mid(given(seller) ? 1 : 0).join(u' ').trimmed();
             if (options.noteText.isEmpty())
                 return QCoreApplication::translate("CliOptions", "the note's text is empty");
+            if (options.noteText.size() > kLongestNote)
+                return QCoreApplication::translate("CliOptions",
+                                                   "the note's text is longer than %1 characters (%2)")
+                    .arg(kLongestNote)
+                    .arg(options.noteText.size());
             if (HasControlCharacter(options.noteText))
                 return QCoreApplication::translate(
                     "CliOptions", "the note's text holds a control character (a line break or the like)");

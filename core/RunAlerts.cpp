@@ -36,12 +36,14 @@ DeliveryReport unsentReport(const Channel &channel, const QString &why, const QS
     report.outcome = DeliveryReport::Outcome::Kept;
     report.items = part ? int(part->items.size()) : 0;
     const QString reason = QCoreApplication::translate("RunAlerts", "%1: %2").arg(ChannelName(channel), why);
-    const Done held = part ? Outbox(stateFolder).hold(channel.id, *part) : Done{};
-    report.line =
-        held ? QCoreApplication::translate("AlertDelivery", "Not sent: %1. Kept for the next digest.")
-                   .arg(reason)
-             : QCoreApplication::translate("AlertDelivery", "Not sent: %1. It could not be kept either: %2")
-                   .arg(reason, held.reason());
+    // Nothing was due to it this run: nothing is kept, and it is no "not sent".
+    if (!part) {
+        report.line =
+            QCoreApplication::translate("RunAlerts", "Cannot send to %1 (nothing was due to it this run).")
+                .arg(reason);
+        return report;
+    }
+    report.line = NotSentLine(reason, Outbox(stateFolder).hold(channel.id, *part));
     return report;
 }
 

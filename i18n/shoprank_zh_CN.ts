@@ -45,6 +45,10 @@
         <source>%1 took the test message.</source>
         <translation>%1 已收到测试消息。</translation>
     </message>
+    <message>
+        <source>Not sure it was sent: %1. Kept for the next digest, which says it may repeat.</source>
+        <translation>不确定是否已发出：%1。已保留到下一条消息，并注明可能重复。</translation>
+    </message>
 </context>
 <context>
     <name>AlertRules</name>
@@ -67,6 +71,14 @@
     <message>
         <source>Group “%1”: %2</source>
         <translation>分组“%1”：%2</translation>
+    </message>
+    <message>
+        <source>%1 Its default is used until it is set again.</source>
+        <translation>%1 在重新设置之前使用默认值。</translation>
+    </message>
+    <message>
+        <source>The alert rule “%1” needs a whole number from 1 to %2; not %3.</source>
+        <translation>提醒规则“%1”须为 1 到 %2 之间的整数；不能是 %3。</translation>
     </message>
 </context>
 <context>
@@ -94,6 +106,10 @@
     <message>
         <source>The kept schedule is not a JSON object.</source>
         <translation>已保存的定时查询设置不是 JSON 对象。</translation>
+    </message>
+    <message>
+        <source>%1 The default rules are used until they are set again.</source>
+        <translation>%1 在重新设置之前使用默认规则。</translation>
     </message>
 </context>
 <context>
@@ -165,10 +181,6 @@
         <translation>发送已停止</translation>
     </message>
     <message>
-        <source>it redirected to an address that is not https, which is not followed (%1)</source>
-        <translation>对方重定向到非 https 地址，未跟随（%1）</translation>
-    </message>
-    <message>
         <source>could not be reached: %1</source>
         <translation>无法连接：%1</translation>
     </message>
@@ -223,6 +235,22 @@
     <message>
         <source>its address must be an https:// address with a host</source>
         <translation>地址必须是带主机名的 https:// 地址</translation>
+    </message>
+    <message>
+        <source>the message went out but no answer came (%1); it may have arrived, so it is not sent again now</source>
+        <translation>消息已发出但没有回应（%1）；可能已经送达，因此这次不再重发</translation>
+    </message>
+    <message>
+        <source>it redirected to an address that is not https, which is not followed</source>
+        <translation>它重定向到一个不是 https 的地址，未跟随</translation>
+    </message>
+    <message>
+        <source>it redirected to another host (%1), which is not followed</source>
+        <translation>它重定向到另一台主机（%1），未跟随</translation>
+    </message>
+    <message>
+        <source>it redirected too often</source>
+        <translation>它重定向的次数太多</translation>
     </message>
 </context>
 <context>
@@ -793,10 +821,6 @@ import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中�
         <translation>--group 只用于已保存的列表，不能用于文件</translation>
     </message>
     <message>
-        <source>checks needs list, add, remove, import or export</source>
-        <translation>checks 后面需要 list、add、remove、import 或 export</translation>
-    </message>
-    <message>
         <source>checks does list, add, remove, import or export; not &quot;%1&quot;</source>
         <translation>checks 只能是 list、add、remove、import 或 export，不是 &quot;%1&quot;</translation>
     </message>
@@ -1031,6 +1055,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source>--notify takes nothing, or desktop; not &quot;%1&quot;</source>
         <translation>--notify 后面不跟参数，或者跟 desktop；不能是“%1”</translation>
     </message>
+    <message>
+        <source>the note&apos;s text is longer than %1 characters (%2)</source>
+        <translation>备注超过 %1 个字（%2）</translation>
+    </message>
 </context>
 <context>
     <name>Counts</name>
@@ -1135,6 +1163,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>
             <numerusform>ShopRank：%n 个关键词排名变化（%1）</numerusform>
         </translation>
+    </message>
+    <message>
+        <source> (from the run at %1; it may have come already)</source>
+        <translation>（%1 那次未能确认送达，可能重复）</translation>
     </message>
 </context>
 <context>
@@ -1579,6 +1611,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source>there is no note %1</source>
         <translation>没有备注 %1</translation>
     </message>
+    <message>
+        <source>a note is at most %1 characters long; this one has %2</source>
+        <translation>备注最多 %1 个字；这条有 %2 个</translation>
+    </message>
 </context>
 <context>
     <name>ReadAtMost</name>
@@ -1631,6 +1667,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>its address is %1; enter it again</source>
         <translation>它的地址%1，请重新填写</translation>
+    </message>
+    <message>
+        <source>Cannot send to %1 (nothing was due to it this run).</source>
+        <translation>无法发送到 %1（这次没有要发给它的内容）。</translation>
     </message>
 </context>
 <context>

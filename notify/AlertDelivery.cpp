@@ -72,6 +72,7 @@ DeliveryReport deliverOne(const Channel &channel, const std::optional<Digest> &d
     report.items = static_cast<int>(message.items.size());
 
     Done sent;
+    bool mayHaveArrived = false;
     if (cancel && cancel->load())
         sent = Fail(QCoreApplication::translate("AlertDelivery", "%1: sending was stopped")
                         .arg(ChannelName(channel)));
@@ -80,7 +81,7 @@ DeliveryReport deliverOne(const Channel &channel, const std::optional<Digest> &d
     else if (channel.kind == ChannelKind::Desktop)
         sent = showOnDesktop(desktop(), channel, message, settings);
     else
-        sent = PostToChannel(channel, bodyFor(channel, message), settings, cancel);
+        sent = PostToChannel(channel, bodyFor(channel, message), settings, cancel, &mayHaveArrived);
 
     if (sent) {
         if (hadKept)
@@ -92,16 +93,32 @@ DeliveryReport deliverOne(const Channel &channel, const std::optional<Digest> &d
         return report;
     }
     report.outcome = DeliveryReport::Outcome::Kept;
+    // Kept to go out again; when it may have arrived already, the next message says so beside its lines.
+    if (mayHaveArrived)
+        for (DigestItem &item : message.items)
+            item.mayRepeat = true;
     const Done held = outbox.hold(channel.id, message);
-    report.line =
-        held ? QCoreApplication::translate("AlertDelivery", "Not sent: %1. Kept for the next digest.")
-                   .arg(sent.reason())
-             : QCoreApplication::translate("AlertDelivery", "Not sent: %1. It could not be kept either: %2")
-                   .arg(sent.reason(), held.reason());
+    report.line = NotSentLine(sent.reason(), held, mayHaveArrived);
     return report;
 }
 
 } // namespace
+
+QString NotSentLine(const QString &reason, const Done &held, bool mayRepeat) {
+    // A reason is a sentence of its own words; the line puts its own stop after it.
+    QString why = reason;
+    while (why.endsWith(u'.') || why.endsWith(u'。'))
+        why.chop(1);
+    if (!held)
+        return QCoreApplication::translate("AlertDelivery", "Not sent: %1. It could not be kept either: %2")
+            .arg(why, held.reason());
+    return (mayRepeat
+                ? QCoreApplication::translate("AlertDelivery",
+                                              "Not sure it was sent: %1. Kept for the next digest, which "
+                                              "says it may repeat.")
+                : QCoreApplication::translate("AlertDelivery", "Not sent: %1. Kept for the next digest."))
+        .arg(why);
+}
 
 QList<DeliveryReport> DeliverDigest(const QList<Channel> &channels, const std::optional<Digest> &digest,
                                     const QString &stateFolder, const SendSettings &settings,

@@ -28,6 +28,10 @@ struct DeliveryReport {
     QString line;  // one line for a person, naming the channel by its label
 };
 
+// The line for a message not sent for `reason`: kept for the next digest (`held`), or lost with why;
+// `mayRepeat` when it went out without an answer and may have arrived.
+QString NotSentLine(const QString &reason, const Done &held, bool mayRepeat = false);
+
 // Sends a run's digest to every channel, each message with what an earlier failed send kept for that
 // channel; with no digest, sends only what was kept. A channel that fails gets one report line and
 // keeps the message in `stateFolder` for the next time. Nothing to send on a channel: no report.

@@ -88,6 +88,8 @@ struct DigestItem {
     int topN = 0;      // the thresholds the rules used, for the words
     int movedBy = 0;   //
     QDateTime runTime; // the run it comes from: older when kept from a message that could not be sent
+    // It went out once without an answer: the group may have it already.
+    bool mayRepeat = false;
 
     Change change() const { return ChangeOf(check); }
     // Places moved up (negative: down); 0 unless both ranks are known.

@@ -32,6 +32,7 @@ void initCurlOnce() {
 struct Transfer {
     QByteArray answer;
     const std::atomic<bool> *cancel = nullptr;
+    curl_off_t uploaded = 0; // bytes of the message sent so far
 };
 
 size_t onAnswer(char *data, size_t size, size_t count, void *user) {
@@ -44,8 +45,9 @@ size_t onAnswer(char *data, size_t size, size_t count, void *user) {
     return length;
 }
 
-int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto *t = static_cast<const Transfer *>(user);
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+    auto *t = static_cast<Transfer *>(user);
+    t->uploaded = std::max(t->uploaded, ulnow);
     return t->cancel && t->cancel->load() ? 1 : 0;
 }
 
@@ -54,7 +56,24 @@ struct Attempt {
     bool ok = false;
     bool passing = false; // worth another try
     QString words;        // why not, for a person; may still hold secrets until WithoutSecrets
+    // The whole message went out and no answer came: the robot may have taken it. Trying again within the
+    // run could post it twice.
+    bool mayHaveArrived = false;
+    QString redirect; // a redirect within the channel's own host, to be posted to instead
 };
+
+Attempt succeeded() {
+    Attempt a;
+    a.ok = true;
+    return a;
+}
+
+Attempt refused(bool passing, QString words) {
+    Attempt a;
+    a.passing = passing;
+    a.words = std::move(words);
+    return a;
+}
 
 bool passingCurlError(CURLcode code) {
     switch (code) {
@@ -72,24 +91,37 @@ bool passingCurlError(CURLcode code) {
     }
 }
 
+// What a server said, as one short line for a message: its first line with words in it, blanks run
+// together, cut at a length a message can hold.
+QString answerExcerpt(const QByteArray &answer) {
+    constexpr qsizetype kLongest = 120;
+    const QStringList lines = QString::fromUtf8(answer.left(4096)).split(u'\n');
+    for (const QString &line : lines) {
+        const QString words = CleanText(line).simplified();
+        if (!words.isEmpty())
+            return words.size() > kLongest ? words.left(kLongest) + u"…"_s : words;
+    }
+    return {};
+}
+
 Attempt readRobotAnswer(const QByteArray &answer) {
     const QJsonDocument document = QJsonDocument::fromJson(answer);
     const QJsonValue errcode = document.object().value(u"errcode"_s);
     if (!document.isObject() || !errcode.isDouble())
-        return {false, false,
-                QCoreApplication::translate("ChannelSender", "its answer is not a robot's answer: %1")
-                    .arg(CleanText(QString::fromUtf8(answer.left(200))))};
+        return refused(false,
+                       QCoreApplication::translate("ChannelSender", "its answer is not a robot's answer: %1")
+                           .arg(answerExcerpt(answer)));
     if (errcode.toInt() == 0)
-        return {true, false, {}};
-    return {false, false, RobotErrorText(errcode.toInt(), document.object().value(u"errmsg"_s).toString())};
+        return succeeded();
+    return refused(false, RobotErrorText(errcode.toInt(), document.object().value(u"errmsg"_s).toString()));
 }
 
 Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray &body,
                 const SendSettings &settings, const std::atomic<bool> *cancel) {
     CURL *easy = curl_easy_init();
     if (!easy)
-        return {false, false,
-                QCoreApplication::translate("ChannelSender", "libcurl could not start a transfer")};
+        return refused(false,
+                       QCoreApplication::translate("ChannelSender", "libcurl could not start a transfer"));
     Transfer t;
     t.cancel = cancel;
     char error[CURL_ERROR_SIZE] = {};
@@ -101,11 +133,8 @@ Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray 
 
     curl_easy_setopt(easy, CURLOPT_URL, url.constData());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    // A redirect may lead elsewhere, but only over https, and the message stays a POST.
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(easy, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+    // Redirects are followed by hand: only within the channel's own host, over https (PostToChannel).
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!caFile.isEmpty())
@@ -128,34 +157,49 @@ Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray 
     const CURLcode code = curl_easy_perform(easy);
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char *location = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location);
+    const QString redirect = location ? QString::fromUtf8(location) : QString();
     curl_easy_cleanup(easy);
     curl_slist_free_all(headers);
+    const bool delivered = t.uploaded >= curl_off_t(body.size());
 
     if (code != CURLE_OK) {
         const QString curlText =
             error[0] ? QString::fromUtf8(error) : QString::fromUtf8(curl_easy_strerror(code));
         if (code == CURLE_ABORTED_BY_CALLBACK)
-            return {false, false, QCoreApplication::translate("ChannelSender", "sending was stopped")};
-        if (code == CURLE_UNSUPPORTED_PROTOCOL) // the first address is https: only a redirect gets here
-            return {false, false,
-                    QCoreApplication::translate("ChannelSender",
-                                                "it redirected to an address that is not https, which is "
-                                                "not followed (%1)")
-                        .arg(curlText)};
-        return {false, passingCurlError(code),
-                QCoreApplication::translate("ChannelSender", "could not be reached: %1").arg(curlText)};
+            return refused(false, QCoreApplication::translate("ChannelSender", "sending was stopped"));
+        // Waited out after the whole message went out: the robot may well have taken it and be slow to
+        // say so. (A connection closed at once is another matter: tried again.)
+        if (delivered && code == CURLE_OPERATION_TIMEDOUT) {
+            Attempt unanswered = refused(
+                false, QCoreApplication::translate(
+                           "ChannelSender", "the message went out but no answer came (%1); it may have "
+                                            "arrived, so it is not sent again now")
+                           .arg(curlText));
+            unanswered.mayHaveArrived = true;
+            return unanswered;
+        }
+        return refused(
+            passingCurlError(code),
+            QCoreApplication::translate("ChannelSender", "could not be reached: %1").arg(curlText));
+    }
+    if (status >= 300 && status < 400 && !redirect.isEmpty()) {
+        Attempt moved;
+        moved.redirect = redirect;
+        return moved;
     }
     if (status < 200 || status >= 300) {
-        const QString answer = CleanText(QString::fromUtf8(t.answer.left(200))).trimmed();
+        const QString answer = answerExcerpt(t.answer);
         const QString words =
             answer.isEmpty() ? QCoreApplication::translate("ChannelSender", "it answered HTTP %1").arg(status)
                              : QCoreApplication::translate("ChannelSender", "it answered HTTP %1: %2")
                                    .arg(status)
                                    .arg(answer);
-        return {false, status >= 500 || status == 429, words};
+        return refused(status >= 500 || status == 429, words);
     }
     if (channel.kind == ChannelKind::Webhook)
-        return {true, false, {}};
+        return succeeded();
     return readRobotAnswer(t.answer);
 }
 
@@ -279,7 +323,9 @@ QByteArray TestMessageBody(const Channel &channel) {
 }
 
 Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSettings &settings,
-                   const std::atomic<bool> *cancel) {
+                   const std::atomic<bool> *cancel, bool *mayHaveArrived) {
+    if (mayHaveArrived)
+        *mayHaveArrived = false;
     const auto failed = [&channel](const QString &words) {
         return Fail(QCoreApplication::translate("ChannelSender", "%1: %2")
                         .arg(ChannelName(channel), WithoutSecrets(words, channel)));
@@ -303,14 +349,38 @@ Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSet
         if (cancel && cancel->load())
             return failed(QCoreApplication::translate("ChannelSender", "sending was stopped"));
         // The signature holds the time, so each attempt signs anew.
-        const QString address =
+        QString address =
             channel.kind == ChannelKind::DingTalk && !channel.signingSecret.isEmpty()
                 ? SignedAddress(channel.address, channel.signingSecret, QDateTime::currentMSecsSinceEpoch())
                 : channel.address;
-        const Attempt result = attempt(channel, address.toUtf8(), body, settings, cancel);
+        Attempt result = attempt(channel, address.toUtf8(), body, settings, cancel);
+        // A redirect is followed, still posting, only to the channel's own host over https: the message
+        // goes nowhere its address does not name.
+        for (int hop = 0; !result.redirect.isEmpty(); ++hop) {
+            const QUrl next(result.redirect);
+            if (next.scheme() != u"https"_s) {
+                result = refused(false,
+                                 QCoreApplication::translate(
+                                     "ChannelSender",
+                                     "it redirected to an address that is not https, which is not followed"));
+            } else if (next.host().compare(url.host(), Qt::CaseInsensitive) != 0 ||
+                       next.port(443) != url.port(443)) {
+                result = refused(
+                    false, QCoreApplication::translate(
+                               "ChannelSender", "it redirected to another host (%1), which is not followed")
+                               .arg(CleanText(next.host())));
+            } else if (hop == 3) {
+                result =
+                    refused(false, QCoreApplication::translate("ChannelSender", "it redirected too often"));
+            } else {
+                result = attempt(channel, result.redirect.toUtf8(), body, settings, cancel);
+            }
+        }
         if (result.ok)
             return {};
         lastWords = result.words;
+        if (mayHaveArrived)
+            *mayHaveArrived = result.mayHaveArrived;
         if (!result.passing)
             break;
     }

@@ -26,11 +26,14 @@ struct SendSettings {
 };
 
 // Sends one UTF-8 JSON body to a DingTalk or WeCom robot or a webhook over HTTPS, with the certificate
-// checked, retrying passing failures (no connection, reset, timeout, HTTP 5xx and 429) twice. A robot's
-// answer with a non-zero errcode is a failure in words. The reason names the channel by its label and
-// never holds its address or secret. `cancel`, when set, ends the attempt early as a failure.
+// checked, retrying passing failures (no connection, reset, timeout, HTTP 5xx and 429) twice — but never a
+// message that went out whole and got no answer, which the robot may have taken: `mayHaveArrived` then says
+// so. A redirect is followed only within the address's own host over https; one to another host or scheme
+// is the channel's answer. A robot's answer with a non-zero errcode is a failure in words. The reason names
+// the channel by its label and never holds its address or secret. `cancel`, when set, ends the attempt
+// early as a failure.
 Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSettings &settings,
-                   const std::atomic<bool> *cancel = nullptr);
+                   const std::atomic<bool> *cancel = nullptr, bool *mayHaveArrived = nullptr);
 
 // The body of the short message 试发送 sends to an HTTPS channel.
 QByteArray TestMessageBody(const Channel &channel);

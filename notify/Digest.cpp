@@ -151,6 +151,8 @@ void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTim
         appendField(out, ",\"topN\":", std::optional(item.topN));
     if (item.movedBy > 0)
         appendField(out, ",\"movedBy\":", std::optional(item.movedBy));
+    if (item.mayRepeat)
+        out += ",\"mayRepeat\":true";
     out += ",\"runTime\":";
     if (item.runTime == runTime)
         out += runTimeJson;
@@ -190,6 +192,7 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     item.topN = json.value(u"topN"_s).toInt();
     item.movedBy = json.value(u"movedBy"_s).toInt();
     item.runTime = QDateTime::fromString(json.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
+    item.mayRepeat = json.value(u"mayRepeat"_s).toBool();
     return item;
 }
 
@@ -298,8 +301,11 @@ namespace {
 QString lineIn(const Digest &digest, const DigestItem &item, TextStyle style) {
     QString line = ItemLine(item, style);
     if (item.runTime.isValid() && digest.runTime.isValid() && item.runTime < digest.runTime)
-        line += QCoreApplication::translate("Digest", " (from the run at %1)")
-                    .arg(item.runTime.toString(u"MM-dd HH:mm"_s));
+        line += item.mayRepeat
+                    ? QCoreApplication::translate("Digest", " (from the run at %1; it may have come already)")
+                          .arg(item.runTime.toString(u"MM-dd HH:mm"_s))
+                    : QCoreApplication::translate("Digest", " (from the run at %1)")
+                          .arg(item.runTime.toString(u"MM-dd HH:mm"_s));
     return line;
 }
 

@@ -51,6 +51,10 @@ struct CheckOverview {
     std::vector<Shop> tracked;
 };
 
+// The longest note, in characters: a note says what was done in a line ("换主图", "降价 10 元"); a pasted
+// text is no note and would not fit where notes are shown (a chart's label, a spreadsheet's cell).
+inline constexpr int kLongestNote = 500;
+
 // A dated note of what the seller did ("换主图", "降价 10 元"), for one check, a group, or every check.
 struct Note {
     enum class Scope { Check, Group, All };

@@ -204,6 +204,11 @@ Result<std::vector<Note>> RankStore::notes(std::optional<QDate> since) {
 Result<Note> RankStore::addNote(Note note) {
     if (note.text.trimmed().isEmpty())
         return Fail(QCoreApplication::translate("RankStore", "a note needs some text"));
+    if (note.text.size() > kLongestNote)
+        return Fail(
+            QCoreApplication::translate("RankStore", "a note is at most %1 characters long; this one has %2")
+                .arg(kLongestNote)
+                .arg(note.text.size()));
     if (note.scope == Note::Scope::Check && !note.check)
         return Fail(QCoreApplication::translate("RankStore", "a note on a check needs the check"));
     if (note.id.isEmpty())

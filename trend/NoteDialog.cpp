@@ -36,6 +36,7 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     m_text->setObjectName(QStringLiteral("noteText"));
     m_text->setPlaceholderText(QStringLiteral("例如：换主图、开直通车、降价 10 元"));
     m_text->setMinimumWidth(360);
+    m_text->setMaxLength(kLongestNote);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
     m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));

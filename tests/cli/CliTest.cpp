@@ -206,7 +206,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"ShardOutOfRange", {u"batch"_s, u"--shard"_s, u"3/2"_s, u"f"_s}, u"--shard"_s},
         BadCase{"BatchWithTwoFiles", {u"batch"_s, u"a.tsv"_s, u"b.tsv"_s}, u"give one file"_s},
         BadCase{"GroupOfAFile", {u"batch"_s, u"--group"_s, u"g"_s, u"a.tsv"_s}, u"stored list"_s},
-        BadCase{"ChecksWithoutAction", {u"checks"_s}, u"list, add, remove"_s},
+        BadCase{"ChecksUnknownAction", {u"checks"_s, u"frob"_s}, u"list, add, remove"_s},
         BadCase{"ChecksAddWithoutSeller", {u"checks"_s, u"add"_s, u"kw"_s}, u"--seller"_s},
         BadCase{"ChecksRemoveNoNumber", {u"checks"_s, u"remove"_s, u"x"_s}, u"number"_s},
         BadCase{"ThresholdZero", {u"batch"_s, u"--threshold"_s, u"0"_s, u"f"_s}, u"--threshold"_s},

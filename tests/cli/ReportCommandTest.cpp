@@ -201,6 +201,8 @@ TEST(NotesCommandTest, NotesAreAddedListedAndRemoved) {
         {{u"notes"_s, u"add"_s, u"--at"_s, u"12/02"_s, u"x"_s}, u"--at takes"_s},
         {{u"notes"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"只有关键字"_s}, u"then the note's text"_s},
         {{u"notes"_s, u"add"_s, u"  "_s}, u"empty"_s},
+        // A note is a line, not a pasted page: refused where it is entered, not cut later.
+        {{u"notes"_s, u"add"_s, QString(501, u'备')}, u"longer than 500 characters (501)"_s},
         {{u"notes"_s, u"forget"_s}, u"add, list or remove"_s},
     };
     for (const auto &[arguments, said] : bad) {

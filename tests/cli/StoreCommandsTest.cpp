@@ -212,3 +212,14 @@ TEST(HistoryFolderTest, AMissingFolderIsMadeForTheHistory) {
 }
 
 } // namespace
+
+// Options before the command are the command's too, as with git.
+TEST(GlobalOptionsTest, MayStandBeforeTheCommand) {
+    CliHarness cli;
+    const CliRun added = cli.run(
+        {u"--history"_s, cli.historyPath(), u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+    ASSERT_EQ(added.status, 0) << added.err.toStdString();
+    const CliRun listed = cli.run({u"--history"_s, cli.historyPath(), u"--format"_s, u"csv"_s, u"checks"_s});
+    ASSERT_EQ(listed.status, 0) << listed.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(listed.out).contains(u"丁字裤"_s)) << listed.out.toStdString();
+}

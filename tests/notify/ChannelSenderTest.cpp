@@ -59,7 +59,8 @@ const AnswerCase AnswerCases[] = {
      "errcode 12345: something odd",
      ChannelKind::DingTalk},
     {"ServerError", {HttpsReply::json("oops", 500)}, 3, "answered HTTP 500: oops", ChannelKind::DingTalk},
-    {"Silence", {HttpsReply::silent()}, 3, "timed out", ChannelKind::WeCom},
+    // The message went out whole: sent again it could arrive twice.
+    {"Silence", {HttpsReply::silent()}, 1, "no answer came", ChannelKind::WeCom},
     {"ServerErrorThenSuccess",
      {HttpsReply::json("", 502), HttpsReply::json(Ok())},
      2,
@@ -72,6 +73,12 @@ const AnswerCase AnswerCases[] = {
      ChannelKind::WeCom},
     {"ClosedThenSuccess", {closeAtOnce(), HttpsReply::json("")}, 2, "", ChannelKind::Webhook},
     {"NotFoundIsNotRetried", {HttpsReply::json("", 404)}, 1, "answered HTTP 404", ChannelKind::Webhook},
+    // A long answer is told by its first line with words, never as a run of blanks.
+    {"LongAnswerInOneLine",
+     {HttpsReply::json(std::string(300, ' ') + "\n\n  busy,   try later \n" + std::string(100000, 'x'), 404)},
+     1,
+     "answered HTTP 404: busy, try later",
+     ChannelKind::Webhook},
     {"NotARobotAnswer",
      {HttpsReply::json("<html>hi</html>")},
      1,
@@ -155,6 +162,26 @@ TEST_F(ChannelSender, NeverFollowsARedirectToHttp) {
     ASSERT_FALSE(sent.ok());
     EXPECT_TRUE(sent.reason().contains(QStringLiteral("not https"))) << sent.reason().toStdString();
     EXPECT_EQ(plain.requestCount(), 0u);
+    EXPECT_EQ(server.requestCount(), 1u);
+    expectNoSecrets(sent.reason());
+}
+
+// A message goes only where its address names: a redirect to another host is the channel's answer.
+TEST_F(ChannelSender, NeverFollowsARedirectToAnotherHost) {
+    test::HttpsServer elsewhere(s_certificate,
+                                [](const test::HttpsRequest &) { return HttpsReply::json(Ok()); });
+    std::string other = elsewhere.url("/robot/send");
+    other.replace(other.find("127.0.0.1"), 9, "localhost");
+    script({[&] {
+        HttpsReply r = HttpsReply::json("", 307);
+        r.headers = {{"Location", other}};
+        return r;
+    }()});
+    const Done sent = PostToChannel(channel(ChannelKind::DingTalk), "{}", settings());
+    ASSERT_FALSE(sent.ok());
+    EXPECT_TRUE(sent.reason().contains(QStringLiteral("another host (localhost)")))
+        << sent.reason().toStdString();
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
     EXPECT_EQ(server.requestCount(), 1u);
     expectNoSecrets(sent.reason());
 }

@@ -181,6 +181,31 @@ TEST_F(Delivery, TestMessageAnswersInWords) {
     expectNoSecrets(refused.reason());
 }
 
+// A robot that takes the message and never answers gets it once: kept, it goes out with the next digest,
+// which says it may repeat.
+TEST_F(Delivery, AMessageThatMayHaveArrivedIsNotSentTwiceAndSaysSoWhenKept) {
+    script({HttpsReply::silent()});
+    const Channel robot = channel(ChannelKind::WeCom);
+    const QList<DeliveryReport> first =
+        DeliverDigest({robot}, digestOf(QStringLiteral("连衣裙"), 40, 2), folder(), settings());
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].outcome, DeliveryReport::Outcome::Kept);
+    EXPECT_TRUE(first[0].line.contains(QStringLiteral("may have arrived"))) << first[0].line.toStdString();
+    EXPECT_EQ(server.requestCount(), 1u) << "not sent again within the run";
+
+    script({HttpsReply::json(Ok())});
+    Digest next = digestOf(QStringLiteral("短裙"), 30, 20);
+    next.runTime = next.runTime.addSecs(3600);
+    for (DigestItem &item : next.items)
+        item.runTime = next.runTime;
+    const QList<DeliveryReport> second = DeliverDigest({robot}, next, folder(), settings());
+    ASSERT_EQ(second.size(), 1);
+    EXPECT_EQ(second[0].outcome, DeliveryReport::Outcome::Sent);
+    ASSERT_EQ(server.requestCount(), 2u);
+    const QString body = QString::fromStdString(server.requests()[1].body);
+    EXPECT_TRUE(body.contains(QStringLiteral("may have come already"))) << body.toStdString();
+}
+
 TEST_F(Delivery, DispatcherNeverHoldsUpItsThread) {
     script({HttpsReply::silent()});
     AlertDispatcher dispatcher(folder(), settings());

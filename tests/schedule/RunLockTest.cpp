@@ -117,15 +117,22 @@ TEST_F(RunLockTest, AKilledHoldersLockIsTakenOver) {
     EXPECT_TRUE(lock.held());
 }
 
-TEST_F(RunLockTest, ALockFromBeforeTheComputerRestartedIsTakenOver) {
-    // Its pid is a live process now, of the same name: only the boot tells it is not the owner.
-    writeLockFile(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                      QCoreApplication::applicationName().toUtf8() + '\n' +
-                      QSysInfo::machineHostName().toUtf8() + "\nan-earlier-boot\n",
-                  0s);
-    RunLock lock(tmp.path());
-    const Done taken = lock.tryTake();
-    ASSERT_TRUE(taken.ok()) << taken.reason().toStdString();
+TEST_F(RunLockTest, ALockFromBeforeTheComputerRestartedIsTakenOverOneOfThisBootIsNot) {
+    // Its pid is a live process now, of the same name: only the boot, the fifth line as QLockFile writes
+    // it after the machine's id, tells whether it is the owner.
+    for (const auto &[boot, stale] :
+         {std::pair{QByteArray("an-earlier-boot"), true}, std::pair{QSysInfo::bootUniqueId(), false}}) {
+        writeLockFile(QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
+                          QCoreApplication::applicationName().toUtf8() + '\n' +
+                          QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
+                          boot + '\n',
+                      0s);
+        RunLock lock(tmp.path());
+        const Done taken = lock.tryTake();
+        EXPECT_EQ(taken.ok(), stale) << boot.toStdString() << ": "
+                                     << (taken.ok() ? "" : taken.reason().toStdString());
+        lock.release();
+    }
 }
 
 struct Ownerless {
