@@ -12,11 +12,10 @@ using namespace Qt::StringLiterals;
 
 Automation::Automation(Tracker &tracker, QWidget &mainWindow, AutomationOptions options, QObject *parent)
     : QObject(parent), m_tracker(tracker), m_window(mainWindow), m_options(std::move(options)),
-      m_alerts(std::make_unique<RunAlerts>(tracker, m_options.alerts)),
       m_scheduler(std::make_unique<CheckScheduler>(tracker, m_options.scheduler)),
       m_tray(std::make_unique<ProgramTray>(mainWindow, *m_scheduler, tracker, m_options.tray)) {
-    connect(m_alerts.get(), &RunAlerts::notSent, this, &Automation::tell);
-    connect(m_alerts.get(), &RunAlerts::notificationClicked, this, [this] {
+    connect(&alerts(), &RunAlerts::notSent, this, &Automation::tell);
+    connect(&alerts(), &RunAlerts::notificationClicked, this, [this] {
         m_window.showNormal();
         m_window.raise();
         m_window.activateWindow();
@@ -30,6 +29,10 @@ Automation::Automation(Tracker &tracker, QWidget &mainWindow, AutomationOptions 
     connect(m_tray.get(), &ProgramTray::message, this, &Automation::notice);
     if (const Done loaded = m_scheduler->load(); !loaded)
         emit notice(u"读不出定时查询的设置：%1"_s.arg(loaded.reason()));
+}
+
+RunAlerts &Automation::alerts() {
+    return m_tracker.listRun().alerts();
 }
 
 Automation::~Automation() {
@@ -56,7 +59,7 @@ ScheduleDialog &Automation::showScheduleSettings() {
 
 AlertsDialog &Automation::showAlertSettings() {
     if (!m_alertsDialog) {
-        m_alertsDialog = new AlertsDialog(*m_alerts, m_tracker, m_options.dialogs, &m_window);
+        m_alertsDialog = new AlertsDialog(alerts(), m_tracker, m_options.dialogs, &m_window);
         m_alertsDialog->setWindowFlag(Qt::Window);
         m_alertsDialog->setAttribute(Qt::WA_DeleteOnClose);
     }

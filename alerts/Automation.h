@@ -19,15 +19,15 @@ class ScheduleDialog;
 class Tracker;
 
 struct AutomationOptions {
-    RunAlertsOptions alerts;
     CheckScheduler::Options scheduler;
     TrayOptions tray;
     AlertsDialogOptions dialogs;
 };
 
 // What the main window holds for the checks that run by themselves and the alerts they send: the
-// schedule (read at once and waited for), the alerts after every run of the list, the tray, and the two
-// settings windows. The main window hooks it up in three places:
+// schedule (read at once and waited for), the tray, what the alerts of every run of the list say (the core's
+// list run sends them, whoever started it), and the two settings windows. The main window hooks it up in
+// three places:
 //   - its closeEvent: `if (automation.keepOnClose()) { event->ignore(); return; }`
 //   - buttons or menu entries for showScheduleSettings() (定时查询) and showAlertSettings() (提醒设置)
 //   - notice() to its status bar's corner, overviewRequested() to opening 我的关键词
@@ -38,7 +38,7 @@ public:
                QObject *parent = nullptr);
     ~Automation() override;
 
-    RunAlerts &alerts() { return *m_alerts; }
+    RunAlerts &alerts();
     CheckScheduler &scheduler() { return *m_scheduler; }
     ProgramTray &tray() { return *m_tray; }
 
@@ -62,7 +62,6 @@ private:
     Tracker &m_tracker;
     QWidget &m_window;
     AutomationOptions m_options;
-    std::unique_ptr<RunAlerts> m_alerts;
     std::unique_ptr<CheckScheduler> m_scheduler;
     std::unique_ptr<ProgramTray> m_tray;
     QPointer<ScheduleDialog> m_scheduleDialog;

@@ -93,8 +93,8 @@ public:
 
 TForm1::TForm1(FormOptions options, QWidget *parent)
     : QWidget(parent, kWindowFlags), m_options(std::move(options)),
-      m_tracker(filesOf(m_options), trackerOptions(m_options)), m_state(m_tracker.files().windows),
-      htpgt1(m_options.fetcher, this) {
+      m_tracker(filesOf(m_options), trackerOptions(m_options), m_options.alerts),
+      m_state(m_tracker.files().windows), htpgt1(m_options.fetcher, this) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));

@@ -49,8 +49,10 @@ struct FormOptions {
     std::function<QString()> saveFileName;
     // The same for 我的关键词; its messages go to messageBox when it names none of its own.
     OverviewWindowOptions overview;
-    // The schedule, the alerts after a run of the list, the tray and their settings windows.
+    // The schedule, the tray and their settings windows.
     AutomationOptions automation;
+    // How the alerts of the list's runs are sent.
+    RunAlertsOptions alerts;
 };
 
 inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");

@@ -62,7 +62,7 @@ void BM_ListOf20ChecksOf5Pages(benchmark::State &state) {
         }
         QElapsedTimer clock;
         clock.start();
-        run.start(checks);
+        (void)run.start(checks);
         if (!finished.wait(60000)) {
             state.SkipWithError("the list did not end");
             return;

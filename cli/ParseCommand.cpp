@@ -1,7 +1,7 @@
-#include "cli/ParseCommand.h"
+// shoprank-cli parse: what ShopRank reads from a saved page, without fetching or keeping anything.
 
 #include "base/ReadAtMost.h"
-#include "cli/CliRunner.h"
+#include "cli/Runner.h"
 #include "gbk/Gbk.h"
 #include "gbk/PageCharset.h"
 #include "results/ResultExport.h"

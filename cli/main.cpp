@@ -2,7 +2,7 @@
 
 #include "base/AppVersion.h"
 #include "cli/CliOptions.h"
-#include "cli/CliRunner.h"
+#include "cli/Runner.h"
 #include "cli/Terminal.h"
 #include "i18n/Translations.h"
 

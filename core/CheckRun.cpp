@@ -1,7 +1,7 @@
 #include "core/CheckRun.h"
 
 #include "core/ChangeWords.h"
-#include "core/Tracker.h"
+#include "core/Keeping.h"
 #include "gbk/Gbk.h"
 #include "search/CurlFetcher.h"
 
@@ -9,22 +9,22 @@
 
 namespace shoprank {
 
-CheckRun::CheckRun(Tracker &tracker, SearchDisplay &display, ResultTable *table, PageFetcher *fetcher,
+CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table, PageFetcher *fetcher,
                    QObject *parent)
-    : QObject(parent), m_tracker(tracker), m_display(display),
+    : QObject(parent), m_keeping(keeping), m_display(display),
       m_ownTable(table ? nullptr : std::make_unique<ResultTable>()),
       m_table(table ? table : m_ownTable.get()),
-      m_ownFetcher(fetcher ? nullptr : std::make_unique<CurlFetcher>(tracker.options().fetcher)),
-      m_search(display, *this, fetcher ? *fetcher : *m_ownFetcher, tracker.options().host) {
-    m_search.setRetryPolicy(tracker.options().retry);
-    m_search.setPageLimit(tracker.options().pageLimit);
+      m_ownFetcher(fetcher ? nullptr : std::make_unique<CurlFetcher>(keeping.options().fetcher)),
+      m_search(display, *this, fetcher ? *fetcher : *m_ownFetcher, keeping.options().host) {
+    m_search.setRetryPolicy(keeping.options().retry);
+    m_search.setPageLimit(keeping.options().pageLimit);
     // A fetcher of its own is wired here; the window hands its fetcher's answers over itself.
     if (m_ownFetcher) {
         connect(m_ownFetcher.get(), &PageFetcher::doneString, &m_search, &SearchController::pageArrived);
         connect(m_ownFetcher.get(), &PageFetcher::error, &m_search, &SearchController::fetchFailed);
     }
     connect(&m_search, &SearchController::searchStarted, this, [this] {
-        warn(m_tracker.recorder().startSearch(m_result.check));
+        warn(m_keeping.recorder().startSearch(m_result.check));
         emit started(m_result.check);
     });
     connect(&m_search, &SearchController::fetching, this, &CheckRun::fetching);
@@ -45,7 +45,7 @@ void CheckRun::start(const Check &check) {
     m_result.check = check;
     m_table->setSeller(ToGbk(check.seller()));
     // The database is opened at the first search, not before: a window is on screen first.
-    m_tracker.prepareRecording();
+    m_keeping.prepareRecording();
     m_search.start();
 }
 
@@ -64,12 +64,12 @@ bool CheckRun::showResults(std::string_view block, int page, int pageCount) {
         m_display.setPanel(Panel::Rank, ResultTable::rankText(rank));
         m_result.ranks.push_back(rank);
     }
-    warn(m_tracker.recorder().recordPage(added));
+    warn(m_keeping.recorder().recordPage(added));
     return added.suspect;
 }
 
 Result<QString> CheckRun::keepPage(const QByteArray &page, int number) {
-    return m_tracker.archive().keep(page, m_result.check.keyword(), number);
+    return m_keeping.archive().keep(page, m_result.check.keyword(), number);
 }
 
 void CheckRun::ended(SearchEnd why) {
@@ -82,13 +82,13 @@ void CheckRun::ended(SearchEnd why) {
     if (kept.isEmpty() && !m_result.suspectPages.empty())
         kept = QCoreApplication::translate("Rank", "pages %1 could not be read completely")
                    .arg(PageList(m_result.suspectPages));
-    warn(m_tracker.recorder().endSearch(why, m_result.pagesRead, kept));
-    m_result.searchId = m_tracker.recorder().searchId();
-    if (m_result.searchId && m_tracker.store())
-        if (Result<Change> change = m_tracker.store()->changeOf(*m_result.searchId))
+    warn(m_keeping.recorder().endSearch(why, m_result.pagesRead, kept));
+    m_result.searchId = m_keeping.recorder().searchId();
+    if (m_result.searchId && m_keeping.store())
+        if (Result<Change> change = m_keeping.store()->changeOf(*m_result.searchId))
             m_result.change = *change;
     m_display.setPanel(Panel::Rank, RankPanelText(m_result));
-    m_tracker.searchEnded();
+    m_keeping.searchEnded();
     emit finished(m_result);
 }
 

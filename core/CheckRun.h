@@ -12,7 +12,7 @@
 
 namespace shoprank {
 
-class Tracker;
+class Keeping;
 
 // One check run through the tracker: the search, the table it fills, the history and database it writes,
 // the change it made, and the panels and messages a person sees. The window runs its searches through
@@ -23,7 +23,7 @@ public:
     // `display` shows the search. `table` takes its rows (the window's own, or one of the run's when
     // null). `fetcher` fetches its pages (the window's, which hands its answers over itself; when null
     // the run has one of its own).
-    CheckRun(Tracker &tracker, SearchDisplay &display, ResultTable *table = nullptr,
+    CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table = nullptr,
              PageFetcher *fetcher = nullptr, QObject *parent = nullptr);
     ~CheckRun() override;
 
@@ -53,7 +53,7 @@ private:
     void ended(SearchEnd why);
     void warn(const QStringList &messages);
 
-    Tracker &m_tracker;
+    Keeping &m_keeping;
     SearchDisplay &m_display;
     std::unique_ptr<ResultTable> m_ownTable;
     ResultTable *m_table;

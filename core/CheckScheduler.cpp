@@ -123,7 +123,7 @@ void CheckScheduler::tick() {
         return;
     }
     const QDateTime due = m_next;
-    const Done started = startChecks(CheckListRun::Trigger::Schedule);
+    const Done started = startChecks(ListRun::Trigger::Schedule);
     // The next time after this one, even when the run started a moment before it was due.
     m_next = NextRun(m_schedule, std::max(at, due));
     m_timer.start(int(std::clamp(at.msecsTo(m_next), qint64(0), kLongestWaitMs)));
@@ -137,10 +137,10 @@ void CheckScheduler::tick() {
 }
 
 Done CheckScheduler::runNow() {
-    return startChecks(CheckListRun::Trigger::Person);
+    return startChecks(ListRun::Trigger::Person);
 }
 
-Done CheckScheduler::startChecks(CheckListRun::Trigger trigger) {
+Done CheckScheduler::startChecks(ListRun::Trigger trigger) {
     RankStore *store = m_tracker.store();
     if (!store)
         return Fail(m_tracker.storeProblem());
@@ -153,7 +153,7 @@ Done CheckScheduler::startChecks(CheckListRun::Trigger trigger) {
             group.isEmpty()
                 ? QCoreApplication::translate("CheckScheduler", "the list of checks is empty")
                 : QCoreApplication::translate("CheckScheduler", "the group “%1” has no check").arg(group));
-    return m_tracker.checkListRun().start(std::move(*listed), trigger);
+    return m_tracker.listRun().start(std::move(*listed), ListRunStart{trigger});
 }
 
 void CheckScheduler::apply() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "schedule/Schedule.h"
 #include "schedule/SystemdUnits.h"
 
@@ -75,7 +75,7 @@ private:
     void arm();
     void tick();
     void apply();
-    Done startChecks(CheckListRun::Trigger trigger);
+    Done startChecks(ListRun::Trigger trigger);
 
     Tracker &m_tracker;
     Options m_options;

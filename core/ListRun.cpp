@@ -1,6 +1,9 @@
 #include "core/ListRun.h"
 
-#include "core/Tracker.h"
+#include "core/Keeping.h"
+#include "schedule/RunLock.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -16,8 +19,8 @@ int msLeft(const QDeadlineTimer &deadline) {
 }
 } // namespace
 
-ListRun::ListRun(Tracker &tracker, QObject *parent)
-    : QObject(parent), m_tracker(tracker), m_run(tracker, m_quiet) {
+ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
+    : QObject(parent), m_keeping(keeping), m_alertOptions(std::move(alerts)), m_run(keeping, m_quiet) {
     m_pause.setSingleShot(true);
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &ListRun::next);
@@ -29,14 +32,44 @@ ListRun::ListRun(Tracker &tracker, QObject *parent)
 
 ListRun::~ListRun() = default;
 
-void ListRun::start(std::vector<Check> checks) {
+RunAlerts &ListRun::alerts() {
+    if (!m_alerts)
+        m_alerts = std::make_unique<RunAlerts>(m_keeping, m_alertOptions);
+    return *m_alerts;
+}
+
+Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     if (m_running)
-        return;
+        return Fail(QCoreApplication::translate("CheckListRun", "the list of checks is being run already"));
+    if (checks.empty())
+        return Fail(QCoreApplication::translate("CheckListRun", "there is no check to run"));
+    if (Done claimed = m_keeping.claimRun(QCoreApplication::translate("CheckListRun", "the list of checks"));
+        !claimed)
+        return claimed;
+    if (how.storedList) {
+        auto lock = std::make_unique<RunLock>(m_keeping.files().folder);
+        if (Done taken = lock->tryTake(); !taken) {
+            m_keeping.releaseRun();
+            return taken;
+        }
+        m_lock = std::move(lock);
+    }
     m_checks = std::move(checks);
+    m_how = how;
     m_results.clear();
     m_stopped = false;
     m_running = true;
+    m_started = QDateTime::currentDateTime();
     next();
+    return {};
+}
+
+Done ListRun::start(const std::vector<Check> &checks, ListRunStart how) {
+    std::vector<ListedCheck> listed;
+    listed.reserve(checks.size());
+    for (const Check &check : checks)
+        listed.push_back({0, check, QString()});
+    return start(std::move(listed), how);
 }
 
 void ListRun::stop() {
@@ -48,8 +81,7 @@ void ListRun::stop() {
         m_run.stop(); // its end comes back through checkEnded
         return;
     }
-    m_running = false;
-    emit finished();
+    end();
 }
 
 void ListRun::next() {
@@ -57,8 +89,7 @@ void ListRun::next() {
         return;
     const std::size_t index = m_results.size();
     if (m_stopped || index >= m_checks.size()) {
-        m_running = false;
-        emit finished();
+        end();
         return;
     }
     // The last page of the check before arrived just before it ended: the next request waits its turn.
@@ -66,9 +97,9 @@ void ListRun::next() {
         m_pause.start(left);
         return;
     }
-    m_quiet.m_check = &m_checks[index];
-    emit checkStarted(int(index), m_checks[index]);
-    m_run.start(m_checks[index]);
+    m_quiet.m_check = &m_checks[index].check;
+    emit checkStarted(int(index), int(m_checks.size()), m_checks[index]);
+    m_run.start(m_checks[index].check);
 }
 
 void ListRun::checkEnded(const CheckResult &result) {
@@ -77,13 +108,23 @@ void ListRun::checkEnded(const CheckResult &result) {
     const qint64 since = std::max<qint64>(0, m_run.search().msSinceAnswer());
     m_nextAllowed = QDeadlineTimer(std::max<qint64>(0, kGapMs - since), Qt::PreciseTimer);
     m_results.push_back(result);
-    emit checkFinished(int(m_results.size()) - 1, result);
+    const int index = int(m_results.size()) - 1;
+    emit checkFinished(index, m_checks[std::size_t(index)], result);
     if (m_stopped) {
-        m_running = false;
-        emit finished();
+        end();
         return;
     }
     m_pause.start(msLeft(m_nextAllowed));
+}
+
+void ListRun::end() {
+    m_running = false;
+    m_lock.reset();
+    m_keeping.releaseRun();
+    emit finished(m_stopped);
+    // The one road of a run's alerts, whoever started it.
+    if (m_how.alerts != AlertTarget::None)
+        alerts().runEnded(m_checks, m_results, m_started, m_how.alerts, m_how.tellNoChannel);
 }
 
 } // namespace shoprank

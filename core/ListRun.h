@@ -1,47 +1,78 @@
 #pragma once
 
+#include "base/Result.h"
 #include "core/CheckResult.h"
 #include "core/CheckRun.h"
+#include "core/RunAlerts.h"
 #include "search/SearchView.h"
+#include "store/Overview.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
+#include <memory>
 #include <vector>
 
 namespace shoprank {
 
-class Tracker;
+class Keeping;
+class RunLock;
 
-// A list of checks run one after another through the tracker, with the same courtesy to the marketplace
-// as within one search: never less than 100 ms between two requests, also from one check to the next.
+// How a run of a list starts.
+struct ListRunStart {
+    enum class Trigger { Person, Schedule };
+    Trigger trigger = Trigger::Person;
+    // The seller's stored list (or part of it): one run of it at a time on the machine, by the run lock in
+    // the data folder, whether a window, the timer or cron starts it. A list file's checks run beside it.
+    bool storedList = true;
+    AlertTarget alerts = AlertTarget::Channels;
+    // Say so when no alert channel is set up, rather than send nothing in silence (--notify asks for them).
+    bool tellNoChannel = false;
+};
+
+// The one run of a list of checks in a program — from a list file or the stored list, all of it or a group,
+// started by a person (全部查询, shoprank-cli batch) or a schedule (the window's, the systemd timer's) — one
+// check after another with the same courtesy to the marketplace as within one search (never less than 100 ms
+// between two requests, also from one check to the next), Stop at once, and the results in the list's order.
+// Never beside another run of the program (Keeping::claimRun). When it ends, whoever started it, its alerts
+// are evaluated and sent (RunAlerts): every starter gets the same digest for the same results.
 class ListRun : public QObject {
     Q_OBJECT
 public:
-    ListRun(Tracker &tracker, QObject *parent = nullptr);
+    using Trigger = ListRunStart::Trigger;
+
+    explicit ListRun(Keeping &keeping, RunAlertsOptions alerts = {}, QObject *parent = nullptr);
     ~ListRun() override;
 
-    // Starts the list; nothing happens while one runs.
-    void start(std::vector<Check> checks);
+    // Starts the checks; why not, when there are none or another run holds the program or the machine.
+    Done start(std::vector<ListedCheck> checks, ListRunStart how = {});
+    // A list file's checks: no group, beside the stored list's runs, no alerts unless asked for.
+    Done start(const std::vector<Check> &checks,
+               ListRunStart how = ListRunStart{Trigger::Person, false, AlertTarget::None, false});
     // Ends the check running at once and runs no further one.
     void stop();
     bool running() const { return m_running; }
     bool stopped() const { return m_stopped; }
+    Trigger trigger() const { return m_how.trigger; }
 
-    const std::vector<Check> &checks() const { return m_checks; }
+    const std::vector<ListedCheck> &checks() const { return m_checks; }
     // The checks ended so far, in the list's order.
     const std::vector<CheckResult> &results() const { return m_results; }
     // The run of the check in progress (its table, its search).
     CheckRun &current() { return m_run; }
+    // The alerts of every run; made at the first need.
+    RunAlerts &alerts();
 
 signals:
-    void checkStarted(int index, const shoprank::Check &check);
+    void checkStarted(int index, int count, const shoprank::ListedCheck &check);
     // Of check `index` (from 0), the page being fetched and the page total (0: not known yet).
     void fetching(int index, int page, int total);
+    void checkFinished(int index, const shoprank::ListedCheck &check, const shoprank::CheckResult &result);
     void warning(const QString &message);
-    void checkFinished(int index, const shoprank::CheckResult &result);
-    void finished();
+    // The checks have ended (their alerts are on their way: RunAlerts::finished tells when they are sent).
+    void finished(bool stopped);
 
 private:
     // A display with nothing to show: a list's progress is told by the signals above.
@@ -54,14 +85,20 @@ private:
     };
     void next();
     void checkEnded(const CheckResult &result);
+    void end();
 
-    Tracker &m_tracker;
+    Keeping &m_keeping;
+    RunAlertsOptions m_alertOptions;
+    std::unique_ptr<RunAlerts> m_alerts;
     Quiet m_quiet;
     CheckRun m_run;
     QTimer m_pause;
     QDeadlineTimer m_nextAllowed; // no request of the next check before
-    std::vector<Check> m_checks;
+    std::vector<ListedCheck> m_checks;
     std::vector<CheckResult> m_results;
+    ListRunStart m_how;
+    std::unique_ptr<RunLock> m_lock;
+    QDateTime m_started;
     bool m_running = false;
     bool m_stopped = false;
 };

@@ -1,9 +1,9 @@
 #include "core/RunAlerts.h"
 
 #include "core/ChangeWords.h"
-#include "core/CheckListRun.h"
-#include "core/Tracker.h"
+#include "core/Keeping.h"
 #include "notify/AlertDispatcher.h"
+#include "notify/DesktopNotifier.h"
 #include "notify/Outbox.h"
 #include "store/RankStore.h"
 
@@ -156,27 +156,18 @@ Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &
     return plan;
 }
 
-SendSettings AlertSendSettings(Tracker &tracker) {
+SendSettings AlertSendSettings(Keeping &keeping) {
     SendSettings settings;
-    if (const Result<Settings> &read = tracker.settings(); read)
+    if (const Result<Settings> &read = keeping.settings(); read)
         settings.caFile = read->alertsCa;
     return settings;
 }
 
-QList<DeliveryReport> DeliverPlan(const AlertPlan &plan, const QString &stateFolder,
-                                  const SendSettings &settings, const std::atomic<bool> *cancel) {
-    QList<DeliveryReport> reports = plan.unsent;
-    for (const AlertSend &send : plan.sends)
-        reports << DeliverDigest(send.channels, send.digest, stateFolder, settings, nullptr, cancel);
-    return reports;
-}
-
-RunAlerts::RunAlerts(Tracker &tracker, RunAlertsOptions options, QObject *parent)
-    : QObject(parent), m_tracker(tracker), m_options(std::move(options)) {
-    const QString folder = m_tracker.files().folder;
-    const SendSettings send = m_options.send ? *m_options.send : AlertSendSettings(m_tracker);
-    m_dispatcher = m_options.bus ? std::make_unique<AlertDispatcher>(folder, send, *m_options.bus)
-                                 : std::make_unique<AlertDispatcher>(folder, send);
+RunAlerts::RunAlerts(Keeping &keeping, RunAlertsOptions options, QObject *parent)
+    : QObject(parent), m_keeping(keeping), m_options(std::move(options)) {
+    const QString folder = m_keeping.files().folder;
+    const SendSettings send = m_options.send ? *m_options.send : AlertSendSettings(m_keeping);
+    m_dispatcher = std::make_unique<AlertDispatcher>(folder, send, m_options.busAddress);
     m_secrets = m_options.secrets;
     connect(m_dispatcher.get(), &AlertDispatcher::reported, this, [this](const DeliveryReport &report) {
         if (report.outcome == DeliveryReport::Outcome::Sent)
@@ -190,41 +181,50 @@ RunAlerts::RunAlerts(Tracker &tracker, RunAlertsOptions options, QObject *parent
         }
     });
     connect(m_dispatcher.get(), &AlertDispatcher::clicked, this, &RunAlerts::notificationClicked);
-
-    CheckListRun &list = m_tracker.checkListRun();
-    connect(&list, &CheckListRun::checkStarted, this, [this](int index, int, const ListedCheck &) {
-        if (index == 0)
-            m_runStarted = QDateTime::currentDateTime();
-    });
-    connect(&list, &CheckListRun::finished, this, [this, &list](bool) {
-        runEnded(list.checks(), list.results(),
-                 m_runStarted.isValid() ? m_runStarted : QDateTime::currentDateTime());
-    });
 }
 
 RunAlerts::~RunAlerts() = default;
 
 SecretStore &RunAlerts::secrets() {
     if (!m_secrets)
-        m_secrets = SecretStore::Open(m_tracker.files().folder,
-                                      m_options.bus ? *m_options.bus : QDBusConnection::sessionBus());
+        m_secrets = SecretStore::Open(m_keeping.files().folder, m_dispatcher->bus());
     return *m_secrets;
 }
 
+void RunAlerts::stop() {
+    m_dispatcher->stop();
+}
+
 void RunAlerts::runEnded(const std::vector<ListedCheck> &checks, const std::vector<CheckResult> &results,
-                         const QDateTime &runTime) {
-    ++m_sending;
-    RankStore *store = m_tracker.store();
-    Result<AlertPlan> plan =
-        store ? PlanAlerts(*store, secrets(), m_tracker.files().folder, OutcomesOf(checks, results), runTime)
-              : Result<AlertPlan>(Fail(m_tracker.storeProblem()));
-    if (!plan) {
-        emit notSent(QCoreApplication::translate("RunAlerts", "No alerts were sent: %1").arg(plan.reason()));
-        oneEnded();
+                         const QDateTime &runTime, AlertTarget target, bool tellNoChannel) {
+    if (target == AlertTarget::None)
         return;
-    }
+    ++m_sending;
+    const auto cannot = [this](const QString &why) {
+        emit notSent(QCoreApplication::translate("RunAlerts", "No alerts were sent: %1").arg(why));
+        oneEnded();
+    };
+    // A desktop that cannot be reached is said at once, whatever the run has to tell.
+    if (target == AlertTarget::Desktop)
+        if (const auto why = DesktopNotifier(m_dispatcher->bus()).unreachable())
+            return cannot(*why);
+    RankStore *store = m_keeping.store();
+    if (!store)
+        return cannot(m_keeping.storeProblem());
+    const QList<CheckOutcome> outcomes = OutcomesOf(checks, results);
+    const Result<AlertPlan> plan =
+        target == AlertTarget::Desktop
+            ? PlanDesktopAlert(*store, outcomes, runTime)
+            : PlanAlerts(*store, secrets(), m_keeping.files().folder, outcomes, runTime);
+    if (!plan)
+        return cannot(plan.reason());
     for (const QString &warning : plan->warnings)
         emit notSent(warning);
+    if (plan->noChannels && tellNoChannel)
+        return cannot(QCoreApplication::translate(
+            "RunAlerts",
+            "no alert channel is set up; add one with shoprank-cli alerts channels add, or in the "
+            "window's 提醒设置"));
     for (const DeliveryReport &report : plan->unsent)
         emit notSent(report.line);
     // The dispatcher works in order: the deliveries of one run end before those of the next begin.

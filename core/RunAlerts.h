@@ -9,12 +9,10 @@
 #include "notify/SecretStore.h"
 #include "store/Overview.h"
 
-#include <QDBusConnection>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -22,8 +20,8 @@
 namespace shoprank {
 
 class AlertDispatcher;
+class Keeping;
 class RankStore;
-class Tracker;
 
 // A check of a run as the alerts see it; nothing for a check stopped before its end, which tells nothing.
 std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResult &result);
@@ -57,31 +55,39 @@ Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &
                                    const QDateTime &runTime = QDateTime::currentDateTime());
 
 // How alerts are sent from this data folder: shoprank.conf's certificates for the robots, when it names any.
-SendSettings AlertSendSettings(Tracker &tracker);
-
-// Sends a plan now and waits, bounded in time as DeliverDigest is; `cancel` keeps what is not sent yet.
-// The reports of `plan.unsent` come first.
-QList<DeliveryReport> DeliverPlan(const AlertPlan &plan, const QString &stateFolder,
-                                  const SendSettings &settings, const std::atomic<bool> *cancel = nullptr);
+SendSettings AlertSendSettings(Keeping &keeping);
 
 struct RunAlertsOptions {
-    std::optional<SendSettings> send;   // none: AlertSendSettings()
-    std::optional<QDBusConnection> bus; // the desktop's notifications and keyring; none: the session bus
-    std::optional<SecretStore> secrets; // none: the keyring when there is one, else the data folder's file
+    std::optional<SendSettings> send; // none: AlertSendSettings()
+    // The desktop's session bus (its notifications and keyring) by address; an empty one: none at all;
+    // none: the session bus of the environment.
+    std::optional<QString> busAddress;
+    std::optional<SecretStore> secrets; // none: the keyring when there is one, and the data folder's file
 };
 
-// The window's alerts: after every run of the list of checks (whoever started it) one digest, sent in the
-// background by the dispatcher; the window never waits for a robot. What could not be sent is told once
-// and kept in the data folder for the next digest.
+// Where a run's alerts go.
+enum class AlertTarget {
+    None,
+    Channels, // the channels kept, by the rules kept
+    Desktop,  // a desktop notification only, by the rules kept
+};
+
+// The alerts of every run of a list of checks, whoever started it: the rules evaluated once against the
+// comparable searches before, one digest handed to notify/ per channel, sent in the background by the
+// dispatcher (nobody waits for a robot), what could not be sent told once and kept in the data folder for
+// the next digest. Made by the list run at its first end.
 class RunAlerts : public QObject {
     Q_OBJECT
 public:
-    explicit RunAlerts(Tracker &tracker, RunAlertsOptions options = {}, QObject *parent = nullptr);
+    explicit RunAlerts(Keeping &keeping, RunAlertsOptions options = {}, QObject *parent = nullptr);
     ~RunAlerts() override;
 
-    // Evaluates and sends the alerts of a run that has ended. Called by itself for the tracker's list run.
+    // Evaluates and sends the alerts of a run that has ended. `tellNoChannel`: say so when no channel is
+    // set up (someone asked for the alerts) rather than send nothing in silence.
     void runEnded(const std::vector<ListedCheck> &checks, const std::vector<CheckResult> &results,
-                  const QDateTime &runTime = QDateTime::currentDateTime());
+                  const QDateTime &runTime, AlertTarget target, bool tellNoChannel = false);
+    // Ends the sending under way: what is not sent yet is kept for the next digest.
+    void stop();
 
     AlertDispatcher &dispatcher() { return *m_dispatcher; }
     // Where the channels' addresses and signing secrets are kept.
@@ -92,6 +98,7 @@ public:
 signals:
     void sent(const QString &line);
     // Once per channel a run's digest could not be sent to, naming it and why; it waits for the next run.
+    // Also a kept rule that could not be used, and why no alert was sent at all.
     void notSent(const QString &line);
     // A run's alerts are all sent or kept (also when there was nothing to send).
     void finished();
@@ -101,11 +108,10 @@ signals:
 private:
     void oneEnded();
 
-    Tracker &m_tracker;
+    Keeping &m_keeping;
     RunAlertsOptions m_options;
     std::unique_ptr<AlertDispatcher> m_dispatcher;
     std::optional<SecretStore> m_secrets;
-    QDateTime m_runStarted;
     int m_sending = 0;
     QList<int> m_deliveries; // of each run still sending, its deliveries not finished yet
 };

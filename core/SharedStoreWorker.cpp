@@ -23,24 +23,39 @@ SharedStoreWorker::~SharedStoreWorker() {
 
 void SharedStoreWorker::post(const StorePlace &place, QObject *context,
                              std::function<Reply(Result<RankStore *>)> job) {
+    post(place, std::nullopt, context,
+         [job = std::move(job)](Result<RankStore *> store, Result<RankStore *>) {
+             return job(std::move(store));
+         });
+}
+
+Result<RankStore *> SharedStoreWorker::open(const StorePlace &place) {
+    std::optional<RankStore> &store = m_stores[place.key()];
+    if (store)
+        return &*store;
+    Result<RankStore> opened = place.shared ? OpenSharedStore(*place.shared, place.timeout)
+                                            : RankStore::openSqlite(place.sqlitePath);
+    if (!opened) {
+        m_stores.erase(place.key());
+        return opened.failure();
+    }
+    store.emplace(std::move(*opened));
+    return &*store;
+}
+
+void SharedStoreWorker::post(const StorePlace &place, const std::optional<StorePlace> &local,
+                             QObject *context,
+                             std::function<Reply(Result<RankStore *>, Result<RankStore *>)> job) {
     const QPointer<QObject> receiver(context);
     QMetaObject::invokeMethod(
         m_home,
-        [this, place, receiver, job = std::move(job)] {
-            std::optional<RankStore> &store = m_stores[place.key()];
-            QString problem;
-            if (!store) {
-                Result<RankStore> opened = place.shared ? OpenSharedStore(*place.shared, place.timeout)
-                                                        : RankStore::openSqlite(place.sqlitePath);
-                if (opened)
-                    store.emplace(std::move(*opened));
-                else
-                    problem = opened.reason();
-            }
-            Reply reply = store ? job(&*store) : job(Fail(problem));
+        [this, place, local, receiver, job = std::move(job)] {
+            Result<RankStore *> chosen = open(place);
+            Result<RankStore *> mine = local ? open(*local) : Result<RankStore *>(Fail(QStringLiteral("-")));
+            Reply reply = job(std::move(chosen), std::move(mine));
             // The shared store is opened for each job, so that a connection that broke is never used
             // again; this machine's database stays open.
-            if (!store || place.shared)
+            if (place.shared)
                 m_stores.erase(place.key());
             if (reply && receiver)
                 QMetaObject::invokeMethod(

@@ -39,8 +39,14 @@ public:
     // Runs `job` on the worker's thread with the store `place` names (or why it could not be opened);
     // its reply runs on `context`'s thread, unless `context` is gone by then.
     void post(const StorePlace &place, QObject *context, std::function<Reply(Result<RankStore *>)> job);
+    // The same with this machine's database beside it (`local`; none: the job gets no second store).
+    void post(const StorePlace &place, const std::optional<StorePlace> &local, QObject *context,
+              std::function<Reply(Result<RankStore *>, Result<RankStore *>)> job);
 
 private:
+    // On the worker's thread: the store of `place`, opened at the first need.
+    Result<RankStore *> open(const StorePlace &place);
+
     QThread m_thread;
     QObject *m_home = nullptr; // lives in m_thread
     // Touched on the worker's thread only.

@@ -1,146 +1,24 @@
 #include "core/Tracker.h"
 
-#include "base/SafeSave.h"
-#include "core/CheckListRun.h"
-#include "core/HistoryImport.h"
-#include "core/SharedStoreWorker.h"
-
-#include <QCoreApplication>
+#include "core/StoreDoor.h"
 
 namespace shoprank {
 
-Tracker::Tracker(DataFiles files, TrackerOptions options, QObject *parent)
-    : QObject(parent), m_files(std::move(files)), m_options(std::move(options)), m_history(m_files.history),
-      m_archive(m_files.pages) {}
+Tracker::Tracker(DataFiles files, TrackerOptions options, RunAlertsOptions alerts, QObject *parent)
+    : Keeping(std::move(files), std::move(options), parent), m_alertOptions(std::move(alerts)) {}
 
 Tracker::~Tracker() = default;
 
-RankStore *Tracker::store() {
-    if (!m_storeOpened) {
-        m_storeOpened = true;
-        // Its folder is made as the data folder is; a folder that cannot be made is the reason told.
-        const Done folder = MakeFolderFor(m_files.database);
-        Result<RankStore> opened =
-            folder ? RankStore::openSqlite(m_files.database) : Result<RankStore>(folder.failure());
-        if (opened) {
-            m_store.emplace(std::move(*opened));
-            // A failed import leaves the database as it was; the next opening tries again.
-            (void)ImportHistoryIfEmpty(*m_store, m_history.lines());
-        } else {
-            m_storeProblem = opened.reason();
-        }
-        m_recorder.setStore(m_store ? &*m_store : nullptr);
-        m_recorder.setStoreProblem(m_files.database, m_storeProblem);
-    }
-    return m_store ? &*m_store : nullptr;
-}
-
-QString Tracker::storeProblem() {
-    store();
-    return m_storeProblem;
-}
-
-Result<RankStore> Tracker::readStore() const {
-    return RankStore::openSqlite(m_files.database, RankStore::Opening::ReadOnly);
-}
-
-void Tracker::prepareRecording() {
-    store();
-}
-
-const Result<Settings> &Tracker::settings() {
-    if (!m_settings)
-        m_settings = ReadSettings(m_files.settings);
-    return *m_settings;
-}
-
-std::optional<Result<SharedAddress>> Tracker::sharedAddress() {
-    if (m_sharedOverride)
-        return ParseSharedAddress(*m_sharedOverride);
-    const Result<Settings> &read = settings();
-    if (!read)
-        return read.failure();
-    if (!read->central)
-        return std::nullopt;
-    return ParseSharedAddress(*read->central);
-}
-
-std::chrono::seconds Tracker::sharedTimeout() {
-    const Result<Settings> &read = settings();
-    return read ? read->centralTimeout : Settings{}.centralTimeout;
-}
-
-Done Tracker::claimRun(const QString &what) {
-    if (!m_runClaim.isEmpty())
-        return Fail(QCoreApplication::translate("Tracker", "%1 is running; wait until it ends, or stop it")
-                        .arg(m_runClaim));
-    m_runClaim = what.isEmpty() ? QStringLiteral("?") : what;
-    return {};
-}
-
-void Tracker::releaseRun() {
-    m_runClaim.clear();
-}
-
-CheckListRun &Tracker::checkListRun() {
+ListRun &Tracker::listRun() {
     if (!m_listRun)
-        m_listRun = std::make_unique<CheckListRun>(*this);
+        m_listRun = std::make_unique<ListRun>(*this, m_alertOptions);
     return *m_listRun;
 }
 
-SharedStoreWorker &Tracker::sharedWorker() {
-    if (!m_worker)
-        m_worker = std::make_unique<SharedStoreWorker>();
-    return *m_worker;
-}
-
-void Tracker::searchEnded() {
-    if (!m_shareInBackground || !store())
-        return;
-    const auto address = sharedAddress();
-    if (!address)
-        return;
-    // An address that cannot be used is told where a sending would be: the searches wait here.
-    if (!*address) {
-        emit shareFinished(0, m_store->unsentCount().valueOr(0), address->reason(), false);
-        return;
-    }
-    StorePlace shared;
-    shared.shared = address->value();
-    shared.timeout = sharedTimeout();
-    const QString database = m_files.database;
-    sharedWorker().post(
-        shared, this, [this, database](Result<RankStore *> sharedStore) -> SharedStoreWorker::Reply {
-            // This machine's database has a connection of this thread's own for the sending.
-            Result<RankStore> local = RankStore::openSqlite(database);
-            RankStore::Sent sent;
-            if (!local) {
-                sent.problem = local.reason();
-                sent.localFailure = true;
-            } else if (!sharedStore) {
-                sent.problem = sharedStore.reason();
-                sent.left = local->unsentCount().valueOr(0);
-            } else {
-                sent = local->sendUnsentTo(**sharedStore);
-            }
-            return [this, sent] {
-                emit shareFinished(sent.sent, sent.left, sent.problem.value_or(QString()), sent.localFailure);
-            };
-        });
-}
-
-RankStore::Sent Tracker::shareNow(const std::function<bool()> &stop) {
-    RankStore::Sent sent;
-    const auto address = sharedAddress();
-    if (!address || !*address || !store())
-        return sent;
-    Result<RankStore> shared = OpenSharedStore(address->value(), sharedTimeout());
-    if (!shared) {
-        sent.problem = shared.reason();
-        sent.left = m_store->unsentCount().valueOr(0);
-        return sent;
-    }
-    return m_store->sendUnsentTo(*shared, stop);
+StoreDoor &Tracker::stores() {
+    if (!m_stores)
+        m_stores = std::make_unique<StoreDoor>(*this);
+    return *m_stores;
 }
 
 } // namespace shoprank

@@ -1,114 +1,36 @@
 #pragma once
 
-#include "base/Result.h"
-#include "core/DataFolder.h"
-#include "core/RankRecorder.h"
-#include "core/Settings.h"
-#include "history/HistoryList.h"
-#include "history/PageArchive.h"
-#include "search/CurlFetcher.h"
-#include "search/SearchAddress.h"
-#include "search/SearchController.h"
-#include "store/RankStore.h"
-#include "store/SharedStore.h"
+#include "core/Keeping.h"
+#include "core/ListRun.h"
+#include "core/RunAlerts.h"
 
-#include <QObject>
-
-#include <functional>
 #include <memory>
-#include <optional>
 
 namespace shoprank {
 
-class CheckListRun;
-class SharedStoreWorker;
+class StoreDoor;
 
-// How the checks of this program are run; the defaults are the program's, a test or the command line
-// changes some.
-struct TrackerOptions {
-    std::string host = std::string(kSearchHost);
-    FetcherSettings fetcher;
-    RetryPolicy retry;
-    int pageLimit = 0; // 0: every page
-};
-
-// The tracking core: one data folder and everything kept in it — the history file, the rank database,
-// the settings, the saved pages, the shared store they name — and the recording of every check. The
-// window and the command line are front ends of one tracker each; they show what it reports and pass on
-// what the person asks.
-class Tracker : public QObject {
+// The tracking core a front end holds: one data folder and everything kept in it (Keeping), the one run of
+// a list of checks with its alerts (ListRun), and the one door to the stores for every question about what
+// was searched (StoreDoor). The window and the command line are front ends of one tracker each; they show
+// what it reports and pass on what the person asks.
+class Tracker : public Keeping {
     Q_OBJECT
 public:
-    explicit Tracker(DataFiles files, TrackerOptions options = {}, QObject *parent = nullptr);
+    explicit Tracker(DataFiles files, TrackerOptions options = {}, RunAlertsOptions alerts = {},
+                     QObject *parent = nullptr);
     ~Tracker() override;
 
-    const DataFiles &files() const { return m_files; }
-    const TrackerOptions &options() const { return m_options; }
-
-    HistoryList &history() { return m_history; }
-    const HistoryList &history() const { return m_history; }
-    // Reads the history file; the message for the user when it exists but cannot be read.
-    Done loadHistory() { return m_history.load(); }
-    PageArchive &archive() { return m_archive; }
-    RankRecorder &recorder() { return m_recorder; }
-
-    // The rank database, opened at the first need (so a window is on screen before it is touched) and
-    // made when missing; the history's searches are imported into one that holds none yet. Null when
-    // it cannot be used; storeProblem() says why.
-    RankStore *store();
-    QString storeProblem();
-    // The rank database for reading only: never made, never changed. Why not, when there is none yet or
-    // it cannot be read.
-    Result<RankStore> readStore() const;
-    // Gets the recorder ready for a search: the database opened, or its problem told at the search.
-    void prepareRecording();
-
-    // shoprank.conf, read at the first need; its problem when it cannot be read.
-    const Result<Settings> &settings();
-    // The shared store's address: the one given (the command line's --central), else shoprank.conf's.
-    // Nothing when none is configured; the reason when it is no usable address.
-    void setSharedAddress(const QString &address) { m_sharedOverride = address; }
-    std::optional<Result<SharedAddress>> sharedAddress();
-    std::chrono::seconds sharedTimeout();
-
-    // One search or list of searches runs at a time in a program, whoever starts it (the main window's
-    // search, the list of checks, a schedule): the marketplace sees one client, and two runs never
-    // interleave their pages. `what` names the run for whoever asks while it goes on.
-    Done claimRun(const QString &what);
-    void releaseRun();
-    bool runClaimed() const { return !m_runClaim.isEmpty(); }
-
-    // The seller's list of checks as the program runs it: one for the program, shown by whichever window
-    // looks at it, started by the seller or a schedule.
-    CheckListRun &checkListRun();
-
-    // A search has ended: a window sends its searches to the shared store in the background.
-    void searchEnded();
-    // Sends every search the shared store lacks, now; `stop` is asked between two searches.
-    RankStore::Sent shareNow(const std::function<bool()> &stop = {});
-    // The window's way: in the background, never waiting; shareFinished tells how it went.
-    void setShareInBackground(bool background) { m_shareInBackground = background; }
-    SharedStoreWorker &sharedWorker();
-
-signals:
-    // `localFailure`: the problem is this machine's database, not the shared store.
-    void shareFinished(int sent, int left, const QString &problem, bool localFailure);
+    // The program's list run: one, shown by whichever window looks at it, started by the seller, a
+    // schedule or a command.
+    ListRun &listRun();
+    // Where every question about searches, notes, the overview and workbooks is answered.
+    StoreDoor &stores();
 
 private:
-    DataFiles m_files;
-    TrackerOptions m_options;
-    HistoryList m_history;
-    PageArchive m_archive;
-    RankRecorder m_recorder{m_history};
-    bool m_storeOpened = false;
-    std::optional<RankStore> m_store;
-    QString m_storeProblem;
-    std::optional<Result<Settings>> m_settings;
-    std::optional<QString> m_sharedOverride;
-    bool m_shareInBackground = false;
-    QString m_runClaim;
-    std::unique_ptr<SharedStoreWorker> m_worker;
-    std::unique_ptr<CheckListRun> m_listRun;
+    RunAlertsOptions m_alertOptions;
+    std::unique_ptr<ListRun> m_listRun;
+    std::unique_ptr<StoreDoor> m_stores;
 };
 
 } // namespace shoprank

@@ -392,12 +392,6 @@
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: the shared store %1 was not reached (%2); showing this machine&apos;s searches only
-</source>
-        <translation>shoprank-cli：无法连接共享数据库 %1（%2）；只显示本机的搜索
-</translation>
-    </message>
-    <message>
         <source>page %1 of %2</source>
         <translation>第 %1 页，共 %2 页</translation>
     </message>
@@ -632,10 +626,6 @@ rows: %2
         <translation>适用于</translation>
     </message>
     <message>
-        <source>several notes have an id starting with %1; give more of it</source>
-        <translation>有多条备注的编号以 %1 开头，请多写几位</translation>
-    </message>
-    <message>
         <source>note kept for %1, %2
 </source>
         <translation>已保存备注：%1，%2
@@ -648,26 +638,10 @@ rows: %2
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: there is no note %1 here, and the shared store %2 was not reached (%3)
-</source>
-        <translation>shoprank-cli：本机没有备注 %1，共享数据库 %2 也无法连接（%3）
-</translation>
-    </message>
-    <message>
         <source>shoprank-cli: there is no note %1
 </source>
         <translation>shoprank-cli：没有备注 %1
 </translation>
-    </message>
-    <message>
-        <source>shoprank-cli: no alert was sent: %1
-</source>
-        <translation>shoprank-cli：没有发送提醒：%1
-</translation>
-    </message>
-    <message>
-        <source>no alert channel is set up; add one in the window&apos;s 提醒设置</source>
-        <translation>还没有设置提醒渠道；请在窗口的“提醒设置”中添加</translation>
     </message>
     <message>
         <source>shoprank-cli: a workbook is not written to a terminal: redirect standard output to a file or a program, or give -o FILE
@@ -1672,6 +1646,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source>Cannot send to %1 (nothing was due to it this run).</source>
         <translation>无法发送到 %1（这次没有要发给它的内容）。</translation>
     </message>
+    <message>
+        <source>no alert channel is set up; add one with shoprank-cli alerts channels add, or in the window&apos;s 提醒设置</source>
+        <translation>还没有设置提醒渠道；可以用 shoprank-cli alerts channels add 添加，或在窗口的“提醒设置”中添加</translation>
+    </message>
 </context>
 <context>
     <name>RunLock</name>
@@ -1930,6 +1908,45 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>the shared store&apos;s address takes no &quot;%1&quot;; only sslmode</source>
         <translation>共享库地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
+    </message>
+</context>
+<context>
+    <name>StoreDoor</name>
+    <message>
+        <source>several notes have an id starting with %1; give more of it</source>
+        <translation>有多条备注的编号以 %1 开头；请多给几位</translation>
+    </message>
+    <message>
+        <source>The note is kept on this machine but was not sent to the shared store: %1</source>
+        <translation>备注已保存在本机，但未能发送到共享数据库：%1</translation>
+    </message>
+    <message>
+        <source>the shared store&apos;s address in shoprank.conf cannot be used: %1; showing this machine&apos;s searches only</source>
+        <translation>shoprank.conf 中的共享数据库地址无法使用：%1，只显示本机的搜索</translation>
+    </message>
+    <message>
+        <source>the searches of every machine in the shared store %1</source>
+        <translation>显示共享数据库 %1 中所有机器的搜索</translation>
+    </message>
+    <message>
+        <source>the shared store %1 was not reached (%2); showing this machine&apos;s searches only</source>
+        <translation>无法连接共享数据库 %1（%2），只显示本机的搜索</translation>
+    </message>
+    <message>
+        <source>the shared store could not be read (%1); showing this machine&apos;s searches only</source>
+        <translation>无法读取共享数据库（%1），只显示本机的搜索</translation>
+    </message>
+    <message>
+        <source>the rank database &quot;%1&quot; cannot be used: %2</source>
+        <translation>排名数据库 &quot;%1&quot; 不可用：%2</translation>
+    </message>
+    <message>
+        <source>there is no note %1 here, and the shared store %2 was not reached (%3)</source>
+        <translation>本机没有备注 %1，共享数据库 %2 也无法连接（%3）</translation>
+    </message>
+    <message>
+        <source>The note is kept on this machine; the shared store cannot be reached now: %1</source>
+        <translation>备注已保存在本机，共享数据库暂时无法连接：%1</translation>
     </message>
 </context>
 <context>

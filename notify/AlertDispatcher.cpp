@@ -9,9 +9,26 @@ namespace shoprank {
 AlertDispatcher::AlertDispatcher(QString stateFolder, SendSettings settings, QObject *parent)
     : AlertDispatcher(std::move(stateFolder), std::move(settings), QDBusConnection::sessionBus(), parent) {}
 
+namespace {
+
+QDBusConnection busAt(const std::optional<QString> &address) {
+    if (!address)
+        return QDBusConnection::sessionBus();
+    // A connection named by its address: one per address for the program, reused by every dispatcher.
+    const QString name = QStringLiteral("shoprank-bus:") + *address;
+    return QDBusConnection::connectToBus(
+        address->isEmpty() ? QStringLiteral("unix:path=/nonexistent") : *address, name);
+}
+
+} // namespace
+
+AlertDispatcher::AlertDispatcher(QString stateFolder, SendSettings settings,
+                                 const std::optional<QString> &busAddress, QObject *parent)
+    : AlertDispatcher(std::move(stateFolder), std::move(settings), busAt(busAddress), parent) {}
+
 AlertDispatcher::AlertDispatcher(QString stateFolder, SendSettings settings, const QDBusConnection &bus,
                                  QObject *parent)
-    : QObject(parent), m_folder(std::move(stateFolder)), m_settings(std::move(settings)),
+    : QObject(parent), m_folder(std::move(stateFolder)), m_settings(std::move(settings)), m_bus(bus),
       m_worker(std::make_unique<QObject>()) {
     m_thread.setObjectName(QStringLiteral("AlertDispatcher"));
     m_worker->moveToThread(&m_thread);

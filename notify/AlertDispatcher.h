@@ -28,6 +28,9 @@ public:
     AlertDispatcher(QString stateFolder, SendSettings settings, QObject *parent = nullptr); // the session bus
     AlertDispatcher(QString stateFolder, SendSettings settings, const QDBusConnection &bus,
                     QObject *parent = nullptr);
+    // The bus by its address: an empty one is none at all (as for a cron job); none: the session bus.
+    AlertDispatcher(QString stateFolder, SendSettings settings, const std::optional<QString> &busAddress,
+                    QObject *parent = nullptr);
     // Whatever is not yet sent is kept for the next digest; a transfer under way is stopped.
     ~AlertDispatcher() override;
     AlertDispatcher(const AlertDispatcher &) = delete;
@@ -39,6 +42,10 @@ public:
     void sendTest(const Channel &channel);
     // Deliveries and tests given and not yet reported.
     int pending() const { return m_pending; }
+    // What is not sent yet is kept for the next digest instead; a transfer under way is stopped.
+    void stop() { m_stopping = true; }
+    // The desktop's bus the notifications go to (and the keyring is asked on).
+    const QDBusConnection &bus() const { return m_bus; }
 
 signals:
     void reported(const shoprank::DeliveryReport &report);
@@ -51,6 +58,7 @@ signals:
 private:
     QString m_folder;
     SendSettings m_settings;
+    QDBusConnection m_bus;
     QThread m_thread;
     std::unique_ptr<QObject> m_worker;    // lives on m_thread
     DesktopNotifier *m_desktop = nullptr; // m_worker's child, used on m_thread only

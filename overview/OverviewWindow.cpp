@@ -3,8 +3,8 @@
 #include "base/SafeSave.h"
 #include "core/ChangeWords.h"
 #include "core/CheckFile.h"
-#include "core/CheckListRun.h"
-#include "core/SharedStoreWorker.h"
+#include "core/ListRun.h"
+#include "core/StoreDoor.h"
 #include "core/StoreWorkbook.h"
 #include "core/Tracker.h"
 #include "gui/ElidedLabel.h"
@@ -63,7 +63,7 @@ OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, 
         resize(1060, 640);
     connectRun();
     reload();
-    showRunning(m_tracker.checkListRun().running());
+    showRunning(m_tracker.listRun().running());
 }
 
 OverviewWindow::~OverviewWindow() = default;
@@ -216,8 +216,8 @@ void OverviewWindow::buildControls() {
 }
 
 void OverviewWindow::connectRun() {
-    CheckListRun &run = m_tracker.checkListRun();
-    connect(&run, &CheckListRun::checkStarted, this, [this](int index, int count, const ListedCheck &check) {
+    ListRun &run = m_tracker.listRun();
+    connect(&run, &ListRun::checkStarted, this, [this](int index, int count, const ListedCheck &check) {
         m_runIndex = index;
         m_runCount = count;
         m_runKeyword = check.check.keyword();
@@ -225,58 +225,33 @@ void OverviewWindow::connectRun() {
         m_progress->setText(ListProgressText(index, count, m_runKeyword, 0, 0));
         showRunning(true);
     });
-    connect(&run, &CheckListRun::fetching, this, [this](int index, int page, int total) {
+    connect(&run, &ListRun::fetching, this, [this](int index, int page, int total) {
         m_progress->setText(ListProgressText(index, m_runCount, m_runKeyword, page, total));
     });
-    connect(&run, &CheckListRun::checkFinished, this,
-            [this](int, const ListedCheck &check, const CheckResult &) {
-                m_model.setRunning(std::nullopt);
-                refreshRow(check.id);
-            });
+    connect(&run, &ListRun::checkFinished, this, [this](int, const ListedCheck &check, const CheckResult &) {
+        m_model.setRunning(std::nullopt);
+        refreshRow(check.id);
+    });
     // What the history or the database could not keep is said once a run.
-    connect(&run, &CheckListRun::warning, this, [this](const QString &text) {
+    connect(&run, &ListRun::warning, this, [this](const QString &text) {
         if (!m_runWarned) {
             m_runWarned = true;
             message(text);
         }
     });
-    connect(&run, &CheckListRun::finished, this, &OverviewWindow::runEnded);
-}
-
-RankStore *OverviewWindow::reader() {
-    if (m_reader)
-        return &*m_reader;
-    // Made and brought up to date by the tracker first.
-    RankStore *store = m_tracker.store();
-    if (!store)
-        return nullptr;
-    // A connection of its own for reading, with SQLite's defaults: the file is read through a small page
-    // cache instead of being mapped into memory, so a database of years costs the window little.
-    Result<RankStore> opened = m_tracker.readStore();
-    if (!opened)
-        return store;
-    m_reader.emplace(std::move(*opened));
-    return &*m_reader;
+    connect(&run, &ListRun::finished, this, &OverviewWindow::runEnded);
 }
 
 void OverviewWindow::reload() {
-    RankStore *store = reader();
-    if (!store) {
-        m_storeProblem =
-            QStringLiteral("排名数据库 \"%1\" 不可用：%2")
-                .arg(QDir::toNativeSeparators(m_tracker.files().database), m_tracker.storeProblem());
+    Result<std::vector<CheckOverview>> overviews = m_tracker.stores().overview(kRecent);
+    if (!overviews) {
+        m_storeProblem = QStringLiteral("无法读取关键词列表：%1").arg(overviews.reason());
         m_model.setOverviews({});
         showCounts();
         return;
     }
-    Result<std::vector<CheckOverview>> overviews = store->overview(kRecent);
-    if (!overviews) {
-        m_storeProblem = QStringLiteral("无法读取关键词列表：%1").arg(overviews.reason());
-        showCounts();
-        return;
-    }
     m_storeProblem.clear();
-    m_model.setOverviews(std::move(*overviews), store->notes().valueOr({}));
+    m_model.setOverviews(std::move(*overviews), m_tracker.stores().localNotes().valueOr({}));
     m_view->expandAll();
     refreshGroups();
     showCounts();
@@ -284,11 +259,10 @@ void OverviewWindow::reload() {
 
 void OverviewWindow::refreshRow(qint64 id) {
     // The row as the database now has it: this search, its change, its place in the sparkline.
-    if (RankStore *store = reader())
-        if (auto one = store->overview(kRecent, std::vector<qint64>{id}); one && !one->empty()) {
-            m_model.update(one->front());
-            m_view->expand(m_rows.mapFromSource(m_model.indexOf(id)));
-        }
+    if (auto one = m_tracker.stores().overview(kRecent, std::vector<qint64>{id}); one && !one->empty()) {
+        m_model.update(one->front());
+        m_view->expand(m_rows.mapFromSource(m_model.indexOf(id)));
+    }
     showCounts();
 }
 
@@ -374,7 +348,7 @@ void OverviewWindow::runChecks() {
         for (const CheckOverview *o : m_rows.shown())
             checks.push_back(o->listed);
     m_runWarned = false;
-    if (Done started = m_tracker.checkListRun().start(std::move(checks)); !started)
+    if (Done started = m_tracker.listRun().start(std::move(checks)); !started)
         message(started.reason());
 }
 
@@ -388,16 +362,16 @@ void OverviewWindow::runTroubled() {
         return;
     }
     m_runWarned = false;
-    if (Done started = m_tracker.checkListRun().start(std::move(checks)); !started)
+    if (Done started = m_tracker.listRun().start(std::move(checks)); !started)
         message(started.reason());
 }
 
 void OverviewWindow::stopRun() {
-    m_tracker.checkListRun().stop();
+    m_tracker.listRun().stop();
 }
 
 void OverviewWindow::runEnded(bool stopped) {
-    const CheckListRun &run = m_tracker.checkListRun();
+    const ListRun &run = m_tracker.listRun();
     m_model.setRunning(std::nullopt);
     m_progress->setText(ListEndText(int(run.results().size()), int(run.checks().size()), stopped));
     showRunning(false);
@@ -571,39 +545,20 @@ void OverviewWindow::exportWorkbook() {
                                  QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
-    // Made and brought up to date by the tracker first; then read on the store's thread.
-    if (!m_tracker.store()) {
-        message(QStringLiteral("无法导出 Excel：%1").arg(m_tracker.storeProblem()));
-        return;
-    }
-    StorePlace place;
-    place.sqlitePath = m_tracker.files().database;
     const std::size_t count = checks.size();
     m_progress->setText(QStringLiteral("正在导出 Excel…"));
-    m_tracker.sharedWorker().post(place, this,
-                                  [this, path, count, checks = std::move(checks)](
-                                      Result<RankStore *> store) -> SharedStoreWorker::Reply {
-                                      QString problem;
-                                      if (!store) {
-                                          problem = store.reason();
-                                      } else {
-                                          WorkbookRequest request;
-                                          request.checks = checks;
-                                          if (Done written = WriteReport(path, **store, request); !written)
-                                              problem = written.reason();
-                                      }
-                                      return [this, path, count, problem] {
-                                          if (problem.isEmpty())
-                                              m_progress->setText(QStringLiteral("已把 %1 个关键词导出到 %2")
-                                                                      .arg(count)
-                                                                      .arg(QDir::toNativeSeparators(path)));
-                                          else {
-                                              m_progress->clear();
-                                              message(QStringLiteral("无法导出 Excel：%1").arg(problem));
-                                          }
-                                          emit workbookSaved(path, problem);
-                                      };
-                                  });
+    WorkbookRequest request;
+    request.checks = std::move(checks);
+    m_tracker.stores().writeWorkbook(path, request, this, [this, path, count](const Done &written) {
+        if (written) {
+            m_progress->setText(
+                QStringLiteral("已把 %1 个关键词导出到 %2").arg(count).arg(QDir::toNativeSeparators(path)));
+        } else {
+            m_progress->clear();
+            message(QStringLiteral("无法导出 Excel：%1").arg(written.reason()));
+        }
+        emit workbookSaved(path, written ? QString() : written.reason());
+    });
 }
 
 void OverviewWindow::openTrend(const QModelIndex &index) {

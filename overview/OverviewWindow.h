@@ -102,7 +102,6 @@ private:
     bool ask(const QString &question);
     // Where to save (caption, suggested name, filter); empty: cancelled.
     QString askSave(const QString &caption, const QString &name, const QString &filter);
-    RankStore *reader();
 
     Tracker &m_tracker;
     OverviewWindowOptions m_options;
@@ -110,7 +109,6 @@ private:
     OverviewModel m_model;
     OverviewFilter m_rows;
     QString m_storeProblem;
-    std::optional<RankStore> m_reader;
     // The run as it goes: its count and the keyword of the check running.
     int m_runCount = 0;
     int m_runIndex = 0;

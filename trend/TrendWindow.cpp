@@ -60,11 +60,9 @@ const QColor kNoteRow(0xff, 0xf4, 0xd6);
 
 } // namespace
 
-TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Check &shown,
-                         TrendWindowOptions options, QWidget *parent)
-    : QWidget(parent, Qt::Window), m_stores(stores), m_place(std::move(place)), m_options(std::move(options)),
-      m_shown(shown), m_current(shown) {
-    m_local = m_place.shared ? m_options.fallback : std::optional<StorePlace>(m_place);
+TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptions options, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_stores(stores), m_options(std::move(options)), m_shown(shown),
+      m_current(shown) {
     setObjectName(QStringLiteral("trendWindow"));
     setWindowTitle(QStringLiteral("排名走势"));
     PrepareWindows();
@@ -146,13 +144,7 @@ TrendWindow::TrendWindow(SharedStoreWorker &stores, StorePlace place, const Chec
 
     m_summary->setText(QStringLiteral("正在读取…"));
     show(shown);
-    m_stores.post(m_place, this, [this](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-        Result<std::vector<CheckSeen>> seen =
-            store ? (*store)->checksSeen() : Result<std::vector<CheckSeen>>(store.failure());
-        if (!seen)
-            return {};
-        return [this, seen = std::move(*seen)] { listChecks(seen); };
-    });
+    m_stores.checksSeen(this, [this](const std::vector<CheckSeen> &seen) { listChecks(seen); });
 }
 
 void TrendWindow::listChecks(const std::vector<CheckSeen> &seen) {
@@ -165,76 +157,24 @@ void TrendWindow::show(const Check &check) {
     m_loaded = false;
     m_current = check;
     const int asked = ++m_asked;
-    // This machine's list first: the groups the notes are for, and since when each shop is tracked. Jobs run
-    // and answer in turn, so these are known when the trend comes.
-    m_stores.post(m_local.value_or(m_place), this,
-                  [this](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-                      if (!store)
-                          return {};
-                      auto listed = (*store)->listedChecks();
-                      auto since = (*store)->trackedSince();
-                      return [this, listed = std::move(listed), since = std::move(since)] {
-                          if (listed) {
-                              m_groups.clear();
-                              for (const ListedCheck &l : *listed)
-                                  m_groups.insert(l.check, l.group);
-                          }
-                          if (since) {
-                              m_trackedSince.clear();
-                              for (const auto &[nick, at] : *since)
-                                  m_trackedSince.insert(nick, at);
-                          }
-                      };
-                  });
-    const std::optional<QStringList> tracked = m_options.tracked;
-    auto read = [check, tracked](Result<RankStore *> store) -> Result<Trend> {
-        if (!store)
-            return store.failure();
-        return (*store)->trend(check, std::nullopt, tracked);
-    };
-    m_stores.post(m_place, this,
-                  [this, asked, check, read](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-                      // A note that cannot be read leaves the searches shown.
-                      std::vector<Note> notes;
-                      if (store)
-                          notes = (*store)->notes().valueOr({});
-                      Result<Trend> trend = read(std::move(store));
-                      return [this, asked, check, trend = std::move(trend), notes = std::move(notes)] {
-                          if (asked != m_asked)
-                              return;
-                          if (trend) {
-                              showTrend(*trend, notes);
-                              return;
-                          }
-                          // The shared store is away: this machine's own searches, and a word that they are
-                          // only these.
-                          if (m_options.fallback) {
-                              m_place = *m_options.fallback;
-                              m_options.fallback.reset();
-                              m_options.tracked.reset();
-                              m_options.note = m_options.fallbackNote.arg(trend.reason());
-                              show(check);
-                              return;
-                          }
-                          showTrend(Trend{check, {}, {}}, {});
-                          m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(trend.reason()));
-                      };
-                  });
+    m_stores.checkTrend(check, this, [this, asked, check](const Result<CheckTrend> &read) {
+        if (asked != m_asked)
+            return;
+        if (read) {
+            showTrend(*read);
+            return;
+        }
+        showTrend(CheckTrend{Trend{check, {}, {}}, {}, {}, {}});
+        m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(read.reason()));
+    });
 }
 
-void TrendWindow::showTrend(const Trend &trend, const std::vector<Note> &notes) {
-    m_trend = trend;
-    // A shared store is read with this machine's shops, whose since-when it does not know.
-    for (TrackedLine &shop : m_trend->tracked)
-        if (!shop.trackedSinceUtc.isValid())
-            shop.trackedSinceUtc = m_trackedSince.value(shop.nick);
-    const QString group = m_groups.value(trend.check);
-    m_notes.clear();
-    for (const Note &note : notes)
-        if ((note.scope == Note::Scope::Check && note.check == trend.check) ||
-            (note.scope == Note::Scope::Group && !group.isEmpty() && note.group == group) ||
-            note.scope == Note::Scope::All)
-            m_notes.push_back(note);
+void TrendWindow::showTrend(const CheckTrend &shown) {
+    m_trend = shown.trend;
+    m_notes = shown.notes;
+    m_group = shown.group;
+    m_storeNote = shown.note;
+    const Trend &trend = *m_trend;
     m_chart->setTitle(checkCaption(trend.check));
     m_chart->setTitleFont(WindowFont());
     m_drawing.fill(*m_chart, *m_trend, m_notes);
@@ -253,16 +193,10 @@ void TrendWindow::showTrend(const Trend &trend, const std::vector<Note> &notes) 
                 return;
             // The item's title is read on the stores' thread and added when it comes.
             const TrendChart::Point shown = *point;
-            m_stores.post(m_place, this,
-                          [this, shown](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-                              const QString title =
-                                  store ? (*store)->rowTitle(shown.searchSeq, shown.rank).valueOr(QString())
-                                        : QString();
-                              return [this, shown, title] {
-                                  if (!title.isEmpty())
-                                      hovered(shown, title);
-                              };
-                          });
+            m_stores.rowTitle(shown.searchSeq, shown.rank, this, [this, shown](const QString &title) {
+                if (!title.isEmpty())
+                    hovered(shown, title);
+            });
         });
     }
     fillTable();
@@ -335,8 +269,8 @@ void TrendWindow::fillTable() {
         summary += QStringLiteral("，%1 条备注").arg(m_notes.size());
     if (earlier)
         summary += QStringLiteral("。跟踪店铺之前的排名取自当时保存的前 %1 名").arg(RankStore::kKeptRanks);
-    if (!m_options.note.isEmpty())
-        summary += QStringLiteral("。") + m_options.note;
+    if (!m_storeNote.isEmpty())
+        summary += QStringLiteral("。") + m_storeNote;
     m_summary->setText(summary);
 }
 
@@ -349,34 +283,17 @@ void TrendWindow::tableMenu(const QPoint &at) {
 }
 
 void TrendWindow::saveWorkbook(const QString &path) {
-    const Check check = m_current;
-    // A shared store is read with this machine's list and tracked shops.
-    const QString local = m_place.shared && m_local ? m_local->sqlitePath : QString();
-    m_stores.post(
-        m_place, this, [this, path, check, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-            QString problem;
-            if (!store) {
-                problem = store.reason();
-            } else {
-                std::optional<RankStore> list;
-                if (!local.isEmpty())
-                    if (Result<RankStore> opened = RankStore::openSqlite(local, RankStore::Opening::ReadOnly))
-                        list.emplace(std::move(*opened));
-                WorkbookRequest request;
-                request.checks = {check};
-                if (Done written = WriteReport(path, **store, request, list ? &*list : nullptr); !written)
-                    problem = written.reason();
-            }
-            return [this, path, problem] {
-                if (!problem.isEmpty())
-                    message(QStringLiteral("无法导出 Excel：%1").arg(problem));
-                emit workbookSaved(path, problem);
-            };
-        });
+    WorkbookRequest request;
+    request.checks = {m_current};
+    m_stores.writeWorkbook(path, request, this, [this, path](const Done &written) {
+        if (!written)
+            message(QStringLiteral("无法导出 Excel：%1").arg(written.reason()));
+        emit workbookSaved(path, written ? QString() : written.reason());
+    });
 }
 
 void TrendWindow::addNote() {
-    const QString group = m_groups.value(m_current);
+    const QString group = m_group;
     std::optional<Note> note;
     if (m_options.askNote) {
         note = m_options.askNote(m_current, group);
@@ -387,53 +304,20 @@ void TrendWindow::addNote() {
     }
     if (!note)
         return;
-    changeNotes([note = *note](RankStore &local, RankStore *) {
-        const Result<Note> kept = local.addNote(note);
-        return kept ? QString() : kept.reason();
-    });
+    m_stores.addNote(*note, this, [this](const Done &done) { noteDone(done); });
 }
 
 void TrendWindow::removeNote(const QString &id) {
     if (id.isEmpty())
         return;
-    changeNotes([id](RankStore &local, RankStore *shared) {
-        // Another machine's note is removed where it is: in the shared store.
-        Done removed = local.removeNote(id);
-        if (!removed && shared)
-            removed = shared->removeNote(id);
-        return removed ? QString() : removed.reason();
-    });
+    m_stores.removeNote(id, this, [this](const Done &done) { noteDone(done); });
 }
 
-void TrendWindow::changeNotes(const std::function<QString(RankStore &local, RankStore *shared)> &change) {
-    const QString local = m_place.shared && m_local ? m_local->sqlitePath : QString();
-    m_stores.post(
-        m_place, this, [this, change, local](Result<RankStore *> store) -> SharedStoreWorker::Reply {
-            QString problem;
-            if (local.isEmpty()) {
-                problem = store ? change(**store, nullptr) : store.reason();
-            } else if (Result<RankStore> mine = RankStore::openSqlite(local); !mine) {
-                problem = mine.reason();
-            } else {
-                problem = change(*mine, store ? *store : nullptr);
-                // Kept here; the shared store gets it now, as it gets a search, or with the next sending.
-                if (problem.isEmpty() && !store) {
-                    problem =
-                        QStringLiteral("备注已保存在本机，共享数据库暂时无法连接：%1").arg(store.reason());
-                } else if (problem.isEmpty()) {
-                    const RankStore::Sent sent = mine->sendUnsentTo(**store);
-                    if (sent.problem)
-                        problem =
-                            QStringLiteral("备注已保存在本机，但未能发送到共享数据库：%1").arg(*sent.problem);
-                }
-            }
-            return [this, problem] {
-                if (!problem.isEmpty())
-                    message(problem);
-                emit notesChanged(problem);
-                reload();
-            };
-        });
+void TrendWindow::noteDone(const Done &done) {
+    if (!done)
+        message(done.reason());
+    emit notesChanged(done ? QString() : done.reason());
+    reload();
 }
 
 bool TrendWindow::savePicture(const QString &path) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/SharedStoreWorker.h"
+#include "core/StoreDoor.h"
 #include "store/Overview.h"
 #include "store/Trend.h"
 #include "trend/TrendChart.h"
@@ -29,13 +29,6 @@ struct TrendWindowOptions {
     std::function<QString(const QString &, const QString &, const QString &)> saveFileName;
     // Shows a message; empty means a message box.
     std::function<void(const QString &)> messageBox;
-    // The shops to draw beside the seller; none: the store's own tracked shops.
-    std::optional<QStringList> tracked;
-    // A line above the table, e.g. which store is shown.
-    QString note;
-    // When the store named cannot be read: this machine's database to show instead, with this note.
-    std::optional<StorePlace> fallback;
-    QString fallbackNote;
     // Asks for a note on the check shown (its group in the list offered, when it has one); empty means the
     // window's dialog. No answer cancels.
     std::function<std::optional<Note>(const Check &, const QString &group)> askNote;
@@ -44,13 +37,14 @@ struct TrendWindowOptions {
 // 排名走势: the seller's rank over time for one check, beside the tracked shops, as a chart and as a table
 // of the searches with the seller's notes among them; the chart can be saved as a picture, the series as
 // CSV, the check as an Excel workbook. Everything it shows, reads and writes goes through the stores' own
-// thread: a shared store that is slow or away never holds the window. Notes are kept in this machine's
-// database and sent on to the shared store at once, as searches are.
+// thread, through the core's door to the stores (which store answers is the core's choice): a shared store
+// that is slow or away never holds the window. Notes are kept in this machine's database and sent on to the
+// shared store at once, as searches are.
 class TrendWindow : public QWidget {
     Q_OBJECT
 public:
-    TrendWindow(SharedStoreWorker &stores, StorePlace place, const Check &shown,
-                TrendWindowOptions options = {}, QWidget *parent = nullptr);
+    TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptions options = {},
+                QWidget *parent = nullptr);
 
     QChart *chart() const { return m_chart; }
     const std::optional<Trend> &trend() const { return m_trend; }
@@ -83,28 +77,23 @@ signals:
 
 private:
     void listChecks(const std::vector<CheckSeen> &seen);
-    void showTrend(const Trend &trend, const std::vector<Note> &notes);
+    void showTrend(const CheckTrend &shown);
     void fillTable();
     void tableMenu(const QPoint &at);
     void hovered(const TrendChart::Point &point, const QString &title);
     void message(const QString &text);
     QString askSave(const QString &caption, const QString &name, const QString &filter);
-    // Changes the notes through the stores' thread: `change` gets this machine's database and the shared
-    // store when one is shown (which it then brings up to date), and says what went wrong.
-    void changeNotes(const std::function<QString(RankStore &local, RankStore *shared)> &change);
+    // A note was added or removed, or could not be: the trend is read again.
+    void noteDone(const Done &done);
 
-    SharedStoreWorker &m_stores;
-    StorePlace m_place;
-    // This machine's database: where notes are kept, the list's groups and the tracked shops are read.
-    std::optional<StorePlace> m_local;
+    StoreDoor &m_stores;
     TrendWindowOptions m_options;
     Check m_shown;   // the check the window was opened for
     Check m_current; // the check shown now
     std::optional<Trend> m_trend;
     std::vector<Note> m_notes;
-    // Of this machine's list: each check's group, and since when each shop is tracked.
-    QHash<Check, QString> m_groups;
-    QHash<QString, QDateTime> m_trackedSince;
+    QString m_group;     // of the check shown, in this machine's list
+    QString m_storeNote; // which store the searches shown come from
     bool m_loaded = false;
     int m_asked = 0; // the number of the last trend asked for; an older answer is not shown
     TrendChart m_drawing;

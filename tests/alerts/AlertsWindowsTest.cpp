@@ -7,7 +7,7 @@
 #include "alerts/ChannelDialog.h"
 #include "alerts/ScheduleDialog.h"
 #include "core/AlertSettings.h"
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "core/Tracker.h"
 #include "notify/SecretStore.h"
 #include "tests/support/FakeMarketplace.h"
@@ -64,12 +64,6 @@ class AlertsWindowsTest : public QObject {
 
     AutomationOptions options() {
         AutomationOptions o;
-        o.alerts.secrets = SecretStore::InFile(m_folder->path());
-        o.alerts.bus = QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, u"nobus"_s);
-        SendSettings send;
-        send.caFile = QString::fromStdString(m_certificate.certFile);
-        send.retries = 0;
-        o.alerts.send = send;
         o.scheduler.program = u"/usr/bin/shoprank-cli"_s;
         o.scheduler.timer.unitFolder = m_folder->filePath(u"units"_s);
         o.scheduler.timer.systemctl = u"/bin/true"_s;
@@ -104,7 +98,14 @@ private slots:
         m_folder = std::make_unique<QTemporaryDir>();
         TrackerOptions trackerOptions;
         trackerOptions.host = m_market.host();
-        m_tracker = std::make_unique<Tracker>(DataFiles::in(m_folder->path()), trackerOptions);
+        RunAlertsOptions alerts;
+        alerts.secrets = SecretStore::InFile(m_folder->path());
+        alerts.busAddress = QString(); // no desktop bus
+        SendSettings send;
+        send.caFile = QString::fromStdString(m_certificate.certFile);
+        send.retries = 0;
+        alerts.send = send;
+        m_tracker = std::make_unique<Tracker>(DataFiles::in(m_folder->path()), trackerOptions, alerts);
         QVERIFY(m_tracker->store());
         QVERIFY(m_tracker->store()->addCheck(Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Normal),
                                              u"女装"_s));
@@ -344,12 +345,12 @@ private slots:
                 texts << action->text();
         QCOMPARE(texts, (QStringList{u"打开"_s, u"立即查询"_s, u"退出"_s}));
 
-        QSignalSpy ended(&m_tracker->checkListRun(), &CheckListRun::finished);
+        QSignalSpy ended(&m_tracker->listRun(), &ListRun::finished);
         menu->findChild<QAction *>(u"trayRunNow"_s)->trigger();
-        QVERIFY(m_tracker->checkListRun().running());
-        QCOMPARE(m_tracker->checkListRun().trigger(), CheckListRun::Trigger::Person);
+        QVERIFY(m_tracker->listRun().running());
+        QCOMPARE(m_tracker->listRun().trigger(), ListRun::Trigger::Person);
         QVERIFY(ended.wait(20'000));
-        QCOMPARE(m_tracker->checkListRun().results().size(), std::size_t(2));
+        QCOMPARE(m_tracker->listRun().results().size(), std::size_t(2));
 
         menu->findChild<QAction *>(u"trayOpen"_s)->trigger();
         QVERIFY(m_window->isVisible());

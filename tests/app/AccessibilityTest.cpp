@@ -6,7 +6,7 @@
 // The program makes its own desktop before Qt starts: an X server (Xvfb), a session bus and the
 // accessibility bus launcher on it, the way a desktop session has them.
 
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "overview/OverviewWindow.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
@@ -147,7 +147,7 @@ private slots:
         click(*form, "btn5");
         QTRY_VERIFY(form->overview() && form->overview()->isVisible());
         for (int run = 0; run < 2; ++run) {
-            QSignalSpy finished(&form->tracker().checkListRun(), &CheckListRun::finished);
+            QSignalSpy finished(&form->tracker().listRun(), &ListRun::finished);
             click(*form->overview(), "runAll");
             QVERIFY(finished.wait(20'000));
         }

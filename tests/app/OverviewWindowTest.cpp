@@ -5,7 +5,7 @@
 #include "overview/OverviewWindow.h"
 #include "alerts/AlertsDialog.h"
 #include "alerts/ScheduleDialog.h"
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "core/Tracker.h"
 #include "gbk/Gbk.h"
 #include "gui/ElidedLabel.h"
@@ -166,7 +166,7 @@ class OverviewWindowTest : public QObject, WindowHarness {
 
     // Runs every check shown, through the button, to the end.
     static void runAll(OverviewWindow &window, Tracker &tracker) {
-        QSignalSpy finished(&tracker.checkListRun(), &CheckListRun::finished);
+        QSignalSpy finished(&tracker.listRun(), &ListRun::finished);
         window.view()->clearSelection();
         click(window, "runAll");
         QVERIFY(finished.wait(30000));
@@ -234,7 +234,7 @@ private slots:
         QVERIFY(progress->shownText().size() < progress->text().size());
         // A run of a long keyword says its progress in the same room.
         market.delayMs = 200;
-        QSignalSpy finished(&tracker->checkListRun(), &CheckListRun::finished);
+        QSignalSpy finished(&tracker->listRun(), &ListRun::finished);
         click(*window, "runAll");
         QTRY_VERIFY(progress->text().contains(QString(100, u'词')));
         QCOMPARE(window->width(), width);
@@ -336,7 +336,7 @@ private slots:
         addInBoxes(*window, u"首次"_s, kSeller);
         // Each row shows its new search as soon as its check ends, before the run does.
         QStringList seenAtEnd;
-        connect(&tracker->checkListRun(), &CheckListRun::checkFinished, this,
+        connect(&tracker->listRun(), &ListRun::checkFinished, this,
                 [&](int, const ListedCheck &check, const CheckResult &) {
                     seenAtEnd << cell(*window, check.check.keyword(), OverviewModel::Latest);
                 });
@@ -386,10 +386,10 @@ private slots:
 
         // 重新查询失败项: the failed check and the one that could not tell, nothing else.
         const int asked = int(market.server.requestCount());
-        QSignalSpy finished(&tracker->checkListRun(), &CheckListRun::finished);
+        QSignalSpy finished(&tracker->listRun(), &ListRun::finished);
         click(*window, "runTroubled");
         QVERIFY(finished.wait(30000));
-        QCOMPARE(tracker->checkListRun().checks().size(), std::size_t(2));
+        QCOMPARE(tracker->listRun().checks().size(), std::size_t(2));
         QCOMPARE(int(market.server.requestCount()) - asked, 2);
         QCOMPARE(market.asked(u"失败"_s), 3);
 
@@ -421,7 +421,7 @@ private slots:
         QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"正在查询…"_s);
 
         click(*window, "stopRun");
-        QVERIFY(!tracker->checkListRun().running());
+        QVERIFY(!tracker->listRun().running());
         QCOMPARE(child<QLabel>(*window, "progress")->text(), u"已停止：3 个关键词查询了 2 个"_s);
         QVERIFY(child<QPushButton>(*window, "runAll")->isEnabled());
         QVERIFY(!child<QPushButton>(*window, "stopRun")->isEnabled());
@@ -451,7 +451,7 @@ private slots:
 
         // The list runs: the main window's 查询 says why it waits, and asks for nothing.
         click(*window, "runAll");
-        QVERIFY(form->tracker().checkListRun().running());
+        QVERIFY(form->tracker().listRun().running());
         click(*form, "btn1");
         QCOMPARE(messages, QStringList{u"“我的关键词”的查询正在进行；请等它结束，或先停止它"_s});
         QVERIFY(idle(*form));
@@ -465,16 +465,16 @@ private slots:
         click(*window, "runAll");
         QCOMPARE(messages.size(), 2);
         QCOMPARE(messages[1], u"主窗口的查询正在进行；请等它结束，或先停止它"_s);
-        QVERIFY(!form->tracker().checkListRun().running());
+        QVERIFY(!form->tracker().listRun().running());
         QTRY_VERIFY_WITH_TIMEOUT(idle(*form), 20000);
         QCOMPARE(cell(*window, u"连衣裙"_s, OverviewModel::Latest), u"未找到"_s);
         QCOMPARE(cell(*window, u"连衣裙"_s, OverviewModel::Change), u"首次"_s);
 
         // Once it has ended, the list runs again.
-        QSignalSpy finished(&form->tracker().checkListRun(), &CheckListRun::finished);
+        QSignalSpy finished(&form->tracker().listRun(), &ListRun::finished);
         click(*window, "runAll");
         QVERIFY(finished.wait(20000));
-        QCOMPARE(form->tracker().checkListRun().results().size(), std::size_t(1));
+        QCOMPARE(form->tracker().listRun().results().size(), std::size_t(1));
         QCOMPARE(messages.size(), 2);
     }
 

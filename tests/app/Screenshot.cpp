@@ -5,6 +5,7 @@
 //   checks
 
 #include "app/TForm1.h"
+#include "core/Tracker.h"
 #include "gbk/Gbk.h"
 #include "overview/OverviewWindow.h"
 #include "store/RankStore.h"
@@ -115,10 +116,8 @@ int trend(const QString &output) {
         }
     }
     QSqlDatabase::removeDatabase(QStringLiteral("since"));
-    SharedStoreWorker stores;
-    StorePlace place;
-    place.sqlitePath = file;
-    TrendWindow trendWindow(stores, place, shown);
+    Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
+    TrendWindow trendWindow(tracker.stores(), shown);
     trendWindow.show();
     for (int wait = 0; wait < 200 && !trendWindow.loaded(); ++wait)
         QTest::qWait(50);

@@ -2,6 +2,7 @@
 // shops.
 
 #include "trend/TrendWindow.h"
+#include "core/Tracker.h"
 #include "gbk/Gbk.h"
 #include "store/RankStore.h"
 #include "store/SharedStore.h"
@@ -18,6 +19,7 @@
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
@@ -143,10 +145,8 @@ private slots:
 
     void chartAndTableShowTheSeriesWithGapsAndUncertainSearches() {
         fillFixture(folder->filePath(u"shoprank.sqlite"_s));
-        SharedStoreWorker stores;
-        StorePlace place;
-        place.sqlitePath = folder->filePath(u"shoprank.sqlite"_s);
-        TrendWindow window(stores, place, kCheck);
+        Tracker tracker(DataFiles::in(QFileInfo(folder->filePath(u"shoprank.sqlite"_s)).absolutePath()));
+        TrendWindow window(tracker.stores(), kCheck);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(window.loaded());
@@ -222,9 +222,7 @@ private slots:
             QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
                                          Note::Scope::All, u"降价 10 元"_s)));
         }
-        SharedStoreWorker stores;
-        StorePlace place;
-        place.sqlitePath = file;
+        Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
         TrendWindowOptions options;
         options.messageBox = [this](const QString &text) { messages << text; };
         QString offeredGroup;
@@ -235,7 +233,7 @@ private slots:
             note.check = check;
             return note;
         };
-        TrendWindow window(stores, place, kCheck, options);
+        TrendWindow window(tracker.stores(), kCheck, options);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTRY_VERIFY(window.loaded());
@@ -335,9 +333,7 @@ private slots:
 
     void theShownCheckIsExportedAsAWorkbook() {
         fillFixture(folder->filePath(u"shoprank.sqlite"_s));
-        SharedStoreWorker stores;
-        StorePlace place;
-        place.sqlitePath = folder->filePath(u"shoprank.sqlite"_s);
+        Tracker tracker(DataFiles::in(QFileInfo(folder->filePath(u"shoprank.sqlite"_s)).absolutePath()));
         const QString path = folder->filePath(u"丁字裤.xlsx"_s);
         QString answer = path;
         TrendWindowOptions options;
@@ -347,7 +343,7 @@ private slots:
             return answer;
         };
         options.messageBox = [this](const QString &text) { messages << text; };
-        TrendWindow window(stores, place, kCheck, options);
+        TrendWindow window(tracker.stores(), kCheck, options);
         window.show();
         QTRY_VERIFY(window.loaded());
         QSignalSpy saved(&window, &TrendWindow::workbookSaved);
@@ -380,10 +376,8 @@ private slots:
             searchAt(store, now.addSecs(60), {{10, u"小店A"_s}, {9, u"对手"_s}});
             searchAt(store, now.addSecs(120), {{8, u"小店A"_s}});
         }
-        SharedStoreWorker stores;
-        StorePlace place;
-        place.sqlitePath = file;
-        TrendWindow window(stores, place, kCheck);
+        Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
+        TrendWindow window(tracker.stores(), kCheck);
         window.show();
         QTRY_VERIFY(window.loaded());
 

@@ -4,7 +4,7 @@
 
 #include "core/CheckScheduler.h"
 #include "core/AlertSettings.h"
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "core/Tracker.h"
 #include "schedule/NextRun.h"
 #include "tests/support/FakeMarketplace.h"
@@ -72,13 +72,13 @@ TEST_F(CheckSchedulerTest, StartsTheListAtItsTimeAndThenWaitsForTheNext) {
     EXPECT_EQ(scheduler->nextRun(), eight);
 
     QSignalSpy started(scheduler.get(), &CheckScheduler::runStarted);
-    QSignalSpy ended(&tracker->checkListRun(), &CheckListRun::finished);
+    QSignalSpy ended(&tracker->listRun(), &ListRun::finished);
     ASSERT_TRUE(started.wait(10'000));
-    EXPECT_EQ(tracker->checkListRun().trigger(), CheckListRun::Trigger::Schedule);
+    EXPECT_EQ(tracker->listRun().trigger(), ListRun::Trigger::Schedule);
     EXPECT_EQ(scheduler->nextRun(), eight.addDays(1));
     ASSERT_TRUE(ended.wait(20'000));
-    ASSERT_EQ(tracker->checkListRun().results().size(), 1u);
-    EXPECT_EQ(tracker->checkListRun().results()[0].best(), 5);
+    ASSERT_EQ(tracker->listRun().results().size(), 1u);
+    EXPECT_EQ(tracker->listRun().results()[0].best(), 5);
     EXPECT_EQ(started.size(), 1);
 }
 
@@ -93,7 +93,7 @@ TEST_F(CheckSchedulerTest, ATimeThatComesWhileAnotherRunGoesOnIsLetPassAndSaid) 
     EXPECT_TRUE(why.contains(u"the search of 丁字裤 is running"_s)) << why.toStdString();
     EXPECT_TRUE(why.contains(ScheduleTimeText(scheduler->nextRun()))) << why.toStdString();
     EXPECT_EQ(scheduler->nextRun(), QDateTime(QDate::currentDate().addDays(1), QTime(8, 0)));
-    EXPECT_FALSE(tracker->checkListRun().running());
+    EXPECT_FALSE(tracker->listRun().running());
     tracker->releaseRun();
 }
 

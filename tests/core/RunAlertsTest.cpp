@@ -4,7 +4,7 @@
 
 #include "core/RunAlerts.h"
 #include "core/AlertSettings.h"
-#include "core/CheckListRun.h"
+#include "core/ListRun.h"
 #include "core/Tracker.h"
 #include "notify/SecretStore.h"
 #include "tests/notify/RobotFixture.h"
@@ -33,7 +33,12 @@ protected:
     void SetUp() override {
         TrackerOptions options;
         options.host = market.host();
-        tracker = std::make_unique<Tracker>(DataFiles::in(folder.path()), options);
+        SecretStore secrets = SecretStore::InFile(folder.path());
+        RunAlertsOptions alertOptions;
+        alertOptions.send = settings();
+        alertOptions.secrets = secrets;
+        alertOptions.busAddress = QString(); // no desktop bus
+        tracker = std::make_unique<Tracker>(DataFiles::in(folder.path()), options, alertOptions);
         ASSERT_TRUE(tracker->loadHistory());
         RankStore *store = tracker->store();
         ASSERT_NE(store, nullptr) << tracker->storeProblem().toStdString();
@@ -41,7 +46,6 @@ protected:
         ASSERT_TRUE(store->addCheck(kSkirt));
 
         // A robot told of every check, and one told only of a group where nothing moves.
-        SecretStore secrets = SecretStore::InFile(folder.path());
         Channel all = channel(ChannelKind::DingTalk);
         all.id = u"all"_s;
         Channel men = channel(ChannelKind::WeCom, "/men");
@@ -54,25 +58,17 @@ protected:
         ASSERT_TRUE(SaveChannels(*store, {{all, QString()}, {men, u"男装"_s}}));
         script({HttpsReply::json(test::Ok())});
 
-        RunAlertsOptions alertOptions;
-        alertOptions.send = settings();
-        alertOptions.secrets = secrets;
-        alertOptions.bus = QDBusConnection::connectToBus(u"unix:path=/nonexistent/bus"_s, u"nobus"_s);
-        alerts = std::make_unique<RunAlerts>(*tracker, alertOptions);
-        QObject::connect(alerts.get(), &RunAlerts::notSent, [this](const QString &line) { notSent << line; });
-        QObject::connect(alerts.get(), &RunAlerts::sent, [this](const QString &line) { sent << line; });
-    }
-    void TearDown() override {
-        alerts.reset();
-        QDBusConnection::disconnectFromBus(u"nobus"_s);
+        alerts = &tracker->listRun().alerts();
+        QObject::connect(alerts, &RunAlerts::notSent, [this](const QString &line) { notSent << line; });
+        QObject::connect(alerts, &RunAlerts::sent, [this](const QString &line) { sent << line; });
     }
 
     // Runs the stored list as the window does and waits until its alerts are sent or kept.
     void runList() {
-        QSignalSpy finished(alerts.get(), &RunAlerts::finished);
+        QSignalSpy finished(alerts, &RunAlerts::finished);
         auto listed = tracker->store()->listedChecks();
         ASSERT_TRUE(listed);
-        const Done started = tracker->checkListRun().start(*listed);
+        const Done started = tracker->listRun().start(*listed);
         ASSERT_TRUE(started) << started.reason().toStdString();
         ASSERT_TRUE(finished.wait(30'000));
         EXPECT_EQ(alerts->sending(), 0);
@@ -87,7 +83,7 @@ protected:
         return test::ServePages(test::SearchPages(2, {{rank, u"小店A"_s}}))(r);
     }};
     std::unique_ptr<Tracker> tracker;
-    std::unique_ptr<RunAlerts> alerts;
+    RunAlerts *alerts = nullptr;
     QStringList notSent;
     QStringList sent;
 };

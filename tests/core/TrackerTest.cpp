@@ -2,7 +2,6 @@
 // checks with the pause between requests, and the data folder it keeps.
 
 #include "core/Tracker.h"
-#include "core/CheckListRun.h"
 #include "core/CheckRun.h"
 #include "core/ListRun.h"
 #include "history/HistoryLines.h"
@@ -109,7 +108,7 @@ TEST_F(TrackerTest, AListOfChecksNeverAsksSoonerThan100msAfterThePreviousRequest
     ASSERT_TRUE(tracker.loadHistory());
     ListRun list(tracker);
     QSignalSpy finished(&list, &ListRun::finished);
-    list.start({check, Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Popular), check});
+    ASSERT_TRUE(list.start({check, Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Popular), check}));
     ASSERT_TRUE(finished.wait(30000));
     ASSERT_EQ(list.results().size(), 3u);
     EXPECT_EQ(list.results()[1].check.keyword(), u"连衣裙"_s);
@@ -127,7 +126,7 @@ TEST_F(TrackerTest, StopEndsTheCheckRunningAndRunsNoFurtherOne) {
     ListRun list(tracker);
     QSignalSpy finished(&list, &ListRun::finished);
     QSignalSpy started(&list, &ListRun::checkStarted);
-    list.start({check, check});
+    ASSERT_TRUE(list.start({check, check}));
     list.stop();
     ASSERT_EQ(finished.count(), 1);
     ASSERT_EQ(list.results().size(), 1u);
@@ -158,7 +157,7 @@ TEST_F(TrackerTest, TheDatabaseIsMadeAtTheFirstNeedAndTakesTheHistoryAndAReaderM
 // another program (a lock held by a real process).
 TEST_F(TrackerTest, TheListRunsOnlyWhenNothingElseDoes) {
     Tracker tracker(DataFiles::in(folder.path()), options());
-    CheckListRun &list = tracker.checkListRun();
+    ListRun &list = tracker.listRun();
     const std::vector<ListedCheck> checks{{1, check, {}}};
     ASSERT_TRUE(tracker.claimRun(u"the main window's search"_s));
     const Done refused = list.start(checks);
@@ -176,7 +175,7 @@ TEST_F(TrackerTest, TheListRunsOnlyWhenNothingElseDoes) {
     other.closeWriteChannel();
     ASSERT_TRUE(other.waitForFinished(10000));
 
-    QSignalSpy finished(&list, &CheckListRun::finished);
+    QSignalSpy finished(&list, &ListRun::finished);
     ASSERT_TRUE(list.start(checks));
     EXPECT_FALSE(tracker.claimRun(u"another"_s).ok());
     ASSERT_TRUE(finished.wait(20000));

@@ -1,0 +1,264 @@
+// shoprank-cli batch: a list of checks, from a file or the stored list, as the core's one list run; a summary
+// line per check, and the run's alerts with --notify.
+
+#include "cli/Interrupts.h"
+#include "cli/Runner.h"
+#include "core/ChangeWords.h"
+#include "core/CheckFile.h"
+#include "results/ResultExport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace shoprank {
+
+namespace {
+
+QJsonArray rowsJson(const ResultTable &table) {
+    return QJsonDocument::fromJson(TableJson(table).toUtf8()).array();
+}
+
+// The summary of one check of a batch, in the format asked for.
+class BatchOutput {
+public:
+    BatchOutput(const CliOptions &options, Terminal &terminal) : m_options(options), m_terminal(terminal) {
+        m_table.push_back(
+            {QCoreApplication::translate("Cli", "keyword"), QCoreApplication::translate("Cli", "mode"),
+             QCoreApplication::translate("Cli", "seller"), QCoreApplication::translate("Cli", "status"),
+             QCoreApplication::translate("Cli", "ranks"), QCoreApplication::translate("Cli", "pages"),
+             QCoreApplication::translate("Cli", "change"), QCoreApplication::translate("Cli", "before"),
+             QCoreApplication::translate("Cli", "note")});
+    }
+
+    void add(const CheckResult &r, const ResultTable &rows) {
+        const Check &check = r.check;
+        const CheckStatus status = r.status();
+        const std::optional<Change> change = ChangeToTell(r);
+        const QString changeField = change ? ChangeField(*change) : QString();
+        // The best rank of the comparable search before, when there was one and it found the seller.
+        const int before = change && change->previousBest ? *change->previousBest : 0; // 0: none
+        const QString note = status == CheckStatus::Failed      ? r.problem
+                             : status == CheckStatus::Uncertain ? SuspectNote(r.suspectPages)
+                                                                : QString();
+        if (m_options.format == OutputFormat::Json) {
+            QJsonArray ranks;
+            for (const int rank : r.ranks)
+                ranks.append(rank);
+            QJsonObject line{
+                {QStringLiteral("keyword"), check.keyword()},
+                {QStringLiteral("mode"), ModeWord(check.mode())},
+                {QStringLiteral("seller"), check.seller()},
+                {QStringLiteral("status"), StatusWord(status)},
+                {QStringLiteral("ranks"), ranks},
+                {QStringLiteral("pages_read"), r.pagesRead},
+                {QStringLiteral("previous_best"), before > 0 ? QJsonValue(before) : QJsonValue()},
+                {QStringLiteral("change"), !change ? QJsonValue()
+                                           : (change->kind == Change::Up || change->kind == Change::Down ||
+                                              change->kind == Change::Same)
+                                               ? QJsonValue(changeField.toInt())
+                                               : QJsonValue(changeField)},
+                {QStringLiteral("reason"), note}};
+            if (m_options.rows)
+                line.insert(QStringLiteral("rows"), rowsJson(rows));
+            m_terminal.out(QString::fromUtf8(QJsonDocument(line).toJson(QJsonDocument::Compact)) + u'\n');
+        } else if (m_options.format == OutputFormat::Csv) {
+            const QStringList summary{check.keyword(),
+                                      ModeWord(check.mode()),
+                                      check.seller(),
+                                      StatusWord(status),
+                                      RanksText(r.ranks, QStringLiteral(" ")),
+                                      QString::number(r.pagesRead),
+                                      before > 0 ? QString::number(before) : QString(),
+                                      changeField,
+                                      note};
+            QString text;
+            if (!m_headerWritten) {
+                QStringList head{
+                    QStringLiteral("keyword"),       QStringLiteral("mode"),   QStringLiteral("seller"),
+                    QStringLiteral("status"),        QStringLiteral("ranks"),  QStringLiteral("pages_read"),
+                    QStringLiteral("previous_best"), QStringLiteral("change"), QStringLiteral("reason")};
+                if (m_options.rows)
+                    head << QStringLiteral("rank") << QStringLiteral("nick") << QStringLiteral("title")
+                         << QStringLiteral("price") << QStringLiteral("link");
+                text = (m_options.bom ? m_terminal.byteOrderMark() : QString()) + CsvRecord(head);
+                m_headerWritten = true;
+            }
+            // With --rows every record is a row, the check's summary repeated beside it: one table.
+            if (m_options.rows && rows.rowCount() > 0) {
+                for (int row = 0; row < rows.rowCount(); ++row) {
+                    QStringList cells;
+                    for (int c = 0; c < ResultTable::ColumnCount; ++c)
+                        cells << rows.data(rows.index(row, c), Qt::DisplayRole).toString();
+                    text += CsvRecord(summary + cells);
+                }
+            } else {
+                text += CsvRecord(m_options.rows ? summary + QStringList(5, QString()) : summary);
+            }
+            m_terminal.out(text);
+        } else {
+            m_table.push_back({check.keyword(), ModeText(check.mode()), check.seller(), StatusText(status),
+                               RanksText(r.ranks, QStringLiteral(", ")), QString::number(r.pagesRead),
+                               change ? ChangeMark(*change) : QString(),
+                               before > 0 ? QString::number(before) : QString(), note});
+            if (m_options.rows)
+                m_rowTables += QStringLiteral("\n== %1 (%2) — %3\n")
+                                   .arg(check.keyword(), ModeText(check.mode()), check.seller()) +
+                               TableText(rows);
+        }
+    }
+
+    // A table is aligned over all its lines, so it is printed at the end.
+    void finish() {
+        if (m_options.format == OutputFormat::Table && m_table.size() > 1)
+            m_terminal.out(TextTable(m_table) + m_rowTables);
+    }
+
+private:
+    const CliOptions &m_options;
+    Terminal &m_terminal;
+    std::vector<QStringList> m_table;
+    QString m_rowTables;
+    bool m_headerWritten = false;
+};
+
+} // namespace
+
+int RunBatch(const CliOptions &options, Terminal &terminal) {
+    auto tracker = TrackerFor(options);
+    // With their groups, for the alerts; a file's checks have none.
+    std::vector<ListedCheck> checks;
+    const bool storedList = options.file.isEmpty();
+    if (storedList) {
+        if (!tracker->store())
+            return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database),
+                              tracker->storeProblem());
+        const auto listed = tracker->store()->listedChecks(options.group);
+        if (!listed)
+            return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
+        checks = *listed;
+        if (checks.empty()) {
+            terminal.err(
+                options.group
+                    ? QCoreApplication::translate("Cli",
+                                                  "shoprank-cli: no check in group \"%1\" of the list\n")
+                          .arg(*options.group)
+                    : QCoreApplication::translate(
+                          "Cli",
+                          "shoprank-cli: the list of checks is empty: add checks with shoprank-cli checks "
+                          "add or import, or in the window's 我的关键词\n"));
+            return kBadArguments;
+        }
+    } else {
+        int status = kFound;
+        Result<std::vector<Check>> read = ReadListFile(options.file, &status);
+        if (!read) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
+            return status;
+        }
+        for (Check &check : *read)
+            checks.push_back({0, std::move(check), QString()});
+    }
+    if (options.shard)
+        checks = ShardOf(checks, options.shard->k, options.shard->n);
+    if (checks.empty())
+        return kFound; // a slice of the list with nothing in it
+
+    if (Done loaded = tracker->loadHistory(); !loaded) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
+        return kBadArguments;
+    }
+    Interrupts interrupts;
+    ListRun &list = tracker->listRun();
+    BatchOutput output(options, terminal);
+    bool anyFailed = false, anyUncertain = false, anyNotFound = false;
+    QObject::connect(&list, &ListRun::warning,
+                     [&terminal](const QString &message) { terminal.err(message + u'\n'); });
+    QObject::connect(&list, &ListRun::fetching, [&](int index, int page, int total) {
+        terminal.progress(
+            QCoreApplication::translate("Cli", "check %1 of %2: ").arg(index + 1).arg(list.checks().size()) +
+            QCoreApplication::translate("Cli", "page %1 of %2")
+                .arg(page)
+                .arg(total > 0 ? QString::number(total) : QStringLiteral("?")));
+    });
+    QObject::connect(&list, &ListRun::checkFinished, [&](int, const ListedCheck &, const CheckResult &r) {
+        const CheckStatus status = r.status();
+        if (status == CheckStatus::Stopped)
+            return;
+        anyFailed = anyFailed || status == CheckStatus::Failed;
+        anyUncertain = anyUncertain || status == CheckStatus::Uncertain;
+        anyNotFound = anyNotFound || status == CheckStatus::NotFound;
+        const std::optional<Change> change = ChangeToTell(r);
+        // A failed check is always told: a cron mail must show it.
+        const bool report = !options.changesOnly || status == CheckStatus::Failed ||
+                            status == CheckStatus::Uncertain || (change && change->moved(options.threshold));
+        if (report)
+            output.add(r, list.current().table());
+    });
+
+    // The alerts are the core's, as after the window's runs: here their outcome lines go to standard error,
+    // and the program ends once they are sent or kept.
+    const AlertTarget alerts = options.notify == NotifyTarget::Desktop    ? AlertTarget::Desktop
+                               : options.notify == NotifyTarget::Channels ? AlertTarget::Channels
+                                                                          : AlertTarget::None;
+    RunAlerts *sending = alerts == AlertTarget::None ? nullptr : &list.alerts();
+    if (sending) {
+        QObject::connect(sending, &RunAlerts::sent,
+                         [&terminal](const QString &line) { terminal.err(line + u'\n'); });
+        QObject::connect(sending, &RunAlerts::notSent, [&terminal](const QString &line) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(line));
+        });
+    }
+    QEventLoop loop;
+    bool alertsDone = !sending;
+    bool checksDone = false;
+    QObject::connect(&list, &ListRun::finished, &loop, [&] {
+        checksDone = true;
+        if (alertsDone)
+            loop.quit();
+    });
+    if (sending)
+        QObject::connect(sending, &RunAlerts::finished, &loop, [&] {
+            alertsDone = true;
+            if (checksDone)
+                loop.quit();
+        });
+    // Ctrl-C stops the check running; during the sending, what is not sent yet is kept for the next run.
+    QObject::connect(&interrupts, &Interrupts::interrupted, &list, [&] {
+        list.stop();
+        if (sending)
+            sending->stop();
+    });
+    ListRunStart how;
+    how.storedList = storedList;
+    how.alerts = alerts;
+    how.tellNoChannel = true;
+    if (Done started = list.start(std::move(checks), how); !started) {
+        terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: %1 This run skips the list.\n")
+                         .arg(started.reason()));
+        return kSearchFailed;
+    }
+    // The run and its alerts may end before the loop starts: only then is there nothing to wait for.
+    if (!(checksDone && alertsDone))
+        loop.exec();
+    terminal.endProgress();
+    output.finish();
+    // The run in one line, counted as the window's list and the alerts count it.
+    terminal.err(CountsLine(CountsOf(list.results())) + u'\n');
+
+    Share(*tracker, terminal);
+    if (terminal.outFailed())
+        return OutputFailed(terminal);
+    if (const int signal = interrupts.received() ? interrupts.received() : Interrupts::pending())
+        return kInterrupted + signal;
+    if (anyFailed)
+        return kSearchFailed;
+    if (anyUncertain)
+        return kUncertain;
+    return anyNotFound ? kNotFound : kFound;
+}
+
+} // namespace shoprank

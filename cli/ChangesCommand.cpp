@@ -1,0 +1,24 @@
+// shoprank-cli changes: the last move of every check in the database.
+
+#include "cli/Runner.h"
+#include "output/ChangesFormat.h"
+
+#include <QDir>
+
+namespace shoprank {
+
+int RunChanges(const CliOptions &options, Terminal &terminal) {
+    auto tracker = TrackerFor(options);
+    Result<StoreDoor::Reading> reading = OpenReading(options, *tracker, terminal);
+    if (!reading)
+        return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
+    RankStore *store = &reading->store();
+    const auto changes = store->changes(options.since, options.seller);
+    if (!changes)
+        return CannotRead(terminal, store->name(), changes.reason());
+    terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +
+                 ChangesText(*changes, options.format));
+    return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+} // namespace shoprank

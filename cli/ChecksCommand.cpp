@@ -1,0 +1,123 @@
+// shoprank-cli checks: the stored list of checks, listed, added to, removed from, imported and exported.
+
+#include "cli/Runner.h"
+#include "core/CheckFile.h"
+#include "format/SafeText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace shoprank {
+
+int RunChecks(const CliOptions &options, Terminal &terminal) {
+    auto tracker = TrackerFor(options);
+    RankStore *store = tracker->store();
+    auto cannot = [&](const QString &why) {
+        return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), why);
+    };
+    if (!store)
+        return cannot(tracker->storeProblem());
+    const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    switch (options.checksAction) {
+    case ChecksAction::List: {
+        const auto listed = store->listedChecks(options.group);
+        if (!listed)
+            return cannot(listed.reason());
+        const bool csv = options.format == OutputFormat::Csv;
+        if (options.format == OutputFormat::Json) {
+            QString lines;
+            for (const ListedCheck &l : *listed)
+                lines += QString::fromUtf8(
+                             QJsonDocument(QJsonObject{{QStringLiteral("number"), l.id},
+                                                       {QStringLiteral("keyword"), l.check.keyword()},
+                                                       {QStringLiteral("mode"), ModeWord(l.check.mode())},
+                                                       {QStringLiteral("seller"), l.check.seller()},
+                                                       {QStringLiteral("group"), l.group}})
+                                 .toJson(QJsonDocument::Compact)) +
+                         u'\n';
+            terminal.out(lines);
+        } else {
+            std::vector<QStringList> rows{csv ? QStringList{QStringLiteral("number"),
+                                                            QStringLiteral("keyword"), QStringLiteral("mode"),
+                                                            QStringLiteral("seller"), QStringLiteral("group")}
+                                              : QStringList{QCoreApplication::translate("Cli", "number"),
+                                                            QCoreApplication::translate("Cli", "keyword"),
+                                                            QCoreApplication::translate("Cli", "mode"),
+                                                            QCoreApplication::translate("Cli", "seller"),
+                                                            QCoreApplication::translate("Cli", "group")}};
+            for (const ListedCheck &l : *listed)
+                rows.push_back({QString::number(l.id), l.check.keyword(),
+                                csv ? ModeWord(l.check.mode()) : ModeText(l.check.mode()), l.check.seller(),
+                                l.group});
+            QString text;
+            if (csv) {
+                text = options.bom ? terminal.byteOrderMark() : QString();
+                for (const QStringList &row : rows)
+                    text += CsvRecord(row);
+            } else {
+                text = TextTable(rows);
+            }
+            terminal.out(text);
+        }
+        break;
+    }
+    case ChecksAction::Add: {
+        const auto id = store->addCheck(given, options.group.value_or(QString()));
+        if (!id)
+            return cannot(id.reason());
+        terminal.err(QCoreApplication::translate("Cli", "check %1 in the list: %2 (%3), %4\n")
+                         .arg(*id)
+                         .arg(given.keyword(), ModeText(given.mode()), given.seller()));
+        break;
+    }
+    case ChecksAction::Remove: {
+        const auto listed = store->listedChecks();
+        if (!listed)
+            return cannot(listed.reason());
+        const auto found = std::find_if(listed->begin(), listed->end(), [&](const ListedCheck &l) {
+            return options.checkNumber > 0 ? l.id == options.checkNumber : l.check == given;
+        });
+        if (found == listed->end()) {
+            terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: no such check in the list\n"));
+            return kNotFound;
+        }
+        if (Done removed = store->removeCheck(found->id); !removed)
+            return cannot(removed.reason());
+        terminal.err(QCoreApplication::translate("Cli", "removed from the list: %1 (%2), %3\n")
+                         .arg(found->check.keyword(), ModeText(found->check.mode()), found->check.seller()));
+        break;
+    }
+    case ChecksAction::Import: {
+        int status = kFound;
+        const Result<std::vector<Check>> read = ReadListFile(options.file, &status);
+        if (!read) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
+            return status;
+        }
+        const auto added = store->addChecks(*read, options.group.value_or(QString()));
+        if (!added)
+            return cannot(added.reason());
+        terminal.err(QCoreApplication::translate("Cli", "%1 checks read, %2 new in the list\n")
+                         .arg(read->size())
+                         .arg(*added));
+        break;
+    }
+    case ChecksAction::Export: {
+        const auto listed = store->listedChecks(options.group);
+        if (!listed)
+            return cannot(listed.reason());
+        std::vector<Check> checks;
+        for (const ListedCheck &l : *listed)
+            checks.push_back(l.check);
+        terminal.out(CheckFileText(checks));
+        break;
+    }
+    }
+    return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+} // namespace shoprank

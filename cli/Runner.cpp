@@ -1,0 +1,153 @@
+#include "cli/Runner.h"
+
+#include "base/ReadAtMost.h"
+#include "cli/Interrupts.h"
+#include "core/CheckFile.h"
+#include "core/DataFolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace shoprank {
+
+namespace {
+
+// A list file holds a few hundred lines; one this large is no list.
+constexpr qint64 kListFileLimit = 16LL * 1024 * 1024;
+
+// Where this run keeps and reads its files: the folder of --history when given, else the data folder the
+// window uses.
+DataFiles filesOf(const CliOptions &options) {
+    const QString history =
+        options.historyFile.isEmpty() ? DataFiles::in(DataFolder()).history : options.historyFile;
+    return DataFiles::beside(history, options.databaseFile);
+}
+
+TrackerOptions trackerOptions(const CliOptions &options) {
+    TrackerOptions tracker;
+    tracker.host = options.host;
+    tracker.pageLimit = options.pages;
+    return tracker;
+}
+
+} // namespace
+
+int RunCli(const CliOptions &options, Terminal &terminal) {
+    switch (options.command) {
+    case Command::Search:
+        return RunSearch(options, terminal);
+    case Command::Batch:
+        return RunBatch(options, terminal);
+    case Command::Trend:
+        return RunTrend(options, terminal);
+    case Command::Changes:
+        return RunChanges(options, terminal);
+    case Command::Parse:
+        return RunParse(options, terminal);
+    case Command::Sync:
+        return RunSync(options, terminal);
+    case Command::Checks:
+        return RunChecks(options, terminal);
+    case Command::Report:
+        return RunReport(options, terminal);
+    case Command::Notes:
+        return RunNotes(options, terminal);
+    }
+    return kBadArguments;
+}
+
+std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {
+    auto tracker = std::make_unique<Tracker>(filesOf(options), trackerOptions(options));
+    if (!options.central.isEmpty())
+        tracker->setSharedAddress(options.central);
+    return tracker;
+}
+
+QString RanksText(const std::vector<int> &ranks, const QString &separator) {
+    QStringList texts;
+    for (const int rank : ranks)
+        texts << QString::number(rank);
+    return texts.join(separator);
+}
+
+QString SuspectNote(const std::vector<int> &pages) {
+    return QCoreApplication::translate("Cli", "pages %1 could not be read completely: the shop may be there")
+        .arg(RanksText(pages, QStringLiteral(", ")));
+}
+
+int OutputFailed(Terminal &terminal) {
+    terminal.err(
+        QCoreApplication::translate("Cli", "shoprank-cli: standard output could not be written: %1\n")
+            .arg(terminal.outProblem()));
+    return kSearchFailed;
+}
+
+// The change, when there is one to tell: a check that failed has none.
+std::optional<Change> ChangeToTell(const CheckResult &r) {
+    return r.status() == CheckStatus::Failed || r.status() == CheckStatus::Stopped ? std::nullopt : r.change;
+}
+
+int CannotRead(Terminal &terminal, const QString &name, const QString &why) {
+    terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: the rank database %1 cannot be read: %2\n")
+                     .arg(name, why));
+    return kSearchFailed;
+}
+
+// Sends what the shared store lacks, after the run; Ctrl-C stops it between two searches.
+void Share(Tracker &tracker, Terminal &terminal) {
+    const auto address = tracker.sharedAddress();
+    if (!address)
+        return;
+    if (!*address) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(address->reason()));
+        return;
+    }
+    const RankStore::Sent sent = tracker.shareNow([] { return Interrupts::pending() != 0; });
+    if (!sent.problem)
+        return;
+    if (sent.localFailure)
+        terminal.err(
+            QCoreApplication::translate(
+                "Cli",
+                "shoprank-cli: the rank database %1 could not be read to send its searches to the shared "
+                "store: %2\n")
+                .arg(QDir::toNativeSeparators(tracker.files().database), *sent.problem));
+    else
+        terminal.err(
+            QCoreApplication::translate(
+                "Cli",
+                "shoprank-cli: the shared store %1 was not reached (%2); %3 searches wait for the next "
+                "run or shoprank-cli sync\n")
+                .arg(address->value().text(), *sent.problem)
+                .arg(sent.left));
+}
+
+Result<StoreDoor::Reading> OpenReading(const CliOptions &options, Tracker &tracker, Terminal &terminal) {
+    QString said;
+    Result<StoreDoor::Reading> reading = tracker.stores().openReading(options.local, &said);
+    if (!said.isEmpty())
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(said));
+    return reading;
+}
+
+// The checks of a list file, refused whole with the line that is wrong.
+Result<std::vector<Check>> ReadListFile(const QString &path, int *status) {
+    QFile file;
+    const bool stdinFile = path == QStringLiteral("-");
+    const QString name = stdinFile ? QCoreApplication::translate("Cli", "standard input") : path;
+    *status = kBadArguments;
+    if (stdinFile ? !file.open(stdin, QIODevice::ReadOnly)
+                  : (file.setFileName(path), !file.open(QIODevice::ReadOnly)))
+        return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
+    const Result<QByteArray> bytes = ReadAtMost(file, kListFileLimit);
+    if (!bytes)
+        return Fail(QStringLiteral("%1: %2").arg(name, bytes.reason()));
+    Result<std::vector<Check>> read = ReadCheckFile(*bytes);
+    if (!read)
+        return Fail(QStringLiteral("%1: %2").arg(name, read.reason()));
+    *status = kFound;
+    return read;
+}
+
+} // namespace shoprank

@@ -1,0 +1,139 @@
+#include "core/Keeping.h"
+
+#include "base/SafeSave.h"
+#include "core/HistoryImport.h"
+#include "core/SharedStoreWorker.h"
+
+#include <QCoreApplication>
+
+namespace shoprank {
+
+Keeping::Keeping(DataFiles files, TrackerOptions options, QObject *parent)
+    : QObject(parent), m_files(std::move(files)), m_options(std::move(options)), m_history(m_files.history),
+      m_archive(m_files.pages) {}
+
+Keeping::~Keeping() = default;
+
+RankStore *Keeping::store() {
+    if (!m_storeOpened) {
+        m_storeOpened = true;
+        // Its folder is made as the data folder is; a folder that cannot be made is the reason told.
+        const Done folder = MakeFolderFor(m_files.database);
+        Result<RankStore> opened =
+            folder ? RankStore::openSqlite(m_files.database) : Result<RankStore>(folder.failure());
+        if (opened) {
+            m_store.emplace(std::move(*opened));
+            // A failed import leaves the database as it was; the next opening tries again.
+            (void)ImportHistoryIfEmpty(*m_store, m_history.lines());
+        } else {
+            m_storeProblem = opened.reason();
+        }
+        m_recorder.setStore(m_store ? &*m_store : nullptr);
+        m_recorder.setStoreProblem(m_files.database, m_storeProblem);
+    }
+    return m_store ? &*m_store : nullptr;
+}
+
+QString Keeping::storeProblem() {
+    store();
+    return m_storeProblem;
+}
+
+Result<RankStore> Keeping::readStore() const {
+    return RankStore::openSqlite(m_files.database, RankStore::Opening::ReadOnly);
+}
+
+void Keeping::prepareRecording() {
+    store();
+}
+
+const Result<Settings> &Keeping::settings() {
+    if (!m_settings)
+        m_settings = ReadSettings(m_files.settings);
+    return *m_settings;
+}
+
+std::optional<Result<SharedAddress>> Keeping::sharedAddress() {
+    if (m_sharedOverride)
+        return ParseSharedAddress(*m_sharedOverride);
+    const Result<Settings> &read = settings();
+    if (!read)
+        return read.failure();
+    if (!read->central)
+        return std::nullopt;
+    return ParseSharedAddress(*read->central);
+}
+
+std::chrono::seconds Keeping::sharedTimeout() {
+    const Result<Settings> &read = settings();
+    return read ? read->centralTimeout : Settings{}.centralTimeout;
+}
+
+Done Keeping::claimRun(const QString &what) {
+    if (!m_runClaim.isEmpty())
+        return Fail(QCoreApplication::translate("Tracker", "%1 is running; wait until it ends, or stop it")
+                        .arg(m_runClaim));
+    m_runClaim = what.isEmpty() ? QStringLiteral("?") : what;
+    return {};
+}
+
+void Keeping::releaseRun() {
+    m_runClaim.clear();
+}
+
+SharedStoreWorker &Keeping::sharedWorker() {
+    if (!m_worker)
+        m_worker = std::make_unique<SharedStoreWorker>();
+    return *m_worker;
+}
+
+void Keeping::searchEnded() {
+    if (!m_shareInBackground || !store())
+        return;
+    const auto address = sharedAddress();
+    if (!address)
+        return;
+    // An address that cannot be used is told where a sending would be: the searches wait here.
+    if (!*address) {
+        emit shareFinished(0, m_store->unsentCount().valueOr(0), address->reason(), false);
+        return;
+    }
+    StorePlace shared;
+    shared.shared = address->value();
+    shared.timeout = sharedTimeout();
+    const QString database = m_files.database;
+    sharedWorker().post(
+        shared, this, [this, database](Result<RankStore *> sharedStore) -> SharedStoreWorker::Reply {
+            // This machine's database has a connection of this thread's own for the sending.
+            Result<RankStore> local = RankStore::openSqlite(database);
+            RankStore::Sent sent;
+            if (!local) {
+                sent.problem = local.reason();
+                sent.localFailure = true;
+            } else if (!sharedStore) {
+                sent.problem = sharedStore.reason();
+                sent.left = local->unsentCount().valueOr(0);
+            } else {
+                sent = local->sendUnsentTo(**sharedStore);
+            }
+            return [this, sent] {
+                emit shareFinished(sent.sent, sent.left, sent.problem.value_or(QString()), sent.localFailure);
+            };
+        });
+}
+
+RankStore::Sent Keeping::shareNow(const std::function<bool()> &stop) {
+    RankStore::Sent sent;
+    const auto address = sharedAddress();
+    if (!address || !*address || !store())
+        return sent;
+    Result<RankStore> shared = OpenSharedStore(address->value(), sharedTimeout());
+    if (!shared) {
+        sent.problem = shared.reason();
+        sent.left = m_store->unsentCount().valueOr(0);
+        return sent;
+    }
+    return m_store->sendUnsentTo(*shared, stop);
+}
+
+} // namespace shoprank

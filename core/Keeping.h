@@ -1,0 +1,107 @@
+#pragma once
+
+#include "base/Result.h"
+#include "core/DataFolder.h"
+#include "core/RankRecorder.h"
+#include "core/Settings.h"
+#include "history/HistoryList.h"
+#include "history/PageArchive.h"
+#include "search/CurlFetcher.h"
+#include "search/SearchAddress.h"
+#include "search/SearchController.h"
+#include "store/RankStore.h"
+#include "store/SharedStore.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace shoprank {
+
+class SharedStoreWorker;
+
+// How the checks of this program are run; the defaults are the program's, a test or the command line
+// changes some.
+struct TrackerOptions {
+    std::string host = std::string(kSearchHost);
+    FetcherSettings fetcher;
+    RetryPolicy retry;
+    int pageLimit = 0; // 0: every page
+};
+
+// What a data folder keeps — the history file, the rank database, the settings, the saved pages, the
+// shared store they name — and the recording of every check into them; and the one marketplace client a
+// program is (claimRun). The checks run on it (CheckRun, ListRun); the Tracker above adds what runs them.
+class Keeping : public QObject {
+    Q_OBJECT
+public:
+    explicit Keeping(DataFiles files, TrackerOptions options = {}, QObject *parent = nullptr);
+    ~Keeping() override;
+
+    const DataFiles &files() const { return m_files; }
+    const TrackerOptions &options() const { return m_options; }
+
+    HistoryList &history() { return m_history; }
+    const HistoryList &history() const { return m_history; }
+    // Reads the history file; the message for the user when it exists but cannot be read.
+    Done loadHistory() { return m_history.load(); }
+    PageArchive &archive() { return m_archive; }
+    RankRecorder &recorder() { return m_recorder; }
+
+    // The rank database, opened at the first need (so a window is on screen before it is touched) and
+    // made when missing; the history's searches are imported into one that holds none yet. Null when
+    // it cannot be used; storeProblem() says why.
+    RankStore *store();
+    QString storeProblem();
+    // The rank database for reading only: never made, never changed. Why not, when there is none yet or
+    // it cannot be read.
+    Result<RankStore> readStore() const;
+    // Gets the recorder ready for a search: the database opened, or its problem told at the search.
+    void prepareRecording();
+
+    // shoprank.conf, read at the first need; its problem when it cannot be read.
+    const Result<Settings> &settings();
+    // The shared store's address: the one given (the command line's --central), else shoprank.conf's.
+    // Nothing when none is configured; the reason when it is no usable address.
+    void setSharedAddress(const QString &address) { m_sharedOverride = address; }
+    std::optional<Result<SharedAddress>> sharedAddress();
+    std::chrono::seconds sharedTimeout();
+
+    // One search or list of searches runs at a time in a program, whoever starts it (the main window's
+    // search, the list of checks, a schedule): the marketplace sees one client, and two runs never
+    // interleave their pages. `what` names the run for whoever asks while it goes on.
+    Done claimRun(const QString &what);
+    void releaseRun();
+    bool runClaimed() const { return !m_runClaim.isEmpty(); }
+
+    // A search has ended: a window sends its searches to the shared store in the background.
+    void searchEnded();
+    // Sends every search the shared store lacks, now; `stop` is asked between two searches.
+    RankStore::Sent shareNow(const std::function<bool()> &stop = {});
+    // The window's way: in the background, never waiting; shareFinished tells how it went.
+    void setShareInBackground(bool background) { m_shareInBackground = background; }
+    SharedStoreWorker &sharedWorker();
+
+signals:
+    // `localFailure`: the problem is this machine's database, not the shared store.
+    void shareFinished(int sent, int left, const QString &problem, bool localFailure);
+
+private:
+    DataFiles m_files;
+    TrackerOptions m_options;
+    HistoryList m_history;
+    PageArchive m_archive;
+    RankRecorder m_recorder{m_history};
+    bool m_storeOpened = false;
+    std::optional<RankStore> m_store;
+    QString m_storeProblem;
+    std::optional<Result<Settings>> m_settings;
+    std::optional<QString> m_sharedOverride;
+    bool m_shareInBackground = false;
+    QString m_runClaim;
+    std::unique_ptr<SharedStoreWorker> m_worker;
+};
+
+} // namespace shoprank

@@ -1,0 +1,331 @@
+#include "core/StoreDoor.h"
+
+#include "core/Keeping.h"
+#include "store/SharedStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QHash>
+
+#include <memory>
+
+namespace shoprank {
+
+namespace {
+
+// The note whose id is `id`, or the only one whose id starts so (at least 4 characters).
+Result<std::optional<Note>> noteNamed(RankStore &store, const QString &id) {
+    const auto notes = store.notes();
+    if (!notes)
+        return notes.failure();
+    std::optional<Note> found;
+    for (const Note &note : *notes) {
+        if (note.id.compare(id, Qt::CaseInsensitive) == 0)
+            return std::optional<Note>(note);
+        if (id.size() >= 4 && note.id.startsWith(id, Qt::CaseInsensitive)) {
+            if (found)
+                return Fail(QCoreApplication::translate(
+                                "StoreDoor", "several notes have an id starting with %1; give more of it")
+                                .arg(id));
+            found = note;
+        }
+    }
+    return found;
+}
+
+// Notes of the check, its group, and all checks.
+std::vector<Note> notesOf(const std::vector<Note> &notes, const Check &check, const QString &group) {
+    std::vector<Note> kept;
+    for (const Note &note : notes)
+        if ((note.scope == Note::Scope::Check && note.check == check) ||
+            (note.scope == Note::Scope::Group && !group.isEmpty() && note.group == group) ||
+            note.scope == Note::Scope::All)
+            kept.push_back(note);
+    return kept;
+}
+
+// A check's trend from `stores`, read with this machine's list and tracked shops.
+Result<CheckTrend> readCheckTrend(Stores &stores, const Check &check) {
+    CheckTrend answer;
+    answer.note = stores.note;
+    if (auto listed = stores.local.listedChecks())
+        for (const ListedCheck &l : *listed)
+            if (l.check == check)
+                answer.group = l.group;
+    QHash<QString, QDateTime> since;
+    QStringList tracked;
+    if (auto read = stores.local.trackedSince())
+        for (const auto &[nick, at] : *read) {
+            since.insert(nick, at);
+            tracked << nick;
+        }
+    // A shared store holds every machine's shops; this seller's own are drawn.
+    Result<Trend> trend =
+        stores.shared ? stores.reading.trend(check, std::nullopt, tracked) : stores.reading.trend(check);
+    if (!trend)
+        return trend.failure();
+    answer.trend = std::move(*trend);
+    for (TrackedLine &shop : answer.trend.tracked)
+        if (!shop.trackedSinceUtc.isValid())
+            shop.trackedSinceUtc = since.value(shop.nick);
+    // A note that cannot be read leaves the searches shown.
+    answer.notes = notesOf(stores.reading.notes().valueOr({}), check, answer.group);
+    return answer;
+}
+
+// After a note changed here: the shared store gets it now, as it gets a search, or with the next sending.
+QString shareNotes(Stores &stores) {
+    if (!stores.shared && stores.away.isEmpty())
+        return {};
+    if (!stores.shared)
+        return QCoreApplication::translate(
+                   "StoreDoor", "The note is kept on this machine; the shared store cannot be reached "
+                                "now: %1")
+            .arg(stores.away);
+    const RankStore::Sent sent = stores.local.sendUnsentTo(*stores.shared);
+    return sent.problem ? QCoreApplication::translate(
+                              "StoreDoor", "The note is kept on this machine but was not sent to the shared "
+                                           "store: %1")
+                              .arg(*sent.problem)
+                        : QString();
+}
+
+} // namespace
+
+StoreDoor::StoreDoor(Keeping &keeping, QObject *parent) : QObject(parent), m_keeping(keeping) {}
+
+StoreDoor::~StoreDoor() = default;
+
+StoreChoice StoreDoor::choose(bool localOnly) {
+    StoreChoice choice;
+    choice.place.sqlitePath = m_keeping.files().database;
+    if (localOnly)
+        return choice;
+    const auto address = m_keeping.sharedAddress();
+    if (!address)
+        return choice;
+    if (!*address) {
+        choice.note = QCoreApplication::translate(
+                          "StoreDoor", "the shared store's address in shoprank.conf cannot be used: %1; "
+                                       "showing this machine's searches only")
+                          .arg(address->reason());
+        return choice;
+    }
+    choice.local = choice.place;
+    choice.place.shared = address->value();
+    choice.place.timeout = m_keeping.sharedTimeout();
+    choice.note =
+        QCoreApplication::translate("StoreDoor", "the searches of every machine in the shared store %1")
+            .arg(address->value().text());
+    choice.fallbackNote = QCoreApplication::translate(
+                              "StoreDoor", "the shared store %1 was not reached (%2); showing this machine's "
+                                           "searches only")
+                              .arg(address->value().text());
+    return choice;
+}
+
+void StoreDoor::ask(QObject *context, std::function<SharedStoreWorker::Reply(Result<Stores *>)> job) {
+    // This machine's database is made and brought up to date on this thread first.
+    if (!m_keeping.store()) {
+        const SharedStoreWorker::Reply reply = job(Fail(m_keeping.storeProblem()));
+        if (reply && context)
+            QMetaObject::invokeMethod(context, reply, Qt::QueuedConnection);
+        return;
+    }
+    const StoreChoice choice = choose();
+    m_keeping.sharedWorker().post(
+        choice.place, choice.local, context,
+        [choice, job](Result<RankStore *> chosen, Result<RankStore *> mine) -> SharedStoreWorker::Reply {
+            if (!choice.local) {
+                if (!chosen)
+                    return job(chosen.failure());
+                Stores stores{**chosen, **chosen, nullptr, choice.note};
+                return job(&stores);
+            }
+            if (!mine)
+                return job(mine.failure());
+            if (!chosen) {
+                Stores stores{**mine, **mine, nullptr, QString(choice.fallbackNote).arg(chosen.reason()),
+                              chosen.reason()};
+                return job(&stores);
+            }
+            Stores stores{**chosen, **mine, *chosen, choice.note};
+            return job(&stores);
+        });
+}
+
+void StoreDoor::checksSeen(QObject *context, std::function<void(std::vector<CheckSeen>)> reply) {
+    ask(context, [reply](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        auto seen =
+            stores ? (*stores)->reading.checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
+        if (!seen)
+            return {};
+        return [reply, seen = std::move(*seen)] { reply(seen); };
+    });
+}
+
+void StoreDoor::checkTrend(const Check &check, QObject *context,
+                           std::function<void(Result<CheckTrend>)> reply) {
+    ask(context, [reply, check](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        Result<CheckTrend> answer =
+            stores ? readCheckTrend(**stores, check) : Result<CheckTrend>(stores.failure());
+        // The shared store answered nothing useful: this machine's own searches, and a word that they are
+        // only these.
+        if (!answer && stores && (*stores)->shared) {
+            Stores local{(*stores)->local, (*stores)->local, nullptr,
+                         QCoreApplication::translate("StoreDoor",
+                                                     "the shared store could not be read (%1); showing this "
+                                                     "machine's searches only")
+                             .arg(answer.reason())};
+            answer = readCheckTrend(local, check);
+        }
+        return [reply, answer = std::move(answer)] { reply(answer); };
+    });
+}
+
+void StoreDoor::rowTitle(qint64 searchSeq, int rank, QObject *context, std::function<void(QString)> reply) {
+    ask(context, [reply, searchSeq, rank](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        const QString title =
+            stores ? (*stores)->reading.rowTitle(searchSeq, rank).valueOr(QString()) : QString();
+        return [reply, title] { reply(title); };
+    });
+}
+
+void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(Done)> reply) {
+    ask(context, [reply, note](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        Done done;
+        if (!stores) {
+            done = stores.failure();
+        } else if (Result<Note> kept = (*stores)->local.addNote(note); !kept) {
+            done = kept.failure();
+        } else if (const QString problem = shareNotes(**stores); !problem.isEmpty()) {
+            done = Fail(problem);
+        }
+        return [reply, done] { reply(done); };
+    });
+}
+
+void StoreDoor::removeNote(const QString &id, QObject *context, std::function<void(Done)> reply) {
+    ask(context, [reply, id](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        Done done;
+        if (!stores) {
+            done = stores.failure();
+        } else {
+            // Another machine's note is removed where it is: in the shared store.
+            done = (*stores)->local.removeNote(id);
+            if (!done && (*stores)->shared)
+                done = (*stores)->shared->removeNote(id);
+            else if (done)
+                if (const QString problem = shareNotes(**stores); !problem.isEmpty())
+                    done = Fail(problem);
+        }
+        return [reply, done] { reply(done); };
+    });
+}
+
+void StoreDoor::writeWorkbook(const QString &path, const WorkbookRequest &request, QObject *context,
+                              std::function<void(Done)> reply) {
+    ask(context, [reply, path, request](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        // A shared store is read with this machine's list and tracked shops.
+        const Done written = stores ? WriteReport(path, (*stores)->reading, request,
+                                                  (*stores)->shared ? &(*stores)->local : nullptr)
+                                    : Done(stores.failure());
+        return [reply, written] { reply(written); };
+    });
+}
+
+RankStore *StoreDoor::reader() {
+    if (m_reader)
+        return &*m_reader;
+    // Made and brought up to date first.
+    RankStore *store = m_keeping.store();
+    if (!store)
+        return nullptr;
+    // A connection of its own for reading, with SQLite's defaults: the file is read through a small page
+    // cache instead of being mapped into memory, so a database of years costs a window little.
+    Result<RankStore> opened = m_keeping.readStore();
+    if (!opened)
+        return store;
+    m_reader.emplace(std::move(*opened));
+    return &*m_reader;
+}
+
+Result<std::vector<CheckOverview>> StoreDoor::overview(int recent,
+                                                       const std::optional<std::vector<qint64>> &only) {
+    RankStore *store = reader();
+    if (!store)
+        return Fail(QCoreApplication::translate("StoreDoor", "the rank database \"%1\" cannot be used: %2")
+                        .arg(QDir::toNativeSeparators(m_keeping.files().database), m_keeping.storeProblem()));
+    return store->overview(recent, only);
+}
+
+Result<std::vector<Note>> StoreDoor::localNotes() {
+    RankStore *store = reader();
+    if (!store)
+        return Fail(m_keeping.storeProblem());
+    return store->notes();
+}
+
+Result<StoreDoor::Reading> StoreDoor::openReading(bool localOnly, QString *said) {
+    const StoreChoice choice = choose(localOnly);
+    Reading reading;
+    if (choice.place.shared) {
+        Result<RankStore> shared = OpenSharedStore(*choice.place.shared, choice.place.timeout);
+        if (shared) {
+            reading.chosen.emplace(std::move(*shared));
+            // The list, its groups and the tracked shops are this machine's; a database not made yet has
+            // none.
+            if (Result<RankStore> local = m_keeping.readStore())
+                reading.local.emplace(std::move(*local));
+            return reading;
+        }
+        if (said)
+            *said = QString(choice.fallbackNote).arg(shared.reason());
+    } else if (said) {
+        *said = choice.note;
+    }
+    Result<RankStore> local = m_keeping.readStore();
+    if (!local)
+        return local.failure();
+    reading.chosen.emplace(std::move(*local));
+    return reading;
+}
+
+Result<Note> StoreDoor::addNoteNow(const Note &note) {
+    RankStore *store = m_keeping.store();
+    if (!store)
+        return Fail(m_keeping.storeProblem());
+    return store->addNote(note);
+}
+
+Result<std::optional<Note>> StoreDoor::removeNoteNow(const QString &id, bool localOnly) {
+    RankStore *store = m_keeping.store();
+    if (!store)
+        return Fail(m_keeping.storeProblem());
+    auto here = noteNamed(*store, id);
+    if (!here)
+        return here;
+    if (*here) {
+        if (Done removed = store->removeNote((*here)->id); !removed)
+            return removed.failure();
+        return here;
+    }
+    // Another machine's note is removed where it is: in the shared store.
+    const StoreChoice choice = choose(localOnly);
+    if (!choice.place.shared)
+        return std::optional<Note>();
+    Result<RankStore> shared = OpenSharedStore(*choice.place.shared, choice.place.timeout);
+    if (!shared)
+        return Fail(QCoreApplication::translate("StoreDoor",
+                                                "there is no note %1 here, and the shared store %2 was not "
+                                                "reached (%3)")
+                        .arg(id, choice.place.shared->text(), shared.reason()));
+    auto there = noteNamed(*shared, id);
+    if (!there || !*there)
+        return there;
+    if (Done removed = shared->removeNote((*there)->id); !removed)
+        return removed.failure();
+    return there;
+}
+
+} // namespace shoprank
