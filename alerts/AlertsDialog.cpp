@@ -5,7 +5,6 @@
 #include "core/Tracker.h"
 #include "gui/WindowFont.h"
 #include "notify/AlertDispatcher.h"
-#include "notify/Outbox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -270,6 +269,10 @@ void AlertsDialog::buildChannels() {
 }
 
 void AlertsDialog::listChannels() {
+    // As kept: the window, a command or another window may have changed them.
+    if (RankStore *store = m_tracker.store())
+        if (auto kept = ReadChannels(*store))
+            m_channels = *kept;
     const int row = m_list->currentRow();
     m_list->clear();
     for (const ChannelSetting &setting : m_channels)
@@ -292,35 +295,19 @@ bool AlertsDialog::runEditor(const ChannelSetting &channel) {
     Result<ChannelSetting> edited = editor.channelInFields();
     if (!edited)
         return false;
-    if (edited->channel.kind == ChannelKind::Desktop) {
-        (void)ForgetChannelSecrets(m_alerts.secrets(), edited->channel.id); // a robot turned into the desktop
-    } else if (Done kept = SaveChannelSecrets(m_alerts.secrets(), edited->channel); !kept) {
-        channelsSaid(u"没能保存渠道“%1”的地址：%2"_s.arg(edited->channel.label, kept.reason()), true);
+    RankStore *store = m_tracker.store();
+    QString note;
+    const Result<ChannelSetting> kept = store ? KeepChannel(*store, m_alerts.secrets(), *edited, &note)
+                                              : Result<ChannelSetting>(Fail(m_tracker.storeProblem()));
+    listChannels();
+    if (!kept) {
+        channelsSaid(u"没能保存渠道“%1”：%2"_s.arg(edited->channel.label, kept.reason()), true);
         return false;
     }
-    edited->channel.address.clear();
-    edited->channel.signingSecret.clear();
-    const auto at = std::find_if(m_channels.begin(), m_channels.end(),
-                                 [&](const ChannelSetting &c) { return c.channel.id == edited->channel.id; });
-    if (at == m_channels.end())
-        m_channels << *edited;
-    else
-        *at = *edited;
     // Where the keyring could not keep the address, the seller hears where it went instead.
-    const QString fallback = m_alerts.secrets().takeFallbackNote();
-    return keepChannels(u"已保存渠道“%1”。"_s.arg(edited->channel.label) +
-                        (fallback.isEmpty() ? QString() : u" "_s + fallback));
-}
-
-bool AlertsDialog::keepChannels(const QString &done) {
-    RankStore *store = m_tracker.store();
-    const Done saved = store ? SaveChannels(*store, m_channels) : Done(Fail(m_tracker.storeProblem()));
-    listChannels();
-    if (!saved)
-        channelsSaid(u"没能保存提醒渠道：%1"_s.arg(saved.reason()), true);
-    else
-        channelsSaid(done, false);
-    return saved.ok();
+    channelsSaid(
+        u"已保存渠道“%1”。"_s.arg(kept->channel.label) + (note.isEmpty() ? QString() : u" "_s + note), false);
+    return true;
 }
 
 bool AlertsDialog::addChannel() {
@@ -348,12 +335,17 @@ bool AlertsDialog::editChannel(int row) {
 bool AlertsDialog::removeChannel(int row) {
     if (row < 0 || row >= m_channels.size())
         return false;
-    const Channel channel = m_channels.takeAt(row).channel;
-    if (Done forgotten = ForgetChannelSecrets(m_alerts.secrets(), channel.id); !forgotten)
-        channelsSaid(u"渠道“%1”的地址没能删除：%2"_s.arg(channel.label, forgotten.reason()), true);
-    // What was kept for it would never be sent.
-    QFile::remove(Outbox(m_tracker.files().folder).stateFile(channel.id));
-    return keepChannels(u"已删除渠道“%1”。"_s.arg(channel.label));
+    const Channel channel = m_channels[row].channel;
+    RankStore *store = m_tracker.store();
+    const Done removed = store
+                             ? RemoveChannel(*store, m_alerts.secrets(), m_tracker.files().folder, channel.id)
+                             : Done(Fail(m_tracker.storeProblem()));
+    listChannels();
+    if (!removed)
+        channelsSaid(u"没能删除渠道“%1”：%2"_s.arg(channel.label, removed.reason()), true);
+    else
+        channelsSaid(u"已删除渠道“%1”。"_s.arg(channel.label), false);
+    return removed.ok();
 }
 
 void AlertsDialog::testChannel(int row) {

@@ -62,7 +62,6 @@ private:
     void keepScope();
     void listChannels();
     bool runEditor(const ChannelSetting &channel);
-    bool keepChannels(const QString &done);
     void channelsSaid(const QString &text, bool bad);
 
     RunAlerts &m_alerts;

@@ -1,5 +1,6 @@
 #include "core/AlertSettings.h"
 
+#include "notify/Outbox.h"
 #include "store/RankStore.h"
 
 #include <QCoreApplication>
@@ -9,6 +10,8 @@
 #include <QJsonParseError>
 #include <QRegularExpression>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace shoprank {
 
@@ -137,6 +140,52 @@ Done SaveSchedule(RankStore &store, const Schedule &schedule) {
 
 QString NewChannelId() {
     return QUuid::createUuid().toString(QUuid::Id128).left(16);
+}
+
+Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, ChannelSetting channel,
+                                   QString *note) {
+    auto channels = ReadChannels(store);
+    if (!channels)
+        return channels.failure();
+    if (channel.channel.id.isEmpty())
+        channel.channel.id = NewChannelId();
+    if (channel.channel.kind == ChannelKind::Desktop) {
+        (void)ForgetChannelSecrets(secrets, channel.channel.id); // a robot turned into the desktop
+    } else {
+        if (Done kept = SaveChannelSecrets(secrets, channel.channel); !kept)
+            return kept.failure();
+        if (note)
+            *note = secrets.takeFallbackNote();
+    }
+    channel.channel.address.clear();
+    channel.channel.signingSecret.clear();
+    const auto at = std::find_if(channels->begin(), channels->end(),
+                                 [&](const ChannelSetting &c) { return c.channel.id == channel.channel.id; });
+    if (at == channels->end())
+        *channels << channel;
+    else
+        *at = channel;
+    if (Done saved = SaveChannels(store, *channels); !saved)
+        return saved.failure();
+    return channel;
+}
+
+Done RemoveChannel(RankStore &store, SecretStore &secrets, const QString &stateFolder,
+                   const QString &channelId) {
+    auto channels = ReadChannels(store);
+    if (!channels)
+        return channels.failure();
+    const auto at = std::find_if(channels->begin(), channels->end(),
+                                 [&](const ChannelSetting &c) { return c.channel.id == channelId; });
+    if (at == channels->end())
+        return Fail(
+            QCoreApplication::translate("AlertSettings", "there is no alert channel %1").arg(channelId));
+    channels->erase(at);
+    if (Done saved = SaveChannels(store, *channels); !saved)
+        return saved;
+    // What was kept for it would never be sent; its secrets are of no use to anyone.
+    (void)Outbox(stateFolder).forget(channelId);
+    return ForgetChannelSecrets(secrets, channelId);
 }
 
 } // namespace shoprank

@@ -3,6 +3,7 @@
 #include "base/Result.h"
 #include "notify/AlertRules.h"
 #include "notify/Channel.h"
+#include "notify/SecretStore.h"
 #include "schedule/Schedule.h"
 
 #include <QList>
@@ -45,5 +46,16 @@ Done SaveSchedule(RankStore &store, const Schedule &schedule);
 
 // A new channel's id: short, unique, and fit for a file name.
 QString NewChannelId();
+
+// A channel kept — added, or in place of the one of its id (a new id is made when it has none): its address
+// and signing secret in `secrets` (a desktop channel has none, and a robot turned into one loses its), the
+// rest among the settings. The channel as kept, without its secrets; `note` gets a word when the keyring
+// could not keep the secrets and they went to the file instead.
+Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, ChannelSetting channel,
+                                   QString *note = nullptr);
+// A channel forgotten: its settings, its secrets, and what was kept to be sent to it. Why not, when it could
+// not be, or there is no channel of that id.
+Done RemoveChannel(RankStore &store, SecretStore &secrets, const QString &stateFolder,
+                   const QString &channelId);
 
 } // namespace shoprank

@@ -111,6 +111,10 @@
         <source>%1 The default rules are used until they are set again.</source>
         <translation>%1 在重新设置之前使用默认规则。</translation>
     </message>
+    <message>
+        <source>there is no alert channel %1</source>
+        <translation>没有提醒渠道 %1</translation>
+    </message>
 </context>
 <context>
     <name>Change</name>
@@ -1245,6 +1249,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>Cannot make the folder %1</source>
         <translation>无法创建文件夹 %1</translation>
+    </message>
+    <message>
+        <source>%1 could not be removed: %2</source>
+        <translation>无法删除 %1：%2</translation>
     </message>
 </context>
 <context>

@@ -102,6 +102,14 @@ template <typename Change> Done changeState(const QString &path, Change change) 
 
 Outbox::Outbox(QString folder) : m_folder(std::move(folder)) {}
 
+Done Outbox::forget(const QString &channelId) {
+    QFile file(stateFile(channelId));
+    if (file.exists() && !file.remove())
+        return Fail(QCoreApplication::translate("Outbox", "%1 could not be removed: %2")
+                        .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    return {};
+}
+
 QString Outbox::stateFile(const QString &channelId) const {
     static const QRegularExpression plain(u"^[A-Za-z0-9_-]{1,64}$"_s);
     const QString key =

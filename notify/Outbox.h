@@ -30,6 +30,9 @@ public:
     // Forgets the kept items that have now been sent; items kept meanwhile by another process stay.
     Done release(const QString &channelId, const Digest &sent);
 
+    // Forgets everything of a channel that is no more: what was kept for it would never be sent.
+    Done forget(const QString &channelId);
+
     QString stateFile(const QString &channelId) const;
 
 private:
