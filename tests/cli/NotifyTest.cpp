@@ -4,7 +4,9 @@
 
 #include "cli/CliOptions.h"
 #include "core/AlertSettings.h"
+#include "core/CheckScheduler.h"
 #include "core/OverviewModel.h"
+#include "core/Tracker.h"
 #include "notify/SecretStore.h"
 #include "store/RankStore.h"
 #include "tests/cli/CliHarness.h"
@@ -14,9 +16,13 @@
 #include "tests/support/PrivateBus.h"
 #include "tests/support/ResultPages.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +118,83 @@ protected:
         return test::ServePages(test::SearchPages(2, {{rank, u"小店A"_s}}))(r);
     }};
 };
+
+// The folder's files as they stand, copied into `to`: the same list, the same searches before, the same
+// channels, secrets and settings.
+void CopyFolder(const QString &from, const QString &to) {
+    for (const QString &name : QDir(from).entryList(QDir::Files | QDir::Hidden)) {
+        if (!name.endsWith(u".lock"_s)) {
+            ASSERT_TRUE(QFile::copy(QDir(from).filePath(name), QDir(to).filePath(name)))
+                << name.toStdString();
+        }
+    }
+}
+
+// One run, three starters — the window's core object, shoprank-cli batch, the schedule — and one road for
+// their alerts: each delivers the same digest for the same results.
+TEST_F(NotifyCliTest, EveryStarterOfARunSendsTheSameDigest) {
+    ASSERT_EQ(batch().status, 0); // the searches every starter compares with
+    dressRank = 3;
+    QStringList texts;
+    const auto delivered = [&] {
+        EXPECT_EQ(server.requestCount(), std::size_t(texts.size() + 1));
+        texts << markdownOf(server.requestCount() - 1);
+    };
+
+    // The window's core object.
+    {
+        QTemporaryDir copy;
+        CopyFolder(cli.folder.path(), copy.path());
+        TrackerOptions options;
+        options.host = market.host();
+        RunAlertsOptions alerts;
+        alerts.busAddress = QString(); // no desktop here
+        Tracker tracker(DataFiles::in(copy.path()), options, alerts);
+        ASSERT_TRUE(tracker.loadHistory());
+        QSignalSpy sent(&tracker.listRun().alerts(), &RunAlerts::finished);
+        ASSERT_TRUE(tracker.listRun().start(tracker.store()->listedChecks().value()));
+        ASSERT_TRUE(sent.wait(30'000));
+        delivered();
+    }
+    // shoprank-cli batch --notify, as cron or the systemd timer starts it.
+    {
+        QTemporaryDir copy;
+        CopyFolder(cli.folder.path(), copy.path());
+        const CliRun run = cli.run({u"batch"_s, u"--history"_s, QDir(copy.path()).filePath(u"history.txt"_s),
+                                    u"--host"_s, QString::fromStdString(market.host()), u"--notify"_s});
+        ASSERT_EQ(run.status, 0) << run.err.toStdString();
+        delivered();
+    }
+    // The window's schedule, its time come.
+    {
+        QTemporaryDir copy;
+        CopyFolder(cli.folder.path(), copy.path());
+        TrackerOptions options;
+        options.host = market.host();
+        RunAlertsOptions alerts;
+        alerts.busAddress = QString();
+        Tracker tracker(DataFiles::in(copy.path()), options, alerts);
+        ASSERT_TRUE(tracker.loadHistory());
+        Schedule schedule = Schedule::daily({QTime(8, 0)}).value();
+        schedule.setEnabled(true);
+        ASSERT_TRUE(SaveSchedule(*tracker.store(), schedule));
+        CheckScheduler::Options clock;
+        const QDateTime start(QDate::currentDate(), QTime(7, 59, 59, 700));
+        QElapsedTimer since;
+        since.start();
+        clock.clock = [start, since] { return start.addMSecs(since.elapsed()); };
+        CheckScheduler scheduler(tracker, clock);
+        ASSERT_TRUE(scheduler.load());
+        QSignalSpy sent(&tracker.listRun().alerts(), &RunAlerts::finished);
+        ASSERT_TRUE(sent.wait(30'000));
+        EXPECT_EQ(tracker.listRun().trigger(), ListRun::Trigger::Schedule);
+        delivered();
+    }
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].contains(u"连衣裙"_s) && texts[0].contains(u"↑42"_s)) << texts[0].toStdString();
+    EXPECT_EQ(texts[1], texts[0]);
+    EXPECT_EQ(texts[2], texts[0]);
+}
 
 // One run counted once: the terminal's line, the digest's headline and the window's list say the same.
 TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
