@@ -70,6 +70,9 @@ Change ChangeOfBest(std::optional<CheckStatus> status, bool hadPrevious, std::op
 struct SearchPoint {
     std::optional<int> best; // none: not found
     bool comparable = false;
+    // Whether not found means not found: a tracked shop's rank in a search made before it was tracked is
+    // known only within the first 100. A comparable search that does not know leaves nothing to compare with.
+    bool known = true;
 };
 // The change of each search of a series against the comparable one before it, oldest first: the one walk
 // back over searches that are no verdict (failed, stopped, a page not read right), for a check's trend, its
@@ -83,7 +86,7 @@ std::vector<Change> ChangesAlong(const std::vector<T> &searches, const PointOf &
         const SearchPoint point = pointOf(search);
         changes.push_back(ChangeBetween(baseline, point.best, point.comparable));
         if (point.comparable)
-            baseline = point.best;
+            baseline = point.known ? std::optional<std::optional<int>>(point.best) : std::nullopt;
     }
     return changes;
 }

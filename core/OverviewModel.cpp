@@ -141,16 +141,13 @@ bool beforeTracked(const CheckOverview &o, const CheckOverview::Shop &shop, std:
 Change shopChange(const CheckOverview &o, const CheckOverview::Shop &shop) {
     if (o.recent.empty() || shop.best.size() != o.recent.size())
         return {};
-    const std::size_t last = o.recent.size() - 1;
-    std::optional<std::optional<int>> before;
-    for (std::size_t k = last; k-- > 0;) {
-        if (!o.recent[k].comparable)
-            continue;
-        if (shop.best[k] || !beforeTracked(o, shop, k))
-            before = shop.best[k];
-        break;
-    }
-    return ChangeBetween(before, shop.best[last], o.recent[last].comparable);
+    std::vector<std::size_t> at(o.recent.size());
+    for (std::size_t k = 0; k < at.size(); ++k)
+        at[k] = k;
+    return ChangesAlong(at, [&](std::size_t k) {
+               return SearchPoint{shop.best[k], o.recent[k].comparable,
+                                  shop.best[k].has_value() || !beforeTracked(o, shop, k)};
+           }).back();
 }
 
 } // namespace

@@ -334,12 +334,8 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
         CheckOverview &o = overviews[i];
         if (o.recent.empty())
             continue;
-        std::optional<std::optional<int>> baseline;
-        for (const SparkPoint &p : o.recent) {
-            o.change = ChangeBetween(baseline, p.best, p.comparable);
-            if (p.comparable)
-                baseline = p.best;
-        }
+        o.change = ChangesAlong(o.recent, [](const SparkPoint &p) { return SearchPoint{p.best, p.comparable}; })
+                       .back();
         latestSeqs << o.recent.back().seq;
         byLatestSeq[o.recent.back().seq] = i;
     }
