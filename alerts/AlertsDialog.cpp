@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFormLayout>
@@ -31,7 +32,8 @@ QString red(const QString &text) {
 }
 
 QString groupText(const QString &group) {
-    return group.isEmpty() ? u"全部关键词"_s : u"分组：%1"_s.arg(group);
+    return group.isEmpty() ? QCoreApplication::translate("AlertsDialog", "All keywords")
+                           : QCoreApplication::translate("AlertsDialog", "Group: %1").arg(group);
 }
 
 QSpinBox *placesBox(QWidget *parent, const char *name) {
@@ -47,7 +49,7 @@ AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOpti
     : QDialog(parent), m_alerts(alerts), m_tracker(tracker), m_options(std::move(options)) {
     PrepareWindows();
     setObjectName(u"alertsDialog"_s);
-    setWindowTitle(u"提醒设置"_s);
+    setWindowTitle(QCoreApplication::translate("AlertsDialog", "Alert settings"));
     setFont(WindowFont());
 
     QString problem;
@@ -76,14 +78,17 @@ AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOpti
     buildRules();
     buildChannels();
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(QCoreApplication::translate("AlertsDialog", "Close"),
+                                            QDialogButtonBox::RejectRole);
     close->setObjectName(u"close"_s);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_tabs);
     layout->addWidget(buttons);
     if (!problem.isEmpty())
-        m_rulesStatus->setText(red(u"读不出已保存的提醒设置：%1"_s.arg(problem)));
+        m_rulesStatus->setText(
+            red(QCoreApplication::translate("AlertsDialog", "The alert settings kept cannot be read: %1")
+                    .arg(problem)));
     resize(560, 420);
 }
 
@@ -94,29 +99,37 @@ void AlertsDialog::buildRules() {
     m_scopeBox->addItem(groupText(QString()), QString());
     for (const QString &group : m_groups)
         m_scopeBox->addItem(groupText(group), group);
-    m_ownRules = new QCheckBox(u"这个分组用自己的规则（不勾选：与全部关键词相同）"_s, page);
+    m_ownRules = new QCheckBox(
+        QCoreApplication::translate("AlertsDialog",
+                                    "This group has rules of its own (unticked: the same as all keywords)"),
+        page);
     m_ownRules->setObjectName(u"ownRules"_s);
 
-    m_topOn = new QCheckBox(u"进入或跌出前"_s, page);
+    m_topOn = new QCheckBox(QCoreApplication::translate("AlertsDialog", "Entered or left the top"), page);
     m_topOn->setObjectName(u"topOn"_s);
     m_top = placesBox(page, "top");
-    m_movedOn = new QCheckBox(u"排名上升或下降"_s, page);
+    m_movedOn = new QCheckBox(QCoreApplication::translate("AlertsDialog", "Rank rose or fell by"), page);
     m_movedOn->setObjectName(u"movedOn"_s);
     m_moved = placesBox(page, "moved");
-    m_newlyFound = new QCheckBox(u"新进：上次没找到，这次找到了"_s, page);
+    m_newlyFound = new QCheckBox(
+        QCoreApplication::translate("AlertsDialog", "New: not found last time, found now"), page);
     m_newlyFound->setObjectName(u"newlyFound"_s);
-    m_lost = new QCheckBox(u"掉出：上次找到了，这次没找到"_s, page);
+    m_lost = new QCheckBox(
+        QCoreApplication::translate("AlertsDialog", "Lost: found last time, not found now"), page);
     m_lost->setObjectName(u"lost"_s);
-    m_failed = new QCheckBox(u"查询失败，或无法确定（有页面无法完整识别）"_s, page);
+    m_failed = new QCheckBox(
+        QCoreApplication::translate(
+            "AlertsDialog", "The search failed, or could not tell (a page could not be read completely)"),
+        page);
     m_failed->setObjectName(u"failed"_s);
 
     auto *rules = new QGridLayout;
     rules->addWidget(m_topOn, 0, 0);
     rules->addWidget(m_top, 0, 1);
-    rules->addWidget(new QLabel(u"名"_s, page), 0, 2);
+    rules->addWidget(new QLabel(QCoreApplication::translate("AlertsDialog", "places"), page), 0, 2);
     rules->addWidget(m_movedOn, 1, 0);
     rules->addWidget(m_moved, 1, 1);
-    rules->addWidget(new QLabel(u"名或更多"_s, page), 1, 2);
+    rules->addWidget(new QLabel(QCoreApplication::translate("AlertsDialog", "places or more"), page), 1, 2);
     rules->addWidget(m_newlyFound, 2, 0, 1, 3);
     rules->addWidget(m_lost, 3, 0, 1, 3);
     rules->addWidget(m_failed, 4, 0, 1, 3);
@@ -125,23 +138,26 @@ void AlertsDialog::buildRules() {
     m_rulesStatus = new QLabel(page);
     m_rulesStatus->setObjectName(u"rulesStatus"_s);
     m_rulesStatus->setWordWrap(true);
-    auto *save = new QPushButton(u"保存"_s, page);
+    auto *save = new QPushButton(QCoreApplication::translate("AlertsDialog", "Save"), page);
     save->setObjectName(u"saveRules"_s);
     connect(save, &QPushButton::clicked, this, [this] { saveRules(); });
 
     auto *scope = new QFormLayout;
-    scope->addRow(u"规则用于："_s, m_scopeBox);
+    scope->addRow(QCoreApplication::translate("AlertsDialog", "Rules for:"), m_scopeBox);
     scope->addRow(m_ownRules);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(m_rulesStatus, 1);
     bottom->addWidget(save);
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(scope);
-    layout->addWidget(new QLabel(u"一次查询完成后，出现以下情况的关键词会汇总成一条提醒："_s, page));
+    layout->addWidget(new QLabel(
+        QCoreApplication::translate(
+            "AlertsDialog", "After a run, the keywords where any of these happened are told in one message:"),
+        page));
     layout->addLayout(rules);
     layout->addStretch(1);
     layout->addLayout(bottom);
-    m_tabs->addTab(page, u"提醒规则"_s);
+    m_tabs->addTab(page, QCoreApplication::translate("AlertsDialog", "Alert rules"));
 
     connect(m_scopeBox, &QComboBox::currentIndexChanged, this, &AlertsDialog::scopeChanged);
     connect(m_ownRules, &QCheckBox::toggled, this, [this](bool own) {
@@ -214,8 +230,11 @@ bool AlertsDialog::saveRules() {
     const AlertRuleSet rules = rulesInFields();
     RankStore *store = m_tracker.store();
     const Done saved = store ? SaveAlertRules(*store, rules) : Done(Fail(m_tracker.storeProblem()));
-    m_rulesStatus->setText(saved ? u"已保存。下次查询完成后按这些规则提醒。"_s
-                                 : red(u"没能保存提醒规则：%1"_s.arg(saved.reason())));
+    m_rulesStatus->setText(
+        saved
+            ? QCoreApplication::translate("AlertsDialog", "Saved. The next run's alerts follow these rules.")
+            : red(QCoreApplication::translate("AlertsDialog", "The alert rules could not be saved: %1")
+                      .arg(saved.reason())));
     return saved.ok();
 }
 
@@ -223,13 +242,13 @@ void AlertsDialog::buildChannels() {
     auto *page = new QWidget(m_tabs);
     m_list = new QListWidget(page);
     m_list->setObjectName(u"channels"_s);
-    auto *add = new QPushButton(u"添加…"_s, page);
+    auto *add = new QPushButton(QCoreApplication::translate("AlertsDialog", "Add…"), page);
     add->setObjectName(u"add"_s);
-    auto *edit = new QPushButton(u"编辑…"_s, page);
+    auto *edit = new QPushButton(QCoreApplication::translate("AlertsDialog", "Edit…"), page);
     edit->setObjectName(u"edit"_s);
-    auto *remove = new QPushButton(u"删除"_s, page);
+    auto *remove = new QPushButton(QCoreApplication::translate("AlertsDialog", "Remove"), page);
     remove->setObjectName(u"remove"_s);
-    auto *test = new QPushButton(u"试发送"_s, page);
+    auto *test = new QPushButton(QCoreApplication::translate("AlertsDialog", "Send a test"), page);
     test->setObjectName(u"test"_s);
     connect(add, &QPushButton::clicked, this, [this] { addChannel(); });
     connect(edit, &QPushButton::clicked, this, [this] { editChannel(m_list->currentRow()); });
@@ -249,7 +268,10 @@ void AlertsDialog::buildChannels() {
     m_channelsStatus->setWordWrap(true);
     m_channelsStatus->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto *where =
-        new QLabel(u"机器人的地址和加签密钥只保存在%1。"_s.arg(m_alerts.secrets().describe()), page);
+        new QLabel(QCoreApplication::translate(
+                       "AlertsDialog", "The robots' addresses and signing secrets are kept only in %1.")
+                       .arg(m_alerts.secrets().describe()),
+                   page);
     where->setWordWrap(true);
 
     auto *side = new QVBoxLayout;
@@ -260,11 +282,14 @@ void AlertsDialog::buildChannels() {
     top->addWidget(m_list, 1);
     top->addLayout(side);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(u"提醒发到这些地方（每次查询完成后最多一条）："_s, page));
+    layout->addWidget(
+        new QLabel(QCoreApplication::translate(
+                       "AlertsDialog", "Alerts go to these places (at most one message after each run):"),
+                   page));
     layout->addLayout(top);
     layout->addWidget(m_channelsStatus);
     layout->addWidget(where);
-    m_tabs->addTab(page, u"提醒渠道"_s);
+    m_tabs->addTab(page, QCoreApplication::translate("AlertsDialog", "Alert channels"));
     listChannels();
 }
 
@@ -301,12 +326,16 @@ bool AlertsDialog::runEditor(const ChannelSetting &channel) {
                                               : Result<ChannelSetting>(Fail(m_tracker.storeProblem()));
     listChannels();
     if (!kept) {
-        channelsSaid(u"没能保存渠道“%1”：%2"_s.arg(edited->channel.label, kept.reason()), true);
+        channelsSaid(QCoreApplication::translate("AlertsDialog", "The channel “%1” could not be saved: %2")
+                         .arg(edited->channel.label, kept.reason()),
+                     true);
         return false;
     }
     // Where the keyring could not keep the address, the seller hears where it went instead.
     channelsSaid(
-        u"已保存渠道“%1”。"_s.arg(kept->channel.label) + (note.isEmpty() ? QString() : u" "_s + note), false);
+        QCoreApplication::translate("AlertsDialog", "The channel “%1” is saved.").arg(kept->channel.label) +
+            (note.isEmpty() ? QString() : u" "_s + note),
+        false);
     return true;
 }
 
@@ -326,7 +355,9 @@ bool AlertsDialog::editChannel(int row) {
             channel.channel = *withSecrets;
         else
             channelsSaid(
-                u"读不出渠道“%1”的地址，请重新填写：%2"_s.arg(channel.channel.label, withSecrets.reason()),
+                QCoreApplication::translate(
+                    "AlertsDialog", "The address of the channel “%1” cannot be read; enter it again: %2")
+                    .arg(channel.channel.label, withSecrets.reason()),
                 true);
     }
     return runEditor(channel);
@@ -342,9 +373,13 @@ bool AlertsDialog::removeChannel(int row) {
                              : Done(Fail(m_tracker.storeProblem()));
     listChannels();
     if (!removed)
-        channelsSaid(u"没能删除渠道“%1”：%2"_s.arg(channel.label, removed.reason()), true);
+        channelsSaid(QCoreApplication::translate("AlertsDialog", "The channel “%1” could not be removed: %2")
+                         .arg(channel.label, removed.reason()),
+                     true);
     else
-        channelsSaid(u"已删除渠道“%1”。"_s.arg(channel.label), false);
+        channelsSaid(
+            QCoreApplication::translate("AlertsDialog", "The channel “%1” is removed.").arg(channel.label),
+            false);
     return removed.ok();
 }
 
@@ -361,7 +396,9 @@ void AlertsDialog::testChannel(int row) {
         channel = *withSecrets;
     }
     m_testing = channel.label;
-    channelsSaid(u"正在向“%1”发送测试消息……"_s.arg(channel.label), false);
+    channelsSaid(
+        QCoreApplication::translate("AlertsDialog", "Sending a test message to “%1”…").arg(channel.label),
+        false);
     m_alerts.dispatcher().sendTest(channel);
 }
 

@@ -4,6 +4,7 @@
 #include "alerts/ScheduleDialog.h"
 #include "core/Tracker.h"
 
+#include <QCoreApplication>
 #include <QWidget>
 
 namespace shoprank {
@@ -28,7 +29,8 @@ Automation::Automation(Tracker &tracker, QWidget &mainWindow, AutomationOptions 
     });
     connect(m_tray.get(), &ProgramTray::message, this, &Automation::notice);
     if (const Done loaded = m_scheduler->load(); !loaded)
-        emit notice(u"读不出定时查询的设置：%1"_s.arg(loaded.reason()));
+        emit notice(QCoreApplication::translate("Automation", "The schedule kept cannot be read: %1")
+                        .arg(loaded.reason()));
 }
 
 RunAlerts &Automation::alerts() {

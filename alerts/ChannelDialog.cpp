@@ -4,6 +4,7 @@
 #include "notify/AlertDispatcher.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -19,13 +20,13 @@ using namespace Qt::StringLiterals;
 QString ChannelKindText(ChannelKind kind) {
     switch (kind) {
     case ChannelKind::DingTalk:
-        return u"钉钉机器人"_s;
+        return QCoreApplication::translate("ChannelDialog", "DingTalk robot");
     case ChannelKind::WeCom:
-        return u"企业微信机器人"_s;
+        return QCoreApplication::translate("ChannelDialog", "WeCom robot");
     case ChannelKind::Webhook:
         return u"Webhook"_s;
     case ChannelKind::Desktop:
-        return u"桌面通知"_s;
+        return QCoreApplication::translate("ChannelDialog", "Desktop notification");
     }
     return {};
 }
@@ -44,7 +45,7 @@ QString AddressExample(ChannelKind kind) {
     case ChannelKind::Desktop:
         break;
     }
-    return u"桌面通知不需要地址"_s;
+    return QCoreApplication::translate("ChannelDialog", "A desktop notification needs no address");
 }
 
 } // namespace
@@ -55,12 +56,14 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
       m_dispatcher(dispatcher) {
     PrepareWindows();
     setObjectName(u"channelDialog"_s);
-    setWindowTitle(channel.channel.id.isEmpty() ? u"添加提醒渠道"_s : u"编辑提醒渠道"_s);
+    setWindowTitle(channel.channel.id.isEmpty()
+                       ? QCoreApplication::translate("ChannelDialog", "Add an alert channel")
+                       : QCoreApplication::translate("ChannelDialog", "Edit the alert channel"));
     setFont(WindowFont());
 
     m_label = new QLineEdit(channel.channel.label, this);
     m_label->setObjectName(u"label"_s);
-    m_label->setPlaceholderText(u"例如 运营群"_s);
+    m_label->setPlaceholderText(QCoreApplication::translate("ChannelDialog", "e.g. the sales team's group"));
     m_kind = new QComboBox(this);
     m_kind->setObjectName(u"kind"_s);
     for (const ChannelKind kind :
@@ -74,17 +77,19 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
     m_secret = new QLineEdit(channel.channel.signingSecret, this);
     m_secret->setObjectName(u"secret"_s);
     m_secret->setEchoMode(QLineEdit::Password);
-    m_secret->setPlaceholderText(u"SEC…（机器人设置了“加签”时填写）"_s);
+    m_secret->setPlaceholderText(
+        QCoreApplication::translate("ChannelDialog", "SEC… (when the robot signs its messages)"));
     m_group = new QComboBox(this);
     m_group->setObjectName(u"group"_s);
-    m_group->addItem(u"全部关键词"_s, QString());
+    m_group->addItem(QCoreApplication::translate("ChannelDialog", "All keywords"), QString());
     for (const QString &group : groups)
-        m_group->addItem(u"分组：%1"_s.arg(group), group);
+        m_group->addItem(QCoreApplication::translate("ChannelDialog", "Group: %1").arg(group), group);
     if (!channel.group.isEmpty() && m_group->findData(channel.group) < 0)
-        m_group->addItem(u"分组：%1"_s.arg(channel.group), channel.group);
+        m_group->addItem(QCoreApplication::translate("ChannelDialog", "Group: %1").arg(channel.group),
+                         channel.group);
     m_group->setCurrentIndex(m_group->findData(channel.group));
 
-    m_test = new QPushButton(u"试发送"_s, this);
+    m_test = new QPushButton(QCoreApplication::translate("ChannelDialog", "Send a test"), this);
     m_test->setObjectName(u"test"_s);
     m_answer = new QLabel(this);
     m_answer->setObjectName(u"answer"_s);
@@ -92,15 +97,16 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
     m_answer->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     auto *form = new QFormLayout;
-    form->addRow(u"名称："_s, m_label);
-    form->addRow(u"类型："_s, m_kind);
-    form->addRow(u"地址："_s, m_address);
-    m_secretLabel = new QLabel(u"加签密钥："_s, this);
+    form->addRow(QCoreApplication::translate("ChannelDialog", "Name:"), m_label);
+    form->addRow(QCoreApplication::translate("ChannelDialog", "Kind:"), m_kind);
+    form->addRow(QCoreApplication::translate("ChannelDialog", "Address:"), m_address);
+    m_secretLabel = new QLabel(QCoreApplication::translate("ChannelDialog", "Signing secret:"), this);
     form->addRow(m_secretLabel, m_secret);
-    form->addRow(u"提醒："_s, m_group);
+    form->addRow(QCoreApplication::translate("ChannelDialog", "Tells of:"), m_group);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(u"确定"_s);
-    buttons->button(QDialogButtonBox::Cancel)->setText(u"取消"_s);
+    buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("ChannelDialog", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)
+        ->setText(QCoreApplication::translate("ChannelDialog", "Cancel"));
     buttons->addButton(m_test, QDialogButtonBox::ActionRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &ChannelDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -143,7 +149,8 @@ Result<ChannelSetting> ChannelDialog::channelInFields() const {
     channel.kind = ChannelKind(m_kind->currentData().toInt());
     setting.group = m_group->currentData().toString();
     if (channel.label.isEmpty())
-        return Fail(u"请给渠道起个名称，例如“运营群”。"_s);
+        return Fail(
+            QCoreApplication::translate("ChannelDialog", "Give the channel a name, e.g. “sales team”."));
     if (channel.kind == ChannelKind::Desktop)
         return setting;
     channel.address = m_address->text().trimmed();
@@ -151,9 +158,13 @@ Result<ChannelSetting> ChannelDialog::channelInFields() const {
         channel.signingSecret = m_secret->text().trimmed();
     const QUrl url(channel.address, QUrl::StrictMode);
     if (channel.address.isEmpty())
-        return Fail(u"请填写机器人的地址（在群的机器人设置里复制“Webhook 地址”）。"_s);
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog",
+            "Enter the robot's address (copy the “Webhook address” from the group's robot settings)."));
     if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
-        return Fail(u"地址应当以 https:// 开头，是机器人设置里的完整 Webhook 地址。"_s);
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog",
+            "The address starts with https://: the whole Webhook address from the robot's settings."));
     return setting;
 }
 
@@ -165,7 +176,7 @@ void ChannelDialog::sendTest() {
     }
     m_testing = setting->channel.label;
     m_test->setEnabled(false);
-    m_answer->setText(u"正在发送测试消息……"_s);
+    m_answer->setText(QCoreApplication::translate("ChannelDialog", "Sending a test message…"));
     m_dispatcher.sendTest(setting->channel);
 }
 

@@ -4,6 +4,7 @@
 #include "core/Tracker.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
 #include <QMessageBox>
@@ -30,17 +31,18 @@ void ProgramTray::makeIcon() {
         return;
     m_menu = new QMenu;
     m_menu->setObjectName(u"trayMenu"_s);
-    QAction *openAction = m_menu->addAction(u"打开"_s);
+    QAction *openAction = m_menu->addAction(QCoreApplication::translate("ProgramTray", "Open"));
     openAction->setObjectName(u"trayOpen"_s);
-    QAction *runNow = m_menu->addAction(u"立即查询"_s);
+    QAction *runNow = m_menu->addAction(QCoreApplication::translate("ProgramTray", "Check now"));
     runNow->setObjectName(u"trayRunNow"_s);
     m_menu->addSeparator();
-    QAction *quitAction = m_menu->addAction(u"退出"_s);
+    QAction *quitAction = m_menu->addAction(QCoreApplication::translate("ProgramTray", "Quit"));
     quitAction->setObjectName(u"trayQuit"_s);
     connect(openAction, &QAction::triggered, this, &ProgramTray::open);
     connect(runNow, &QAction::triggered, this, [this] {
         if (const Done started = m_scheduler.runNow(); !started) {
-            const QString text = u"没有开始查询：%1"_s.arg(started.reason());
+            const QString text = QCoreApplication::translate("ProgramTray", "The checks did not start: %1")
+                                     .arg(started.reason());
             tell(u"ShopRank"_s, text);
             emit message(text);
         }
@@ -51,14 +53,17 @@ void ProgramTray::makeIcon() {
     if (icon.isNull())
         icon = m_window.style()->standardIcon(QStyle::SP_ComputerIcon);
     m_icon = new QSystemTrayIcon(icon);
-    m_icon->setToolTip(u"宝贝排名查询 ShopRank：%1"_s.arg(m_scheduler.describe()));
+    m_icon->setToolTip(
+        QCoreApplication::translate("ProgramTray", "ShopRank rank check: %1").arg(m_scheduler.describe()));
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
             open();
     });
-    connect(&m_scheduler, &CheckScheduler::nextRunChanged, m_icon,
-            [this] { m_icon->setToolTip(u"宝贝排名查询 ShopRank：%1"_s.arg(m_scheduler.describe())); });
+    connect(&m_scheduler, &CheckScheduler::nextRunChanged, m_icon, [this] {
+        m_icon->setToolTip(QCoreApplication::translate("ProgramTray", "ShopRank rank check: %1")
+                               .arg(m_scheduler.describe()));
+    });
 }
 
 void ProgramTray::open() {
@@ -98,19 +103,29 @@ bool ProgramTray::keepOnClose() {
         m_window.hide();
         if (!m_toldOnce) {
             m_toldOnce = true;
-            tell(u"ShopRank 仍在运行"_s, u"定时查询在后台继续。右击这个图标可以打开窗口、立即查询或退出。"_s);
+            tell(QCoreApplication::translate("ProgramTray", "ShopRank is still running"),
+                 QCoreApplication::translate("ProgramTray",
+                                             "The scheduled checks go on in the background. Right-click this "
+                                             "icon to open the window, check now or quit."));
         }
         return true;
     }
     std::optional<bool> minimise = rememberedMinimise();
     if (!minimise) {
         const QString question =
-            u"桌面上没有系统托盘，关闭窗口后 ShopRank 就会退出，定时查询也就停了%1。\n\n"
-            u"要改为把窗口最小化到任务栏、继续定时查询吗？（只问这一次）"_s.arg(
-                m_scheduler.runsWhenClosed() ? u"（系统定时器仍会照常查询）"_s : QString());
+            QCoreApplication::translate(
+                "ProgramTray", "There is no system tray on this desktop: when the window closes, ShopRank "
+                               "ends and so do the scheduled checks%1.\n\nMinimise the window to the task "
+                               "bar instead and go on with the scheduled checks? (asked only once)")
+                .arg(m_scheduler.runsWhenClosed()
+                         ? QCoreApplication::translate("ProgramTray",
+                                                       " (the system timer still runs the checks as set)")
+                         : QString());
         minimise = m_options.ask
                        ? m_options.ask(question)
-                       : QMessageBox::question(&m_window, u"定时查询"_s, question) == QMessageBox::Yes;
+                       : QMessageBox::question(&m_window,
+                                               QCoreApplication::translate("ProgramTray", "Scheduled checks"),
+                                               question) == QMessageBox::Yes;
         if (RankStore *store = m_tracker.store())
             (void)store->setSetting(QString::fromUtf16(kNoTraySetting),
                                     *minimise ? u"minimise"_s : u"close"_s);

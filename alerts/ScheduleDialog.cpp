@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -25,36 +26,41 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
     : QDialog(parent), m_scheduler(scheduler), m_tracker(tracker) {
     PrepareWindows();
     setObjectName(u"scheduleDialog"_s);
-    setWindowTitle(u"定时查询"_s);
+    setWindowTitle(QCoreApplication::translate("ScheduleDialog", "Scheduled checks"));
     setFont(WindowFont());
 
-    m_enabled = new QCheckBox(u"按时自动查询我的关键词"_s, this);
+    m_enabled = new QCheckBox(
+        QCoreApplication::translate("ScheduleDialog", "Check my keywords by themselves at set times"), this);
     m_enabled->setObjectName(u"enabled"_s);
 
-    m_daily = new QRadioButton(u"每天在这些时间："_s, this);
+    m_daily =
+        new QRadioButton(QCoreApplication::translate("ScheduleDialog", "Every day at these times:"), this);
     m_daily->setObjectName(u"daily"_s);
     m_times = new QLineEdit(this);
     m_times->setObjectName(u"times"_s);
-    m_times->setPlaceholderText(u"例如 08:00, 20:00"_s);
-    m_hourly = new QRadioButton(u"每隔"_s, this);
+    m_times->setPlaceholderText(QCoreApplication::translate("ScheduleDialog", "e.g. 08:00, 20:00"));
+    m_hourly = new QRadioButton(QCoreApplication::translate("ScheduleDialog", "Every"), this);
     m_hourly->setObjectName(u"hourly"_s);
     m_hours = new QComboBox(this);
     m_hours->setObjectName(u"hours"_s);
     for (const int hours : Schedule::kHourSteps)
-        m_hours->addItem(u"%1 小时"_s.arg(hours), hours);
+        m_hours->addItem(QCoreApplication::translate("ScheduleDialog", "%1 hours").arg(hours), hours);
     auto *kinds = new QButtonGroup(this);
     kinds->addButton(m_daily);
     kinds->addButton(m_hourly);
 
     m_group = new QComboBox(this);
     m_group->setObjectName(u"group"_s);
-    m_group->addItem(u"全部关键词"_s, QString());
+    m_group->addItem(QCoreApplication::translate("ScheduleDialog", "All keywords"), QString());
     if (RankStore *store = m_tracker.store())
         if (const auto groups = store->groups())
             for (const QString &group : *groups)
-                m_group->addItem(u"分组：%1"_s.arg(group), group);
+                m_group->addItem(QCoreApplication::translate("ScheduleDialog", "Group: %1").arg(group),
+                                 group);
 
-    m_whenClosed = new QCheckBox(u"ShopRank 关闭时也查询（系统定时器）"_s, this);
+    m_whenClosed = new QCheckBox(
+        QCoreApplication::translate("ScheduleDialog", "Also while ShopRank is closed (the system timer)"),
+        this);
     m_whenClosed->setObjectName(u"whenClosed"_s);
 
     m_words = new QLabel(this);
@@ -71,19 +77,22 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
     auto *hourly = new QHBoxLayout;
     hourly->addWidget(m_hourly);
     hourly->addWidget(m_hours);
-    hourly->addWidget(new QLabel(u"查询一次（从 0 点起）"_s, this));
+    hourly->addWidget(
+        new QLabel(QCoreApplication::translate("ScheduleDialog", "check once (from midnight on)"), this));
     hourly->addStretch(1);
     auto *form = new QFormLayout;
     form->addRow(m_enabled);
-    form->addRow(u"时间："_s, daily);
+    form->addRow(QCoreApplication::translate("ScheduleDialog", "Time:"), daily);
     form->addRow(QString(), hourly);
-    form->addRow(u"查询："_s, m_group);
+    form->addRow(QCoreApplication::translate("ScheduleDialog", "Check:"), m_group);
     form->addRow(m_whenClosed);
 
     auto *buttons = new QDialogButtonBox(this);
-    m_save = buttons->addButton(u"保存"_s, QDialogButtonBox::AcceptRole);
+    m_save = buttons->addButton(QCoreApplication::translate("ScheduleDialog", "Save"),
+                                QDialogButtonBox::AcceptRole);
     m_save->setObjectName(u"save"_s);
-    QPushButton *close = buttons->addButton(u"关闭"_s, QDialogButtonBox::RejectRole);
+    QPushButton *close = buttons->addButton(QCoreApplication::translate("ScheduleDialog", "Close"),
+                                            QDialogButtonBox::RejectRole);
     close->setObjectName(u"close"_s);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
@@ -104,10 +113,12 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
         connect(box, &QComboBox::currentIndexChanged, this, &ScheduleDialog::fieldsChanged);
     connect(&m_scheduler, &CheckScheduler::timerApplied, this, [this](bool ok, const QString &words) {
         if (ok)
-            m_status->setText((u"已保存。"_s + words).toHtmlEscaped());
-        else
             m_status->setText(
-                u"已保存，但是：<span style=\"color:#c00000\">%1</span>"_s.arg(words.toHtmlEscaped()));
+                (QCoreApplication::translate("ScheduleDialog", "Saved.") + words).toHtmlEscaped());
+        else
+            m_status->setText(QCoreApplication::translate(
+                                  "ScheduleDialog", "Saved, but: <span style=\"color:#c00000\">%1</span>")
+                                  .arg(words.toHtmlEscaped()));
     });
     fieldsChanged();
     resize(520, sizeHint().height());
@@ -124,7 +135,8 @@ void ScheduleDialog::showSchedule(const Schedule &schedule) {
     int group = m_group->findData(schedule.group());
     // A group that no check has any longer still shows, as the schedule keeps it.
     if (group < 0) {
-        m_group->addItem(u"分组：%1"_s.arg(schedule.group()), schedule.group());
+        m_group->addItem(QCoreApplication::translate("ScheduleDialog", "Group: %1").arg(schedule.group()),
+                         schedule.group());
         group = m_group->count() - 1;
     }
     m_group->setCurrentIndex(group);
@@ -163,14 +175,17 @@ void ScheduleDialog::fieldsChanged() {
         return;
     }
     if (!on) {
-        m_words->setText(u"定时查询已关闭。"_s);
+        m_words->setText(QCoreApplication::translate("ScheduleDialog", "The scheduled checks are off."));
         return;
     }
     const QDateTime next = NextRun(*schedule, m_scheduler.now());
-    QString text = u"将会：%1查询%2。<br>下次查询：%3"_s.arg(
-        schedule->text().toHtmlEscaped(),
-        schedule->alsoWhenClosed() ? u"，ShopRank 关闭时也查询"_s : u"，只在 ShopRank 打开时查询"_s,
-        ScheduleTimeText(next));
+    QString text =
+        QCoreApplication::translate("ScheduleDialog", "Will check %1%2.<br>Next check: %3")
+            .arg(schedule->text().toHtmlEscaped(),
+                 schedule->alsoWhenClosed()
+                     ? QCoreApplication::translate("ScheduleDialog", ", also while ShopRank is closed")
+                     : QCoreApplication::translate("ScheduleDialog", ", only while ShopRank is open"),
+                 ScheduleTimeText(next));
     m_words->setText(text);
 }
 
@@ -181,10 +196,12 @@ bool ScheduleDialog::save() {
         return false;
     }
     // How the timer for when ShopRank is closed went comes by timerApplied, at once or a little later.
-    m_status->setText(u"已保存。正在设置系统定时器……"_s);
+    m_status->setText(QCoreApplication::translate("ScheduleDialog", "Saved. Setting up the system timer…"));
     if (Done kept = m_scheduler.save(*schedule); !kept) {
         m_status->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(
-            (u"没能保存定时查询："_s + kept.reason()).toHtmlEscaped()));
+            (QCoreApplication::translate("ScheduleDialog", "The schedule could not be saved: ") +
+             kept.reason())
+                .toHtmlEscaped()));
         return false;
     }
     emit saved();

@@ -19,6 +19,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
@@ -98,7 +99,10 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     initResources();
     setObjectName(QStringLiteral("Form1"));
     htpgt1.setObjectName(QStringLiteral("htpgt1"));
-    PrepareWindows();
+    // The window speaks the language shoprank.conf sets; a settings file that cannot be read is told
+    // where the settings are used, and the window stays Chinese.
+    const Result<Settings> &settings = m_tracker.settings();
+    PrepareWindows(settings ? settings->language.value_or(Language::Chinese) : Language::Chinese);
     m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, &htpgt1);
     connect(&htpgt1, &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);
     connect(&htpgt1, &PageFetcher::error, this, &TForm1::htpgt1Error);
@@ -145,23 +149,23 @@ void TForm1::buildControls() {
 
     pnl2 = named(new QFrame(pnl1), "pnl2");
     pnl2->setGeometry(132, 2, 293, 110);
-    lbl4 = named(new QLabel(QStringLiteral("用户名："), pnl2), "lbl4");
+    lbl4 = named(new QLabel(QCoreApplication::translate("TForm1", "Nick:"), pnl2), "lbl4");
     lbl4->move(8, 11);
     lbl4->adjustSize();
     edt2 = named(new QLineEdit(last.seller(), pnl2), "edt2");
     edt2->setGeometry(52, 7, 121, 20);
-    chk1 = named(new QCheckBox(QStringLiteral("人气宝贝"), pnl2), "chk1");
+    chk1 = named(new QCheckBox(QCoreApplication::translate("TForm1", "Popular items"), pnl2), "chk1");
     chk1->setGeometry(182, 9, 69, 17);
     chk1->setChecked(last.popular());
-    lbl5 = named(new QLabel(QStringLiteral("关键字："), pnl2), "lbl5");
+    lbl5 = named(new QLabel(QCoreApplication::translate("TForm1", "Keyword:"), pnl2), "lbl5");
     lbl5->move(8, 44);
     lbl5->adjustSize();
     edt1 = named(new QLineEdit(last.keyword(), pnl2), "edt1");
     edt1->setGeometry(52, 40, 201, 20);
-    btn1 = button(QStringLiteral("查询"), 6, pnl2, "btn1");
-    btn2 = button(QStringLiteral("历史"), 80, pnl2, "btn2");
-    btn3 = button(QStringLiteral("关闭"), 152, pnl2, "btn3");
-    btn4 = button(QStringLiteral("反馈"), 224, pnl2, "btn4");
+    btn1 = button(QCoreApplication::translate("TForm1", "Query"), 6, pnl2, "btn1");
+    btn2 = button(QCoreApplication::translate("TForm1", "History"), 80, pnl2, "btn2");
+    btn3 = button(QCoreApplication::translate("TForm1", "Close"), 152, pnl2, "btn3");
+    btn4 = button(QCoreApplication::translate("TForm1", "Feedback"), 224, pnl2, "btn4");
 
     lst1 = named(new QListView(pnl1), "lst1");
     lst1->setModel(&m_tracker.history());
@@ -171,13 +175,14 @@ void TForm1::buildControls() {
     lst1->setSelectionMode(QAbstractItemView::SingleSelection);
     lst1->viewport()->installEventFilter(this);
     pm1 = named(new QMenu(lst1), "pm1");
-    mniN1 = pm1->addAction(QStringLiteral("清除"));
+    mniN1 = pm1->addAction(QCoreApplication::translate("TForm1", "Clear"));
     mniN1->setObjectName(QStringLiteral("mniN1"));
-    pm1->addAction(QStringLiteral("打开已保存页面文件夹"), this, &TForm1::openSavedPages)
+    pm1->addAction(QCoreApplication::translate("TForm1", "Open the folder of saved pages"), this,
+                   &TForm1::openSavedPages)
         ->setObjectName(QStringLiteral("savedPages"));
-    pm1->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
+    pm1->addAction(QCoreApplication::translate("TForm1", "Rank trend"), this, &TForm1::showTrend)
         ->setObjectName(QStringLiteral("historyTrend"));
-    pm1->addAction(QStringLiteral("我的关键词"), this, &TForm1::showOverview)
+    pm1->addAction(QCoreApplication::translate("TForm1", "My keywords"), this, &TForm1::showOverview)
         ->setObjectName(QStringLiteral("historyOverview"));
     lst1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lst1, &QWidget::customContextMenuRequested, this,
@@ -204,13 +209,14 @@ void TForm1::buildControls() {
     lv1->horizontalHeader()->setHighlightSections(false);
     lv1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lvMenu = named(new QMenu(lv1), "lvMenu");
-    lvMenu->addAction(QStringLiteral("导出 CSV"), this, &TForm1::exportCsv)
+    lvMenu->addAction(QCoreApplication::translate("TForm1", "Export CSV"), this, &TForm1::exportCsv)
         ->setObjectName(QStringLiteral("exportCsv"));
-    trackShop = lvMenu->addAction(QStringLiteral("跟踪此店铺"), this, &TForm1::trackClick);
+    trackShop = lvMenu->addAction(QCoreApplication::translate("TForm1", "Track this shop"), this,
+                                  &TForm1::trackClick);
     trackShop->setObjectName(QStringLiteral("trackShop"));
-    lvMenu->addAction(QStringLiteral("排名走势"), this, &TForm1::showTrend)
+    lvMenu->addAction(QCoreApplication::translate("TForm1", "Rank trend"), this, &TForm1::showTrend)
         ->setObjectName(QStringLiteral("tableTrend"));
-    lvMenu->addAction(QStringLiteral("我的关键词"), this, &TForm1::showOverview)
+    lvMenu->addAction(QCoreApplication::translate("TForm1", "My keywords"), this, &TForm1::showOverview)
         ->setObjectName(QStringLiteral("tableOverview"));
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
@@ -235,11 +241,12 @@ void TForm1::buildControls() {
         panel->setAlignment((notice ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
         m_panels[i] = panel;
     }
-    btn5 = named(new QPushButton(QStringLiteral("我的关键词"), stat1), "btn5");
-    btn5->setToolTip(QStringLiteral("所有关键词的排名一览，一键全部查询"));
+    btn5 = named(new QPushButton(QCoreApplication::translate("TForm1", "My keywords"), stat1), "btn5");
+    btn5->setToolTip(QCoreApplication::translate(
+        "TForm1", "Every keyword's rank at a glance; check them all with one click"));
     connect(btn5, &QPushButton::clicked, this, &TForm1::showOverview);
     layoutControls();
-    setPanel(Panel::PageTotal, QStringLiteral("准备搜索"));
+    setPanel(Panel::PageTotal, QCoreApplication::translate("TForm1", "Ready"));
     setPanel(Panel::Notice, QStringLiteral("ShopRank"));
 
     // Keyboard order: the table first, then the inputs and buttons, then the history list.
@@ -290,7 +297,7 @@ void TForm1::buildControls() {
 }
 
 void TForm1::FormCreate() {
-    setWindowTitle(kProgramTitle + QStringLiteral("：") + GetAppVersion());
+    setWindowTitle(ProgramTitle() + QCoreApplication::translate("TForm1", ": ") + GetAppVersion());
     if (Done loaded = m_tracker.loadHistory(); !loaded)
         showMessage(loaded.reason());
     // The rank database and the shared store are touched at the first search, not now: the window is on
@@ -301,8 +308,14 @@ void TForm1::FormCreate() {
                 // Quietly in the corner: the searches are safe here and go with a later search.
                 QString notice = QStringLiteral("ShopRank");
                 if (!problem.isEmpty())
-                    notice = localFailure ? QStringLiteral("排名数据库无法读取，未发送到共享库")
-                                          : QStringLiteral("共享库未连接，%1 次待发送").arg(left);
+                    notice =
+                        localFailure
+                            ? QCoreApplication::translate(
+                                  "TForm1",
+                                  "The rank database cannot be read; nothing was sent to the shared store")
+                            : QCoreApplication::translate("TForm1",
+                                                          "Shared store not reached; %1 searches wait")
+                                  .arg(left);
                 showNotice(notice, problem);
             });
 }
@@ -327,7 +340,8 @@ void TForm1::btn4Click() {
 void TForm1::open(const QUrl &url) {
     if (!ShellOpen(url))
         showMessage(
-            QStringLiteral("无法打开 \"%1\"：系统中没有可以打开它的程序（如浏览器）。")
+            QCoreApplication::translate(
+                "TForm1", "Cannot open \"%1\": no program of the system opens it (a browser, say).")
                 .arg(url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString()));
 }
 
@@ -454,8 +468,11 @@ void TForm1::btn1Click() {
     // The marketplace and the history speak GBK: a character it cannot hold would go out as "?".
     const QString unencodable = GbkUnencodable(edt2->text() + edt1->text());
     if (!unencodable.isEmpty()) {
-        showMessage(QStringLiteral("用户名或关键字中有 GBK 无法表示的字符：%1\n请删除这些字符后再查询。")
-                        .arg(unencodable));
+        showMessage(
+            QCoreApplication::translate(
+                "TForm1",
+                "The nick or the keyword has characters GBK cannot hold: %1\nRemove them, then search again.")
+                .arg(unencodable));
         return;
     }
     // A blank or overlong keyword is no search, here as in 我的关键词 and the command line; the nick may be
@@ -464,11 +481,12 @@ void TForm1::btn1Click() {
     if (valid && !edt2->text().isEmpty())
         valid = CheckTextProblem(edt2->text(), NickWord());
     if (!valid) {
-        showMessage(tr("Cannot search: %1.").arg(valid.reason()));
+        showMessage(QCoreApplication::translate("TForm1", "Cannot search: %1.").arg(valid.reason()));
         return;
     }
     // Never beside a run of the list of checks: the marketplace sees one client at a time.
-    if (Done claimed = m_tracker.claimRun(QStringLiteral("主窗口的查询")); !claimed) {
+    if (Done claimed = m_tracker.claimRun(QCoreApplication::translate("TForm1", "the main window's search"));
+        !claimed) {
         showMessage(claimed.reason());
         return;
     }
@@ -488,8 +506,10 @@ void TForm1::htpgt1Error(FetchFailure why) {
 void TForm1::openSavedPages() {
     const QString folder = m_tracker.archive().folder();
     if (!QFileInfo::exists(folder)) {
-        showMessage(QStringLiteral("还没有保存过页面。ShopRank 读不懂的页面会保存在 \"%1\"。")
-                        .arg(QDir::toNativeSeparators(folder)));
+        showMessage(
+            QCoreApplication::translate(
+                "TForm1", "No page was saved yet. The pages ShopRank cannot read are saved in \"%1\".")
+                .arg(QDir::toNativeSeparators(folder)));
         return;
     }
     open(QUrl::fromLocalFile(folder));
@@ -498,8 +518,10 @@ void TForm1::openSavedPages() {
 void TForm1::btn2Click() {
     const QString file = m_tracker.history().filePath();
     if (!QFileInfo::exists(file)) {
-        showMessage(QStringLiteral("还没有历史文件。找到你的排名后，它会记录在 \"%1\"。")
-                        .arg(QDir::toNativeSeparators(file)));
+        showMessage(
+            QCoreApplication::translate(
+                "TForm1", "There is no history file yet. Once your rank is found, it is kept in \"%1\".")
+                .arg(QDir::toNativeSeparators(file)));
         return;
     }
     open(QUrl::fromLocalFile(file));
@@ -507,22 +529,23 @@ void TForm1::btn2Click() {
 
 void TForm1::mniN1Click() {
     if (Done cleared = m_tracker.history().clear(); !cleared)
-        showMessage(QStringLiteral("无法清除历史文件 \"%1\"：%2")
+        showMessage(QCoreApplication::translate("TForm1", "The history file \"%1\" cannot be cleared: %2")
                         .arg(QDir::toNativeSeparators(m_tracker.history().filePath()), cleared.reason()));
 }
 
 void TForm1::exportCsv() {
     const QString path = m_options.saveFileName
                              ? m_options.saveFileName()
-                             : QFileDialog::getSaveFileName(this, QStringLiteral("导出 CSV"),
-                                                            QDir::home().filePath(QStringLiteral("排名.csv")),
-                                                            QStringLiteral("CSV (*.csv)"));
+                             : QFileDialog::getSaveFileName(
+                                   this, QCoreApplication::translate("TForm1", "Export CSV"),
+                                   QDir::home().filePath(QCoreApplication::translate("TForm1", "ranks.csv")),
+                                   QStringLiteral("CSV (*.csv)"));
     if (path.isEmpty())
         return;
     // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
     if (Done saved = SaveWhole(path, QByteArray("\xEF\xBB\xBF") + TableCsv(m_table).toUtf8()); !saved)
-        showMessage(
-            QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
+        showMessage(QCoreApplication::translate("TForm1", "Cannot save \"%1\": %2")
+                        .arg(QDir::toNativeSeparators(path), saved.reason()));
 }
 
 void TForm1::prepareTableMenu(int row) {
@@ -532,7 +555,8 @@ void TForm1::prepareTableMenu(int row) {
     RankStore *store = m_tracker.store();
     const bool tracked =
         !m_menuNick.isEmpty() && store && store->trackedShops().valueOr({}).contains(m_menuNick);
-    trackShop->setText(tracked ? QStringLiteral("取消跟踪") : QStringLiteral("跟踪此店铺"));
+    trackShop->setText(tracked ? QCoreApplication::translate("TForm1", "Stop tracking")
+                               : QCoreApplication::translate("TForm1", "Track this shop"));
     trackShop->setEnabled(!m_menuNick.isEmpty() && store);
 }
 
@@ -543,7 +567,8 @@ void TForm1::trackClick() {
     const Done done = store->trackedShops().valueOr({}).contains(m_menuNick) ? store->untrack(m_menuNick)
                                                                              : store->track(m_menuNick);
     if (!done)
-        showMessage(QStringLiteral("无法保存跟踪的店铺：%1").arg(done.reason()));
+        showMessage(QCoreApplication::translate("TForm1", "The tracked shops cannot be saved: %1")
+                        .arg(done.reason()));
 }
 
 void TForm1::showTrend() {

@@ -10,6 +10,7 @@
 #include "search/SearchController.h"
 #include "search/SearchView.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QWidget>
 
@@ -55,7 +56,10 @@ struct FormOptions {
     RunAlertsOptions alerts;
 };
 
-inline const QString kProgramTitle = QStringLiteral("宝贝排名查询 ShopRank (www.shoprank.example)");
+// The window's caption before its version, in the language the windows speak.
+inline QString ProgramTitle() {
+    return QCoreApplication::translate("TForm1", "ShopRank rank check (www.shoprank.example)");
+}
 
 // The one window: inputs and buttons on top, the result table, the progress bar and the status bar.
 // Controls and handlers keep the names the program has always used; each says what it is.

@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr const char *kUsage =
+constexpr const char *kUsage = QT_TRANSLATE_NOOP(
+    "Shoprank",
     "usage: shoprank [--help | --version]\n"
     "\n"
     "Opens the ShopRank (宝贝排名查询) window: give a search keyword and your shop's nick, and it shows\n"
@@ -24,7 +25,7 @@ constexpr const char *kUsage =
     "  --help, -h  print this text\n"
     "  --version   print the program's version\n"
     "\n"
-    "Qt's own options (-platform, -style, ...) are taken too.\n";
+    "Qt's own options (-platform, -style, ...) are taken too.\n");
 
 // Matches the names of the desktop entry and the icon, so that desktops tie the window to both.
 constexpr const char *kDesktopId = "example.shoprank.ShopRank";
@@ -46,8 +47,10 @@ int main(int argc, char *argv[]) {
         const bool help = std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0;
         if (help || std::strcmp(argv[i], "--version") == 0) {
             const QCoreApplication core(argc, argv);
+            // Told in a terminal, in the terminal's language, as shoprank-cli's help is.
+            shoprank::InstallProgramTranslation(QLocale::system());
             if (help)
-                std::fputs(kUsage, stdout);
+                std::fputs(QCoreApplication::translate("Shoprank", kUsage).toLocal8Bit().constData(), stdout);
             else
                 std::printf("shoprank %s\n", shoprank::GetAppVersion().toUtf8().constData());
             return 0;
@@ -61,14 +64,14 @@ int main(int argc, char *argv[]) {
     // Qt has taken out the options it knows; whatever is left is no option of ours either.
     if (const QStringList rest = QCoreApplication::arguments().mid(1); !rest.isEmpty()) {
         const QString &first = rest.front();
-        std::fprintf(stderr, "shoprank: %s %s; try --help\n",
-                     first.startsWith(u'-') ? "unknown option" : "unexpected argument",
-                     first.toLocal8Bit().constData());
+        shoprank::InstallProgramTranslation(QLocale::system());
+        const QString said =
+            first.startsWith(u'-')
+                ? QCoreApplication::translate("Shoprank", "shoprank: unknown option %1; try --help\n")
+                : QCoreApplication::translate("Shoprank", "shoprank: unexpected argument %1; try --help\n");
+        std::fputs(said.arg(first).toLocal8Bit().constData(), stderr);
         return 2;
     }
-
-    // Qt's own dialogs and buttons in the user's language (确定, a Chinese file dialog).
-    shoprank::InstallQtTranslation(QLocale::system());
 
     shoprank::TForm1 form;
     form.show();

@@ -4,6 +4,7 @@
 #include "cli/Interrupts.h"
 #include "core/CheckFile.h"
 #include "core/DataFolder.h"
+#include "i18n/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,6 +62,9 @@ std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {
     auto tracker = std::make_unique<Tracker>(filesOf(options), trackerOptions(options));
     if (!options.central.isEmpty())
         tracker->setSharedAddress(options.central);
+    // A language set in shoprank.conf is spoken in place of the system's from here on.
+    if (const Result<Settings> &read = tracker->settings(); read && read->language)
+        SpeakLanguageOf(LocaleOf(*read->language));
     return tracker;
 }
 

@@ -40,10 +40,10 @@ RunAlerts &ListRun::alerts() {
 
 Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     if (m_running)
-        return Fail(QCoreApplication::translate("CheckListRun", "the list of checks is being run already"));
+        return Fail(QCoreApplication::translate("ListRun", "the list of checks is being run already"));
     if (checks.empty())
-        return Fail(QCoreApplication::translate("CheckListRun", "there is no check to run"));
-    if (Done claimed = m_keeping.claimRun(QCoreApplication::translate("CheckListRun", "the list of checks"));
+        return Fail(QCoreApplication::translate("ListRun", "there is no check to run"));
+    if (Done claimed = m_keeping.claimRun(QCoreApplication::translate("ListRun", "the list of checks"));
         !claimed)
         return claimed;
     if (how.storedList) {

@@ -36,6 +36,12 @@ Result<Settings> ReadSettings(const QString &path) {
             settings.centralTimeout = std::chrono::seconds(seconds);
         } else if (key == QStringLiteral("alerts_ca")) {
             settings.alertsCa = value;
+        } else if (key == QStringLiteral("language")) {
+            settings.language = LanguageOfCode(value);
+            if (!settings.language && !value.isEmpty())
+                return Fail(QCoreApplication::translate("Settings", "%1, line %2: language is zh_CN or en")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(number));
         }
     }
     return settings;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Language.h"
 #include "base/Result.h"
 
 #include <QString>
@@ -14,10 +15,13 @@ namespace shoprank {
 //   central_timeout=30                           seconds any answer of the shared store may take
 //   alerts_ca=/path/to/ca.pem                    the certificates alert robots and webhooks are checked
 //                                                against (a company's own); default: the system's
+//   language=en                                  the language the program speaks (zh_CN, en); default:
+//                                                the window Chinese, shoprank-cli the system's language
 struct Settings {
     std::optional<QString> central;
     std::chrono::seconds centralTimeout{30};
     QString alertsCa;
+    std::optional<Language> language;
 };
 
 // The settings in `path`; the defaults when there is no such file. A value that is no value is refused

@@ -21,9 +21,12 @@ QFont WindowFont() {
     return font;
 }
 
-void PrepareWindows() {
-    static const bool chinese = InstallProgramTranslation(QLocale(QLocale::Chinese, QLocale::China));
-    (void)chinese;
+void PrepareWindows(std::optional<Language> language) {
+    static std::optional<Language> spoken;
+    if (language ? language != spoken : !spoken) {
+        spoken = language.value_or(Language::Chinese);
+        SpeakLanguageOf(LocaleOf(*spoken));
+    }
     InstallAccessibleItemViews();
 }
 

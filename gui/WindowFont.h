@@ -1,6 +1,10 @@
 #pragma once
 
+#include "base/Language.h"
+
 #include <QFont>
+
+#include <optional>
 
 namespace shoprank {
 
@@ -8,9 +12,10 @@ namespace shoprank {
 // installed CJK font stands in.
 QFont WindowFont();
 
-// What every window needs before it is built: its language (every text of the windows is Chinese, the
-// program's own messages too, whatever the system's language) and the tables' accessibility
-// (AccessibleItemViews.h). Each window calls it; it does its work once.
-void PrepareWindows();
+// What every window needs before it is built: its language and the tables' accessibility
+// (AccessibleItemViews.h). Each window calls it. The main window passes the language shoprank.conf sets
+// (language=); the windows it opens speak the same. Unless one is given, every window is Chinese, the
+// program's own messages and Qt's buttons and dialogs too, whatever the system's language.
+void PrepareWindows(std::optional<Language> language = std::nullopt);
 
 } // namespace shoprank

@@ -117,6 +117,144 @@
     </message>
 </context>
 <context>
+    <name>AlertsDialog</name>
+    <message>
+        <source>All keywords</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>Group: %1</source>
+        <translation>分组：%1</translation>
+    </message>
+    <message>
+        <source>Alert settings</source>
+        <translation>提醒设置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>The alert settings kept cannot be read: %1</source>
+        <translation>读不出已保存的提醒设置：%1</translation>
+    </message>
+    <message>
+        <source>This group has rules of its own (unticked: the same as all keywords)</source>
+        <translation>这个分组用自己的规则（不勾选：与全部关键词相同）</translation>
+    </message>
+    <message>
+        <source>Entered or left the top</source>
+        <translation>进入或跌出前</translation>
+    </message>
+    <message>
+        <source>Rank rose or fell by</source>
+        <translation>排名上升或下降</translation>
+    </message>
+    <message>
+        <source>New: not found last time, found now</source>
+        <translation>新进：上次没找到，这次找到了</translation>
+    </message>
+    <message>
+        <source>Lost: found last time, not found now</source>
+        <translation>掉出：上次找到了，这次没找到</translation>
+    </message>
+    <message>
+        <source>The search failed, or could not tell (a page could not be read completely)</source>
+        <translation>查询失败，或无法确定（有页面无法完整识别）</translation>
+    </message>
+    <message>
+        <source>places</source>
+        <translation>名</translation>
+    </message>
+    <message>
+        <source>places or more</source>
+        <translation>名或更多</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Rules for:</source>
+        <translation>规则用于：</translation>
+    </message>
+    <message>
+        <source>After a run, the keywords where any of these happened are told in one message:</source>
+        <translation>一次查询完成后，出现以下情况的关键词会汇总成一条提醒：</translation>
+    </message>
+    <message>
+        <source>Alert rules</source>
+        <translation>提醒规则</translation>
+    </message>
+    <message>
+        <source>Saved. The next run&apos;s alerts follow these rules.</source>
+        <translation>已保存。下次查询完成后按这些规则提醒。</translation>
+    </message>
+    <message>
+        <source>The alert rules could not be saved: %1</source>
+        <translation>没能保存提醒规则：%1</translation>
+    </message>
+    <message>
+        <source>Add…</source>
+        <translation>添加…</translation>
+    </message>
+    <message>
+        <source>Edit…</source>
+        <translation>编辑…</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Send a test</source>
+        <translation>试发送</translation>
+    </message>
+    <message>
+        <source>The robots&apos; addresses and signing secrets are kept only in %1.</source>
+        <translation>机器人的地址和加签密钥只保存在%1。</translation>
+    </message>
+    <message>
+        <source>Alerts go to these places (at most one message after each run):</source>
+        <translation>提醒发到这些地方（每次查询完成后最多一条）：</translation>
+    </message>
+    <message>
+        <source>Alert channels</source>
+        <translation>提醒渠道</translation>
+    </message>
+    <message>
+        <source>The channel “%1” could not be saved: %2</source>
+        <translation>没能保存渠道“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The channel “%1” is saved.</source>
+        <translation>已保存渠道“%1”。</translation>
+    </message>
+    <message>
+        <source>The address of the channel “%1” cannot be read; enter it again: %2</source>
+        <translation>读不出渠道“%1”的地址，请重新填写：%2</translation>
+    </message>
+    <message>
+        <source>The channel “%1” could not be removed: %2</source>
+        <translation>没能删除渠道“%1”：%2</translation>
+    </message>
+    <message>
+        <source>The channel “%1” is removed.</source>
+        <translation>已删除渠道“%1”。</translation>
+    </message>
+    <message>
+        <source>Sending a test message to “%1”…</source>
+        <translation>正在向“%1”发送测试消息……</translation>
+    </message>
+</context>
+<context>
+    <name>Automation</name>
+    <message>
+        <source>The schedule kept cannot be read: %1</source>
+        <translation>读不出定时查询的设置：%1</translation>
+    </message>
+</context>
+<context>
     <name>Change</name>
     <message>
         <source>new</source>
@@ -168,6 +306,97 @@
     <message>
         <source>change</source>
         <translation>变化</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelDialog</name>
+    <message>
+        <source>DingTalk robot</source>
+        <translation>钉钉机器人</translation>
+    </message>
+    <message>
+        <source>WeCom robot</source>
+        <translation>企业微信机器人</translation>
+    </message>
+    <message>
+        <source>Desktop notification</source>
+        <translation>桌面通知</translation>
+    </message>
+    <message>
+        <source>A desktop notification needs no address</source>
+        <translation>桌面通知不需要地址</translation>
+    </message>
+    <message>
+        <source>Add an alert channel</source>
+        <translation>添加提醒渠道</translation>
+    </message>
+    <message>
+        <source>Edit the alert channel</source>
+        <translation>编辑提醒渠道</translation>
+    </message>
+    <message>
+        <source>e.g. the sales team&apos;s group</source>
+        <translation>例如 运营群</translation>
+    </message>
+    <message>
+        <source>SEC… (when the robot signs its messages)</source>
+        <translation>SEC…（机器人设置了“加签”时填写）</translation>
+    </message>
+    <message>
+        <source>All keywords</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>Group: %1</source>
+        <translation>分组：%1</translation>
+    </message>
+    <message>
+        <source>Send a test</source>
+        <translation>试发送</translation>
+    </message>
+    <message>
+        <source>Name:</source>
+        <translation>名称：</translation>
+    </message>
+    <message>
+        <source>Kind:</source>
+        <translation>类型：</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>地址：</translation>
+    </message>
+    <message>
+        <source>Signing secret:</source>
+        <translation>加签密钥：</translation>
+    </message>
+    <message>
+        <source>Tells of:</source>
+        <translation>提醒：</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Give the channel a name, e.g. “sales team”.</source>
+        <translation>请给渠道起个名称，例如“运营群”。</translation>
+    </message>
+    <message>
+        <source>Enter the robot&apos;s address (copy the “Webhook address” from the group&apos;s robot settings).</source>
+        <translation>请填写机器人的地址（在群的机器人设置里复制“Webhook 地址”）。</translation>
+    </message>
+    <message>
+        <source>The address starts with https://: the whole Webhook address from the robot&apos;s settings.</source>
+        <translation>地址应当以 https:// 开头，是机器人设置里的完整 Webhook 地址。</translation>
+    </message>
+    <message>
+        <source>Sending a test message…</source>
+        <translation>正在发送测试消息……</translation>
     </message>
 </context>
 <context>
@@ -286,21 +515,6 @@
     <message>
         <source>stopped</source>
         <translation>已停止</translation>
-    </message>
-</context>
-<context>
-    <name>CheckListRun</name>
-    <message>
-        <source>the list of checks is being run already</source>
-        <translation>关键词列表已经在查询中</translation>
-    </message>
-    <message>
-        <source>there is no check to run</source>
-        <translation>没有要查询的关键词</translation>
-    </message>
-    <message>
-        <source>the list of checks</source>
-        <translation>“我的关键词”的查询</translation>
     </message>
 </context>
 <context>
@@ -1233,6 +1447,71 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>ListRun</name>
+    <message>
+        <source>the list of checks is being run already</source>
+        <translation>关键词列表已经在查询中</translation>
+    </message>
+    <message>
+        <source>there is no check to run</source>
+        <translation>没有要查询的关键词</translation>
+    </message>
+    <message>
+        <source>the list of checks</source>
+        <translation>“我的关键词”的查询</translation>
+    </message>
+</context>
+<context>
+    <name>NoteDialog</name>
+    <message>
+        <source>Add a note</source>
+        <translation>添加备注</translation>
+    </message>
+    <message>
+        <source>This keyword: %1 (%2) — %3</source>
+        <translation>本关键词：%1（%2）— %3</translation>
+    </message>
+    <message>
+        <source>Group: %1</source>
+        <translation>分组：%1</translation>
+    </message>
+    <message>
+        <source>All keywords</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>e.g. new main picture, ads on, price cut by 10 yuan</source>
+        <translation>例如：换主图、开直通车、降价 10 元</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>For:</source>
+        <translation>适用于：</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+</context>
+<context>
+    <name>OpenTrend</name>
+    <message>
+        <source>The rank database &quot;%1&quot; cannot be used: %2</source>
+        <translation>排名数据库 &quot;%1&quot; 不可用：%2</translation>
+    </message>
+</context>
+<context>
     <name>Outbox</name>
     <message>
         <source>Cannot read %1: %2</source>
@@ -1410,6 +1689,235 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>OverviewWindow</name>
+    <message>
+        <source>“%1” (%2, %3)</source>
+        <translation>“%1”（%2，%3）</translation>
+    </message>
+    <message>
+        <source>My keywords</source>
+        <translation>我的关键词</translation>
+    </message>
+    <message>
+        <source>Check all</source>
+        <translation>全部查询</translation>
+    </message>
+    <message>
+        <source>Check the failed again</source>
+        <translation>重新查询失败项</translation>
+    </message>
+    <message>
+        <source>Check again the keywords that failed or could not tell last time</source>
+        <translation>再查一次上次失败或无法确定的关键词</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>Import…</source>
+        <translation>导入…</translation>
+    </message>
+    <message>
+        <source>Reads a list file: one keyword&lt;Tab&gt;nick a line, and &lt;Tab&gt;popular for popular items</source>
+        <translation>读入关键词列表文件：每行 关键字&lt;Tab&gt;用户名，人气宝贝再加 &lt;Tab&gt;popular</translation>
+    </message>
+    <message>
+        <source>Export…</source>
+        <translation>导出…</translation>
+    </message>
+    <message>
+        <source>Saves the keywords shown as a list file, or as CSV (Excel, WPS)</source>
+        <translation>把显示的关键词存为列表文件，或存为 CSV（Excel、WPS）</translation>
+    </message>
+    <message>
+        <source>Export Excel…</source>
+        <translation>导出 Excel…</translation>
+    </message>
+    <message>
+        <source>Saves the keywords shown as an Excel workbook: the overview, every search, the notes and a chart per keyword</source>
+        <translation>把显示的关键词存为 Excel 工作簿：总览、全部历史、备注和每个关键词的走势图</translation>
+    </message>
+    <message>
+        <source>Schedule…</source>
+        <translation>定时查询…</translation>
+    </message>
+    <message>
+        <source>Checks every keyword by itself every day at set times, or every few hours</source>
+        <translation>每天定时或每隔几小时自动查询全部关键词</translation>
+    </message>
+    <message>
+        <source>Alerts…</source>
+        <translation>提醒设置…</translation>
+    </message>
+    <message>
+        <source>When a rank changes, a message to a DingTalk or WeCom group or the desktop</source>
+        <translation>排名有变化时发到钉钉群、企业微信群或桌面通知</translation>
+    </message>
+    <message>
+        <source>Keyword, nick or group</source>
+        <translation>关键字、用户名或分组</translation>
+    </message>
+    <message>
+        <source>Rank trend</source>
+        <translation>排名走势</translation>
+    </message>
+    <message>
+        <source>Check the selected</source>
+        <translation>查询所选</translation>
+    </message>
+    <message>
+        <source>Remove from the list</source>
+        <translation>从列表中删除</translation>
+    </message>
+    <message>
+        <source>Popular items</source>
+        <translation>人气宝贝</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>添加</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>修改</translation>
+    </message>
+    <message>
+        <source>Saves the boxes above into the selected keyword</source>
+        <translation>把上面的内容存到选中的关键词</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>Group:</source>
+        <translation>分组：</translation>
+    </message>
+    <message>
+        <source>Filter:</source>
+        <translation>筛选：</translation>
+    </message>
+    <message>
+        <source>Keyword:</source>
+        <translation>关键字：</translation>
+    </message>
+    <message>
+        <source>Nick:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>The list of keywords cannot be read: %1</source>
+        <translation>无法读取关键词列表：%1</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全部</translation>
+    </message>
+    <message>
+        <source>No group</source>
+        <translation>未分组</translation>
+    </message>
+    <message>
+        <source>Check the selected (%1)</source>
+        <translation>查询所选（%1）</translation>
+    </message>
+    <message>
+        <source>No keyword failed or could not tell.</source>
+        <translation>没有失败或无法确定的关键词。</translation>
+    </message>
+    <message>
+        <source>This keyword cannot be saved: %1.</source>
+        <translation>无法保存这个关键词：%1。</translation>
+    </message>
+    <message>
+        <source>%1 is in the list already.</source>
+        <translation>%1 已在列表中。</translation>
+    </message>
+    <message>
+        <source>Cannot add %1: %2</source>
+        <translation>无法添加 %1：%2</translation>
+    </message>
+    <message>
+        <source>Cannot save %1: %2</source>
+        <translation>无法保存 %1：%2</translation>
+    </message>
+    <message>
+        <source>these %1 keywords</source>
+        <translation>这 %1 个关键词</translation>
+    </message>
+    <message>
+        <source>Remove %1 from “My keywords”?
+The searches kept are not removed.</source>
+        <translation>从“我的关键词”中删除%1？
+已保存的查询记录不会删除。</translation>
+    </message>
+    <message>
+        <source>Cannot remove %1: %2</source>
+        <translation>无法删除 %1：%2</translation>
+    </message>
+    <message>
+        <source>Keyword lists (*.txt *.tsv);;All files (*)</source>
+        <translation>关键词列表 (*.txt *.tsv);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>Import a keyword list</source>
+        <translation>导入关键词列表</translation>
+    </message>
+    <message>
+        <source>Cannot import: %1</source>
+        <translation>无法导入：%1</translation>
+    </message>
+    <message>
+        <source>Cannot import &quot;%1&quot;: %2</source>
+        <translation>无法导入 &quot;%1&quot;：%2</translation>
+    </message>
+    <message>
+        <source>%2 keywords read from %1, %3 of them new</source>
+        <translation>从 %1 读入 %2 个关键词，新增 %3 个</translation>
+    </message>
+    <message>
+        <source>Export the keyword list</source>
+        <translation>导出关键词列表</translation>
+    </message>
+    <message>
+        <source>my keywords.txt</source>
+        <translation>我的关键词.txt</translation>
+    </message>
+    <message>
+        <source>Keyword list (*.txt);;CSV (*.csv)</source>
+        <translation>关键词列表 (*.txt);;CSV (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: %2</source>
+        <translation>无法保存 &quot;%1&quot;：%2</translation>
+    </message>
+    <message>
+        <source>%1 keywords exported to %2</source>
+        <translation>已把 %1 个关键词导出到 %2</translation>
+    </message>
+    <message>
+        <source>No keyword to export: add keywords first, or clear the filter</source>
+        <translation>没有可导出的关键词：先添加关键词，或清除筛选</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>导出 Excel</translation>
+    </message>
+    <message>
+        <source>my keywords.xlsx</source>
+        <translation>我的关键词.xlsx</translation>
+    </message>
+    <message>
+        <source>Exporting Excel…</source>
+        <translation>正在导出 Excel…</translation>
+    </message>
+    <message>
+        <source>Cannot export Excel: %1</source>
+        <translation>无法导出 Excel：%1</translation>
+    </message>
+</context>
+<context>
     <name>Parse</name>
     <message>
         <source>a search result page</source>
@@ -1489,6 +1997,53 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>%1 is no plain file (a device, a pipe, a socket or a folder); give the name of a file to write</source>
         <translation>%1 不是普通文件（是设备、管道、套接字或文件夹）；请给出要写入的文件名</translation>
+    </message>
+</context>
+<context>
+    <name>ProgramTray</name>
+    <message>
+        <source>Open</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>Check now</source>
+        <translation>立即查询</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>The checks did not start: %1</source>
+        <translation>没有开始查询：%1</translation>
+    </message>
+    <message>
+        <source>ShopRank rank check: %1</source>
+        <translation>宝贝排名查询 ShopRank：%1</translation>
+    </message>
+    <message>
+        <source>ShopRank is still running</source>
+        <translation>ShopRank 仍在运行</translation>
+    </message>
+    <message>
+        <source>The scheduled checks go on in the background. Right-click this icon to open the window, check now or quit.</source>
+        <translation>定时查询在后台继续。右击这个图标可以打开窗口、立即查询或退出。</translation>
+    </message>
+    <message>
+        <source>There is no system tray on this desktop: when the window closes, ShopRank ends and so do the scheduled checks%1.
+
+Minimise the window to the task bar instead and go on with the scheduled checks? (asked only once)</source>
+        <translation>桌面上没有系统托盘，关闭窗口后 ShopRank 就会退出，定时查询也就停了%1。
+
+要改为把窗口最小化到任务栏、继续定时查询吗？（只问这一次）</translation>
+    </message>
+    <message>
+        <source> (the system timer still runs the checks as set)</source>
+        <translation>（系统定时器仍会照常查询）</translation>
+    </message>
+    <message>
+        <source>Scheduled checks</source>
+        <translation>定时查询</translation>
     </message>
 </context>
 <context>
@@ -1759,6 +2314,97 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>ScheduleDialog</name>
+    <message>
+        <source>Scheduled checks</source>
+        <translation>定时查询</translation>
+    </message>
+    <message>
+        <source>Check my keywords by themselves at set times</source>
+        <translation>按时自动查询我的关键词</translation>
+    </message>
+    <message>
+        <source>Every day at these times:</source>
+        <translation>每天在这些时间：</translation>
+    </message>
+    <message>
+        <source>e.g. 08:00, 20:00</source>
+        <translation>例如 08:00, 20:00</translation>
+    </message>
+    <message>
+        <source>Every</source>
+        <translation>每隔</translation>
+    </message>
+    <message>
+        <source>%1 hours</source>
+        <translation>%1 小时</translation>
+    </message>
+    <message>
+        <source>All keywords</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>Group: %1</source>
+        <translation>分组：%1</translation>
+    </message>
+    <message>
+        <source>Also while ShopRank is closed (the system timer)</source>
+        <translation>ShopRank 关闭时也查询（系统定时器）</translation>
+    </message>
+    <message>
+        <source>check once (from midnight on)</source>
+        <translation>查询一次（从 0 点起）</translation>
+    </message>
+    <message>
+        <source>Time:</source>
+        <translation>时间：</translation>
+    </message>
+    <message>
+        <source>Check:</source>
+        <translation>查询：</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation>已保存。</translation>
+    </message>
+    <message>
+        <source>Saved, but: &lt;span style=&quot;color:#c00000&quot;&gt;%1&lt;/span&gt;</source>
+        <translation>已保存，但是：&lt;span style=&quot;color:#c00000&quot;&gt;%1&lt;/span&gt;</translation>
+    </message>
+    <message>
+        <source>The scheduled checks are off.</source>
+        <translation>定时查询已关闭。</translation>
+    </message>
+    <message>
+        <source>Will check %1%2.&lt;br&gt;Next check: %3</source>
+        <translation>将会：%1查询%2。&lt;br&gt;下次查询：%3</translation>
+    </message>
+    <message>
+        <source>, also while ShopRank is closed</source>
+        <translation>，ShopRank 关闭时也查询</translation>
+    </message>
+    <message>
+        <source>, only while ShopRank is open</source>
+        <translation>，只在 ShopRank 打开时查询</translation>
+    </message>
+    <message>
+        <source>Saved. Setting up the system timer…</source>
+        <translation>已保存。正在设置系统定时器……</translation>
+    </message>
+    <message>
+        <source>The schedule could not be saved: </source>
+        <translation>没能保存定时查询：</translation>
+    </message>
+</context>
+<context>
     <name>SearchController</name>
     <message>
         <source>The server answered HTTP %1.</source>
@@ -1898,6 +2544,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source>%1, line %2: central_timeout is a number of seconds from 1 to 3600</source>
         <translation>%1 第 %2 行：central_timeout 是 1 到 3600 之间的秒数</translation>
     </message>
+    <message>
+        <source>%1, line %2: language is zh_CN or en</source>
+        <translation>%1，第 %2 行：language 只能是 zh_CN 或 en</translation>
+    </message>
 </context>
 <context>
     <name>SharedStore</name>
@@ -1916,6 +2566,46 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>the shared store&apos;s address takes no &quot;%1&quot;; only sslmode</source>
         <translation>共享库地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
+    </message>
+</context>
+<context>
+    <name>Shoprank</name>
+    <message>
+        <source>usage: shoprank [--help | --version]
+
+Opens the ShopRank (宝贝排名查询) window: give a search keyword and your shop&apos;s nick, and it shows
+where your shop stands in the marketplace&apos;s search. The ranks it finds go to history.txt, beside the
+program when a file can be made there, else in ~/.local/share/ShopRank. shoprank-cli does the same
+from a terminal.
+
+  --help, -h  print this text
+  --version   print the program&apos;s version
+
+Qt&apos;s own options (-platform, -style, ...) are taken too.
+</source>
+        <translation>用法：shoprank [--help | --version]
+
+打开 ShopRank（宝贝排名查询）窗口：输入搜索关键字和你的店铺用户名，它会显示你的店铺在
+市场搜索中的排名。找到的排名记录在 history.txt 中：能在程序旁边建文件时放在程序旁边，否则放在
+~/.local/share/ShopRank。shoprank-cli 在终端里做同样的事。
+
+  --help, -h  显示这段说明
+  --version   显示程序的版本
+
+也接受 Qt 自己的选项（-platform、-style 等）。
+</translation>
+    </message>
+    <message>
+        <source>shoprank: unknown option %1; try --help
+</source>
+        <translation>shoprank：未知选项 %1；请看 --help
+</translation>
+    </message>
+    <message>
+        <source>shoprank: unexpected argument %1; try --help
+</source>
+        <translation>shoprank：多余的参数 %1；请看 --help
+</translation>
     </message>
 </context>
 <context>
@@ -2028,10 +2718,192 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>Nick:</source>
+        <translation>用户名：</translation>
+    </message>
+    <message>
+        <source>Popular items</source>
+        <translation>人气宝贝</translation>
+    </message>
+    <message>
+        <source>Keyword:</source>
+        <translation>关键字：</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>查询</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>历史</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>Feedback</source>
+        <translation>反馈</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>清除</translation>
+    </message>
+    <message>
+        <source>Open the folder of saved pages</source>
+        <translation>打开已保存页面文件夹</translation>
+    </message>
+    <message>
+        <source>Rank trend</source>
+        <translation>排名走势</translation>
+    </message>
+    <message>
+        <source>My keywords</source>
+        <translation>我的关键词</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>Track this shop</source>
+        <translation>跟踪此店铺</translation>
+    </message>
+    <message>
+        <source>Every keyword&apos;s rank at a glance; check them all with one click</source>
+        <translation>所有关键词的排名一览，一键全部查询</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>准备搜索</translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>The rank database cannot be read; nothing was sent to the shared store</source>
+        <translation>排名数据库无法读取，未发送到共享库</translation>
+    </message>
+    <message>
+        <source>Shared store not reached; %1 searches wait</source>
+        <translation>共享库未连接，%1 次待发送</translation>
+    </message>
+    <message>
+        <source>Cannot open &quot;%1&quot;: no program of the system opens it (a browser, say).</source>
+        <translation>无法打开 &quot;%1&quot;：系统中没有可以打开它的程序（如浏览器）。</translation>
+    </message>
+    <message>
+        <source>The nick or the keyword has characters GBK cannot hold: %1
+Remove them, then search again.</source>
+        <translation>用户名或关键字中有 GBK 无法表示的字符：%1
+请删除这些字符后再查询。</translation>
+    </message>
+    <message>
+        <source>Cannot search: %1.</source>
+        <translation>无法查询：%1。</translation>
+    </message>
+    <message>
+        <source>the main window&apos;s search</source>
+        <translation>主窗口的查询</translation>
+    </message>
+    <message>
+        <source>No page was saved yet. The pages ShopRank cannot read are saved in &quot;%1&quot;.</source>
+        <translation>还没有保存过页面。ShopRank 读不懂的页面会保存在 &quot;%1&quot;。</translation>
+    </message>
+    <message>
+        <source>There is no history file yet. Once your rank is found, it is kept in &quot;%1&quot;.</source>
+        <translation>还没有历史文件。找到你的排名后，它会记录在 &quot;%1&quot;。</translation>
+    </message>
+    <message>
+        <source>The history file &quot;%1&quot; cannot be cleared: %2</source>
+        <translation>无法清除历史文件 &quot;%1&quot;：%2</translation>
+    </message>
+    <message>
+        <source>ranks.csv</source>
+        <translation>排名.csv</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: %2</source>
+        <translation>无法保存 &quot;%1&quot;：%2</translation>
+    </message>
+    <message>
+        <source>Stop tracking</source>
+        <translation>取消跟踪</translation>
+    </message>
+    <message>
+        <source>The tracked shops cannot be saved: %1</source>
+        <translation>无法保存跟踪的店铺：%1</translation>
+    </message>
+    <message>
+        <source>ShopRank rank check (www.shoprank.example)</source>
+        <translation>宝贝排名查询 ShopRank (www.shoprank.example)</translation>
+    </message>
+</context>
+<context>
     <name>Tracker</name>
     <message>
         <source>%1 is running; wait until it ends, or stop it</source>
         <translation>%1正在进行；请等它结束，或先停止它</translation>
+    </message>
+</context>
+<context>
+    <name>TrendChart</name>
+    <message>
+        <source>: rank %1 (page %2)</source>
+        <translation>：第 %1 名（第 %2 页）</translation>
+    </message>
+    <message>
+        <source>: not in the first %1</source>
+        <translation>：不在前 %1 名</translation>
+    </message>
+    <message>
+        <source>: not found</source>
+        <translation>：未找到</translation>
+    </message>
+    <message>
+        <source>
+from a search before the shop was tracked (then only the first %1 were kept)</source>
+        <translation>
+取自跟踪此店铺之前的搜索（当时只保存前 %1 名）</translation>
+    </message>
+    <message>
+        <source>
+%1 pages could not be read completely: no verdict</source>
+        <translation>
+有 %1 页无法完整识别，结果不确定</translation>
+    </message>
+    <message>
+        <source>%1 (group %2)</source>
+        <translation>%1（分组 %2）</translation>
+    </message>
+    <message>
+        <source>%1 (all keywords)</source>
+        <translation>%1（全部关键词）</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Rank</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>Notes</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>
+Note: </source>
+        <translation>
+备注：</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
     </message>
 </context>
 <context>
@@ -2067,6 +2939,153 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>before tracking</source>
         <translation>跟踪前</translation>
+    </message>
+</context>
+<context>
+    <name>TrendWindow</name>
+    <message>
+        <source>%1 (%2) — %3</source>
+        <translation>%1（%2）— %3</translation>
+    </message>
+    <message>
+        <source>not in the first %1</source>
+        <translation>不在前 %1 名</translation>
+    </message>
+    <message>
+        <source>not found</source>
+        <translation>未找到</translation>
+    </message>
+    <message>
+        <source> (before tracking)</source>
+        <translation>（跟踪前）</translation>
+    </message>
+    <message>
+        <source>Rank trend</source>
+        <translation>排名走势</translation>
+    </message>
+    <message>
+        <source>Save picture…</source>
+        <translation>保存图片…</translation>
+    </message>
+    <message>
+        <source>Save picture</source>
+        <translation>保存图片</translation>
+    </message>
+    <message>
+        <source>rank trend.png</source>
+        <translation>排名走势.png</translation>
+    </message>
+    <message>
+        <source>Export CSV…</source>
+        <translation>导出 CSV…</translation>
+    </message>
+    <message>
+        <source>Export CSV</source>
+        <translation>导出 CSV</translation>
+    </message>
+    <message>
+        <source>rank trend.csv</source>
+        <translation>排名走势.csv</translation>
+    </message>
+    <message>
+        <source>Export Excel…</source>
+        <translation>导出 Excel…</translation>
+    </message>
+    <message>
+        <source>Export Excel</source>
+        <translation>导出 Excel</translation>
+    </message>
+    <message>
+        <source>rank trend.xlsx</source>
+        <translation>排名走势.xlsx</translation>
+    </message>
+    <message>
+        <source>Add a note…</source>
+        <translation>添加备注…</translation>
+    </message>
+    <message>
+        <source>Remove this note</source>
+        <translation>删除此备注</translation>
+    </message>
+    <message>
+        <source>Keyword:</source>
+        <translation>关键字：</translation>
+    </message>
+    <message>
+        <source>Reading…</source>
+        <translation>正在读取…</translation>
+    </message>
+    <message>
+        <source>The rank database cannot be read: %1</source>
+        <translation>无法读取排名数据库：%1</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Best rank</source>
+        <translation>最佳排名</translation>
+    </message>
+    <message>
+        <source>Change</source>
+        <translation>变化</translation>
+    </message>
+    <message>
+        <source>All ranks</source>
+        <translation>全部排名</translation>
+    </message>
+    <message>
+        <source>Pages read</source>
+        <translation>已读页数</translation>
+    </message>
+    <message>
+        <source>Outcome</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>Machine</source>
+        <translation>机器</translation>
+    </message>
+    <message>
+        <source>Note:</source>
+        <translation>备注：</translation>
+    </message>
+    <message>
+        <source> (uncertain)</source>
+        <translation>（不确定）</translation>
+    </message>
+    <message>
+        <source>%1 searches, your shop found in %2</source>
+        <translation>共 %1 次搜索，%2 次找到你的店铺</translation>
+    </message>
+    <message>
+        <source>, %1 notes</source>
+        <translation>，%1 条备注</translation>
+    </message>
+    <message>
+        <source>. A tracked shop&apos;s ranks before it was tracked come from the first %1 kept then</source>
+        <translation>。跟踪店铺之前的排名取自当时保存的前 %1 名</translation>
+    </message>
+    <message>
+        <source>. </source>
+        <translation>。</translation>
+    </message>
+    <message>
+        <source>Cannot export Excel: %1</source>
+        <translation>无法导出 Excel：%1</translation>
+    </message>
+    <message>
+        <source>Cannot save the picture &quot;%1&quot;</source>
+        <translation>无法保存图片 &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>The rank trend is still being read; export it in a moment.</source>
+        <translation>排名走势还在读取，请稍后再导出。</translation>
+    </message>
+    <message>
+        <source>Cannot save &quot;%1&quot;: %2</source>
+        <translation>无法保存 &quot;%1&quot;：%2</translation>
     </message>
 </context>
 <context>
@@ -2225,13 +3244,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>Could not write the workbook: %1</source>
         <translation>无法写入工作簿：%1</translation>
-    </message>
-</context>
-<context>
-    <name>shoprank::TForm1</name>
-    <message>
-        <source>Cannot search: %1.</source>
-        <translation>无法查询：%1。</translation>
     </message>
 </context>
 </TS>

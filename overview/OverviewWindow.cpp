@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -45,7 +46,8 @@ template <typename W> W *named(W *widget, const char *name) {
 }
 
 QString checkName(const Check &check) {
-    return QStringLiteral("“%1”（%2，%3）").arg(check.keyword(), ModeText(check.mode()), check.seller());
+    return QCoreApplication::translate("OverviewWindow", "“%1” (%2, %3)")
+        .arg(check.keyword(), ModeText(check.mode()), check.seller());
 }
 
 } // namespace
@@ -54,7 +56,7 @@ OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, 
     : QWidget(parent, Qt::Window), m_tracker(tracker), m_options(std::move(options)),
       m_state(tracker.files().windows) {
     setObjectName(QStringLiteral("overviewWindow"));
-    setWindowTitle(QStringLiteral("我的关键词"));
+    setWindowTitle(QCoreApplication::translate("OverviewWindow", "My keywords"));
     PrepareWindows();
     setFont(WindowFont());
     m_rows.setSourceModel(&m_model);
@@ -69,25 +71,40 @@ OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, 
 OverviewWindow::~OverviewWindow() = default;
 
 void OverviewWindow::buildControls() {
-    m_runAll = named(new QPushButton(QStringLiteral("全部查询"), this), "runAll");
-    m_runTroubled = named(new QPushButton(QStringLiteral("重新查询失败项"), this), "runTroubled");
-    m_runTroubled->setToolTip(QStringLiteral("再查一次上次失败或无法确定的关键词"));
-    m_stop = named(new QPushButton(QStringLiteral("停止"), this), "stopRun");
-    auto *import = named(new QPushButton(QStringLiteral("导入…"), this), "importList");
-    import->setToolTip(
-        QStringLiteral("读入关键词列表文件：每行 关键字<Tab>用户名，人气宝贝再加 <Tab>popular"));
-    auto *exportButton = named(new QPushButton(QStringLiteral("导出…"), this), "exportList");
-    exportButton->setToolTip(QStringLiteral("把显示的关键词存为列表文件，或存为 CSV（Excel、WPS）"));
+    m_runAll =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Check all"), this), "runAll");
+    m_runTroubled =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Check the failed again"), this),
+              "runTroubled");
+    m_runTroubled->setToolTip(QCoreApplication::translate(
+        "OverviewWindow", "Check again the keywords that failed or could not tell last time"));
+    m_stop = named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Stop"), this), "stopRun");
+    auto *import =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Import…"), this), "importList");
+    import->setToolTip(QCoreApplication::translate(
+        "OverviewWindow",
+        "Reads a list file: one keyword<Tab>nick a line, and <Tab>popular for popular items"));
+    auto *exportButton =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Export…"), this), "exportList");
+    exportButton->setToolTip(QCoreApplication::translate(
+        "OverviewWindow", "Saves the keywords shown as a list file, or as CSV (Excel, WPS)"));
     connect(m_runAll, &QPushButton::clicked, this, &OverviewWindow::runChecks);
     connect(m_runTroubled, &QPushButton::clicked, this, &OverviewWindow::runTroubled);
     connect(m_stop, &QPushButton::clicked, this, &OverviewWindow::stopRun);
-    auto *workbook = named(new QPushButton(QStringLiteral("导出 Excel…"), this), "exportWorkbook");
-    workbook->setToolTip(
-        QStringLiteral("把显示的关键词存为 Excel 工作簿：总览、全部历史、备注和每个关键词的走势图"));
-    auto *schedule = named(new QPushButton(QStringLiteral("定时查询…"), this), "schedule");
-    schedule->setToolTip(QStringLiteral("每天定时或每隔几小时自动查询全部关键词"));
-    auto *alerts = named(new QPushButton(QStringLiteral("提醒设置…"), this), "alerts");
-    alerts->setToolTip(QStringLiteral("排名有变化时发到钉钉群、企业微信群或桌面通知"));
+    auto *workbook =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Export Excel…"), this),
+              "exportWorkbook");
+    workbook->setToolTip(QCoreApplication::translate(
+        "OverviewWindow", "Saves the keywords shown as an Excel workbook: the overview, every search, the "
+                          "notes and a chart per keyword"));
+    auto *schedule =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Schedule…"), this), "schedule");
+    schedule->setToolTip(QCoreApplication::translate(
+        "OverviewWindow", "Checks every keyword by itself every day at set times, or every few hours"));
+    auto *alerts =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Alerts…"), this), "alerts");
+    alerts->setToolTip(QCoreApplication::translate(
+        "OverviewWindow", "When a rank changes, a message to a DingTalk or WeCom group or the desktop"));
     connect(import, &QPushButton::clicked, this, &OverviewWindow::importList);
     connect(exportButton, &QPushButton::clicked, this, &OverviewWindow::exportList);
     connect(workbook, &QPushButton::clicked, this, &OverviewWindow::exportWorkbook);
@@ -104,7 +121,7 @@ void OverviewWindow::buildControls() {
         showCounts();
     });
     m_textFilter = named(new QLineEdit(this), "textFilter");
-    m_textFilter->setPlaceholderText(QStringLiteral("关键字、用户名或分组"));
+    m_textFilter->setPlaceholderText(QCoreApplication::translate("OverviewWindow", "Keyword, nick or group"));
     m_textFilter->setClearButtonEnabled(true);
     connect(m_textFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_rows.setText(text);
@@ -144,11 +161,14 @@ void OverviewWindow::buildControls() {
         palette.setBrush(QPalette::Inactive, role, palette.brush(QPalette::Active, role));
     m_view->setPalette(palette);
     auto *menu = named(new QMenu(m_view), "checksMenu");
-    menu->addAction(QStringLiteral("排名走势"), this, [this] { openTrend(m_view->currentIndex()); })
+    menu->addAction(QCoreApplication::translate("OverviewWindow", "Rank trend"), this,
+                    [this] { openTrend(m_view->currentIndex()); })
         ->setObjectName(QStringLiteral("menuTrend"));
-    menu->addAction(QStringLiteral("查询所选"), this, &OverviewWindow::runChecks)
+    menu->addAction(QCoreApplication::translate("OverviewWindow", "Check the selected"), this,
+                    &OverviewWindow::runChecks)
         ->setObjectName(QStringLiteral("menuRun"));
-    menu->addAction(QStringLiteral("从列表中删除"), this, &OverviewWindow::removeChecks)
+    menu->addAction(QCoreApplication::translate("OverviewWindow", "Remove from the list"), this,
+                    &OverviewWindow::removeChecks)
         ->setObjectName(QStringLiteral("menuRemove"));
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this,
@@ -163,15 +183,20 @@ void OverviewWindow::buildControls() {
 
     m_keyword = named(new QLineEdit(this), "keyword");
     m_nick = named(new QLineEdit(this), "nick");
-    m_popular = named(new QCheckBox(QStringLiteral("人气宝贝"), this), "popular");
+    m_popular =
+        named(new QCheckBox(QCoreApplication::translate("OverviewWindow", "Popular items"), this), "popular");
     m_group = named(new QComboBox(this), "group");
     m_group->setEditable(true);
     m_group->setMinimumContentsLength(8);
     m_group->setInsertPolicy(QComboBox::NoInsert);
-    auto *add = named(new QPushButton(QStringLiteral("添加"), this), "addCheck");
-    m_save = named(new QPushButton(QStringLiteral("修改"), this), "saveCheck");
-    m_save->setToolTip(QStringLiteral("把上面的内容存到选中的关键词"));
-    m_remove = named(new QPushButton(QStringLiteral("删除"), this), "removeChecks");
+    auto *add =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Add"), this), "addCheck");
+    m_save =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Change"), this), "saveCheck");
+    m_save->setToolTip(
+        QCoreApplication::translate("OverviewWindow", "Saves the boxes above into the selected keyword"));
+    m_remove =
+        named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Remove"), this), "removeChecks");
     connect(add, &QPushButton::clicked, this, &OverviewWindow::addCheck);
     connect(m_save, &QPushButton::clicked, this, &OverviewWindow::saveCheck);
     connect(m_remove, &QPushButton::clicked, this, &OverviewWindow::removeChecks);
@@ -192,17 +217,17 @@ void OverviewWindow::buildControls() {
     top->addWidget(alerts);
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_counts, 1);
-    filters->addWidget(new QLabel(QStringLiteral("分组："), this));
+    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
     filters->addWidget(m_groupFilter);
-    filters->addWidget(new QLabel(QStringLiteral("筛选："), this));
+    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Filter:"), this));
     filters->addWidget(m_textFilter);
     auto *edit = new QHBoxLayout;
-    edit->addWidget(new QLabel(QStringLiteral("关键字："), this));
+    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Keyword:"), this));
     edit->addWidget(m_keyword, 2);
-    edit->addWidget(new QLabel(QStringLiteral("用户名："), this));
+    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Nick:"), this));
     edit->addWidget(m_nick, 1);
     edit->addWidget(m_popular);
-    edit->addWidget(new QLabel(QStringLiteral("分组："), this));
+    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
     edit->addWidget(m_group, 1);
     edit->addWidget(add);
     edit->addWidget(m_save);
@@ -245,7 +270,9 @@ void OverviewWindow::connectRun() {
 void OverviewWindow::reload() {
     Result<std::vector<CheckOverview>> overviews = m_tracker.stores().overview(kRecent);
     if (!overviews) {
-        m_storeProblem = QStringLiteral("无法读取关键词列表：%1").arg(overviews.reason());
+        m_storeProblem =
+            QCoreApplication::translate("OverviewWindow", "The list of keywords cannot be read: %1")
+                .arg(overviews.reason());
         m_model.setOverviews({});
         showCounts();
         return;
@@ -292,14 +319,14 @@ void OverviewWindow::refreshGroups() {
     const QSignalBlocker quiet(m_groupFilter);
     m_groupFilter->clear();
     m_group->clear();
-    m_groupFilter->addItem(QStringLiteral("全部"));
+    m_groupFilter->addItem(QCoreApplication::translate("OverviewWindow", "All"));
     m_group->addItem(QString());
     for (const QString &name : names) {
         m_groupFilter->addItem(name, name);
         m_group->addItem(name);
     }
     if (ungrouped)
-        m_groupFilter->addItem(QStringLiteral("未分组"), QStringLiteral(""));
+        m_groupFilter->addItem(QCoreApplication::translate("OverviewWindow", "No group"), QStringLiteral(""));
     const int at = shown.isValid() ? m_groupFilter->findData(shown) : 0;
     m_groupFilter->setCurrentIndex(std::max(at, 0));
     if (at < 0)
@@ -309,8 +336,9 @@ void OverviewWindow::refreshGroups() {
 
 void OverviewWindow::selectionChanged() {
     const std::size_t selected = selectedChecks().size();
-    m_runAll->setText(selected > 0 ? QStringLiteral("查询所选（%1）").arg(selected)
-                                   : QStringLiteral("全部查询"));
+    m_runAll->setText(
+        selected > 0 ? QCoreApplication::translate("OverviewWindow", "Check the selected (%1)").arg(selected)
+                     : QCoreApplication::translate("OverviewWindow", "Check all"));
     m_save->setEnabled(selected == 1);
     m_remove->setEnabled(selected > 0);
     // The check selected in the boxes, to be changed and saved, or taken as the start of a new one.
@@ -358,7 +386,7 @@ void OverviewWindow::runTroubled() {
         if (NeedsAnotherLook(*o))
             checks.push_back(o->listed);
     if (checks.empty()) {
-        message(QStringLiteral("没有失败或无法确定的关键词。"));
+        message(QCoreApplication::translate("OverviewWindow", "No keyword failed or could not tell."));
         return;
     }
     m_runWarned = false;
@@ -387,7 +415,8 @@ std::optional<Check> OverviewWindow::checkInBoxes() {
     const Check check(Keyword(m_keyword->text().trimmed()), Seller(m_nick->text().trimmed()),
                       ModeOf(m_popular->isChecked()));
     if (Done valid = CheckProblem(check); !valid) {
-        message(QStringLiteral("无法保存这个关键词：%1。").arg(valid.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "This keyword cannot be saved: %1.")
+                    .arg(valid.reason()));
         return std::nullopt;
     }
     return check;
@@ -414,7 +443,8 @@ void OverviewWindow::addCheck() {
     if (!check)
         return;
     if (const CheckOverview *there = listed(*check)) {
-        message(QStringLiteral("%1 已在列表中。").arg(checkName(*check)));
+        message(QCoreApplication::translate("OverviewWindow", "%1 is in the list already.")
+                    .arg(checkName(*check)));
         select(there->listed.id);
         return;
     }
@@ -425,7 +455,8 @@ void OverviewWindow::addCheck() {
     }
     const Result<qint64> id = store->addCheck(*check, m_group->currentText().trimmed());
     if (!id) {
-        message(QStringLiteral("无法添加 %1：%2").arg(checkName(*check), id.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "Cannot add %1: %2")
+                    .arg(checkName(*check), id.reason()));
         return;
     }
     reload();
@@ -440,7 +471,8 @@ void OverviewWindow::saveCheck() {
     if (!check)
         return;
     if (const CheckOverview *there = listed(*check); there && there->listed.id != selected.front().id) {
-        message(QStringLiteral("%1 已在列表中。").arg(checkName(*check)));
+        message(QCoreApplication::translate("OverviewWindow", "%1 is in the list already.")
+                    .arg(checkName(*check)));
         return;
     }
     RankStore *store = m_tracker.store();
@@ -450,7 +482,8 @@ void OverviewWindow::saveCheck() {
     }
     if (Done saved = store->updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
         !saved) {
-        message(QStringLiteral("无法保存 %1：%2").arg(checkName(*check), saved.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "Cannot save %1: %2")
+                    .arg(checkName(*check), saved.reason()));
         return;
     }
     reload();
@@ -461,32 +494,41 @@ void OverviewWindow::removeChecks() {
     const std::vector<ListedCheck> selected = selectedChecks();
     if (selected.empty())
         return;
-    const QString what = selected.size() == 1 ? checkName(selected.front().check)
-                                              : QStringLiteral("这 %1 个关键词").arg(selected.size());
-    if (!ask(QStringLiteral("从“我的关键词”中删除%1？\n已保存的查询记录不会删除。").arg(what)))
+    const QString what =
+        selected.size() == 1
+            ? checkName(selected.front().check)
+            : QCoreApplication::translate("OverviewWindow", "these %1 keywords").arg(selected.size());
+    if (!ask(QCoreApplication::translate("OverviewWindow",
+                                         "Remove %1 from “My keywords”?\nThe searches kept are not removed.")
+                 .arg(what)))
         return;
     RankStore *store = m_tracker.store();
     if (!store)
         return;
     for (const ListedCheck &check : selected)
         if (Done removed = store->removeCheck(check.id); !removed) {
-            message(QStringLiteral("无法删除 %1：%2").arg(checkName(check.check), removed.reason()));
+            message(QCoreApplication::translate("OverviewWindow", "Cannot remove %1: %2")
+                        .arg(checkName(check.check), removed.reason()));
             break;
         }
     reload();
 }
 
 void OverviewWindow::importList() {
-    const QString filter = QStringLiteral("关键词列表 (*.txt *.tsv);;所有文件 (*)");
+    const QString filter =
+        QCoreApplication::translate("OverviewWindow", "Keyword lists (*.txt *.tsv);;All files (*)");
     const QString path =
         m_options.openFileName
-            ? m_options.openFileName(QStringLiteral("导入关键词列表"), filter)
-            : QFileDialog::getOpenFileName(this, QStringLiteral("导入关键词列表"), QDir::homePath(), filter);
+            ? m_options.openFileName(QCoreApplication::translate("OverviewWindow", "Import a keyword list"),
+                                     filter)
+            : QFileDialog::getOpenFileName(
+                  this, QCoreApplication::translate("OverviewWindow", "Import a keyword list"),
+                  QDir::homePath(), filter);
     if (path.isEmpty())
         return;
     const Result<std::vector<Check>> read = ReadCheckFileAt(path);
     if (!read) {
-        message(QStringLiteral("无法导入：%1").arg(read.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "Cannot import: %1").arg(read.reason()));
         return;
     }
     RankStore *store = m_tracker.store();
@@ -498,19 +540,23 @@ void OverviewWindow::importList() {
     const QVariant group = m_groupFilter->currentData();
     const Result<int> added = store->addChecks(*read, group.isValid() ? group.toString() : QString());
     if (!added) {
-        message(QStringLiteral("无法导入 \"%1\"：%2").arg(QDir::toNativeSeparators(path), added.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "Cannot import \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(path), added.reason()));
         return;
     }
     reload();
-    m_progress->setText(QStringLiteral("从 %1 读入 %2 个关键词，新增 %3 个")
-                            .arg(QDir::toNativeSeparators(path))
-                            .arg(read->size())
-                            .arg(*added));
+    m_progress->setText(
+        QCoreApplication::translate("OverviewWindow", "%2 keywords read from %1, %3 of them new")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(read->size())
+            .arg(*added));
 }
 
 void OverviewWindow::exportList() {
-    const QString path = askSave(QStringLiteral("导出关键词列表"), QStringLiteral("我的关键词.txt"),
-                                 QStringLiteral("关键词列表 (*.txt);;CSV (*.csv)"));
+    const QString path =
+        askSave(QCoreApplication::translate("OverviewWindow", "Export the keyword list"),
+                QCoreApplication::translate("OverviewWindow", "my keywords.txt"),
+                QCoreApplication::translate("OverviewWindow", "Keyword list (*.txt);;CSV (*.csv)"));
     if (path.isEmpty())
         return;
     const std::vector<const CheckOverview *> shown = m_rows.shown();
@@ -526,11 +572,13 @@ void OverviewWindow::exportList() {
         bytes = CheckFileText(checks).toUtf8();
     }
     if (Done saved = SaveWhole(path, bytes); !saved) {
-        message(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
+        message(QCoreApplication::translate("OverviewWindow", "Cannot save \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(path), saved.reason()));
         return;
     }
-    m_progress->setText(
-        QStringLiteral("已把 %1 个关键词导出到 %2").arg(shown.size()).arg(QDir::toNativeSeparators(path)));
+    m_progress->setText(QCoreApplication::translate("OverviewWindow", "%1 keywords exported to %2")
+                            .arg(shown.size())
+                            .arg(QDir::toNativeSeparators(path)));
 }
 
 void OverviewWindow::exportWorkbook() {
@@ -538,24 +586,28 @@ void OverviewWindow::exportWorkbook() {
     for (const CheckOverview *o : m_rows.shown())
         checks.push_back(o->listed.check);
     if (checks.empty()) {
-        message(QStringLiteral("没有可导出的关键词：先添加关键词，或清除筛选"));
+        message(QCoreApplication::translate("OverviewWindow",
+                                            "No keyword to export: add keywords first, or clear the filter"));
         return;
     }
-    const QString path = askSave(QStringLiteral("导出 Excel"), QStringLiteral("我的关键词.xlsx"),
+    const QString path = askSave(QCoreApplication::translate("OverviewWindow", "Export Excel"),
+                                 QCoreApplication::translate("OverviewWindow", "my keywords.xlsx"),
                                  QStringLiteral("Excel (*.xlsx)"));
     if (path.isEmpty())
         return;
     const std::size_t count = checks.size();
-    m_progress->setText(QStringLiteral("正在导出 Excel…"));
+    m_progress->setText(QCoreApplication::translate("OverviewWindow", "Exporting Excel…"));
     WorkbookRequest request;
     request.checks = std::move(checks);
     m_tracker.stores().writeWorkbook(path, request, this, [this, path, count](const Done &written) {
         if (written) {
-            m_progress->setText(
-                QStringLiteral("已把 %1 个关键词导出到 %2").arg(count).arg(QDir::toNativeSeparators(path)));
+            m_progress->setText(QCoreApplication::translate("OverviewWindow", "%1 keywords exported to %2")
+                                    .arg(count)
+                                    .arg(QDir::toNativeSeparators(path)));
         } else {
             m_progress->clear();
-            message(QStringLiteral("无法导出 Excel：%1").arg(written.reason()));
+            message(QCoreApplication::translate("OverviewWindow", "Cannot export Excel: %1")
+                        .arg(written.reason()));
         }
         emit workbookSaved(path, written ? QString() : written.reason());
     });
@@ -587,7 +639,7 @@ void OverviewWindow::message(const QString &text) {
         m_options.messageBox(text);
         return;
     }
-    QMessageBox::warning(this, QStringLiteral("我的关键词"), text);
+    QMessageBox::warning(this, QCoreApplication::translate("OverviewWindow", "My keywords"), text);
 }
 
 QString OverviewWindow::askSave(const QString &caption, const QString &name, const QString &filter) {
@@ -599,7 +651,8 @@ QString OverviewWindow::askSave(const QString &caption, const QString &name, con
 bool OverviewWindow::ask(const QString &question) {
     if (m_options.confirm)
         return m_options.confirm(question);
-    return QMessageBox::question(this, QStringLiteral("我的关键词"), question) == QMessageBox::Yes;
+    return QMessageBox::question(this, QCoreApplication::translate("OverviewWindow", "My keywords"),
+                                 question) == QMessageBox::Yes;
 }
 
 } // namespace shoprank

@@ -4,6 +4,7 @@
 #include "gui/WindowFont.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -15,7 +16,7 @@ namespace shoprank {
 NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent)
     : QDialog(parent), m_check(check), m_group(group) {
     setObjectName(QStringLiteral("noteDialog"));
-    setWindowTitle(QStringLiteral("添加备注"));
+    setWindowTitle(QCoreApplication::translate("NoteDialog", "Add a note"));
     setFont(WindowFont());
 
     // To the minute the editor shows: a note never keeps seconds the seller cannot see or change.
@@ -26,20 +27,22 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     m_at->setCalendarPopup(true);
     m_scope = new QComboBox(this);
     m_scope->setObjectName(QStringLiteral("noteScope"));
-    m_scope->addItem(
-        QStringLiteral("本关键词：%1（%2）— %3").arg(check.keyword(), ModeText(check.mode()), check.seller()),
-        int(Note::Scope::Check));
+    m_scope->addItem(QCoreApplication::translate("NoteDialog", "This keyword: %1 (%2) — %3")
+                         .arg(check.keyword(), ModeText(check.mode()), check.seller()),
+                     int(Note::Scope::Check));
     if (!group.isEmpty())
-        m_scope->addItem(QStringLiteral("分组：%1").arg(group), int(Note::Scope::Group));
-    m_scope->addItem(QStringLiteral("全部关键词"), int(Note::Scope::All));
+        m_scope->addItem(QCoreApplication::translate("NoteDialog", "Group: %1").arg(group),
+                         int(Note::Scope::Group));
+    m_scope->addItem(QCoreApplication::translate("NoteDialog", "All keywords"), int(Note::Scope::All));
     m_text = new QLineEdit(this);
     m_text->setObjectName(QStringLiteral("noteText"));
-    m_text->setPlaceholderText(QStringLiteral("例如：换主图、开直通车、降价 10 元"));
+    m_text->setPlaceholderText(
+        QCoreApplication::translate("NoteDialog", "e.g. new main picture, ads on, price cut by 10 yuan"));
     m_text->setMinimumWidth(360);
     m_text->setMaxLength(kLongestNote);
     m_buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    m_buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    m_buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    m_buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("NoteDialog", "OK"));
+    m_buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("NoteDialog", "Cancel"));
     m_buttons->button(QDialogButtonBox::Ok)->setEnabled(false);
     connect(m_text, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_buttons->button(QDialogButtonBox::Ok)->setEnabled(!text.trimmed().isEmpty());
@@ -48,9 +51,9 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto *form = new QFormLayout(this);
-    form->addRow(QStringLiteral("时间："), m_at);
-    form->addRow(QStringLiteral("适用于："), m_scope);
-    form->addRow(QStringLiteral("备注："), m_text);
+    form->addRow(QCoreApplication::translate("NoteDialog", "Time:"), m_at);
+    form->addRow(QCoreApplication::translate("NoteDialog", "For:"), m_scope);
+    form->addRow(QCoreApplication::translate("NoteDialog", "Note:"), m_text);
     form->addRow(m_buttons);
 }
 

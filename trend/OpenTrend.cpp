@@ -2,6 +2,7 @@
 
 #include "core/Tracker.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace shoprank {
@@ -10,7 +11,7 @@ Result<TrendWindow *> OpenTrend(Tracker &tracker, const Check &check, TrendWindo
                                 QWidget *parent) {
     // The rank database is made and brought up to date before a window reads it.
     if (!tracker.store())
-        return Fail(QStringLiteral("排名数据库 \"%1\" 不可用：%2")
+        return Fail(QCoreApplication::translate("OpenTrend", "The rank database \"%1\" cannot be used: %2")
                         .arg(QDir::toNativeSeparators(tracker.files().database), tracker.storeProblem()));
     auto *window = new TrendWindow(tracker.stores(), check, std::move(options), parent);
     window->show();

@@ -4,6 +4,7 @@
 #include "store/RankStore.h"
 
 #include <QChart>
+#include <QCoreApplication>
 #include <QDateTimeAxis>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -37,15 +38,22 @@ QString describe(const TrendSearch &search, const QString &shop, const Standing 
     QString text =
         search.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'\n' + shop;
     if (standing.rank)
-        text += QStringLiteral("：第 %1 名（第 %2 页）").arg(standing.rank->rank).arg(standing.rank->page);
+        text += QCoreApplication::translate("TrendChart", ": rank %1 (page %2)")
+                    .arg(standing.rank->rank)
+                    .arg(standing.rank->page);
     else if (standing.earlier)
-        text += QStringLiteral("：不在前 %1 名").arg(RankStore::kKeptRanks);
+        text += QCoreApplication::translate("TrendChart", ": not in the first %1").arg(RankStore::kKeptRanks);
     else
-        text += QStringLiteral("：未找到");
+        text += QCoreApplication::translate("TrendChart", ": not found");
     if (standing.earlier)
-        text += QStringLiteral("\n取自跟踪此店铺之前的搜索（当时只保存前 %1 名）").arg(RankStore::kKeptRanks);
+        text += QCoreApplication::translate(
+                    "TrendChart",
+                    "\nfrom a search before the shop was tracked (then only the first %1 were kept)")
+                    .arg(RankStore::kKeptRanks);
     if (search.uncertain())
-        text += QStringLiteral("\n有 %1 页无法完整识别，结果不确定").arg(search.suspectPages);
+        text +=
+            QCoreApplication::translate("TrendChart", "\n%1 pages could not be read completely: no verdict")
+                .arg(search.suspectPages);
     return text;
 }
 
@@ -56,9 +64,9 @@ QString NoteLabel(const Note &note) {
     case Note::Scope::Check:
         break;
     case Note::Scope::Group:
-        return QStringLiteral("%1（分组 %2）").arg(note.text, note.group);
+        return QCoreApplication::translate("TrendChart", "%1 (group %2)").arg(note.text, note.group);
     case Note::Scope::All:
-        return QStringLiteral("%1（全部关键词）").arg(note.text);
+        return QCoreApplication::translate("TrendChart", "%1 (all keywords)").arg(note.text);
     }
     return note.text;
 }
@@ -79,13 +87,13 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
     auto *time = new QDateTimeAxis;
     time->setFormat(QStringLiteral("MM-dd HH:mm"));
     time->setLabelsFont(font);
-    time->setTitleText(QStringLiteral("时间"));
+    time->setTitleText(QCoreApplication::translate("TrendChart", "Time"));
     time->setTitleFont(font);
     auto *rank = new QValueAxis;
     rank->setReverse(true); // rank 1 at the top
     rank->setLabelFormat(QStringLiteral("%d"));
     rank->setLabelsFont(font);
-    rank->setTitleText(QStringLiteral("排名"));
+    rank->setTitleText(QCoreApplication::translate("TrendChart", "Rank"));
     rank->setTitleFont(font);
     chart.addAxis(time, Qt::AlignBottom);
     chart.addAxis(rank, Qt::AlignLeft);
@@ -214,7 +222,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
     QDateTime last = searches.empty() ? first : searches.back().startedUtc.toLocalTime();
     if (!notes.empty()) {
         auto *tops = marks(kNoteColour, kNoteColour, 10, QScatterSeries::MarkerShapeRotatedRectangle);
-        tops->setName(QStringLiteral("备注"));
+        tops->setName(QCoreApplication::translate("TrendChart", "Notes"));
         for (const Note &note : notes) {
             const qint64 at = note.atUtc.toMSecsSinceEpoch();
             first = std::min(first, note.atUtc.toLocalTime());
@@ -229,9 +237,9 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
             if (point.text.isEmpty()) {
                 tops->append(double(at), best - margin / 2);
                 point.text = note.atUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
-                             QStringLiteral("\n备注：");
+                             QCoreApplication::translate("TrendChart", "\nNote: ");
             } else {
-                point.text += QStringLiteral("；");
+                point.text += QCoreApplication::translate("TrendChart", "; ");
             }
             point.text += NoteLabel(note);
         }

@@ -10,6 +10,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFileDialog>
@@ -29,7 +30,8 @@ namespace shoprank {
 namespace {
 
 QString checkCaption(const Check &check) {
-    return QStringLiteral("%1（%2）— %3").arg(check.keyword(), ModeText(check.mode()), check.seller());
+    return QCoreApplication::translate("TrendWindow", "%1 (%2) — %3")
+        .arg(check.keyword(), ModeText(check.mode()), check.seller());
 }
 
 QVariant checkData(const Check &check) {
@@ -48,11 +50,13 @@ QString localTime(const QDateTime &utc) {
 // A tracked shop in one search, as the table says it.
 QString shopCell(const TrackedLine &shop, const TrendSearch &search, const std::optional<ShopRank> &rank) {
     const bool earlier = BeforeTracking(shop, search);
-    QString cell = rank      ? QString::number(rank->rank)
-                   : earlier ? QStringLiteral("不在前 %1 名").arg(RankStore::kKeptRanks)
-                             : QStringLiteral("未找到");
+    QString cell =
+        rank ? QString::number(rank->rank)
+        : earlier
+            ? QCoreApplication::translate("TrendWindow", "not in the first %1").arg(RankStore::kKeptRanks)
+            : QCoreApplication::translate("TrendWindow", "not found");
     if (earlier)
-        cell += QStringLiteral("（跟踪前）");
+        cell += QCoreApplication::translate("TrendWindow", " (before tracking)");
     return cell;
 }
 
@@ -64,7 +68,7 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
     : QWidget(parent, Qt::Window), m_stores(stores), m_options(std::move(options)), m_shown(shown),
       m_current(shown) {
     setObjectName(QStringLiteral("trendWindow"));
-    setWindowTitle(QStringLiteral("排名走势"));
+    setWindowTitle(QCoreApplication::translate("TrendWindow", "Rank trend"));
     PrepareWindows();
     setFont(WindowFont());
     resize(900, 700);
@@ -76,32 +80,35 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
     connect(m_checks, &QComboBox::activated, this,
             [this](int index) { show(checkOf(m_checks->itemData(index))); });
 
-    auto *picture = new QPushButton(QStringLiteral("保存图片…"), this);
+    auto *picture = new QPushButton(QCoreApplication::translate("TrendWindow", "Save picture…"), this);
     picture->setObjectName(QStringLiteral("savePicture"));
     connect(picture, &QPushButton::clicked, this, [this] {
-        const QString path = askSave(QStringLiteral("保存图片"), QStringLiteral("排名走势.png"),
+        const QString path = askSave(QCoreApplication::translate("TrendWindow", "Save picture"),
+                                     QCoreApplication::translate("TrendWindow", "rank trend.png"),
                                      QStringLiteral("PNG (*.png)"));
         if (!path.isEmpty())
             savePicture(path);
     });
-    auto *csv = new QPushButton(QStringLiteral("导出 CSV…"), this);
+    auto *csv = new QPushButton(QCoreApplication::translate("TrendWindow", "Export CSV…"), this);
     csv->setObjectName(QStringLiteral("saveCsv"));
     connect(csv, &QPushButton::clicked, this, [this] {
-        const QString path = askSave(QStringLiteral("导出 CSV"), QStringLiteral("排名走势.csv"),
+        const QString path = askSave(QCoreApplication::translate("TrendWindow", "Export CSV"),
+                                     QCoreApplication::translate("TrendWindow", "rank trend.csv"),
                                      QStringLiteral("CSV (*.csv)"));
         if (!path.isEmpty())
             saveCsv(path);
     });
 
-    auto *workbook = new QPushButton(QStringLiteral("导出 Excel…"), this);
+    auto *workbook = new QPushButton(QCoreApplication::translate("TrendWindow", "Export Excel…"), this);
     workbook->setObjectName(QStringLiteral("saveWorkbook"));
     connect(workbook, &QPushButton::clicked, this, [this] {
-        const QString path = askSave(QStringLiteral("导出 Excel"), QStringLiteral("排名走势.xlsx"),
+        const QString path = askSave(QCoreApplication::translate("TrendWindow", "Export Excel"),
+                                     QCoreApplication::translate("TrendWindow", "rank trend.xlsx"),
                                      QStringLiteral("Excel (*.xlsx)"));
         if (!path.isEmpty())
             saveWorkbook(path);
     });
-    auto *note = new QPushButton(QStringLiteral("添加备注…"), this);
+    auto *note = new QPushButton(QCoreApplication::translate("TrendWindow", "Add a note…"), this);
     note->setObjectName(QStringLiteral("addNote"));
     connect(note, &QPushButton::clicked, this, &TrendWindow::addNote);
 
@@ -125,12 +132,12 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
     connect(m_table, &QWidget::customContextMenuRequested, this, &TrendWindow::tableMenu);
     m_tableMenu = new QMenu(this);
     m_tableMenu->setObjectName(QStringLiteral("tableMenu"));
-    m_removeNote =
-        m_tableMenu->addAction(QStringLiteral("删除此备注"), this, [this] { removeNote(m_menuNote); });
+    m_removeNote = m_tableMenu->addAction(QCoreApplication::translate("TrendWindow", "Remove this note"),
+                                          this, [this] { removeNote(m_menuNote); });
     m_removeNote->setObjectName(QStringLiteral("removeNote"));
 
     auto *top = new QHBoxLayout;
-    top->addWidget(new QLabel(QStringLiteral("关键字："), this));
+    top->addWidget(new QLabel(QCoreApplication::translate("TrendWindow", "Keyword:"), this));
     top->addWidget(m_checks, 1);
     top->addWidget(picture);
     top->addWidget(csv);
@@ -142,7 +149,7 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
     layout->addWidget(m_summary);
     layout->addWidget(m_table, 2);
 
-    m_summary->setText(QStringLiteral("正在读取…"));
+    m_summary->setText(QCoreApplication::translate("TrendWindow", "Reading…"));
     show(shown);
     m_stores.checksSeen(this, [this](const std::vector<CheckSeen> &seen) { listChecks(seen); });
 }
@@ -165,7 +172,8 @@ void TrendWindow::show(const Check &check) {
             return;
         }
         showTrend(CheckTrend{Trend{check, {}, {}}, {}, {}, {}});
-        m_summary->setText(QStringLiteral("无法读取排名数据库：%1").arg(read.reason()));
+        m_summary->setText(QCoreApplication::translate("TrendWindow", "The rank database cannot be read: %1")
+                               .arg(read.reason()));
     });
 }
 
@@ -211,11 +219,15 @@ void TrendWindow::hovered(const TrendChart::Point &point, const QString &title) 
 void TrendWindow::fillTable() {
     const auto &searches = m_trend->searches;
     const auto &shops = m_trend->tracked;
-    QStringList captions{QStringLiteral("时间"), QStringLiteral("最佳排名"), QStringLiteral("变化")};
+    QStringList captions{QCoreApplication::translate("TrendWindow", "Time"),
+                         QCoreApplication::translate("TrendWindow", "Best rank"),
+                         QCoreApplication::translate("TrendWindow", "Change")};
     for (const TrackedLine &shop : shops)
         captions << shop.nick;
-    captions << QStringLiteral("全部排名") << QStringLiteral("已读页数") << QStringLiteral("结果")
-             << QStringLiteral("机器");
+    captions << QCoreApplication::translate("TrendWindow", "All ranks")
+             << QCoreApplication::translate("TrendWindow", "Pages read")
+             << QCoreApplication::translate("TrendWindow", "Outcome")
+             << QCoreApplication::translate("TrendWindow", "Machine");
     const std::vector<Change> changes = ChangesAlong(searches);
     m_table->clear();
     m_table->clearSpans();
@@ -233,7 +245,8 @@ void TrendWindow::fillTable() {
             const Note &n = m_notes[--note];
             auto *time = new QTableWidgetItem(localTime(n.atUtc));
             time->setData(Qt::UserRole, n.id);
-            auto *text = new QTableWidgetItem(QStringLiteral("备注：") + NoteLabel(n));
+            auto *text =
+                new QTableWidgetItem(QCoreApplication::translate("TrendWindow", "Note:") + NoteLabel(n));
             for (QTableWidgetItem *item : {time, text})
                 item->setBackground(kNoteRow);
             m_table->setItem(row, 0, time);
@@ -247,9 +260,10 @@ void TrendWindow::fillTable() {
         QStringList ranks;
         for (const int r : s.ranks)
             ranks << QString::number(r);
-        QString best = s.bestRank() ? QString::number(*s.bestRank()) : QStringLiteral("未找到");
+        QString best = s.bestRank() ? QString::number(*s.bestRank())
+                                    : QCoreApplication::translate("TrendWindow", "not found");
         if (s.uncertain())
-            best += QStringLiteral("（不确定）");
+            best += QCoreApplication::translate("TrendWindow", " (uncertain)");
         QStringList cells{localTime(s.startedUtc), best, ChangeMark(changes[at])};
         for (const TrackedLine &shop : shops) {
             cells << shopCell(shop, s, shop.best[at]);
@@ -264,13 +278,18 @@ void TrendWindow::fillTable() {
     // sizing them all at once would fix the last one too and leave the table's right side empty.
     for (int c = 0; c + 1 < m_table->columnCount(); ++c)
         m_table->resizeColumnToContents(c);
-    QString summary = QStringLiteral("共 %1 次搜索，%2 次找到你的店铺").arg(searches.size()).arg(found);
+    QString summary = QCoreApplication::translate("TrendWindow", "%1 searches, your shop found in %2")
+                          .arg(searches.size())
+                          .arg(found);
     if (!m_notes.empty())
-        summary += QStringLiteral("，%1 条备注").arg(m_notes.size());
+        summary += QCoreApplication::translate("TrendWindow", ", %1 notes").arg(m_notes.size());
     if (earlier)
-        summary += QStringLiteral("。跟踪店铺之前的排名取自当时保存的前 %1 名").arg(RankStore::kKeptRanks);
+        summary += QCoreApplication::translate(
+                       "TrendWindow",
+                       ". A tracked shop's ranks before it was tracked come from the first %1 kept then")
+                       .arg(RankStore::kKeptRanks);
     if (!m_storeNote.isEmpty())
-        summary += QStringLiteral("。") + m_storeNote;
+        summary += QCoreApplication::translate("TrendWindow", ". ") + m_storeNote;
     m_summary->setText(summary);
 }
 
@@ -287,7 +306,8 @@ void TrendWindow::saveWorkbook(const QString &path) {
     request.checks = {m_current};
     m_stores.writeWorkbook(path, request, this, [this, path](const Done &written) {
         if (!written)
-            message(QStringLiteral("无法导出 Excel：%1").arg(written.reason()));
+            message(
+                QCoreApplication::translate("TrendWindow", "Cannot export Excel: %1").arg(written.reason()));
         emit workbookSaved(path, written ? QString() : written.reason());
     });
 }
@@ -323,7 +343,8 @@ void TrendWindow::noteDone(const Done &done) {
 bool TrendWindow::savePicture(const QString &path) {
     const QPixmap picture = m_view->grab();
     if (!picture.save(path, "PNG")) {
-        message(QStringLiteral("无法保存图片 \"%1\"").arg(QDir::toNativeSeparators(path)));
+        message(QCoreApplication::translate("TrendWindow", "Cannot save the picture \"%1\"")
+                    .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -331,14 +352,16 @@ bool TrendWindow::savePicture(const QString &path) {
 
 bool TrendWindow::saveCsv(const QString &path) {
     if (!m_trend) {
-        message(QStringLiteral("排名走势还在读取，请稍后再导出。"));
+        message(QCoreApplication::translate("TrendWindow",
+                                            "The rank trend is still being read; export it in a moment."));
         return false;
     }
     // UTF-8 with a byte-order mark, so a double-click opens the Chinese right in Excel or WPS.
     const QByteArray bytes =
         QByteArray("\xEF\xBB\xBF") + TrendText(*m_trend, OutputFormat::Csv, true).toUtf8();
     if (Done saved = SaveWhole(path, bytes); !saved) {
-        message(QStringLiteral("无法保存 \"%1\"：%2").arg(QDir::toNativeSeparators(path), saved.reason()));
+        message(QCoreApplication::translate("TrendWindow", "Cannot save \"%1\": %2")
+                    .arg(QDir::toNativeSeparators(path), saved.reason()));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 #include "gbk/Gbk.h"
 #include "i18n/Translations.h"
+#include "overview/OverviewWindow.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
@@ -196,9 +197,37 @@ private slots:
         QTRY_COMPARE(server.requestCount(), size_t(4));
     }
 
-    void qtsOwnTextsFollowTheSystemLanguage() {
-        QVERIFY(InstallQtTranslation(QLocale(QLocale::Chinese, QLocale::China)));
-        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "OK"), u"确定"_s);
+    // Chinese whatever the system's language, Qt's own buttons too, unless shoprank.conf says otherwise;
+    // every window opened from it then speaks the same.
+    void theWindowSpeaksTheLanguageTheSettingsChoose_data() {
+        QTest::addColumn<QByteArray>("settings");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("ok");
+        QTest::addColumn<QString>("overview");
+        QTest::newRow("none") << QByteArray() << u"查询"_s << u"确定"_s << u"我的关键词"_s;
+        QTest::newRow("en") << QByteArray("language=en\n") << u"Query"_s << u"OK"_s << u"My keywords"_s;
+        QTest::newRow("zh_CN") << QByteArray("language = zh_CN\n") << u"查询"_s << u"确定"_s
+                               << u"我的关键词"_s;
+    }
+    void theWindowSpeaksTheLanguageTheSettingsChoose() {
+        QFETCH(QByteArray, settings);
+        QFETCH(QString, query);
+        if (!settings.isEmpty()) {
+            QFile conf(folder->filePath(u"shoprank.conf"_s));
+            QVERIFY(conf.open(QIODevice::WriteOnly) && conf.write(settings) == settings.size());
+        }
+        FakeMarketplace server(ServePages(SearchPages(1)));
+        auto form = makeForm(server);
+        QCOMPARE(child<QPushButton>(*form, "btn1")->text(), query);
+        QTEST(QCoreApplication::translate("QPlatformTheme", "OK"), "ok");
+        click(*form, "btn5");
+        QTRY_VERIFY(form->overview() && form->overview()->isVisible());
+        QTEST(form->overview()->windowTitle(), "overview");
+        form.reset();
+        // The next window, of a folder that sets no language, is Chinese again.
+        reset();
+        auto chinese = makeForm(server);
+        QCOMPARE(child<QPushButton>(*chinese, "btn1")->text(), u"查询"_s);
     }
 
     void onePageSearch() {

@@ -6,6 +6,7 @@
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTest>
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <tuple>
 
 using namespace shoprank::test;
 using namespace Qt::StringLiterals;
@@ -126,6 +128,21 @@ TEST(CliLocaleTest, AGbkTerminalIsReadAndWrittenInGbkAndAChineseOneGetsChineseMe
     const CliRun chinese = cli.run({u"--seller"_s, u"s"_s});
     EXPECT_EQ(chinese.status, 2);
     EXPECT_TRUE(chinese.err.contains(u"没有给出关键字"_s)) << chinese.err.toStdString();
+
+    // A language set in shoprank.conf is spoken whatever the terminal's.
+    for (const auto &[setting, lang, said] :
+         {std::tuple{"language=en\n", u"zh_CN.UTF-8"_s, u"小店A: rank 3"_s},
+          std::tuple{"language=zh_CN\n", u"C.UTF-8"_s, u"小店A：排名 3"_s}}) {
+        QFile conf(cli.folder.filePath(u"shoprank.conf"_s));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write(setting);
+        conf.close();
+        cli.environment.insert(u"LANG"_s, lang);
+        const CliRun run = cli.run(
+            {u"--host"_s, QString::fromStdString(server.host()), u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+        EXPECT_EQ(run.status, 0) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(said)) << run.err.toStdString();
+    }
 }
 
 TEST(CliTerminalTest, ProgressShowsOnATerminalFromTheFirstPage) {
