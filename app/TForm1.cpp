@@ -143,7 +143,8 @@ void TForm1::buildControls() {
     pnl3->setGeometry(2, 2, 130, 110);
     img1 = named(new QLabel(pnl3), "img1");
     img1->setGeometry(1, 1, 128, 108);
-    img1->setPixmap(QPixmap(QStringLiteral(":/logo.jpg")));
+    // A PNG: Qt reads it without loading an image plugin, which the window's start would wait for.
+    img1->setPixmap(QPixmap(QStringLiteral(":/logo.png")));
     img1->setCursor(Qt::PointingHandCursor);
     img1->installEventFilter(this);
 

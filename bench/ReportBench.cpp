@@ -65,11 +65,8 @@ const Report &BigReport() {
                 r.searches.push_back(search);
             }
         for (int month = 0; month < 2; ++month) {
-            r.notes.push_back({start.addMonths(month).addDays(3),
-                               ReportNote::All,
-                               -1,
-                               {},
-                               QStringLiteral("降价 10 元")});
+            r.notes.push_back(
+                {start.addMonths(month).addDays(3), ReportNote::All, -1, {}, QStringLiteral("降价 10 元")});
             r.notes.push_back({start.addMonths(month).addDays(9), ReportNote::Group, -1,
                                QStringLiteral("分组 3"), QStringLiteral("开直通车")});
         }

@@ -144,10 +144,12 @@ Change shopChange(const CheckOverview &o, const CheckOverview::Shop &shop) {
     std::vector<std::size_t> at(o.recent.size());
     for (std::size_t k = 0; k < at.size(); ++k)
         at[k] = k;
-    return ChangesAlong(at, [&](std::size_t k) {
-               return SearchPoint{shop.best[k], o.recent[k].comparable,
-                                  shop.best[k].has_value() || !beforeTracked(o, shop, k)};
-           }).back();
+    return ChangesAlong(at,
+                        [&](std::size_t k) {
+                            return SearchPoint{shop.best[k], o.recent[k].comparable,
+                                               shop.best[k].has_value() || !beforeTracked(o, shop, k)};
+                        })
+        .back();
 }
 
 } // namespace

@@ -24,7 +24,7 @@ SharedStoreWorker::~SharedStoreWorker() {
 void SharedStoreWorker::post(const StorePlace &place, QObject *context,
                              std::function<Reply(Result<RankStore *>)> job) {
     post(place, std::nullopt, context,
-         [job = std::move(job)](Result<RankStore *> store, Result<RankStore *>) {
+         [job = std::move(job)](Result<RankStore *> store, const Result<RankStore *> &) {
              return job(std::move(store));
          });
 }

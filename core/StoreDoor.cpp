@@ -124,7 +124,7 @@ StoreChoice StoreDoor::choose(bool localOnly) {
     return choice;
 }
 
-void StoreDoor::ask(QObject *context, std::function<SharedStoreWorker::Reply(Result<Stores *>)> job) {
+void StoreDoor::ask(QObject *context, const std::function<SharedStoreWorker::Reply(Result<Stores *>)> &job) {
     // This machine's database is made and brought up to date on this thread first.
     if (!m_keeping.store()) {
         const SharedStoreWorker::Reply reply = job(Fail(m_keeping.storeProblem()));
@@ -155,7 +155,7 @@ void StoreDoor::ask(QObject *context, std::function<SharedStoreWorker::Reply(Res
 }
 
 void StoreDoor::checksSeen(QObject *context, std::function<void(std::vector<CheckSeen>)> reply) {
-    ask(context, [reply](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+    ask(context, [reply = std::move(reply)](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         auto seen =
             stores ? (*stores)->reading.checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
         if (!seen)
@@ -166,7 +166,7 @@ void StoreDoor::checksSeen(QObject *context, std::function<void(std::vector<Chec
 
 void StoreDoor::checkTrend(const Check &check, QObject *context,
                            std::function<void(Result<CheckTrend>)> reply) {
-    ask(context, [reply, check](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+    ask(context, [reply = std::move(reply), check](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         Result<CheckTrend> answer =
             stores ? readCheckTrend(**stores, check) : Result<CheckTrend>(stores.failure());
         // The shared store answered nothing useful: this machine's own searches, and a word that they are
@@ -184,15 +184,16 @@ void StoreDoor::checkTrend(const Check &check, QObject *context,
 }
 
 void StoreDoor::rowTitle(qint64 searchSeq, int rank, QObject *context, std::function<void(QString)> reply) {
-    ask(context, [reply, searchSeq, rank](Result<Stores *> stores) -> SharedStoreWorker::Reply {
-        const QString title =
-            stores ? (*stores)->reading.rowTitle(searchSeq, rank).valueOr(QString()) : QString();
-        return [reply, title] { reply(title); };
-    });
+    ask(context,
+        [reply = std::move(reply), searchSeq, rank](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+            const QString title =
+                stores ? (*stores)->reading.rowTitle(searchSeq, rank).valueOr(QString()) : QString();
+            return [reply, title] { reply(title); };
+        });
 }
 
 void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(Done)> reply) {
-    ask(context, [reply, note](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+    ask(context, [reply = std::move(reply), note](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         Done done;
         if (!stores) {
             done = stores.failure();
@@ -206,7 +207,7 @@ void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(D
 }
 
 void StoreDoor::removeNote(const QString &id, QObject *context, std::function<void(Done)> reply) {
-    ask(context, [reply, id](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+    ask(context, [reply = std::move(reply), id](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         Done done;
         if (!stores) {
             done = stores.failure();
@@ -225,13 +226,14 @@ void StoreDoor::removeNote(const QString &id, QObject *context, std::function<vo
 
 void StoreDoor::writeWorkbook(const QString &path, const WorkbookRequest &request, QObject *context,
                               std::function<void(Done)> reply) {
-    ask(context, [reply, path, request](Result<Stores *> stores) -> SharedStoreWorker::Reply {
-        // A shared store is read with this machine's list and tracked shops.
-        const Done written = stores ? WriteReport(path, (*stores)->reading, request,
-                                                  (*stores)->shared ? &(*stores)->local : nullptr)
-                                    : Done(stores.failure());
-        return [reply, written] { reply(written); };
-    });
+    ask(context,
+        [reply = std::move(reply), path, request](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+            // A shared store is read with this machine's list and tracked shops.
+            const Done written = stores ? WriteReport(path, (*stores)->reading, request,
+                                                      (*stores)->shared ? &(*stores)->local : nullptr)
+                                        : Done(stores.failure());
+            return [reply, written] { reply(written); };
+        });
 }
 
 RankStore *StoreDoor::reader() {

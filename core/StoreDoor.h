@@ -93,7 +93,7 @@ public:
     Result<std::optional<Note>> removeNoteNow(const QString &id, bool localOnly);
 
 private:
-    void ask(QObject *context, std::function<SharedStoreWorker::Reply(Result<Stores *>)> job);
+    void ask(QObject *context, const std::function<SharedStoreWorker::Reply(Result<Stores *>)> &job);
     RankStore *reader();
 
     Keeping &m_keeping;

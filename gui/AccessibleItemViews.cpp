@@ -173,12 +173,13 @@ public:
         return -1;
     }
     std::pair<int, int> place(int logical) const {
+        const int columns = std::max(columnCount(), 0);
         switch (m_kind) {
         case Kind::Table:
-            return {logical / (columnCount() + 1) - 1, logical % (columnCount() + 1) - 1};
+            return {logical / (columns + 1) - 1, logical % (columns + 1) - 1};
         case Kind::Tree:
-            return columnCount() > 0 ? std::make_pair(logical / columnCount() - 1, logical % columnCount())
-                                     : std::make_pair(-1, -1);
+            return columns > 0 ? std::make_pair(logical / columns - 1, logical % columns)
+                               : std::make_pair(-1, -1);
         case Kind::List:
             return {logical, 0};
         }

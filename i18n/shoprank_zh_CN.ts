@@ -1264,6 +1264,17 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     </message>
 </context>
 <context>
+    <name>Curl</name>
+    <message>
+        <source>libcurl (the package libcurl4) cannot be loaded: %1</source>
+        <translation>无法加载 libcurl（软件包 libcurl4）：%1</translation>
+    </message>
+    <message>
+        <source>the installed libcurl is too old: it has no %1</source>
+        <translation>已安装的 libcurl 太旧：缺少 %1</translation>
+    </message>
+</context>
+<context>
     <name>DesktopNotifier</name>
     <message>
         <source>There is no desktop session bus here (DBUS_SESSION_BUS_ADDRESS is not set), so no desktop notification can be shown.</source>

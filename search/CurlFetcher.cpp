@@ -1,5 +1,7 @@
 #include "search/CurlFetcher.h"
 
+#include "loaded/Curl.h"
+
 #include <QMetaObject>
 #include <QPointer>
 
@@ -110,9 +112,7 @@ struct CurlFetcher::Result {
 };
 
 CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
-    : PageFetcher(parent), m_settings(std::move(settings)) {
-    initCurlOnce();
-}
+    : PageFetcher(parent), m_settings(std::move(settings)) {}
 
 CurlFetcher::~CurlFetcher() {
     if (m_current)
@@ -129,6 +129,7 @@ void CurlFetcher::reapFinished() {
 }
 
 void CurlFetcher::cancel() {
+    m_busy = false;
     if (!m_current)
         return;
     m_current->abandon();
@@ -226,6 +227,22 @@ bool CurlFetcher::start(const std::string &url) {
     if (m_busy)
         return false;
     reapFinished();
+    // libcurl (and the TLS library under it) is loaded and set up at the first fetch, not while the window
+    // opens. Without it no page can be fetched: said as a failed fetch, not refused again and again.
+    if (!LoadCurl()) {
+        m_busy = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_busy || m_current) // cancelled meanwhile
+                    return;
+                m_busy = false;
+                emit error(FetchFailure::Other);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    initCurlOnce();
     auto transfer = std::make_shared<Transfer>();
     if (!transfer->multi)
         return false;

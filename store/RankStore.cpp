@@ -14,6 +14,7 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace shoprank {
@@ -182,12 +183,18 @@ QString statementName(const QString &sql) {
     return sql.simplified().section(u' ', 0, 2);
 }
 
+// libpq's PQsocket, from the copy Qt's PostgreSQL driver has loaded: the program does not link libpq (and
+// the libraries under it), which only a shared store needs; the driver loads it when one is opened.
 int socketOf(const QSqlDatabase &db) {
     const QVariant handle = db.driver()->handle();
-    if (handle.isValid() && qstrcmp(handle.typeName(), "PGconn*") == 0)
-        if (PGconn *conn = *static_cast<PGconn *const *>(handle.constData()))
-            return PQsocket(conn);
-    return -1;
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return -1;
+    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
+    static const auto socketFunction = [] {
+        void *libpq = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL); // the driver's, already loaded
+        return libpq ? reinterpret_cast<decltype(&PQsocket)>(dlsym(libpq, "PQsocket")) : nullptr;
+    }();
+    return conn && socketFunction ? socketFunction(conn) : -1;
 }
 
 } // namespace

@@ -334,8 +334,9 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
         CheckOverview &o = overviews[i];
         if (o.recent.empty())
             continue;
-        o.change = ChangesAlong(o.recent, [](const SparkPoint &p) { return SearchPoint{p.best, p.comparable}; })
-                       .back();
+        o.change = ChangesAlong(o.recent, [](const SparkPoint &p) {
+                       return SearchPoint{p.best, p.comparable};
+                   }).back();
         latestSeqs << o.recent.back().seq;
         byLatestSeq[o.recent.back().seq] = i;
     }

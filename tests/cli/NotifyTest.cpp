@@ -212,6 +212,7 @@ TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
     ASSERT_TRUE(store);
     std::vector<CheckOverview> rows = store->overview().value();
     std::vector<const CheckOverview *> shown;
+    shown.reserve(rows.size());
     for (const CheckOverview &row : rows)
         shown.push_back(&row);
     EXPECT_EQ(CountsText(CountsOf(shown)), counts);

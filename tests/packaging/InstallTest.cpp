@@ -208,9 +208,10 @@ TEST(DebianPackageTest, HoldsTheInstallationAndItsCliKeepsHistoryInTheUsersFolde
     };
     EXPECT_EQ(field(u"Package"_s), u"shoprank"_s);
     EXPECT_EQ(field(u"Version"_s), kVersion);
-    // Read off the programs by dpkg-shlibdeps, with the lowest versions that serve.
-    for (const QString &library :
-         {u"libc6 (>="_s, u"libqt6core6 (>="_s, u"libqt6widgets6 (>="_s, u"libcurl4 (>="_s})
+    // Read off the programs by dpkg-shlibdeps, with the lowest versions that serve, and what the programs
+    // load themselves: libcurl at the first page, Qt's database drivers.
+    for (const QString &library : {u"libc6 (>="_s, u"libqt6core6 (>="_s, u"libqt6widgets6 (>="_s,
+                                   u"libcurl4 (>="_s, u"libqt6sql6-sqlite"_s, u"libqt6sql6-psql"_s})
         EXPECT_TRUE(field(u"Depends"_s).contains(library)) << field(u"Depends"_s).toStdString();
     EXPECT_EQ(field(u"Recommends"_s),
               u"fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n"_s);
