@@ -38,7 +38,7 @@ namespace shoprank {
 
 // What a test or a different front door may change; the program itself uses the defaults.
 struct FormOptions {
-    std::string searchHost = std::string(kSearchHost);
+    std::string searchHost; // empty: the layout's
     FetcherSettings fetcher;
     RetryPolicy retry;
     // Where history.txt lives; empty means DataFolder().

@@ -14,6 +14,7 @@ struct RankedRow {
     std::string title;
     std::string price;
     std::string link;
+    bool ad = false; // the page marks the item as an advertisement; it still takes its rank
 };
 
 // What one result page added to a search, in rank order. The table makes it; whoever keeps ranks (the

@@ -19,7 +19,9 @@ constexpr Name kNames[] = {
     {SearchEnd::NoResults, "no_results", QT_TRANSLATE_NOOP("Outcome", "no results")},
     {SearchEnd::BadPageCount, "bad_page_count", QT_TRANSLATE_NOOP("Outcome", "page count unreadable")},
     {SearchEnd::Failed, "failed", QT_TRANSLATE_NOOP("Outcome", "failed")},
-    {SearchEnd::OtherPage, "other_page", QT_TRANSLATE_NOOP("Outcome", "not a result page")},
+    {SearchEnd::OtherPage, "other_page", QT_TRANSLATE_NOOP("Outcome", "page layout changed")},
+    {SearchEnd::SignedOut, "signed_out", QT_TRANSLATE_NOOP("Outcome", "sign-in needed")},
+    {SearchEnd::Blocked, "blocked", QT_TRANSLATE_NOOP("Outcome", "blocked")},
     {SearchEnd::Imported, "imported", QT_TRANSLATE_NOOP("Outcome", "from the history file")},
     {SearchEnd::Interrupted, "", QT_TRANSLATE_NOOP("Outcome", "interrupted")},
 };
@@ -51,7 +53,11 @@ bool IsComparable(SearchEnd end, int suspectPages) {
 
 bool IsFailure(SearchEnd end) {
     return end == SearchEnd::NoResults || end == SearchEnd::BadPageCount || end == SearchEnd::Failed ||
-           end == SearchEnd::OtherPage;
+           end == SearchEnd::OtherPage || end == SearchEnd::SignedOut || end == SearchEnd::Blocked;
+}
+
+bool EndsRun(SearchEnd end) {
+    return end == SearchEnd::SignedOut || end == SearchEnd::Blocked;
 }
 
 QString SearchEndText(SearchEnd end) {

@@ -14,7 +14,9 @@ enum class SearchEnd {
     NoResults,    // a page without a result list
     BadPageCount, // a page whose page count is no number
     Failed,       // a page could not be fetched, even after the retries
-    OtherPage,    // a page that is no search result page at all (a login, a verification, a new layout)
+    OtherPage,    // a page the layout cannot read: the marketplace changed its markup, or an error page
+    SignedOut,    // the marketplace answered with its sign-in page: the session is missing or expired
+    Blocked,      // the marketplace answered with a verification page, or HTTP 403 or 429
     Imported,     // not run here: taken over from the lines of an older history file
     Interrupted,  // never ended: the program was killed, or the search is still running
 };
@@ -30,6 +32,10 @@ bool IsComparable(SearchEnd end, int suspectPages);
 
 // The search ended without an answer: a page could not be fetched or read.
 bool IsFailure(SearchEnd end);
+
+// The marketplace refuses this session or this machine for now: no further request of the run would be
+// answered otherwise, so the run ends.
+bool EndsRun(SearchEnd end);
 
 // How it ended, in the user's language.
 QString SearchEndText(SearchEnd end);

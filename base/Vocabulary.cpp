@@ -9,6 +9,12 @@ namespace shoprank {
 using namespace Qt::StringLiterals;
 
 CheckStatus StatusOf(SearchEnd end, bool found, bool uncertain) {
+    if (end == SearchEnd::SignedOut)
+        return CheckStatus::SignedOut;
+    if (end == SearchEnd::Blocked)
+        return CheckStatus::Blocked;
+    if (end == SearchEnd::OtherPage)
+        return CheckStatus::LayoutChanged;
     if (IsFailure(end))
         return CheckStatus::Failed;
     if (found)
@@ -30,6 +36,35 @@ QString StatusText(CheckStatus status) {
         return QCoreApplication::translate("Check", "could not tell");
     case CheckStatus::Stopped:
         return QCoreApplication::translate("Check", "stopped");
+    case CheckStatus::SignedOut:
+        return QCoreApplication::translate("Check", "sign-in needed");
+    case CheckStatus::Blocked:
+        return QCoreApplication::translate("Check", "blocked");
+    case CheckStatus::LayoutChanged:
+        return QCoreApplication::translate("Check", "page layout changed");
+    }
+    return {};
+}
+
+QString StatusAdvice(CheckStatus status) {
+    switch (status) {
+    case CheckStatus::SignedOut:
+        return QCoreApplication::translate(
+            "Check",
+            "sign in to the marketplace in your browser again and paste its cookies (Sign-in state…, "
+            "or shoprank-cli session set)");
+    case CheckStatus::Blocked:
+        return QCoreApplication::translate(
+            "Check", "the marketplace holds searches back for now: wait, and search less often (pace_ms)");
+    case CheckStatus::LayoutChanged:
+        return QCoreApplication::translate(
+            "Check", "the marketplace changed its pages: update the layout file (shoprank-cli layout show)");
+    case CheckStatus::Found:
+    case CheckStatus::NotFound:
+    case CheckStatus::Failed:
+    case CheckStatus::Uncertain:
+    case CheckStatus::Stopped:
+        break;
     }
     return {};
 }
@@ -46,12 +81,23 @@ QString StatusWord(CheckStatus status) {
         return u"uncertain"_s;
     case CheckStatus::Stopped:
         return u"stopped"_s;
+    case CheckStatus::SignedOut:
+        return u"signed-out"_s;
+    case CheckStatus::Blocked:
+        return u"blocked"_s;
+    case CheckStatus::LayoutChanged:
+        return u"layout-changed"_s;
     }
     return {};
 }
 
+bool IsFailed(CheckStatus status) {
+    return status == CheckStatus::Failed || status == CheckStatus::SignedOut ||
+           status == CheckStatus::Blocked || status == CheckStatus::LayoutChanged;
+}
+
 bool IsTroubled(CheckStatus status) {
-    return status == CheckStatus::Failed || status == CheckStatus::Uncertain;
+    return IsFailed(status) || status == CheckStatus::Uncertain;
 }
 
 bool Change::moved(int threshold) const {
@@ -103,7 +149,7 @@ Change ChangeBetween(const std::optional<std::optional<int>> &previousBest, cons
 
 Change ChangeOfBest(std::optional<CheckStatus> status, bool hadPrevious, std::optional<int> previousBest,
                     std::optional<int> best) {
-    if (status && *status == CheckStatus::Failed) {
+    if (status && IsFailed(*status)) {
         Change failed;
         failed.kind = Change::Failed;
         failed.previousBest = previousBest;

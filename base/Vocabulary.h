@@ -17,11 +17,14 @@ namespace shoprank {
 
 // What a check came to, at a glance.
 enum class CheckStatus {
-    Found,     // the seller's shop is in the results
-    NotFound,  // every page read, and read right, without the shop
-    Failed,    // a page could not be fetched or read: whatever was found before is no full answer
-    Uncertain, // not found, but a page could not be read right: no verdict
-    Stopped,   // stopped before the end
+    Found,         // the seller's shop is in the results
+    NotFound,      // every page read, and read right, without the shop
+    Failed,        // a page could not be fetched or read: whatever was found before is no full answer
+    Uncertain,     // not found, but a page could not be read right: no verdict
+    Stopped,       // stopped before the end
+    SignedOut,     // the marketplace asked for a sign-in
+    Blocked,       // the marketplace showed a verification page or refused (HTTP 403/429)
+    LayoutChanged, // a page the layout cannot read
 };
 
 // The status of a search that ended so: whether it found the seller, and whether a page of it could not
@@ -30,9 +33,14 @@ CheckStatus StatusOf(SearchEnd end, bool found, bool uncertain);
 
 // found, not found, failed, could not tell, stopped.
 QString StatusText(CheckStatus status);
-// found, not_found, failed, uncertain, stopped.
+// found, not_found, failed, uncertain, stopped, signed-out, blocked, layout-changed.
 QString StatusWord(CheckStatus status);
-// A check ended without an answer: failed, or could not tell.
+// What the person can do about it: empty for a status that needs nothing.
+QString StatusAdvice(CheckStatus status);
+// A check ended without an answer because a page could not be fetched or read, or the marketplace did not
+// answer it (a sign-in, a verification, a changed layout): failed in every count.
+bool IsFailed(CheckStatus status);
+// A check ended without an answer: failed (IsFailed), or could not tell.
 bool IsTroubled(CheckStatus status);
 
 // How a check moved since the comparable search before it.

@@ -1,9 +1,11 @@
 // Scraping one realistic result page, and appending its rows to a large table, against the floor of one
-// memchr pass over the same page. Run: build/bench/shoprank_bench
+// memchr pass over the same page; reading it through the built-in layout against the compiled-in reading;
+// and reading 40 items out of a 1 MB object embedded in a page. Run: build/bench/shoprank_bench
 
 #include "results/ResultTable.h"
 #include "scrape/CrackLink.h"
 #include "scrape/PageFields.h"
+#include "search/Layout.h"
 #include "tests/support/ResultPages.h"
 
 #include <QApplication>
@@ -75,9 +77,62 @@ void BM_ScrapePage(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrapePage);
 
+void BM_ReadPageThroughLayout(benchmark::State &state) {
+    const std::string &page = realisticPage();
+    const PageLayout &layout = BuiltInLayout().layout;
+    for (auto _ : state) {
+        const PageReading reading = ReadPage(layout, {page, 200, {}});
+        benchmark::DoNotOptimize(reading.items.data());
+        if (reading.items.size() != 40 || reading.pageCount != 100)
+            state.SkipWithError("the page was not read right");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
+}
+BENCHMARK(BM_ReadPageThroughLayout);
+
+// A page whose script assigns a 1 MB object: 40 items, and a large block of other data before them.
+const std::string &embeddedPage() {
+    static const std::string page = [] {
+        std::string json = "{\"filters\":[";
+        for (int i = 0; json.size() < std::size_t{1000} * 1024; ++i)
+            json += std::string(i ? "," : "") + "{\"id\":" + std::to_string(i) + ",\"name\":\"" +
+                    Gbk(QStringLiteral("筛选项")) + std::to_string(i) + "\",\"tags\":[1,2,3],\"on\":false}";
+        json += "],\"items\":{\"list\":[";
+        for (int n = 1; n <= 40; ++n)
+            json += std::string(n > 1 ? "," : "") + "{\"nid\":\"" + std::to_string(600000 + n) +
+                    "\",\"title\":\"" + Gbk(QStringLiteral("丁字裤")) +
+                    "\",\"price\":\"12.50\",\"shop\":{\"nick\":\"" +
+                    Gbk(n == 17 ? QStringLiteral("小店A") : QStringLiteral("别家店铺")) + "\"}}";
+        json += "]},\"pager\":{\"totalPage\":100}}";
+        return "<html><head><script>var pageData = " + json + ";</script></head><body></body></html>";
+    }();
+    return page;
+}
+
+void BM_ReadEmbeddedObject(benchmark::State &state) {
+    const Result<PageLayout> layout = LayoutFromJson(R"({
+        "search": {"host": "s.example.com", "keyword": "q"},
+        "read": "embedded", "variable": "pageData", "items": "items.list[*]",
+        "fields": {"id": "nid", "title": "title", "price": "price", "nick": "shop.nick"},
+        "link_from_id": "https://item.example.com/item.htm?id={id}",
+        "page_count": "pager.totalPage"})");
+    if (!layout) {
+        state.SkipWithError(layout.reason().toStdString().c_str());
+        return;
+    }
+    const std::string &page = embeddedPage();
+    for (auto _ : state) {
+        const PageReading reading = ReadPage(*layout, {page, 200, {}});
+        if (reading.items.size() != 40 || reading.pageCount != 100)
+            state.SkipWithError("the page was not read right");
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(page.size()));
+}
+BENCHMARK(BM_ReadEmbeddedObject)->Unit(benchmark::kMicrosecond);
+
 // Appending one page of 40 rows; the argument is the number of rows the table holds before.
 void appendPage(benchmark::State &state, bool withView) {
-    const std::string_view block = ResultBlockOf(realisticPage());
+    const PageReading reading = ReadPage(BuiltInLayout().layout, {realisticPage(), 200, {}});
     ResultTable table;
     table.setSeller(QByteArray("\xD0\xA1\xB5\xEA"
                                "A")); // 小店A
@@ -91,12 +146,14 @@ void appendPage(benchmark::State &state, bool withView) {
     filler.reserve(1000);
     for (int n = 0; n < 1000; ++n)
         filler.push_back(MakeItem(n));
-    const std::string fillerBlock = ResultBlockOfItems(filler);
+    PageOptions options;
+    options.pageCount = 100;
+    const PageReading fillerPage = ReadPage(BuiltInLayout().layout, {ResultPage(filler, options), 200, {}});
     while (table.rowCount() < state.range(0))
-        table.show(fillerBlock, 1);
+        table.show(fillerPage, 1);
 
     for (auto _ : state)
-        benchmark::DoNotOptimize(table.show(block, 2));
+        benchmark::DoNotOptimize(table.show(reading, 2));
     state.counters["rows_at_end"] = table.rowCount();
 }
 
@@ -137,6 +194,13 @@ int main(int argc, char **argv) {
         std::printf("\npage %zu bytes: scrape %.1f us = %.2f x one memchr pass (%.1f us)\n",
                     realisticPage().size(), s.at("BM_ScrapePage") * 1e6,
                     s.at("BM_ScrapePage") / s.at("BM_MemchrFloor"), s.at("BM_MemchrFloor") * 1e6);
+    if (s.count("BM_ScrapePage") && s.count("BM_ReadPageThroughLayout"))
+        std::printf("through the built-in layout %.1f us = %.2f x the compiled-in reading\n",
+                    s.at("BM_ReadPageThroughLayout") * 1e6,
+                    s.at("BM_ReadPageThroughLayout") / s.at("BM_ScrapePage"));
+    if (s.count("BM_ReadEmbeddedObject"))
+        std::printf("40 items from a %zu-byte embedded object: %.2f ms\n", embeddedPage().size(),
+                    s.at("BM_ReadEmbeddedObject") * 1e3);
     benchmark::Shutdown();
     return 0;
 }

@@ -41,7 +41,7 @@ public:
         const QString changeField = change ? ChangeField(*change) : QString();
         // The best rank of the comparable search before, when there was one and it found the seller.
         const int before = change && change->previousBest ? *change->previousBest : 0; // 0: none
-        const QString note = status == CheckStatus::Failed      ? r.problem
+        const QString note = IsFailed(status)                   ? r.problem
                              : status == CheckStatus::Uncertain ? SuspectNote(r.suspectPages)
                                                                 : QString();
         if (m_options.format == OutputFormat::Json) {
@@ -188,13 +188,13 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         const CheckStatus status = r.status();
         if (status == CheckStatus::Stopped)
             return;
-        anyFailed = anyFailed || status == CheckStatus::Failed;
+        anyFailed = anyFailed || IsFailed(status);
         anyUncertain = anyUncertain || status == CheckStatus::Uncertain;
         anyNotFound = anyNotFound || status == CheckStatus::NotFound;
         const std::optional<Change> change = ChangeToTell(r);
         // A failed check is always told: a cron mail must show it.
-        const bool report = !options.changesOnly || status == CheckStatus::Failed ||
-                            status == CheckStatus::Uncertain || (change && change->moved(options.threshold));
+        const bool report = !options.changesOnly || IsFailed(status) || status == CheckStatus::Uncertain ||
+                            (change && change->moved(options.threshold));
         if (report)
             output.add(r, list.current().table());
     });

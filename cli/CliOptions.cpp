@@ -25,9 +25,10 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch},   {"trend", Command::Trend},   {"changes", Command::Changes},
-        {"parse", Command::Parse},   {"sync", Command::Sync},     {"search", Command::Search},
-        {"checks", Command::Checks}, {"report", Command::Report}, {"notes", Command::Notes}};
+        {"batch", Command::Batch},   {"trend", Command::Trend},    {"changes", Command::Changes},
+        {"parse", Command::Parse},   {"sync", Command::Sync},      {"search", Command::Search},
+        {"checks", Command::Checks}, {"report", Command::Report},  {"notes", Command::Notes},
+        {"layout", Command::Layout}, {"session", Command::Session}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -108,12 +109,37 @@ QString CliUsage(Command command) {
     case Command::Parse:
         return QCoreApplication::translate(
             "CliOptions",
-            "usage: shoprank-cli parse [--seller NICK] [--format F] FILE\n"
+            "usage: shoprank-cli parse [--seller NICK] [--layout LAYOUT] [--format F] FILE\n"
             "\n"
             "Reads a page saved by ShopRank or by a browser (FILE, \"-\": standard input) and prints what\n"
             "ShopRank reads from it: its kind, its page count, its items with their ranks, the seller's "
             "rows,\n"
-            "and whether it is suspect and why. Fetches nothing and writes no history.\n");
+            "and whether it is suspect and why. Fetches nothing and writes no history. The page is read\n"
+            "with the layout in use (shoprank-cli layout show), or with the layout file LAYOUT.\n");
+    case Command::Layout:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli layout show\n"
+            "       shoprank-cli layout check FILE\n"
+            "\n"
+            "A layout says how the marketplace is searched and how its pages are read. show prints the\n"
+            "layout in use: layout= in shoprank.conf, else layout.json in the data folder, else the "
+            "built-in\n"
+            "one; it is the starting point for a new one. check reads FILE as a layout and names the field\n"
+            "that is wrong. Exit status: 0 usable, 2 not.\n");
+    case Command::Session:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli session set [FILE]\n"
+            "       shoprank-cli session show\n"
+            "       shoprank-cli session clear\n"
+            "\n"
+            "The marketplace answers searches to signed-in visitors. set reads your browser's cookies for\n"
+            "the marketplace from FILE or standard input: the Cookie header of a search page (from the\n"
+            "browser's developer tools) or a cookies.txt file. They are kept like the alert robots' secrets\n"
+            "(the desktop's keyring, else secrets.json, readable by you only) and sent only to the search\n"
+            "host of the layout. show tells whether a session is set and when a page last accepted it,\n"
+            "never its value; clear forgets it.\n");
     case Command::Sync:
         return QCoreApplication::translate(
             "CliOptions", "usage: shoprank-cli sync [--db FILE] [--central URL]\n"
@@ -185,15 +211,15 @@ QString CliUsage(Command command) {
     return QCoreApplication::translate(
         "CliOptions",
         "usage: shoprank-cli [options] --seller NICK KEYWORD\n"
-        "       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync ... (shoprank-cli COMMAND "
-        "--help)\n"
+        "       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...\n"
+        "       (shoprank-cli COMMAND --help)\n"
         "\n"
         "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and\n"
         "tells where the shop NICK stands and how that moved since the last check.\n"
         "\n"
         "  --seller NICK     the shop's nick, exactly as the marketplace writes it\n"
         "  --popular         search the popular-items ordering (人气宝贝)\n"
-        "  --host HOST:PORT  the marketplace's search host (default s.taobao.com)\n"
+        "  --host HOST:PORT  the marketplace's search host (default: the layout's, s.taobao.com built in)\n"
         "  --pages N         stop after N pages (default: all)\n"
         "  --format F        table (default), csv or json\n"
         "  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS\n"
@@ -281,6 +307,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                                     QStringLiteral("FILE"));
     const QCommandLineOption at = option("at", "TIME");
     const QCommandLineOption all = option("all");
+    const QCommandLineOption layout = option("layout", "FILE");
 
     parser.addOption(help);
     parser.addOption(version);
@@ -302,7 +329,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, since, format, bom, history, db, central, local});
         break;
     case Command::Parse:
-        parser.addOptions({seller, format, bom});
+        parser.addOptions({seller, format, bom, layout});
+        break;
+    case Command::Layout:
+    case Command::Session:
+        parser.addOptions({history});
         break;
     case Command::Sync:
         parser.addOptions({history, db, central});
@@ -419,6 +450,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return QCoreApplication::translate("CliOptions", "--notify takes nothing, or desktop; not \"%1\"")
                 .arg(value);
     }
+    if (given(layout)) {
+        options.layoutFile = parser.value(layout);
+        if (options.layoutFile.isEmpty())
+            return QCoreApplication::translate("CliOptions", "--layout needs a file name");
+    }
     if (given(seller)) {
         options.seller = parser.value(seller);
         if (const auto problem = checkText(options.seller, NickWord()))
@@ -446,6 +482,34 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         if (const auto problem = checkText(options.keyword, KeywordWord()))
             return *problem;
         break;
+    case Command::Layout: {
+        const QString word = positional.value(0, u"show"_s);
+        if (word == u"show" && positional.size() <= 1) {
+            options.layoutAction = LayoutAction::Show;
+        } else if (word == u"check" && positional.size() == 2) {
+            options.layoutAction = LayoutAction::Check;
+            options.layoutFile = positional[1];
+        } else {
+            return QCoreApplication::translate("CliOptions", "layout does show, or check FILE");
+        }
+        break;
+    }
+    case Command::Session: {
+        const QString word = positional.value(0, u"show"_s);
+        // The cookies are a secret: read from a file or standard input, never from an argument, which
+        // any user of the machine can see in the process list.
+        if (word == u"set" && positional.size() <= 2) {
+            options.sessionAction = SessionAction::Set;
+            options.file = positional.value(1, u"-"_s);
+        } else if ((word == u"show" || word == u"clear") && positional.size() == 1) {
+            options.sessionAction = word == u"show" ? SessionAction::Show : SessionAction::Clear;
+        } else if (positional.isEmpty()) {
+            options.sessionAction = SessionAction::Show;
+        } else {
+            return QCoreApplication::translate("CliOptions", "session does set [FILE], show or clear");
+        }
+        break;
+    }
     case Command::Batch:
         // Without a file, the stored list.
         if (positional.size() > 1)

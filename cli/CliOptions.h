@@ -2,7 +2,7 @@
 
 #include "base/Result.h"
 #include "format/SafeText.h"
-#include "search/SearchAddress.h"
+#include <string>
 
 #include <QDate>
 #include <QDateTime>
@@ -27,7 +27,12 @@ enum class Command {
     Checks,  // the stored list of checks: list, add, remove, import, export
     Report,  // the Excel workbook of the rank database
     Notes,   // the seller's dated notes: add, list, remove
+    Layout,  // the page layout: show the one in use, check a file
+    Session, // the seller's signed-in session: set, show, clear
 };
+
+enum class LayoutAction { Show, Check };
+enum class SessionAction { Set, Show, Clear };
 
 // What shoprank-cli checks does.
 enum class ChecksAction { List, Add, Remove, Import, Export };
@@ -59,8 +64,8 @@ struct CliOptions {
     bool popular = false;
 
     // Searching.
-    std::string host = std::string(kSearchHost);
-    int pages = 0; // 0: every page
+    std::string host; // empty: the layout's
+    int pages = 0;    // 0: every page
 
     // Output.
     OutputFormat format = OutputFormat::Table;
@@ -87,6 +92,9 @@ struct CliOptions {
     // list (none: every check).
     ChecksAction checksAction = ChecksAction::List;
     NotesAction notesAction = NotesAction::List;
+    LayoutAction layoutAction = LayoutAction::Show;
+    // session set [FILE]: the cookies from FILE, else standard input.
+    SessionAction sessionAction = SessionAction::Show;
     std::optional<QString> group;
     qint64 checkNumber = 0; // checks remove NUMBER
 
@@ -101,6 +109,9 @@ struct CliOptions {
     QDateTime noteAt;
     QString noteText;
     QString noteId;
+
+    // layout check FILE, parse --layout FILE: a layout file to use in place of the one in use.
+    QString layoutFile;
 };
 
 // The usage text of a command, for --help.

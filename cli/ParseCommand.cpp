@@ -7,8 +7,7 @@
 #include "results/ResultExport.h"
 #include "results/ResultTable.h"
 #include "scrape/ByteText.h"
-#include "scrape/CrackLink.h"
-#include "scrape/PageFields.h"
+#include "search/Layout.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,10 +28,14 @@ QString kindWord(PageKind kind) {
         return QStringLiteral("results");
     case PageKind::NoResults:
         return QStringLiteral("no_results");
+    case PageKind::SignIn:
+        return QStringLiteral("signed-out");
+    case PageKind::Blocked:
+        return QStringLiteral("blocked");
     case PageKind::Other:
         break;
     }
-    return QStringLiteral("other");
+    return QStringLiteral("layout-changed");
 }
 
 QString kindText(PageKind kind) {
@@ -41,12 +44,16 @@ QString kindText(PageKind kind) {
         return QCoreApplication::translate("Parse", "a search result page");
     case PageKind::NoResults:
         return QCoreApplication::translate("Parse", "the page for a keyword without results");
+    case PageKind::SignIn:
+        return QCoreApplication::translate("Parse", "the marketplace's sign-in page");
+    case PageKind::Blocked:
+        return QCoreApplication::translate("Parse", "the marketplace's verification page");
     case PageKind::Other:
         break;
     }
     return QCoreApplication::translate("Parse",
-                                       "a page of another kind (no result list, no page form): a login, "
-                                       "a verification, an error or a changed layout");
+                                       "a page the layout cannot read (no result list, no mark of a keyword "
+                                       "without results): a changed layout, or an error page");
 }
 
 } // namespace
@@ -60,6 +67,20 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
         terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, file.errorString()));
         return kBadArguments;
     }
+    // The layout in use, or the file given: what a search would read, or what a new layout reads.
+    std::unique_ptr<Tracker> tracker;
+    Result<LoadedLayout> given = BuiltInLayout();
+    if (!options.layoutFile.isEmpty()) {
+        given = LoadLayoutFile(options.layoutFile);
+    } else {
+        tracker = TrackerFor(options);
+        given = tracker->layoutInUse();
+    }
+    if (!given) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(given.reason()));
+        return kBadArguments;
+    }
+    const PageLayout &layout = given->layout;
     const Result<QByteArray> bytes = ReadAtMost(file, kPageFileLimit);
     if (!bytes) {
         terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, bytes.reason()));
@@ -68,24 +89,29 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
     // A page re-encoded by a browser or a tool is read in the charset it declares.
     const PageCharset charset = DeclaredCharset(*bytes);
     const QByteArray page = PageAsGbk(*bytes, charset);
-    const PageKind kind = KindOf(View(page));
-    const std::string_view block = ResultBlockOf(View(page));
-    const PageCountReading count = PageCountOf(View(page));
+    // Already GBK: read as it stands, whatever charset the layout expects of the marketplace's pages.
+    PageLayout asGbk = layout;
+    asGbk.utf8 = false;
+    const PageReading reading = ReadAnswer(asGbk, page, 0, {});
+    const PageKind kind = reading.kind;
+    struct {
+        std::optional<int> value;
+        std::string text;
+    } count{reading.pageCount, reading.pageCountText};
+    const std::vector<PageItem> &items = reading.items;
 
     // The items as the table takes them, ranks counted within this page.
     ResultTable table;
     table.setSeller(ToGbk(options.seller));
-    const RankedPage read = table.show(block, 1, count.value.value_or(0));
-    PageItems items;
-    CrackLink(block, items);
+    const RankedPage read = table.show(reading, 1);
     std::size_t noLink = 0, noNick = 0;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        noLink += items.Links[i].empty() ? 1 : 0;
-        noNick += items.Nicks[i].empty() ? 1 : 0;
+    for (const PageItem &item : items) {
+        noLink += item.link.empty() ? 1 : 0;
+        noNick += item.nick.empty() ? 1 : 0;
     }
     QString suspectWhy;
     if (read.suspect) {
-        if (items.size() == 0)
+        if (items.empty())
             suspectWhy =
                 QCoreApplication::translate("Parse", "the result list holds no item this program can read");
         else
@@ -123,7 +149,7 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
         if (charset == PageCharset::Utf8)
             facts += QCoreApplication::translate("Parse", "charset: %1, as the page declares\n")
                          .arg(CharsetName(charset));
-        if (kind != PageKind::Other)
+        if (kind == PageKind::Results || kind == PageKind::NoResults)
             facts += count.value ? QCoreApplication::translate("Parse", "page count: %1\n").arg(*count.value)
                                  : QCoreApplication::translate("Parse", "page count: not a number (\"%1\")\n")
                                        .arg(countText);
@@ -150,7 +176,7 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
     // The statuses of a search that met this page.
     if (kind == PageKind::NoResults)
         return kNotFound;
-    if (kind == PageKind::Other || !count.value)
+    if (kind != PageKind::Results || !count.value)
         return kSearchFailed;
     if (read.suspect)
         return kUncertain;

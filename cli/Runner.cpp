@@ -54,6 +54,10 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return RunReport(options, terminal);
     case Command::Notes:
         return RunNotes(options, terminal);
+    case Command::Layout:
+        return RunLayout(options, terminal);
+    case Command::Session:
+        return RunSession(options, terminal);
     }
     return kBadArguments;
 }
@@ -89,7 +93,7 @@ int OutputFailed(Terminal &terminal) {
 
 // The change, when there is one to tell: a check that failed has none.
 std::optional<Change> ChangeToTell(const CheckResult &r) {
-    return r.status() == CheckStatus::Failed || r.status() == CheckStatus::Stopped ? std::nullopt : r.change;
+    return IsFailed(r.status()) || r.status() == CheckStatus::Stopped ? std::nullopt : r.change;
 }
 
 int CannotRead(Terminal &terminal, const QString &name, const QString &why) {

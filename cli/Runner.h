@@ -42,6 +42,8 @@ int RunSync(const CliOptions &options, Terminal &terminal);
 int RunChecks(const CliOptions &options, Terminal &terminal);
 int RunReport(const CliOptions &options, Terminal &terminal);
 int RunNotes(const CliOptions &options, Terminal &terminal);
+int RunLayout(const CliOptions &options, Terminal &terminal);
+int RunSession(const CliOptions &options, Terminal &terminal);
 
 // The tracker of the data folder the options name (the folder of --history, else the window's).
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options);

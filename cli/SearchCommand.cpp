@@ -27,9 +27,9 @@ private:
 };
 
 int exitOf(CheckStatus status) {
-    switch (status) {
-    case CheckStatus::Failed:
+    if (IsFailed(status))
         return kSearchFailed;
+    switch (status) {
     case CheckStatus::Found:
         return kFound;
     case CheckStatus::Uncertain:
@@ -109,7 +109,7 @@ int RunSearch(const CliOptions &options, Terminal &terminal) {
         summary += QCoreApplication::translate("Cli", "%1: not found\n").arg(options.seller);
     summary += changeLine(ChangeToTell(r));
     terminal.err(summary);
-    if (status == CheckStatus::Failed)
+    if (IsFailed(status))
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(r.problem));
 
     Share(*tracker, terminal);

@@ -15,7 +15,8 @@ CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table,
       m_ownTable(table ? nullptr : std::make_unique<ResultTable>()),
       m_table(table ? table : m_ownTable.get()),
       m_ownFetcher(fetcher ? nullptr : std::make_unique<CurlFetcher>(keeping.options().fetcher)),
-      m_search(display, *this, fetcher ? *fetcher : *m_ownFetcher, keeping.options().host) {
+      m_fetcher(fetcher ? *fetcher : *m_ownFetcher),
+      m_search(display, *this, m_fetcher, keeping.layout(), keeping.pace(), keeping.options().host) {
     m_search.setRetryPolicy(keeping.options().retry);
     m_search.setPageLimit(keeping.options().pageLimit);
     // A fetcher of its own is wired here; the window hands its fetcher's answers over itself.
@@ -46,6 +47,11 @@ void CheckRun::start(const Check &check) {
     m_table->setSeller(ToGbk(check.seller()));
     // The database is opened at the first search, not before: a window is on screen first.
     m_keeping.prepareRecording();
+    // The session as it is kept now: the same cookies keep the fetcher's connection and what the
+    // marketplace set on the way.
+    const std::vector<std::string> cookies = m_keeping.sessionCookies();
+    m_withSession = !cookies.empty();
+    m_fetcher.setCookies(cookies);
     m_search.start();
 }
 
@@ -57,15 +63,14 @@ void CheckRun::clearResults() {
     m_table->clear();
 }
 
-bool CheckRun::showResults(std::string_view block, int page, int pageCount) {
-    const RankedPage added = m_table->show(block, page, pageCount);
-    m_result.pageCount = pageCount;
+void CheckRun::showResults(const PageReading &reading, int page) {
+    const RankedPage added = m_table->show(reading, page);
+    m_result.pageCount = added.pageCount;
     for (const int rank : added.sellerRanks()) {
         m_display.setPanel(Panel::Rank, ResultTable::rankText(rank));
         m_result.ranks.push_back(rank);
     }
     warn(m_keeping.recorder().recordPage(added));
-    return added.suspect;
 }
 
 Result<QString> CheckRun::keepPage(const QByteArray &page, int number) {
@@ -77,6 +82,10 @@ void CheckRun::ended(SearchEnd why) {
     m_result.pagesRead = m_search.pagesRead();
     m_result.suspectPages = m_search.suspectPages();
     m_result.problem = m_search.problem();
+    // A page read with the session is the marketplace accepting it: `session show` tells when it last did.
+    if (m_withSession && (why == SearchEnd::LastPage || why == SearchEnd::NoResults) &&
+        m_result.pagesRead > 0)
+        m_keeping.session().accepted();
     // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
     QString kept = m_result.problem;
     if (kept.isEmpty() && !m_result.suspectPages.empty())

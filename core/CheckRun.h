@@ -48,7 +48,7 @@ signals:
 
 private:
     void clearResults() override;
-    bool showResults(std::string_view block, int page, int pageCount) override;
+    void showResults(const PageReading &reading, int page) override;
     Result<QString> keepPage(const QByteArray &page, int number) override;
     void ended(SearchEnd why);
     void warn(const QStringList &messages);
@@ -58,7 +58,9 @@ private:
     std::unique_ptr<ResultTable> m_ownTable;
     ResultTable *m_table;
     std::unique_ptr<PageFetcher> m_ownFetcher;
+    PageFetcher &m_fetcher;
     SearchController m_search;
+    bool m_withSession = false; // the check's pages were asked for with the seller's session
     CheckResult m_result;
 };
 

@@ -5,6 +5,8 @@
 #include "core/SharedStoreWorker.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 namespace shoprank {
 
@@ -69,10 +71,55 @@ std::chrono::seconds Keeping::sharedTimeout() {
     return read ? read->centralTimeout : Settings{}.centralTimeout;
 }
 
+const Result<LoadedLayout> &Keeping::layoutInUse() {
+    if (!m_layout) {
+        const Result<Settings> &read = settings();
+        QString file = read ? read->layout : QString();
+        if (!file.isEmpty() && QDir::isRelativePath(file))
+            file = QDir(m_files.folder).filePath(file);
+        if (file.isEmpty() && !m_files.folder.isEmpty()) {
+            const QString beside = QDir(m_files.folder).filePath(QStringLiteral("layout.json"));
+            if (QFile::exists(beside))
+                file = beside;
+        }
+        m_layout = file.isEmpty() ? Result<LoadedLayout>(BuiltInLayout()) : LoadLayoutFile(file);
+    }
+    return *m_layout;
+}
+
+const PageLayout &Keeping::layout() {
+    const Result<LoadedLayout> &inUse = layoutInUse();
+    return inUse ? inUse->layout : BuiltInLayout().layout;
+}
+
+RequestPace &Keeping::pace() {
+    if (!m_paceSet) {
+        m_paceSet = true;
+        if (const Result<Settings> &read = settings())
+            m_pace.set(read->paceMs, read->paceJitterMs);
+    }
+    return m_pace;
+}
+
+Session &Keeping::session() {
+    if (!m_session)
+        m_session.emplace(m_files.folder, SecretStore::Open(m_files.folder));
+    return *m_session;
+}
+
+std::vector<std::string> Keeping::sessionCookies() {
+    return session().cookieLines(layout(), m_options.host);
+}
+
 Done Keeping::claimRun(const QString &what) {
     if (!m_runClaim.isEmpty())
         return Fail(QCoreApplication::translate("Tracker", "%1 is running; wait until it ends, or stop it")
                         .arg(m_runClaim));
+    // A layout file or a pace that cannot be used is said at the run, never half-used.
+    if (const Result<LoadedLayout> &inUse = layoutInUse(); !inUse)
+        return inUse.failure();
+    if (const Result<Settings> &read = settings(); !read)
+        return read.failure();
     m_runClaim = what.isEmpty() ? QStringLiteral("?") : what;
     return {};
 }

@@ -3,11 +3,13 @@
 #include "base/Result.h"
 #include "core/DataFolder.h"
 #include "core/RankRecorder.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "history/HistoryList.h"
 #include "history/PageArchive.h"
 #include "search/CurlFetcher.h"
-#include "search/SearchAddress.h"
+#include "search/Layout.h"
+#include "search/RequestPace.h"
 #include "search/SearchController.h"
 #include "store/RankStore.h"
 #include "store/SharedStore.h"
@@ -25,7 +27,7 @@ class SharedStoreWorker;
 // How the checks of this program are run; the defaults are the program's, a test or the command line
 // changes some.
 struct TrackerOptions {
-    std::string host = std::string(kSearchHost);
+    std::string host; // empty: the layout's; a test's server otherwise
     FetcherSettings fetcher;
     RetryPolicy retry;
     int pageLimit = 0; // 0: every page
@@ -69,6 +71,18 @@ public:
     std::optional<Result<SharedAddress>> sharedAddress();
     std::chrono::seconds sharedTimeout();
 
+    // The page layout in use: shoprank.conf's layout=, else the data folder's layout.json, else the
+    // built-in one. A file that cannot be used is refused whole, with its fault: nothing runs then.
+    const Result<LoadedLayout> &layoutInUse();
+    // The layout searches are made with: the one in use, or the built-in one while a file is refused.
+    const PageLayout &layout();
+    // The pause between two requests, shoprank.conf's pace_ms and pace_jitter_ms.
+    RequestPace &pace();
+    // The seller's session with the marketplace.
+    Session &session();
+    // The session's cookies for the host searched.
+    std::vector<std::string> sessionCookies();
+
     // One search or list of searches runs at a time in a program, whoever starts it (the main window's
     // search, the list of checks, a schedule): the marketplace sees one client, and two runs never
     // interleave their pages. `what` names the run for whoever asks while it goes on.
@@ -91,6 +105,10 @@ signals:
 private:
     DataFiles m_files;
     TrackerOptions m_options;
+    std::optional<Result<LoadedLayout>> m_layout;
+    RequestPace m_pace;
+    bool m_paceSet = false;
+    std::optional<Session> m_session;
     HistoryList m_history;
     PageArchive m_archive;
     RankRecorder m_recorder{m_history};

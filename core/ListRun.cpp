@@ -1,5 +1,6 @@
 #include "core/ListRun.h"
 
+#include "core/Backoff.h"
 #include "core/Keeping.h"
 #include "schedule/RunLock.h"
 
@@ -8,16 +9,6 @@
 #include <algorithm>
 
 namespace shoprank {
-
-namespace {
-constexpr int kGapMs = 100;
-
-// Whole milliseconds left, rounded up: the pause is a courtesy that is never shortened.
-int msLeft(const QDeadlineTimer &deadline) {
-    const qint64 ns = deadline.remainingTimeNSecs();
-    return ns <= 0 ? 0 : int((ns + 999'999) / 1'000'000);
-}
-} // namespace
 
 ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
     : QObject(parent), m_keeping(keeping), m_alertOptions(std::move(alerts)), m_run(keeping, m_quiet) {
@@ -43,6 +34,9 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
         return Fail(QCoreApplication::translate("ListRun", "the list of checks is being run already"));
     if (checks.empty())
         return Fail(QCoreApplication::translate("ListRun", "there is no check to run"));
+    if (how.trigger == Trigger::Schedule)
+        if (Done waiting = NotBackingOff(m_keeping.files().folder); !waiting)
+            return waiting;
     if (Done claimed = m_keeping.claimRun(QCoreApplication::translate("ListRun", "the list of checks"));
         !claimed)
         return claimed;
@@ -58,6 +52,7 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     m_how = how;
     m_results.clear();
     m_stopped = false;
+    m_endedBy.reset();
     m_running = true;
     m_started = QDateTime::currentDateTime();
     next();
@@ -92,33 +87,35 @@ void ListRun::next() {
         end();
         return;
     }
-    // The last page of the check before arrived just before it ended: the next request waits its turn.
-    if (const int left = msLeft(m_nextAllowed); left > 0) {
-        m_pause.start(left);
-        return;
-    }
     m_quiet.m_check = &m_checks[index].check;
     emit checkStarted(int(index), int(m_checks.size()), m_checks[index]);
     m_run.start(m_checks[index].check);
 }
 
 void ListRun::checkEnded(const CheckResult &result) {
-    // The pause counts from the marketplace's last answer: keeping the check and showing it are no reason
-    // to wait longer.
-    const qint64 since = std::max<qint64>(0, m_run.search().msSinceAnswer());
-    m_nextAllowed = QDeadlineTimer(std::max<qint64>(0, kGapMs - since), Qt::PreciseTimer);
     m_results.push_back(result);
     const int index = int(m_results.size()) - 1;
     emit checkFinished(index, m_checks[std::size_t(index)], result);
-    if (m_stopped) {
+    if (EndsRun(result.end))
+        m_endedBy = result.end;
+    if (m_stopped || m_endedBy) {
         end();
         return;
     }
-    m_pause.start(msLeft(m_nextAllowed));
+    // The next check's first request waits for the pace itself; the turn of the event loop lets the
+    // front ends show this check's end first.
+    m_pause.start(0);
 }
 
 void ListRun::end() {
     m_running = false;
+    // A blocked run makes the schedule wait; a page read right ends the wait.
+    const bool readRight = std::any_of(m_results.begin(), m_results.end(),
+                                       [](const CheckResult &r) { return r.end == SearchEnd::LastPage; });
+    if (m_endedBy == SearchEnd::Blocked)
+        (void)BackOff(m_keeping.files().folder);
+    else if (readRight)
+        ClearBackoff(m_keeping.files().folder);
     m_lock.reset();
     m_keeping.releaseRun();
     emit finished(m_stopped);

@@ -8,11 +8,11 @@
 #include "store/Overview.h"
 
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QObject>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shoprank {
@@ -34,8 +34,9 @@ struct ListRunStart {
 
 // The one run of a list of checks in a program — from a list file or the stored list, all of it or a group,
 // started by a person (全部查询, shoprank-cli batch) or a schedule (the window's, the systemd timer's) — one
-// check after another with the same courtesy to the marketplace as within one search (never less than 100 ms
-// between two requests, also from one check to the next), Stop at once, and the results in the list's order.
+// check after another at the program's pace (RequestPace: from one check to the next as within one search),
+// Stop at once, and the results in the list's order. A sign-in or verification page ends the run at once:
+// no further request would be answered otherwise. After a blocked run, scheduled runs wait (Backoff).
 // Never beside another run of the program (Keeping::claimRun). When it ends, whoever started it, its alerts
 // are evaluated and sent (RunAlerts): every starter gets the same digest for the same results.
 class ListRun : public QObject {
@@ -55,6 +56,8 @@ public:
     void stop();
     bool running() const { return m_running; }
     bool stopped() const { return m_stopped; }
+    // How the check that ended the run early ended (a sign-in or verification page); nothing otherwise.
+    std::optional<SearchEnd> endedBy() const { return m_endedBy; }
     Trigger trigger() const { return m_how.trigger; }
 
     const std::vector<ListedCheck> &checks() const { return m_checks; }
@@ -93,7 +96,7 @@ private:
     Quiet m_quiet;
     CheckRun m_run;
     QTimer m_pause;
-    QDeadlineTimer m_nextAllowed; // no request of the next check before
+    std::optional<SearchEnd> m_endedBy;
     std::vector<ListedCheck> m_checks;
     std::vector<CheckResult> m_results;
     ListRunStart m_how;

@@ -117,7 +117,11 @@ LatestWords latestWords(const CheckOverview &o) {
         words.tone = OverviewModel::Tone::Warning;
         break;
     case CheckStatus::Failed:
-        words.text = StatusText(CheckStatus::Failed);
+    case CheckStatus::SignedOut:
+    case CheckStatus::Blocked:
+    case CheckStatus::LayoutChanged:
+        // Said as what happened; the tip says what to do about it.
+        words.text = StatusText(s.status());
         words.key = kFailed;
         words.tip = o.problem.isEmpty() ? SearchEndText(s.end) : o.problem;
         words.tone = OverviewModel::Tone::Warning;

@@ -66,7 +66,10 @@ std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResu
         outcome.status = CheckStatus::NotFound;
         break;
     case CheckStatus::Failed:
-        outcome.status = CheckStatus::Failed;
+    case CheckStatus::SignedOut:
+    case CheckStatus::Blocked:
+    case CheckStatus::LayoutChanged:
+        outcome.status = result.status();
         outcome.reason = result.problem;
         break;
     case CheckStatus::Uncertain:

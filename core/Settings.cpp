@@ -36,6 +36,22 @@ Result<Settings> ReadSettings(const QString &path) {
             settings.centralTimeout = std::chrono::seconds(seconds);
         } else if (key == QStringLiteral("alerts_ca")) {
             settings.alertsCa = value;
+        } else if (key == QStringLiteral("layout")) {
+            settings.layout = value;
+        } else if (key == QStringLiteral("pace_ms") || key == QStringLiteral("pace_jitter_ms")) {
+            // A pace under the floor would make the marketplace see a robot; it is refused, not raised.
+            bool ok = false;
+            const int ms = value.toInt(&ok);
+            const bool pace = key == QStringLiteral("pace_ms");
+            if (!ok || ms < (pace ? kPaceFloorMs : 0) || ms > 3'600'000)
+                return Fail(QCoreApplication::translate("Settings",
+                                                        "%1, line %2: %3 is a number of milliseconds from %4 "
+                                                        "to 3600000")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(number)
+                                .arg(key)
+                                .arg(pace ? kPaceFloorMs : 0));
+            (pace ? settings.paceMs : settings.paceJitterMs) = ms;
         } else if (key == QStringLiteral("language")) {
             settings.language = LanguageOfCode(value);
             if (!settings.language && !value.isEmpty())

@@ -17,12 +17,22 @@ namespace shoprank {
 //                                                against (a company's own); default: the system's
 //   language=en                                  the language the program speaks (zh_CN, en); default:
 //                                                the window Chinese, shoprank-cli the system's language
+//   layout=/path/to/layout.json                  the page layout searches are read with; default: the data
+//                                                folder's layout.json, else the built-in one
+//   pace_ms=1000                                 milliseconds between the starts of two requests to the
+//                                                marketplace, at least 100 (the default)
+//   pace_jitter_ms=500                           up to this many milliseconds more, at random, each time
 struct Settings {
     std::optional<QString> central;
     std::chrono::seconds centralTimeout{30};
     QString alertsCa;
     std::optional<Language> language;
+    QString layout;
+    int paceMs = 100;
+    int paceJitterMs = 0;
 };
+
+inline constexpr int kPaceFloorMs = 100;
 
 // The settings in `path`; the defaults when there is no such file. A value that is no value is refused
 // with the line it stands on.

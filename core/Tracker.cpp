@@ -4,8 +4,8 @@
 
 namespace shoprank {
 
-Tracker::Tracker(DataFiles files, TrackerOptions options, RunAlertsOptions alerts, QObject *parent)
-    : Keeping(std::move(files), std::move(options), parent), m_alertOptions(std::move(alerts)) {}
+Tracker::Tracker(DataFiles files, TrackerOptions options, const RunAlertsOptions &alerts, QObject *parent)
+    : Keeping(std::move(files), std::move(options), parent), m_alertOptions(alerts) {}
 
 Tracker::~Tracker() = default;
 

@@ -17,7 +17,7 @@ class StoreDoor;
 class Tracker : public Keeping {
     Q_OBJECT
 public:
-    explicit Tracker(DataFiles files, TrackerOptions options = {}, RunAlertsOptions alerts = {},
+    explicit Tracker(DataFiles files, TrackerOptions options = {}, const RunAlertsOptions &alerts = {},
                      QObject *parent = nullptr);
     ~Tracker() override;
 

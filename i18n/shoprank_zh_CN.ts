@@ -255,6 +255,13 @@
     </message>
 </context>
 <context>
+    <name>Backoff</name>
+    <message>
+        <source>the marketplace blocked the last run: scheduled runs wait until %1</source>
+        <translation>淘宝拦截了上一次查询：定时查询暂停到 %1</translation>
+    </message>
+</context>
+<context>
     <name>Change</name>
     <message>
         <source>new</source>
@@ -515,6 +522,30 @@
     <message>
         <source>stopped</source>
         <translation>已停止</translation>
+    </message>
+    <message>
+        <source>sign-in needed</source>
+        <translation>需要登录</translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation>被拦截</translation>
+    </message>
+    <message>
+        <source>page layout changed</source>
+        <translation>页面格式已变</translation>
+    </message>
+    <message>
+        <source>sign in to the marketplace in your browser again and paste its cookies (Sign-in state…, or shoprank-cli session set)</source>
+        <translation>请在浏览器中重新登录淘宝，再粘贴它的 Cookie（登录状态…，或 shoprank-cli session set）</translation>
+    </message>
+    <message>
+        <source>the marketplace holds searches back for now: wait, and search less often (pace_ms)</source>
+        <translation>淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）</translation>
+    </message>
+    <message>
+        <source>the marketplace changed its pages: update the layout file (shoprank-cli layout show)</source>
+        <translation>淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）</translation>
     </message>
 </context>
 <context>
@@ -901,19 +932,6 @@ moved since the comparable search before it. Fetches nothing.
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli parse [--seller NICK] [--format F] FILE
-
-Reads a page saved by ShopRank or by a browser (FILE, &quot;-&quot;: standard input) and prints what
-ShopRank reads from it: its kind, its page count, its items with their ranks, the seller&apos;s rows,
-and whether it is suspect and why. Fetches nothing and writes no history.
-</source>
-        <translation>用法：shoprank-cli parse [--seller 用户名] [--format F] 文件
-
-读取由 ShopRank 或浏览器保存的页面（文件，&quot;-&quot; 表示标准输入），输出 ShopRank 从中读到的内容：
-页面类型、总页数、宝贝及其排名、你的店铺所在行，以及是否可疑、原因。不访问网络，也不写历史。
-</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli sync [--db FILE] [--central URL]
 
 Sends every search the shared store does not have yet, oldest first.
@@ -1065,56 +1083,6 @@ be read or the workbook could not be written.
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
-       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync ... (shoprank-cli COMMAND --help)
-
-Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
-tells where the shop NICK stands and how that moved since the last check.
-
-  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
-  --popular         search the popular-items ordering (人气宝贝)
-  --host HOST:PORT  the marketplace&apos;s search host (default s.taobao.com)
-  --pages N         stop after N pages (default: all)
-  --format F        table (default), csv or json
-  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
-  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
-                    data folder: beside the program when a file can be made there, else
-                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
-  --db FILE         the rank database (default: shoprank.sqlite beside the history)
-  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
-                    (default: central= in shoprank.conf beside the history)
-  --version         print the program&apos;s version
-  --help, -h        print this text
-
-Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
-was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
-when interrupted by Ctrl-C or SIGTERM.
-</source>
-        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
-      shoprank-cli batch|checks|trend|changes|report|notes|parse|sync ...（shoprank-cli 命令 --help）
-
-从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
-
-  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
-  --popular         搜索人气宝贝排序
-  --host 主机:端口  淘宝的搜索主机（默认 s.taobao.com）
-  --pages N         最多读 N 页（默认：全部）
-  --format F        table（默认）、csv 或 json
-  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
-  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
-                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
-                    数据库和 pages/ 与历史文件放在一起。
-  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
-  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
-                    （默认：历史文件旁 shoprank.conf 中的 central=）
-  --version         显示版本
-  --help, -h        显示本说明
-
-退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
-4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
-</translation>
-    </message>
-    <message>
         <source>-o FILE is required: the workbook to write</source>
         <translation>必须给出 -o 文件：要写入的工作簿</translation>
     </message>
@@ -1251,6 +1219,124 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source>the note&apos;s text is longer than %1 characters (%2)</source>
         <translation>备注超过 %1 个字（%2）</translation>
     </message>
+    <message>
+        <source>usage: shoprank-cli parse [--seller NICK] [--layout LAYOUT] [--format F] FILE
+
+Reads a page saved by ShopRank or by a browser (FILE, &quot;-&quot;: standard input) and prints what
+ShopRank reads from it: its kind, its page count, its items with their ranks, the seller&apos;s rows,
+and whether it is suspect and why. Fetches nothing and writes no history. The page is read
+with the layout in use (shoprank-cli layout show), or with the layout file LAYOUT.
+</source>
+        <translation>用法：shoprank-cli parse [--seller 用户名] [--layout 格式文件] [--format F] 文件
+
+读取由 ShopRank 或浏览器保存的页面（文件，&quot;-&quot; 表示标准输入），输出 ShopRank 从中读到的内容：
+页面类型、总页数、宝贝及其排名、你的店铺所在行，以及是否可疑、原因。不访问网络，也不写历史。
+页面按当前页面格式读取（shoprank-cli layout show），或按给出的页面格式文件读取。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli layout show
+       shoprank-cli layout check FILE
+
+A layout says how the marketplace is searched and how its pages are read. show prints the
+layout in use: layout= in shoprank.conf, else layout.json in the data folder, else the built-in
+one; it is the starting point for a new one. check reads FILE as a layout and names the field
+that is wrong. Exit status: 0 usable, 2 not.
+</source>
+        <translation>用法：shoprank-cli layout show
+      shoprank-cli layout check 文件
+
+页面格式说明如何在淘宝搜索、如何读取搜索结果页。show 输出当前使用的页面格式：shoprank.conf 中的
+layout=，否则数据文件夹中的 layout.json，否则内置格式；可作为编写新格式的起点。check 把文件当作
+页面格式读取，并指出出错的字段。退出状态：0 可用，2 不可用。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli session set [FILE]
+       shoprank-cli session show
+       shoprank-cli session clear
+
+The marketplace answers searches to signed-in visitors. set reads your browser&apos;s cookies for
+the marketplace from FILE or standard input: the Cookie header of a search page (from the
+browser&apos;s developer tools) or a cookies.txt file. They are kept like the alert robots&apos; secrets
+(the desktop&apos;s keyring, else secrets.json, readable by you only) and sent only to the search
+host of the layout. show tells whether a session is set and when a page last accepted it,
+never its value; clear forgets it.
+</source>
+        <translation>用法：shoprank-cli session set [文件]
+      shoprank-cli session show
+      shoprank-cli session clear
+
+淘宝只回答已登录访客的搜索。set 从文件或标准输入读取浏览器中淘宝的 Cookie：搜索页的 Cookie 请求头
+（来自浏览器的开发者工具）或 cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密钥环，否则
+仅你可读的 secrets.json），只发送给页面格式中的搜索主机。show 说明是否已设置登录状态、上次被页面
+接受的时间，从不显示其内容；clear 清除它。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
+       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
+       (shoprank-cli COMMAND --help)
+
+Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
+tells where the shop NICK stands and how that moved since the last check.
+
+  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
+  --popular         search the popular-items ordering (人气宝贝)
+  --host HOST:PORT  the marketplace&apos;s search host (default: the layout&apos;s, s.taobao.com built in)
+  --pages N         stop after N pages (default: all)
+  --format F        table (default), csv or json
+  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
+  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
+                    data folder: beside the program when a file can be made there, else
+                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
+  --db FILE         the rank database (default: shoprank.sqlite beside the history)
+  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
+                    (default: central= in shoprank.conf beside the history)
+  --version         print the program&apos;s version
+  --help, -h        print this text
+
+Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
+was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
+when interrupted by Ctrl-C or SIGTERM.
+</source>
+        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
+      shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
+      （shoprank-cli 命令 --help）
+
+从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
+
+  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
+  --popular         搜索人气宝贝排序
+  --host 主机:端口  淘宝的搜索主机（默认：页面格式中的主机，内置为 s.taobao.com）
+  --pages N         最多读 N 页（默认：全部）
+  --format F        table（默认）、csv 或 json
+  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
+  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
+                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
+                    数据库和 pages/ 与历史文件放在一起。
+  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
+  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
+                    （默认：历史文件旁 shoprank.conf 中的 central=）
+  --version         显示版本
+  --help, -h        显示本说明
+
+退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
+4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>--layout needs a file name</source>
+        <translation>--layout 需要文件名</translation>
+    </message>
+    <message>
+        <source>layout does show, or check FILE</source>
+        <translation>layout 可执行 show，或 check FILE</translation>
+    </message>
+    <message>
+        <source>session does set [FILE], show or clear</source>
+        <translation>session 可执行 set [FILE]、show 或 clear</translation>
+    </message>
 </context>
 <context>
     <name>Counts</name>
@@ -1371,6 +1457,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <source> (from the run at %1; it may have come already)</source>
         <translation>（%1 那次未能确认送达，可能重复）</translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
 </context>
 <context>
     <name>FetchFailure</name>
@@ -1455,6 +1545,135 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>another program kept the file locked too long</source>
         <translation>另一个程序锁定该文件的时间过长</translation>
+    </message>
+</context>
+<context>
+    <name>Layout</name>
+    <message>
+        <source>%1: a usable layout
+</source>
+        <translation>%1：页面格式可用
+</translation>
+    </message>
+    <message>
+        <source>the layout in use: the built-in one
+</source>
+        <translation>当前页面格式：内置格式
+</translation>
+    </message>
+    <message>
+        <source>the layout in use: %1
+</source>
+        <translation>当前页面格式：%1
+</translation>
+    </message>
+    <message>
+        <source>is no field of a layout</source>
+        <translation>不是页面格式的字段</translation>
+    </message>
+    <message>
+        <source>is missing</source>
+        <translation>缺少</translation>
+    </message>
+    <message>
+        <source>must be an object</source>
+        <translation>须为对象</translation>
+    </message>
+    <message>
+        <source>must be a text that is not empty</source>
+        <translation>须为非空文本</translation>
+    </message>
+    <message>
+        <source>holds a NUL character</source>
+        <translation>含有 NUL 字符</translation>
+    </message>
+    <message>
+        <source>holds a character GBK cannot hold: %1</source>
+        <translation>含有 GBK 无法表示的字符：%1</translation>
+    </message>
+    <message>
+        <source>is no path (write it as items.list[*].shop.nick)</source>
+        <translation>不是路径（写法如 items.list[*].shop.nick）</translation>
+    </message>
+    <message>
+        <source>must be a list of texts</source>
+        <translation>须为文本列表</translation>
+    </message>
+    <message>
+        <source>must be http or https</source>
+        <translation>须为 http 或 https</translation>
+    </message>
+    <message>
+        <source>must be a host name such as s.example.com</source>
+        <translation>须为主机名，如 s.example.com</translation>
+    </message>
+    <message>
+        <source>must be a path such as /search</source>
+        <translation>须为路径，如 /search</translation>
+    </message>
+    <message>
+        <source>must be a parameter name such as q</source>
+        <translation>须为参数名，如 q</translation>
+    </message>
+    <message>
+        <source>must be a parameter name such as s</source>
+        <translation>须为参数名，如 s</translation>
+    </message>
+    <message>
+        <source>must be a parameter and its value such as tab=coefp</source>
+        <translation>须为参数及其值，如 tab=coefp</translation>
+    </message>
+    <message>
+        <source>must be a whole number from 1 to 1000</source>
+        <translation>须为 1 到 1000 的整数</translation>
+    </message>
+    <message>
+        <source>must be gbk or utf-8</source>
+        <translation>须为 gbk 或 utf-8</translation>
+    </message>
+    <message>
+        <source>must be a script variable&apos;s name such as pageData</source>
+        <translation>须为脚本变量名，如 pageData</translation>
+    </message>
+    <message>
+        <source>is missing (or give item_count, the number of items in all)</source>
+        <translation>缺少（或给出 item_count，即商品总数）</translation>
+    </message>
+    <message>
+        <source>must be markers, embedded or json</source>
+        <translation>须为 markers、embedded 或 json</translation>
+    </message>
+    <message>
+        <source>is missing (or give fields.id and link_from_id)</source>
+        <translation>缺少（或给出 fields.id 和 link_from_id）</translation>
+    </message>
+    <message>
+        <source>must be a web address holding {id}</source>
+        <translation>须为含有 {id} 的网址</translation>
+    </message>
+    <message>
+        <source>is missing: the items have no link field</source>
+        <translation>缺少：商品没有链接字段</translation>
+    </message>
+    <message>
+        <source>must be a list of HTTP statuses such as [403, 429]</source>
+        <translation>须为 HTTP 状态码列表，如 [403, 429]</translation>
+    </message>
+    <message>
+        <source>must be an HTTP status from 300 to 599</source>
+        <translation>须为 300 到 599 的 HTTP 状态码</translation>
+    </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>不是 JSON：%1（第 %2 字节）</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>不是 JSON 对象</translation>
+    </message>
+    <message>
+        <source>layout file %1: %2</source>
+        <translation>页面格式文件 %1：%2</translation>
     </message>
 </context>
 <context>
@@ -1568,16 +1787,24 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
         <translation>中断</translation>
     </message>
     <message>
-        <source>not a result page</source>
-        <translation>不是搜索结果页</translation>
-    </message>
-    <message>
         <source>from the history file</source>
         <translation>来自历史文件</translation>
     </message>
     <message>
         <source>interrupted</source>
         <translation>未完成</translation>
+    </message>
+    <message>
+        <source>page layout changed</source>
+        <translation>页面格式已变</translation>
+    </message>
+    <message>
+        <source>sign-in needed</source>
+        <translation>需要登录</translation>
+    </message>
+    <message>
+        <source>blocked</source>
+        <translation>被拦截</translation>
     </message>
 </context>
 <context>
@@ -1939,10 +2166,6 @@ The searches kept are not removed.</source>
         <translation>关键字没有结果的页面</translation>
     </message>
     <message>
-        <source>a page of another kind (no result list, no page form): a login, a verification, an error or a changed layout</source>
-        <translation>其他类型的页面（没有结果列表，也没有翻页表单）：登录、验证、出错页面或淘宝改了页面</translation>
-    </message>
-    <message>
         <source>the result list holds no item this program can read</source>
         <translation>结果列表中没有本程序能识别的宝贝</translation>
     </message>
@@ -1997,6 +2220,18 @@ The searches kept are not removed.</source>
 </source>
         <translation>字符集：%1（按页面声明）
 </translation>
+    </message>
+    <message>
+        <source>the marketplace&apos;s sign-in page</source>
+        <translation>淘宝的登录页</translation>
+    </message>
+    <message>
+        <source>the marketplace&apos;s verification page</source>
+        <translation>淘宝的验证页</translation>
+    </message>
+    <message>
+        <source>a page the layout cannot read (no result list, no mark of a keyword without results): a changed layout, or an error page</source>
+        <translation>页面格式读不了的页面（没有结果列表，也没有无结果的标记）：页面格式已变，或是出错页面</translation>
     </message>
 </context>
 <context>
@@ -2196,6 +2431,13 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>Your rank is %1</source>
         <translation>你的排名是 %1</translation>
+    </message>
+</context>
+<context>
+    <name>Results</name>
+    <message>
+        <source>[Ad] </source>
+        <translation>[广告] </translation>
     </message>
 </context>
 <context>
@@ -2422,14 +2664,6 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>服务器返回 HTTP %1。</translation>
     </message>
     <message>
-        <source>This is not a search result page (a login or verification page, an error, or a changed layout). It was saved as %1.</source>
-        <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），已保存为 %1。</translation>
-    </message>
-    <message>
-        <source>This is not a search result page (a login or verification page, an error, or a changed layout). It could not be saved: %1.</source>
-        <translation>这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），无法保存：%1。</translation>
-    </message>
-    <message>
         <source>Your rank was not found yet</source>
         <translation>目前没有搜索到你的排名</translation>
     </message>
@@ -2478,8 +2712,16 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>页数无法识别</translation>
     </message>
     <message>
-        <source>Not a result page</source>
-        <translation>不是搜索结果页</translation>
+        <source>%1: %2.</source>
+        <translation>%1：%2。</translation>
+    </message>
+    <message>
+        <source>The page was saved as %1.</source>
+        <translation>页面已保存为 %1。</translation>
+    </message>
+    <message>
+        <source>The page could not be saved: %1.</source>
+        <translation>页面未能保存：%1。</translation>
     </message>
 </context>
 <context>
@@ -2550,6 +2792,71 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     </message>
 </context>
 <context>
+    <name>Session</name>
+    <message>
+        <source>shoprank-cli: the session was not kept: %1
+</source>
+        <translation>shoprank-cli：登录状态未保存：%1
+</translation>
+    </message>
+    <message>
+        <source>the session is kept in %1
+</source>
+        <translation>登录状态保存在%1
+</translation>
+    </message>
+    <message>
+        <source>the session is forgotten
+</source>
+        <translation>登录状态已清除
+</translation>
+    </message>
+    <message>
+        <source>no session is set: searches go out as an anonymous visitor (shoprank-cli session set)
+</source>
+        <translation>未设置登录状态：以匿名访客查询（shoprank-cli session set）
+</translation>
+    </message>
+    <message>
+        <source>a session is set, kept in %1
+</source>
+        <translation>已设置登录状态，保存在%1
+</translation>
+    </message>
+    <message>
+        <source>a result page last came back to it at %1
+</source>
+        <translation>上次用它成功读到结果页：%1
+</translation>
+    </message>
+    <message>
+        <source>no result page has come back to it yet
+</source>
+        <translation>还没有用它读到过结果页
+</translation>
+    </message>
+    <message>
+        <source>line %1 is no cookies.txt line (seven fields separated by tabs)</source>
+        <translation>第 %1 行不是 cookies.txt 的行（应为以制表符分隔的七个字段）</translation>
+    </message>
+    <message>
+        <source>line %1 is no cookie this program can send</source>
+        <translation>第 %1 行不是本程序能发送的 Cookie</translation>
+    </message>
+    <message>
+        <source>the file holds no cookie for %1</source>
+        <translation>文件中没有 %1 的 Cookie</translation>
+    </message>
+    <message>
+        <source>cookie %1 is not name=value</source>
+        <translation>第 %1 个 Cookie 不是 name=value 形式</translation>
+    </message>
+    <message>
+        <source>no cookie given: paste the Cookie header of a search page, or a cookies.txt file</source>
+        <translation>没有给出 Cookie：请粘贴搜索页的 Cookie 请求头，或 cookies.txt 文件</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>%1, line %2: central_timeout is a number of seconds from 1 to 3600</source>
@@ -2558,6 +2865,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>%1, line %2: language is zh_CN or en</source>
         <translation>%1，第 %2 行：language 只能是 zh_CN 或 en</translation>
+    </message>
+    <message>
+        <source>%1, line %2: %3 is a number of milliseconds from %4 to 3600000</source>
+        <translation>%1，第 %2 行：%3 应为 %4 到 3600000 的毫秒数</translation>
     </message>
 </context>
 <context>

@@ -176,21 +176,22 @@ CURLMcode curl_multi_perform(CURLM *multi, int *running) {
     return api().multi_perform ? api().multi_perform(multi, running) : CURLM_BAD_HANDLE;
 }
 
-CURLMcode curl_multi_poll(CURLM *multi, struct curl_waitfd extra[], unsigned int count, int timeout,
-                          int *ready) {
-    return api().multi_poll ? api().multi_poll(multi, extra, count, timeout, ready) : CURLM_BAD_HANDLE;
+CURLMcode curl_multi_poll(CURLM *multi_handle, struct curl_waitfd extra_fds[], unsigned int extra_nfds,
+                          int timeout_ms, int *ret) {
+    return api().multi_poll ? api().multi_poll(multi_handle, extra_fds, extra_nfds, timeout_ms, ret)
+                            : CURLM_BAD_HANDLE;
 }
 
 CURLMcode curl_multi_wakeup(CURLM *multi) {
     return api().multi_wakeup ? api().multi_wakeup(multi) : CURLM_BAD_HANDLE;
 }
 
-CURLMsg *curl_multi_info_read(CURLM *multi, int *left) {
-    return api().multi_info_read ? api().multi_info_read(multi, left) : nullptr;
+CURLMsg *curl_multi_info_read(CURLM *multi_handle, int *msgs_in_queue) {
+    return api().multi_info_read ? api().multi_info_read(multi_handle, msgs_in_queue) : nullptr;
 }
 
-struct curl_slist *curl_slist_append(struct curl_slist *list, const char *text) {
-    return api().slist_append ? api().slist_append(list, text) : nullptr;
+struct curl_slist *curl_slist_append(struct curl_slist *list, const char *data) {
+    return api().slist_append ? api().slist_append(list, data) : nullptr;
 }
 
 void curl_slist_free_all(struct curl_slist *list) {

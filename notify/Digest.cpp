@@ -48,7 +48,11 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     const Rules rules = item.rules;
     if (rules & Rule::Failed) {
         const QString reason = styled(item.check.reason, style);
-        if (item.check.status == CheckStatus::Uncertain)
+        if (const QString advice = StatusAdvice(item.check.status); !advice.isEmpty())
+            // The marketplace did not answer: what happened, and what to do, rather than a page's fault.
+            words << QCoreApplication::translate("Digest", "%1: %2")
+                         .arg(StatusText(item.check.status), styled(advice, style));
+        else if (item.check.status == CheckStatus::Uncertain)
             words << (reason.isEmpty()
                           ? QCoreApplication::translate("Digest", "could not tell")
                           : QCoreApplication::translate("Digest", "could not tell: %1").arg(reason));
@@ -73,7 +77,8 @@ QString rulesText(const DigestItem &item, TextStyle style) {
 // How the kept messages of older versions named a status, beside today's words.
 std::optional<CheckStatus> statusNamed(const QString &name) {
     for (const CheckStatus s :
-         {CheckStatus::Found, CheckStatus::NotFound, CheckStatus::Failed, CheckStatus::Uncertain})
+         {CheckStatus::Found, CheckStatus::NotFound, CheckStatus::Failed, CheckStatus::Uncertain,
+          CheckStatus::SignedOut, CheckStatus::Blocked, CheckStatus::LayoutChanged})
         if (StatusWord(s) == name)
             return s;
     if (name == u"notFound"_s)

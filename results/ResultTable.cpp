@@ -1,7 +1,6 @@
 #include "results/ResultTable.h"
 
 #include "gbk/Gbk.h"
-#include "scrape/CrackLink.h"
 
 #include <QCoreApplication>
 
@@ -15,32 +14,31 @@ QByteArray bytes(std::string_view text) {
 
 } // namespace
 
-RankedPage ResultTable::show(std::string_view block, int page, int pageCount) {
-    PageItems items;
-    CrackLink(block, items);
-
+RankedPage ResultTable::show(const PageReading &reading, int page) {
+    const std::vector<PageItem> &items = reading.items;
     std::vector<Row> added;
     added.reserve(items.size());
     RankedPage found;
     found.page = page;
-    found.pageCount = pageCount;
-    found.suspect = IsSuspect(block, items);
+    found.pageCount = reading.pageCount.value_or(0);
+    found.suspect = reading.suspect;
     found.rows.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    for (const PageItem &item : items) {
         const std::size_t r = m_rows.size() + added.size();
         const QByteArray &lastLink =
             added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link) : added.back().link;
-        if (r > 0 && View(lastLink) == items.Links[i])
+        if (r > 0 && View(lastLink) == item.link)
             continue;
-        Row row{
-            bytes(items.Nicks[i]), bytes(items.Titles[i]), bytes(items.Prices[i]), bytes(items.Links[i]), {}};
-        row.shown[0] = FromGbk(items.Nicks[i]);
-        row.shown[1] = FromGbk(items.Titles[i]);
-        row.shown[2] = FromGbk(items.Prices[i]);
-        row.shown[3] = FromGbk(items.Links[i]);
-        found.rows.push_back({int(r) + 1, isSellersNick(row.nick), std::string(items.Nicks[i]),
-                              std::string(items.Titles[i]), std::string(items.Prices[i]),
-                              std::string(items.Links[i])});
+        Row row{bytes(item.nick), bytes(item.title), bytes(item.price), bytes(item.link), item.ad, {}};
+        row.shown[0] = FromGbk(item.nick);
+        row.shown[1] = FromGbk(item.title);
+        // An advertisement takes its rank as the page lists it, and says what it is.
+        if (item.ad)
+            row.shown[1].prepend(QCoreApplication::translate("Results", "[Ad] "));
+        row.shown[2] = FromGbk(item.price);
+        row.shown[3] = FromGbk(item.link);
+        found.rows.push_back(
+            {int(r) + 1, isSellersNick(row.nick), item.nick, item.title, item.price, item.link, item.ad});
         added.push_back(std::move(row));
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/RankedPage.h"
+#include "scrape/PageLayout.h"
 
 #include <QAbstractTableModel>
 #include <QByteArray>
@@ -26,6 +27,7 @@ public:
         QByteArray title;
         QByteArray price;
         QByteArray link;
+        bool ad = false;
         std::array<QString, 4> shown; // nick, title, price, link decoded once for display
     };
 
@@ -33,7 +35,7 @@ public:
 
     // Appends the items of one result block from page `page` and returns the rows it added. An item whose
     // link equals the last row's link is a repeat and is dropped.
-    RankedPage show(std::string_view block, int page, int pageCount = 0);
+    RankedPage show(const PageReading &reading, int page);
     void clear();
 
     // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.

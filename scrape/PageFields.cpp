@@ -8,12 +8,6 @@ std::string_view ResultBlockOf(std::string_view page) {
     return TextBetween(page, kResultBlockOpener, kResultBlockCloser);
 }
 
-PageKind KindOf(std::string_view page) {
-    if (!ResultBlockOf(page).empty())
-        return PageKind::Results;
-    return FindText(kPageFormMarker, page) != 0 ? PageKind::NoResults : PageKind::Other;
-}
-
 PageCountReading PageCountOf(std::string_view page) {
     const std::string_view area = TextBetween(page, kPageFormMarker, kPageWord);
     // 共 is looked for as a character: its bytes also stand across two others (补部 is B2 B9 B2 BF).

@@ -1,6 +1,7 @@
 #pragma once
 
-// The two fields every result page carries: the block that lists its items and the total page count.
+// The built-in layout's two page fields read by compiled-in markers: the yardstick the layout reader is
+// measured against, and the byte routines' fuzz target.
 
 #include "scrape/FastFind.h"
 
@@ -17,12 +18,6 @@ inline constexpr Needle kTotalWord = "\xB9\xB2"; // 共
 
 // Empty when the page holds no result list.
 std::string_view ResultBlockOf(std::string_view page);
-
-// What a fetched page is: a result page (it has a result list), the marketplace's page for a keyword with
-// no results (the page form without a list), or a page of another kind altogether: a login, a
-// verification, an error page, or a layout this program does not know.
-enum class PageKind { Results, NoResults, Other };
-PageKind KindOf(std::string_view page);
 
 struct PageCountReading {
     std::optional<int> value; // empty when the text is not a number

@@ -72,14 +72,48 @@ FetchFailure failureOf(CURLcode code) {
         return FetchFailure::TooLarge;
     case CURLE_TOO_MANY_REDIRECTS:
         return FetchFailure::TooManyRedirects;
-    case CURLE_UNSUPPORTED_PROTOCOL: // the first address is always http: only a redirect gets here
+    case CURLE_UNSUPPORTED_PROTOCOL: // the first address is always http(s): only a redirect gets here
         return FetchFailure::BadRedirect;
     default:
         return FetchFailure::Other;
     }
 }
 
+// The host of an address, without a port, in lower case: what a layout names its sign-in hosts by.
+std::string hostOf(const char *url) {
+    if (!url)
+        return {};
+    std::string_view u(url);
+    const std::size_t scheme = u.find("://");
+    if (scheme != std::string_view::npos)
+        u.remove_prefix(scheme + 3);
+    u = u.substr(0, u.find_first_of("/?#"));
+    if (const std::size_t at = u.rfind('@'); at != std::string_view::npos)
+        u.remove_prefix(at + 1);
+    if (!u.empty() && u.front() == '[')
+        u = u.substr(0, u.find(']') + 1);
+    else
+        u = u.substr(0, u.find(':'));
+    std::string host(u);
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return host;
+}
+
 } // namespace
+
+// The handle every page of a run is fetched with: the session's cookies, and any it is given on the way,
+// and the connection (where the server keeps it open) carry from page to page.
+struct CurlFetcher::Handle {
+    CURL *easy = curl_easy_init();
+    Handle() = default;
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle() {
+        if (easy)
+            curl_easy_cleanup(easy);
+    }
+};
 
 // One fetch: shared by the fetcher, which may abandon it, and its worker thread.
 struct CurlFetcher::Transfer {
@@ -87,6 +121,7 @@ struct CurlFetcher::Transfer {
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
     std::thread worker;
+    std::shared_ptr<Handle> handle; // in use by the worker until it is done
 
     Transfer() = default;
     Transfer(const Transfer &) = delete;
@@ -109,6 +144,7 @@ struct CurlFetcher::Result {
     QByteArray body;
     int status = 0;
     FetchFailure failure = FetchFailure::Other;
+    std::string host; // that answered, after any redirect
 };
 
 CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
@@ -124,6 +160,27 @@ CurlFetcher::~CurlFetcher() {
     m_abandoned.clear();
 }
 
+void CurlFetcher::setCookies(const std::vector<std::string> &lines) {
+    if (lines == m_settings.cookies)
+        return;
+    m_settings.cookies = lines;
+    // The next fetch takes a handle with these cookies; a fetch on its way keeps its own.
+    m_handle.reset();
+}
+
+std::vector<std::string> CurlFetcher::cookies() const {
+    std::vector<std::string> lines;
+    if (!m_handle || m_busy)
+        return lines;
+    curl_slist *list = nullptr;
+    if (curl_easy_getinfo(m_handle->easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)
+        return lines;
+    for (const curl_slist *l = list; l; l = l->next)
+        lines.emplace_back(l->data);
+    curl_slist_free_all(list);
+    return lines;
+}
+
 void CurlFetcher::reapFinished() {
     std::erase_if(m_abandoned, [](const std::shared_ptr<Transfer> &t) { return t->done.load(); });
 }
@@ -133,6 +190,8 @@ void CurlFetcher::cancel() {
     if (!m_current)
         return;
     m_current->abandon();
+    // The handle may still be in the abandoned transfer's hands: the next fetch takes a new one.
+    m_handle.reset();
     // Its thread ends on its own a moment later; nobody waits for it here.
     m_abandoned.push_back(std::move(m_current));
     m_current.reset();
@@ -141,9 +200,7 @@ void CurlFetcher::cancel() {
 
 CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const FetcherSettings &settings) {
     Result r;
-    CURL *easy = curl_easy_init();
-    if (!easy)
-        return r;
+    CURL *easy = t.handle->easy;
     Progress p;
     p.maxBodyBytes = settings.maxBodyBytes;
     curl_slist *headers = curl_slist_append(nullptr, ("Accept: " + settings.acceptTypes).c_str());
@@ -204,8 +261,12 @@ CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const 
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    char *answered = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &answered);
+    r.host = hostOf(answered);
     curl_multi_remove_handle(multi, easy);
-    curl_easy_cleanup(easy);
+    // The header list belongs to this fetch only; the next one sets its own.
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
 
     r.status = static_cast<int>(status);
@@ -243,9 +304,22 @@ bool CurlFetcher::start(const std::string &url) {
         return true;
     }
     initCurlOnce();
+    if (!m_handle) {
+        m_handle = std::make_shared<Handle>();
+        if (!m_handle->easy) {
+            m_handle.reset();
+            return false;
+        }
+        // The cookie engine keeps the session's cookies, each sent only to the host and over the scheme
+        // it was given for, and takes what the answers set.
+        curl_easy_setopt(m_handle->easy, CURLOPT_COOKIEFILE, "");
+        for (const std::string &line : m_settings.cookies)
+            curl_easy_setopt(m_handle->easy, CURLOPT_COOKIELIST, line.c_str());
+    }
     auto transfer = std::make_shared<Transfer>();
     if (!transfer->multi)
         return false;
+    transfer->handle = m_handle;
     m_busy = true;
     m_current = transfer;
     const FetcherSettings settings = m_settings;
@@ -273,6 +347,7 @@ void CurlFetcher::finish(const std::shared_ptr<Transfer> &transfer, const Result
         transfer->worker.join();
     // Busy until the handler is done, so a start from inside it is refused.
     QPointer<CurlFetcher> self(this);
+    setAnsweredHost(result.host);
     if (result.ok)
         emit doneString(result.body, result.status);
     else

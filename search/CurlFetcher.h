@@ -23,6 +23,9 @@ struct FetcherSettings {
     std::chrono::milliseconds totalTimeout{120'000};
     long long maxBodyBytes = 64ll * 1024 * 1024;
     long maxRedirects = 5;
+    // The session's cookies as lines of a cookies.txt file (Netscape format): each names the host it is
+    // sent to and whether only over HTTPS.
+    std::vector<std::string> cookies;
 };
 
 // HTTP/1.0 GET over libcurl on a worker thread. Any non-empty body is a success whatever the status;
@@ -39,8 +42,12 @@ public:
     bool start(const std::string &url) override;
     void cancel() override;
     bool busy() const override { return m_busy; }
+    void setCookies(const std::vector<std::string> &lines) override;
+    // The cookies as they stand after the pages so far, as cookies.txt lines; none while a fetch runs.
+    std::vector<std::string> cookies() const;
 
 private:
+    struct Handle;
     struct Transfer;
     struct Result;
     static Result run(Transfer &t, const std::string &url, const FetcherSettings &settings);
@@ -48,6 +55,7 @@ private:
     void reapFinished();
 
     FetcherSettings m_settings;
+    std::shared_ptr<Handle> m_handle;
     std::shared_ptr<Transfer> m_current;
     // Cancelled transfers whose threads are still winding down; joined once they are done.
     std::vector<std::shared_ptr<Transfer>> m_abandoned;

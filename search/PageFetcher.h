@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <string>
+#include <vector>
 
 namespace shoprank {
 
@@ -22,11 +23,21 @@ public:
     // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.
     virtual void cancel() = 0;
     virtual bool busy() const = 0;
+    // The session's cookies (cookies.txt lines) for the fetches to come; the same lines again change nothing.
+    virtual void setCookies(const std::vector<std::string> &lines) { (void)lines; }
+    // The host that gave the last answer, after any redirect, without a port; empty: the one asked.
+    const std::string &answeredHost() const { return m_answeredHost; }
+
+protected:
+    void setAnsweredHost(const std::string &host) { m_answeredHost = host; }
 
 signals:
     // The whole body, bytes as received, never empty; and the answer's HTTP status (0 when unknown).
     void doneString(const QByteArray &body, int status);
     void error(shoprank::FetchFailure why);
+
+private:
+    std::string m_answeredHost;
 };
 
 } // namespace shoprank

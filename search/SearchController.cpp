@@ -1,8 +1,9 @@
 #include "search/SearchController.h"
 
+#include "base/Vocabulary.h"
 #include "gbk/Gbk.h"
 #include "scrape/ByteText.h"
-#include "scrape/PageFields.h"
+#include "search/Layout.h"
 
 #include <QCoreApplication>
 
@@ -11,16 +12,17 @@
 namespace shoprank {
 
 namespace {
-constexpr int kPageGapMs = 100;
-constexpr int kAttempts = 3; // a page that fails for a passing reason is asked for this often in all
+constexpr int kBusyRetryMs = 10; // the fetcher is still finishing the last page
+constexpr int kAttempts = 3;     // a page that fails for a passing reason is asked for this often in all
 } // namespace
 
 SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
-                                   std::string host, QObject *parent)
-    : QObject(parent), m_display(display), m_sink(sink), m_fetcher(fetcher), m_host(std::move(host)) {
+                                   const PageLayout &layout, RequestPace &pace, std::string host,
+                                   QObject *parent)
+    : QObject(parent), m_display(display), m_sink(sink), m_fetcher(fetcher), m_layout(layout), m_pace(pace),
+      m_host(std::move(host)) {
     m_pause.setObjectName(QStringLiteral("tmr1"));
     m_pause.setSingleShot(true);
-    m_pause.setInterval(kPageGapMs);
     // A coarse timer may fire a few milliseconds early; the wait is a courtesy that is never shortened.
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &SearchController::timerFired);
@@ -30,7 +32,7 @@ SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageF
 }
 
 std::string SearchController::addressOf(int page) const {
-    return SearchAddress(m_host, View(m_keyword), page, m_popular);
+    return SearchAddress(m_layout, View(m_keyword), page, m_popular, m_host);
 }
 
 void SearchController::tell(const QString &message) {
@@ -61,7 +63,7 @@ void SearchController::start() {
     // page of it is ever asked for, ranked or kept under another keyword.
     m_keyword = ToGbk(m_display.keyword());
     m_popular = m_display.popular();
-    m_nextPage = 2;
+    m_nextPage = 1;
     m_pageCount = 0;
     m_pagesRead = 0;
     m_failedAttempts = 0;
@@ -71,8 +73,7 @@ void SearchController::start() {
                        QCoreApplication::translate("SearchController", "Your rank was not found yet"));
     m_sink.clearResults();
     emit searchStarted();
-    emit fetching(1, 0);
-    m_fetcher.start(addressOf(1));
+    requestNext();
 }
 
 void SearchController::pageArrived(const QByteArray &result, int status) {
@@ -83,29 +84,31 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         return;
     }
     m_failedAttempts = 0;
-    m_sincePage.start();
     m_sinceAnswer.start();
     ++m_pagesRead;
 
     m_page = result;
     const int page = m_nextPage - 1;
-    m_resultBlock = ResultBlockOf(View(m_page));
-    if (m_resultBlock.empty()) {
-        const PageKind kind = KindOf(View(m_page));
+    const PageReading reading = ReadAnswer(m_layout, m_page, status, m_fetcher.answeredHost());
+    if (reading.kind != PageKind::Results) {
+        // Only the marketplace's own page for a keyword without results is a verdict on the keyword; any
+        // other page is kept for a report and said for what it is.
+        SearchEnd end = SearchEnd::NoResults;
         QString message = QCoreApplication::translate("SearchController", "Keyword error, search stopped!");
-        // A page of another kind is no verdict on the keyword: say so, and keep it for a report.
-        if (kind == PageKind::Other) {
+        if (reading.kind != PageKind::NoResults) {
+            end = reading.kind == PageKind::SignIn    ? SearchEnd::SignedOut
+                  : reading.kind == PageKind::Blocked ? SearchEnd::Blocked
+                                                      : SearchEnd::OtherPage;
+            const CheckStatus status = StatusOf(end, false, false);
+            message = QCoreApplication::translate("SearchController", "%1: %2.")
+                          .arg(StatusText(status), StatusAdvice(status));
             const Result<QString> kept = m_sink.keepPage(m_page, page);
-            message += u'\n' + (kept ? QCoreApplication::translate(
-                                           "SearchController",
-                                           "This is not a search result page (a login or verification page, "
-                                           "an error, or a changed layout). It was saved as %1.")
-                                           .arg(*kept)
-                                     : QCoreApplication::translate(
-                                           "SearchController",
-                                           "This is not a search result page (a login or verification page, "
-                                           "an error, or a changed layout). It could not be saved: %1.")
-                                           .arg(kept.reason()));
+            message +=
+                u'\n' +
+                (kept
+                     ? QCoreApplication::translate("SearchController", "The page was saved as %1.").arg(*kept)
+                     : QCoreApplication::translate("SearchController", "The page could not be saved: %1.")
+                           .arg(kept.reason()));
         }
         // An error page of the server is no verdict on the keyword either: say what the server said.
         if (status != 0 && (status < 200 || status > 299))
@@ -113,22 +116,22 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
                 u'\n' +
                 QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
         tell(message);
-        endSearch(kind == PageKind::Other ? SearchEnd::OtherPage : SearchEnd::NoResults);
+        endSearch(end);
         return;
     }
 
-    const PageCountReading count = PageCountOf(View(m_page));
-    if (!count.value) {
+    if (!reading.pageCount) {
         (void)m_sink.keepPage(m_page, page);
-        tell(FromGbk(NotAnIntegerMessage(count.text)));
+        tell(FromGbk(NotAnIntegerMessage(reading.pageCountText)));
         endSearch(SearchEnd::BadPageCount);
         return;
     }
-    m_pageCount = *count.value;
+    m_pageCount = *reading.pageCount;
     m_display.setPanel(Panel::PageTotal,
                        QCoreApplication::translate("SearchController", "%1 pages in all").arg(m_pageCount));
 
-    if (m_sink.showResults(m_resultBlock, page, m_pageCount)) {
+    m_sink.showResults(reading, page);
+    if (reading.suspect) {
         m_suspectPages.push_back(page);
         (void)m_sink.keepPage(m_page, page);
     }
@@ -138,30 +141,38 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         endSearch(SearchEnd::LastPage);
         return;
     }
-    // The pause counts from the page's arrival: reading and keeping it is no reason to wait longer.
-    m_pause.start(int(std::max<qint64>(0, kPageGapMs - m_sincePage.elapsed())));
+    m_pause.start(m_pace.msUntilNext());
 }
 
 void SearchController::timerFired() {
     m_pause.stop();
     if (!m_searching)
         return;
-    if (m_nextPage > m_pageCount) {
+    if (m_nextPage > 1 && m_nextPage > m_pageCount) {
         endSearch(SearchEnd::LastPage);
         return;
     }
-    if (const qint64 waited = m_sincePage.elapsed(); waited < kPageGapMs) {
-        m_pause.start(int(kPageGapMs - waited));
+    requestNext();
+}
+
+void SearchController::requestNext() {
+    // The pace counts between the starts of two requests, whoever made the one before.
+    if (const int wait = m_pace.msUntilNext(); wait > 0) {
+        m_pause.start(wait);
         return;
     }
-    m_display.setProgress(m_pageCount, m_nextPage);
-    m_display.setPanel(Panel::Progress,
-                       QCoreApplication::translate("SearchController", "Searching page %1").arg(m_nextPage));
+    if (m_nextPage > 1) {
+        m_display.setProgress(m_pageCount, m_nextPage);
+        m_display.setPanel(
+            Panel::Progress,
+            QCoreApplication::translate("SearchController", "Searching page %1").arg(m_nextPage));
+    }
     if (!m_fetcher.start(addressOf(m_nextPage))) {
         // The fetcher is still finishing the last page; ask again shortly.
-        m_pause.start(kPageGapMs);
+        m_pause.start(kBusyRetryMs);
         return;
     }
+    m_pace.started();
     emit fetching(m_nextPage, m_pageLimit > 0 ? std::min(m_pageLimit, m_pageCount) : m_pageCount);
     ++m_nextPage;
 }
@@ -191,8 +202,15 @@ void SearchController::retryTimer() {
     if (!m_searching)
         return;
     const int page = m_nextPage - 1;
-    if (!m_fetcher.start(addressOf(page)))
-        m_retryTimer.start(kPageGapMs);
+    if (const int wait = m_pace.msUntilNext(); wait > 0) {
+        m_retryTimer.start(wait);
+        return;
+    }
+    if (!m_fetcher.start(addressOf(page))) {
+        m_retryTimer.start(kBusyRetryMs);
+        return;
+    }
+    m_pace.started();
 }
 
 void SearchController::endSearch(SearchEnd why) {
@@ -207,8 +225,8 @@ void SearchController::endSearch(SearchEnd why) {
         progress = QCoreApplication::translate("SearchController", "Search interrupted");
     else if (why == SearchEnd::BadPageCount)
         progress = QCoreApplication::translate("SearchController", "Page count unreadable");
-    else if (why == SearchEnd::OtherPage)
-        progress = QCoreApplication::translate("SearchController", "Not a result page");
+    else if (why == SearchEnd::OtherPage || why == SearchEnd::SignedOut || why == SearchEnd::Blocked)
+        progress = StatusText(StatusOf(why, false, false));
     m_display.setPanel(Panel::Progress, progress);
     m_display.setPopularEnabled(true);
     m_display.setButtonEnabled(true);

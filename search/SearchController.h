@@ -1,9 +1,10 @@
 #pragma once
 
 #include "base/SearchEnd.h"
+#include "scrape/PageLayout.h"
 #include "search/FetchFailure.h"
 #include "search/PageFetcher.h"
-#include "search/SearchAddress.h"
+#include "search/RequestPace.h"
 #include "search/SearchView.h"
 
 #include <QByteArray>
@@ -24,15 +25,16 @@ struct RetryPolicy {
     std::chrono::milliseconds secondWait{3000};
 };
 
-// One search from Query to the last page: requests page 1, then each further page from a 100 ms
-// one-shot timer once the previous page has been handled, until the last page, a page without results,
-// a page that cannot be fetched, or Stop. Whoever owns the fetcher hands its answers to pageArrived and
-// fetchFailed.
+// One search from Query to the last page: requests page 1, then each further page once the previous page
+// has been handled and the pace allows, until the last page, a page without results, a page that cannot
+// be fetched or read, a sign-in or verification page, or Stop. Pages are asked for and read as the layout
+// says. Whoever owns the fetcher hands its answers to pageArrived and fetchFailed.
 class SearchController : public QObject {
     Q_OBJECT
 public:
-    SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
-                     std::string host = std::string(kSearchHost), QObject *parent = nullptr);
+    // `host` empty: the layout's own; a test's server otherwise.
+    SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher, const PageLayout &layout,
+                     RequestPace &pace, std::string host = {}, QObject *parent = nullptr);
 
     // Starts a search; nothing happens while one runs.
     void start();
@@ -41,7 +43,7 @@ public:
     // The fetcher's answer for the page on its way: the body and the HTTP status.
     void pageArrived(const QByteArray &result, int status);
     void fetchFailed(FetchFailure why);
-    // The pause between two pages is over.
+    // The pause before the next request is over.
     void timerFired();
 
     // Ends every search after this many pages; 0, the window's choice, means no limit.
@@ -56,7 +58,6 @@ public:
     bool StopRequested() const { return m_stopRequested; }
     int NextPage() const { return m_nextPage; }
     int PageCount() const { return m_pageCount; }
-    std::string_view ResultBlock() const { return m_resultBlock; } // points into the last page received
 
     // The pages of the search whose result list could not be read as it should.
     const std::vector<int> &suspectPages() const { return m_suspectPages; }
@@ -76,18 +77,18 @@ signals:
 private:
     void endSearch(SearchEnd why);
     void retryTimer();
+    void requestNext();
     void tell(const QString &message);
     std::string addressOf(int page) const;
 
     SearchDisplay &m_display;
     PageSink &m_sink;
     PageFetcher &m_fetcher;
+    const PageLayout &m_layout;
+    RequestPace &m_pace;
     std::string m_host;
     QTimer m_pause;
     QTimer m_retryTimer;
-    // Since the last page arrived: the 100 ms between requests are a courtesy to the marketplace and
-    // never shorter.
-    QElapsedTimer m_sincePage;
     QElapsedTimer m_sinceAnswer;
     RetryPolicy m_retry;
     int m_failedAttempts = 0; // of the page on its way
@@ -97,7 +98,6 @@ private:
     int m_pageCount = 0;
     int m_pagesRead = 0;
     QString m_problem;
-    std::string_view m_resultBlock;
     QByteArray m_page;
     QByteArray m_keyword; // GBK, as the search started with it
     bool m_popular = false;

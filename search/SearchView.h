@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scrape/PageLayout.h"
+
 #include "base/Result.h"
 
 #include <QByteArray>
@@ -42,9 +44,8 @@ public:
     virtual ~PageSink() = default;
 
     virtual void clearResults() = 0;
-    // The items of one result block; `page` is the number of the page it came from, `pageCount` the page
-    // total it announced. True when the block could not be read as it should (a suspect page).
-    virtual bool showResults(std::string_view block, int page, int pageCount) = 0;
+    // The items of one result page as the layout read them; `page` is the page's number in the search.
+    virtual void showResults(const PageReading &reading, int page) = 0;
     // Keeps a page this program did not understand, byte for byte, for a report: the file it was saved
     // as, or why it could not be saved.
     virtual Result<QString> keepPage(const QByteArray &page, int number) = 0;

@@ -320,7 +320,8 @@ private slots:
     void theRowsAndCountsTellWhatRealSearchesFound() {
         Marketplace market;
         market.serve(u"上升"_s, SearchPages(2, {{52, kSeller}}));
-        market.serve(u"失败"_s, {LoginPage()});
+        // A page in a markup the layout does not know: that check fails, the others run on.
+        market.serve(u"失败"_s, {"<html><body><div class=\"grid\">new markup</div></body></html>"});
         market.serve(u"不确定"_s, {UnreadablePage()});
         market.serve(u"首次"_s, SearchPages(1, {{30, kSeller}}));
         auto tracker = makeTracker(market.server);
@@ -341,16 +342,16 @@ private slots:
                     seenAtEnd << cell(*window, check.check.keyword(), OverviewModel::Latest);
                 });
         runAll(*window, *tracker);
-        QCOMPARE(seenAtEnd, (QStringList{u"7"_s, u"未找到"_s, u"失败"_s, u"无法确定"_s, u"30"_s}));
+        QCOMPARE(seenAtEnd, (QStringList{u"7"_s, u"未找到"_s, u"页面格式已变"_s, u"无法确定"_s, u"30"_s}));
 
         QCOMPARE(cell(*window, u"上升"_s, OverviewModel::Change), u"↑45"_s);
         QVERIFY(cell(*window, u"上升"_s, OverviewModel::BestEver).startsWith(u"7（"_s));
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Change), u"="_s);
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"读了 1 页，没有找到你的店铺"_s);
-        QVERIFY2(
-            cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"这不是搜索结果页"_s),
-            qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
+        QVERIFY2(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)
+                     .contains(u"请更新页面格式文件"_s),
+                 qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"第 1 页无法完整识别"_s);
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Change), u"无法确定"_s);

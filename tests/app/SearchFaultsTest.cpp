@@ -246,21 +246,23 @@ private slots:
 
     void pagesThatAreNotResultPages_data() {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("otherKind"); // no page form either: not the marketplace's result page at all
+        // Empty: the marketplace's page for a keyword without results; else what the page is said to be.
+        QTest::addColumn<QString>("said");
         std::mt19937 random(5);
         QByteArray garbage(qsizetype(20) * 1024 * 1024, Qt::Uninitialized);
         for (char &c : garbage)
             c = char(random());
-        QTest::newRow("20 MB of garbage") << garbage << true;
-        QTest::newRow("login page") << QByteArray::fromStdString(LoginPage()) << true;
+        QTest::newRow("20 MB of garbage") << garbage << u"页面格式已变：淘宝改了页面"_s;
+        QTest::newRow("login page") << QByteArray::fromStdString(LoginPage())
+                                    << u"需要登录：请在浏览器中重新登录"_s;
         // The form stands before the NUL, the list after it: a page for a keyword without results.
         QByteArray hidden = page({MakeItem(1), MakeItem(2)});
         hidden.insert(hidden.indexOf("<ul class="), '\0');
-        QTest::newRow("NUL before the result block") << hidden << false;
+        QTest::newRow("NUL before the result block") << hidden << QString();
     }
     void pagesThatAreNotResultPages() {
         QFETCH(QByteArray, body);
-        QFETCH(bool, otherKind);
+        QFETCH(QString, said);
         FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body.toStdString()); });
         auto form = makeForm(server.host());
         click(*form, "btn1");
@@ -268,14 +270,14 @@ private slots:
         QVERIFY(idle(*form));
         QCOMPARE(form->table().rowCount(), 0);
         const QStringList kept = QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files);
-        if (!otherKind) {
+        if (said.isEmpty()) {
             QCOMPARE(messages[0], u"关键词错误，搜索停止！"_s);
             QVERIFY(kept.isEmpty());
             return;
         }
-        // Not a result page at all: the keyword message, what the page is, and where it was kept.
-        QVERIFY2(messages[0].startsWith(u"关键词错误，搜索停止！\n这不是搜索结果页"_s),
-                 qPrintable(messages[0]));
+        // Not a result page at all: no verdict on the keyword, but what the page is, what to do, and where
+        // it was kept.
+        QVERIFY2(messages[0].startsWith(said), qPrintable(messages[0]));
         QCOMPARE(kept.size(), 1);
         QVERIFY(messages[0].contains(kept[0]));
         QFile saved(folder->filePath(u"pages/"_s + kept[0]));

@@ -149,8 +149,8 @@ TEST_F(BatchTest, EveryCheckGetsASummaryLineAndItsHistoryAndAFailureDoesNotStopT
                 lines[1].contains(u"  5  "_s));
     EXPECT_TRUE(lines[1].contains(u"first"_s));
     EXPECT_TRUE(lines[2].contains(u"popular"_s) && lines[2].contains(u"not found"_s));
-    // A failed check says so in its status column, with the reason beside it.
-    EXPECT_TRUE(lines[3].contains(u" failed "_s) && lines[3].contains(u"not a search result page"_s))
+    // A check the marketplace answered with its sign-in page says so in its status column, with what to do.
+    EXPECT_TRUE(lines[3].contains(u" sign-in needed "_s) && lines[3].contains(u"paste its cookies"_s))
         << lines[3].toStdString();
     // Only the found check wrote a history line; the login page was kept for a report.
     QFile history(cli.historyPath());
@@ -175,7 +175,7 @@ TEST_F(BatchTest, CsvAndJsonLinesCarryTheChangeAndThePreviousBest) {
                                                  u"2"_s, u"5"_s, u"3"_s}));
     EXPECT_EQ(records[2][3], u"not_found"_s);
     EXPECT_EQ(records[2][7], u"0"_s) << "not found either time";
-    EXPECT_EQ(records[3][3], u"failed"_s);
+    EXPECT_EQ(records[3][3], u"signed-out"_s);
 
     rank = 9;
     const CliRun json = batch({u"--format"_s, u"json"_s, u"--rows"_s});
@@ -186,7 +186,7 @@ TEST_F(BatchTest, CsvAndJsonLinesCarryTheChangeAndThePreviousBest) {
     EXPECT_EQ(first[u"ranks"_s].toArray(), QJsonArray({9}));
     EXPECT_EQ(first[u"rows"_s].toArray().size(), 80);
     const QJsonObject failed = QJsonDocument::fromJson(lines[2]).object();
-    EXPECT_EQ(failed[u"status"_s].toString(), u"failed"_s);
+    EXPECT_EQ(failed[u"status"_s].toString(), u"signed-out"_s);
     EXPECT_TRUE(failed[u"change"_s].isNull());
 }
 

@@ -96,15 +96,17 @@ protected:
     }
 };
 
-TEST_F(UnreadablePagesTest, ALoginPageEndsTheSearchAsAFailureAndIsKept) {
+TEST_F(UnreadablePagesTest, ALoginPageEndsTheSearchAsSignInNeededAndIsKept) {
     pages[1] = LoginPage();
     const CliRun run = search();
     EXPECT_EQ(run.status, 3);
     const QStringList kept = QDir(cli.folder.filePath(u"pages"_s)).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].endsWith(u"_p2.html"_s));
-    EXPECT_TRUE(run.err.contains(u"Keyword error, search stopped!"_s)) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(u"This is not a search result page"_s) && run.err.contains(kept[0]))
+    EXPECT_FALSE(run.err.contains(u"Keyword error"_s))
+        << "no verdict on the keyword: " << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"sign-in needed: sign in to the marketplace"_s)) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"The page was saved as "_s) && run.err.contains(kept[0]))
         << run.err.toStdString();
 }
 

@@ -73,7 +73,7 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     search(check(u"上升"_s), 3, 7, SearchEnd::LastPage, false, 9);
     search(check(u"未找到"_s), 1, std::nullopt);
     search(check(u"失败"_s), 1, 5);
-    search(check(u"失败"_s), 2, std::nullopt, SearchEnd::OtherPage, false, {}, u"not a search result page"_s);
+    search(check(u"失败"_s), 2, std::nullopt, SearchEnd::Failed, false, {}, u"not a search result page"_s);
     search(check(u"不确定"_s), 1, std::nullopt, SearchEnd::LastPage, true);
     search(check(u"首次"_s), 3, 30);
     Note note;

@@ -101,7 +101,7 @@ protected:
         Search(*store, kDress, At(1, 8), {{12, kHostile}, {20, rival}, {30, kHostile}});
         Search(*store, kShirt, At(1, 9), {{40, kHostile}});
         Search(*store, kDress, At(2, 8), {{25, rival}});
-        Search(*store, kShirt, At(2, 9), {}, SearchEnd::OtherPage);
+        Search(*store, kShirt, At(2, 9), {}, SearchEnd::Failed);
         Search(*store, kDress, At(3, 8), {{3, kHostile}}, SearchEnd::LastPage, true);
         Search(*store, kDress, At(4, 8), {{5, kHostile}, {9, rival}});
         Search(*store, kUnlisted, At(4, 9), {{7, kHostile}});
@@ -190,7 +190,7 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
             {u"历史", u"H2", Cell(u"s"_s, u"完成"_s)},
             {u"历史", u"I2", Cell(u"s"_s, u"否"_s)},
             {u"历史", u"J2", Cell(u"s"_s, machine)},
-            {u"历史", u"H5", Cell(u"s"_s, u"不是搜索结果页"_s)},
+            {u"历史", u"H5", Cell(u"s"_s, u"失败"_s)},
             {u"历史", u"E6", Cell(u"n"_s, 3)},
             {u"历史", u"I6", Cell(u"s"_s, u"是"_s)},
             {u"历史", u"A7", Cell(u"d"_s, u"2026-12-04T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},

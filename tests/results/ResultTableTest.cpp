@@ -1,4 +1,5 @@
 #include "results/ResultTable.h"
+#include "search/Layout.h"
 
 #include "gbk/Gbk.h"
 #include "tests/support/ResultPages.h"
@@ -15,7 +16,6 @@ using shoprank::ResultTable;
 using shoprank::test::Gbk;
 using shoprank::test::Item;
 using shoprank::test::MakeItem;
-using shoprank::test::ResultBlockOfItems;
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +36,8 @@ protected:
     ResultTable table;
     void SetUp() override { table.setSeller(shoprank::ToGbk(kSeller)); }
     RankedPage show(const std::vector<Item> &items, int page) {
-        const std::string block = ResultBlockOfItems(items);
-        return table.show(block, page);
+        const std::string page1 = shoprank::test::ResultPage(items);
+        return table.show(shoprank::ReadPage(shoprank::BuiltInLayout().layout, {page1, 0, {}}), page);
     }
 };
 

@@ -1,4 +1,4 @@
-#include "search/SearchAddress.h"
+#include "search/Layout.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ class SearchAddressTest : public testing::TestWithParam<AddressCase> {};
 
 TEST_P(SearchAddressTest, NamesThePageByTheItemsBeforeIt) {
     const AddressCase &c = GetParam();
-    EXPECT_EQ(SearchAddress("s.taobao.com", "\xB6\xA1", c.page, c.popular), c.address);
+    // The built-in layout asks as the marketplace always was asked.
+    EXPECT_EQ(SearchAddress(shoprank::BuiltInLayout().layout, "\xB6\xA1", c.page, c.popular), c.address);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,6 +1,7 @@
 #include "search/SearchController.h"
 
 #include "i18n/Translations.h"
+#include "search/Layout.h"
 #include "tests/support/QtPrinters.h"
 
 #include "tests/support/FakeMarketplace.h"
@@ -59,15 +60,13 @@ public:
     }
     void clearResults() override { log << QStringLiteral("clear"); }
     QList<int> keptPages;
-    bool suspect = false; // what showResults answers
     shoprank::Result<QString> keepPage(const QByteArray &, int number) override {
         keptPages << number;
         return QStringLiteral("/saved/p%1.html").arg(number);
     }
-    bool showResults(std::string_view, int page, int) override {
+    void showResults(const shoprank::PageReading &, int page) override {
         shownPages << page;
         log << QStringLiteral("show:%1").arg(page);
-        return suspect;
     }
 
     bool idle() const { return caption == QStringLiteral("查询") && buttonEnabled && popularEnabled; }
@@ -109,7 +108,8 @@ class SearchControllerTest : public testing::Test {
 protected:
     RecorderView view;
     ScriptedFetcher fetcher;
-    SearchController search{view, view, fetcher, "mk.test"};
+    shoprank::RequestPace pace;
+    SearchController search{view, view, fetcher, shoprank::BuiltInLayout().layout, pace, "mk.test"};
 
     void SetUp() override {
         // The search's texts as the window shows them.
@@ -240,8 +240,8 @@ TEST_F(SearchControllerTest, StopWhileFetchingCancelsTheFetchAndEndsAtOnce) {
     EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("用户终止"));
     EXPECT_TRUE(view.messages.isEmpty());
     EXPECT_TRUE(view.idle());
-    btn1Click(); // and a new search starts normally
-    EXPECT_EQ(fetcher.urls.size(), 2u);
+    btn1Click(); // and a new search starts normally, at the pace
+    waitForRequest(2);
 }
 
 TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
@@ -299,26 +299,55 @@ TEST_F(SearchControllerTest, StopWhileWaitingToRetryEndsTheSearch) {
     EXPECT_TRUE(view.messages.isEmpty());
 }
 
+// A page that is no result page is said for what it is, with what to do, and kept; only the marketplace's
+// own page for a keyword without results is a verdict on the keyword.
 TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
-    btn1Click();
-    fetcher.deliver(shoprank::test::LoginPage(), 200);
-    EXPECT_EQ(
-        view.messages,
-        QStringList{
-            u"关键词错误，搜索停止！\n这不是搜索结果页（可能是登录或验证页面、出错页面，或者淘宝改了页面），"
-            u"已保存为 /saved/p1.html。"_s});
-    EXPECT_EQ(view.keptPages, QList<int>{1});
-    EXPECT_TRUE(view.idle());
+    struct Case {
+        std::string page;
+        int status;
+        shoprank::SearchEnd end;
+        QString message;
+    };
+    const Case cases[] = {
+        {shoprank::test::LoginPage(), 200, shoprank::SearchEnd::SignedOut,
+         u"需要登录：请在浏览器中重新登录淘宝，再粘贴它的 Cookie（登录状态…，或 shoprank-cli session set）。"_s},
+        {"<html>slow down</html>", 429, shoprank::SearchEnd::Blocked,
+         u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
+        {"<html><div id=\"nocaptcha\"></div></html>", 200, shoprank::SearchEnd::Blocked,
+         u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
+        {"<html><div class=\"grid-v2\">new markup</div></html>", 200, shoprank::SearchEnd::OtherPage,
+         u"页面格式已变：淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）。"_s},
+    };
+    std::size_t requests = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        QSignalSpy ended(&search, &SearchController::searchEnded);
+        view.messages.clear();
+        view.keptPages.clear();
+        btn1Click();
+        waitForRequest(++requests);
+        fetcher.deliver(c.page, c.status);
+        ASSERT_EQ(ended.size(), 1);
+        EXPECT_EQ(ended[0][0].value<shoprank::SearchEnd>(), c.end);
+        ASSERT_EQ(view.messages.size(), 1);
+        EXPECT_TRUE(view.messages[0].startsWith(c.message + u"\n页面已保存为 /saved/p1.html。"_s))
+            << view.messages[0].toStdString();
+        EXPECT_EQ(view.keptPages, QList<int>{1});
+        EXPECT_TRUE(view.idle());
+    }
 }
 
 TEST_F(SearchControllerTest, SuspectPagesAndUnreadableCountsAreKeptAndTheSearchGoesOn) {
     const auto pages = SearchPages(2);
     QSignalSpy ended(&search, &SearchController::searchEnded);
-    view.suspect = true;
+    // Page 1 lists its items without a nick: read, but not as it should be.
+    std::vector<shoprank::test::Item> nameless{shoprank::test::MakeItem(1, {}),
+                                               shoprank::test::MakeItem(2, {})};
+    shoprank::test::PageOptions two;
+    two.pageCount = 2;
     btn1Click();
-    fetcher.deliver(pages[0]);
+    fetcher.deliver(ResultPage(nameless, two));
     waitForRequest(2);
-    view.suspect = false;
     fetcher.deliver(pages[1]);
     EXPECT_EQ(view.keptPages, QList<int>{1});
     EXPECT_EQ(search.suspectPages(), std::vector<int>{1});
@@ -330,6 +359,7 @@ TEST_F(SearchControllerTest, SuspectPagesAndUnreadableCountsAreKeptAndTheSearchG
     options.pageCountText = "x9";
     btn1Click();
     EXPECT_TRUE(search.suspectPages().empty()) << "a new search starts afresh";
+    waitForRequest(3);
     fetcher.deliver(ResultPage({shoprank::test::MakeItem(1)}, options));
     EXPECT_EQ(view.keptPages, (QList<int>{1, 1}));
 }

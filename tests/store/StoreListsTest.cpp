@@ -88,7 +88,7 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     search(kThong, 3, 3, SearchEnd::Stopped);
     search(kThong, 4, 7, SearchEnd::LastPage, false, {{9, u"对手"_s}});
     search(failing, 1, 5);
-    search(failing, 2, std::nullopt, SearchEnd::OtherPage, false, {}, u"not a search result page"_s);
+    search(failing, 2, std::nullopt, SearchEnd::Failed, false, {}, u"not a search result page"_s);
     search(unsure, 1, 8);
     search(unsure, 2, std::nullopt, SearchEnd::LastPage, true);
     search(fresh, 1, 30);
@@ -113,7 +113,7 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     EXPECT_EQ(thong.tracked[0].best, (std::vector<std::optional<int>>{std::nullopt, std::nullopt, 9}));
 
     const CheckOverview &failed = (*all)[1];
-    EXPECT_EQ(failed.latest->end, SearchEnd::OtherPage);
+    EXPECT_EQ(failed.latest->end, SearchEnd::Failed);
     EXPECT_EQ(failed.problem, u"not a search result page"_s);
     EXPECT_EQ(failed.bestEver, 5);
     EXPECT_EQ((*all)[2].change.kind, Change::Uncertain);

@@ -1,0 +1,128 @@
+#pragma once
+
+// How a marketplace's search is asked for and its answers read: a layout. The layout the program was built
+// with is one such value; a layout file written by hand is another, so a change of the marketplace's
+// markup is mended without a new program.
+
+#include "scrape/JsonPath.h"
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace shoprank {
+
+// The text between the first `open` and the first `close` after it (today's way of reading a page).
+struct MarkerPair {
+    std::string open;
+    std::string close;
+    bool empty() const { return open.empty(); }
+};
+
+// Where a field of an item is: a marker pair within the item's text, or a path from the item's JSON value.
+struct FieldReading {
+    MarkerPair markers;
+    JsonPath path;
+    std::string pathText; // as the layout wrote it; empty: the field is not read
+};
+
+enum class ItemField { Link, Id, Title, Price, Nick, Sales, Location, Ad };
+inline constexpr int kItemFields = 8;
+
+struct PageLayout {
+    std::string name;
+
+    // The search address: scheme://host path?keyword=...&offset=...&popular
+    std::string scheme = "http";
+    std::string host;
+    std::string path = "/search";
+    std::string keywordParameter = "q";
+    std::string offsetParameter = "s";
+    // Added as it stands for the 人气 ordering ("tab=coefp"); empty: the layout has none.
+    std::string popularParameter;
+    int itemsPerPage = 40;
+    // A page in UTF-8 is turned into GBK before it is read, as every page of this program is.
+    bool utf8 = false;
+
+    enum class Reading { Markers, Embedded, Json };
+    Reading reading = Reading::Markers;
+
+    // Markers: the block that lists the items, and each item from its opener to the next.
+    MarkerPair list;
+    MarkerPair item; // item.close ends an item (the next item's opener may follow it)
+    // Embedded or Json: the variable the object is assigned to (Embedded), and the path to the items.
+    std::string variable;
+    JsonPath itemsPath;
+    std::string itemsPathText;
+
+    std::array<FieldReading, kItemFields> fields;
+    // An item link made from the item ID when the page gives none: "{id}" stands for the ID.
+    std::string linkFromId;
+
+    // The page count: the text after `pageCountWord` between the markers (markers), or a path (JSON).
+    MarkerPair pageCountArea;
+    std::string pageCountWord;
+    JsonPath pageCountPath;
+    std::string pageCountPathText;
+    // The total number of items instead, when the page gives no page count: pages = ceil(items / perPage).
+    JsonPath itemCountPath;
+    std::string itemCountPathText;
+
+    // A sign-in page: an answer from one of these hosts (after a redirect), or with one of these markers.
+    std::vector<std::string> signInHosts;
+    std::vector<std::string> signInMarkers;
+    // A verification page: one of these HTTP statuses, or one of these markers.
+    std::vector<int> blockedStatuses;
+    std::vector<std::string> blockedMarkers;
+    // The marketplace's own mark of a keyword without results. A page with neither a readable list nor this
+    // mark is a page the layout cannot read, never a keyword without results.
+    std::string noResultsMarker;
+};
+
+const FieldReading &Field(const PageLayout &layout, ItemField field);
+
+// One item as the page lists it. The texts are GBK bytes.
+struct PageItem {
+    std::string link, id, title, price, nick, sales, location;
+    bool ad = false;
+};
+
+// What a page is, as the layout reads it.
+enum class PageKind {
+    Results,   // it lists items
+    NoResults, // the marketplace's page for a keyword without results
+    SignIn,    // a sign-in page: the session is missing or no longer accepted
+    Blocked,   // a verification page, or HTTP 403/429: the marketplace holds the searches back
+    Other,     // a page the layout cannot read: the markup changed, or an error page
+};
+
+struct PageReading {
+    PageKind kind = PageKind::Other;
+    std::vector<PageItem> items;
+    std::optional<int> pageCount;
+    std::string pageCountText; // what was read as the page count, for the message when it is no number
+    // The result list could not be read as it should: no item though the list is not empty, or more than
+    // half of the items without a link or a nick.
+    bool suspect = false;
+};
+
+// An answer that arrived: its bytes (GBK), its HTTP status (0: not known) and the host that gave it
+// (after any redirect; empty: the one asked).
+struct Answer {
+    std::string_view page;
+    int status = 0;
+    std::string_view host;
+};
+
+PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBytes bytesOf = Utf8Bytes);
+
+// The address of result page `page` (1-based) for a GBK keyword; `host` empty: the layout's own.
+std::string SearchAddress(const PageLayout &layout, std::string_view keyword, int page, bool popular,
+                          std::string_view host = {});
+
+// Every byte outside A-Z a-z 0-9 - . _ ~ as %XX, so a keyword can never change the request.
+std::string PercentEncode(std::string_view bytes);
+
+} // namespace shoprank

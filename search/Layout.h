@@ -1,0 +1,34 @@
+#pragma once
+
+// Layout files: a page layout written as JSON. The program carries one (its built-in layout); a file in the
+// data folder or named in shoprank.conf replaces it without a new program. A file is used whole or not at
+// all: whatever is wrong in it is refused with the field that is wrong.
+
+#include "base/Result.h"
+#include "scrape/PageLayout.h"
+
+#include <QByteArray>
+#include <QString>
+
+namespace shoprank {
+
+struct LoadedLayout {
+    PageLayout layout;
+    QByteArray text; // the file as written, for `layout show`
+    QString origin;  // the file's path; empty: the built-in layout
+};
+
+// The layout from a layout file's text; the failure names the field ("fields.nick: ...").
+Result<PageLayout> LayoutFromJson(const QByteArray &json);
+// The layout the program carries.
+const LoadedLayout &BuiltInLayout();
+// A layout file, read whole; the failure names the file and the field.
+Result<LoadedLayout> LoadLayoutFile(const QString &path);
+
+// How a \uXXXX escape in a page's JSON becomes GBK bytes ("?" for a character GBK cannot hold).
+std::string GbkBytes(char32_t codePoint);
+
+// The page as the layout reads it: converted to GBK first when the layout says the pages are UTF-8.
+PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host);
+
+} // namespace shoprank

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDeadlineTimer>
+
+namespace shoprank {
+
+// The pause between two requests to the marketplace, counted between their starts as the marketplace sees
+// them: never shorter than the pace, and no longer either (the time a page takes to arrive and be read is
+// part of it). One per program, so a list of checks keeps it from the last page of one check to the first
+// of the next.
+class RequestPace {
+public:
+    // Milliseconds between two starts, and up to `jitterMs` more at random each time.
+    void set(int paceMs, int jitterMs);
+    int paceMs() const { return m_paceMs; }
+
+    // Whole milliseconds until the next request may start, rounded up; 0: now.
+    int msUntilNext() const;
+    // A request starts now.
+    void started();
+
+private:
+    static constexpr int kMarginMs = 1;
+    int m_paceMs = 100;
+    int m_jitterMs = 0;
+    QDeadlineTimer m_next{0, Qt::PreciseTimer};
+};
+
+} // namespace shoprank
