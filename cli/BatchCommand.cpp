@@ -171,6 +171,10 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
         return kBadArguments;
     }
+    if (Done ready = ReadyToSearch(*tracker); !ready) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(ready.reason()));
+        return kBadArguments;
+    }
     Interrupts interrupts;
     ListRun &list = tracker->listRun();
     BatchOutput output(options, terminal);

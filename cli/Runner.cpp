@@ -72,6 +72,14 @@ std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {
     return tracker;
 }
 
+Done ReadyToSearch(Tracker &tracker) {
+    if (const Result<Settings> &read = tracker.settings(); !read)
+        return read.failure();
+    if (const Result<LoadedLayout> &layout = tracker.layoutInUse(); !layout)
+        return layout.failure();
+    return {};
+}
+
 QString RanksText(const std::vector<int> &ranks, const QString &separator) {
     QStringList texts;
     for (const int rank : ranks)

@@ -48,6 +48,10 @@ int RunSession(const CliOptions &options, Terminal &terminal);
 // The tracker of the data folder the options name (the folder of --history, else the window's).
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options);
 
+// Why no search can start with this data folder's settings (a layout file or a setting that cannot be used),
+// said before anything is fetched; the status for it is kBadArguments.
+Done ReadyToSearch(Tracker &tracker);
+
 // "3, 17" for ranks or pages.
 QString RanksText(const std::vector<int> &ranks, const QString &separator);
 // That these pages could not be read completely, so the shop may be there.

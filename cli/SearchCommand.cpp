@@ -78,6 +78,10 @@ int RunSearch(const CliOptions &options, Terminal &terminal) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
         return kBadArguments;
     }
+    if (Done ready = ReadyToSearch(*tracker); !ready) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(ready.reason()));
+        return kBadArguments;
+    }
     Interrupts interrupts;
     const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
     TerminalDisplay display(check);

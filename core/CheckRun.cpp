@@ -83,8 +83,9 @@ void CheckRun::ended(SearchEnd why) {
     m_result.suspectPages = m_search.suspectPages();
     m_result.problem = m_search.problem();
     // A page read with the session is the marketplace accepting it: `session show` tells when it last did.
-    if (m_withSession && (why == SearchEnd::LastPage || why == SearchEnd::NoResults) &&
-        m_result.pagesRead > 0)
+    // The last page of a search that ended on a page it could not read is not counted.
+    const bool lastUnread = EndsRun(why) || why == SearchEnd::OtherPage || why == SearchEnd::BadPageCount;
+    if (m_withSession && m_result.pagesRead - (lastUnread ? 1 : 0) > 0)
         m_keeping.session().accepted();
     // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
     QString kept = m_result.problem;

@@ -17,11 +17,16 @@ bool containsAny(std::string_view page, const std::vector<std::string> &markers)
                        [&](const std::string &m) { return contains(page, m); });
 }
 
-std::string between(std::string_view text, const MarkerPair &pair) {
-    if (pair.empty())
-        return {};
-    return std::string(TextBetween(text, Needle(pair.open), Needle(pair.close)));
-}
+// A marker pair's needles, made once a page rather than once an item.
+struct PairNeedles {
+    explicit PairNeedles(const MarkerPair &pair) : set(!pair.empty()), open(pair.open), close(pair.close) {}
+    bool set;
+    Needle open;
+    Needle close;
+    std::string between(std::string_view text) const {
+        return set ? std::string(TextBetween(text, open, close)) : std::string();
+    }
+};
 
 void readFields(PageItem &item, const PageLayout &layout, const auto &read) {
     item.link = read(ItemField::Link);
@@ -43,6 +48,12 @@ void readFields(PageItem &item, const PageLayout &layout, const auto &read) {
 void readMarkerItems(std::string_view block, const PageLayout &layout, PageReading &reading) {
     const Needle opener(layout.item.open);
     const Needle closer(layout.item.close.empty() ? layout.item.open : layout.item.close);
+    std::vector<PairNeedles> fields;
+    fields.reserve(kItemFields);
+    for (const FieldReading &field : layout.fields)
+        fields.emplace_back(field.markers);
+    const PairNeedles &ad = fields[static_cast<std::size_t>(ItemField::Ad)];
+    reading.items.reserve(48); // a page lists 40 or so
     std::string_view rest = block;
     for (;;) {
         const std::size_t open = FindText(opener, rest);
@@ -53,9 +64,9 @@ void readMarkerItems(std::string_view block, const PageLayout &layout, PageReadi
         const std::string_view text = close ? rest.substr(0, close - 1) : rest;
         if (!text.empty()) {
             PageItem item;
-            readFields(item, layout, [&](ItemField f) { return between(text, Field(layout, f).markers); });
-            item.ad = !Field(layout, ItemField::Ad).markers.empty() &&
-                      FindText(Needle(Field(layout, ItemField::Ad).markers.open), text) != 0;
+            readFields(item, layout,
+                       [&](ItemField f) { return fields[static_cast<std::size_t>(f)].between(text); });
+            item.ad = ad.set && FindText(ad.open, text) != 0;
             reading.items.push_back(std::move(item));
         }
         if (close == 0)

@@ -45,7 +45,8 @@ public:
         static const QStringList commands{QStringLiteral("batch"),   QStringLiteral("trend"),
                                           QStringLiteral("changes"), QStringLiteral("sync"),
                                           QStringLiteral("search"),  QStringLiteral("checks"),
-                                          QStringLiteral("report"),  QStringLiteral("notes")};
+                                          QStringLiteral("report"),  QStringLiteral("notes"),
+                                          QStringLiteral("layout"),  QStringLiteral("session")};
         const qsizetype at = !arguments.isEmpty() && commands.contains(arguments.front()) ? 1 : 0;
         arguments.insert(at, historyPath());
         arguments.insert(at, QStringLiteral("--history"));

@@ -1,0 +1,280 @@
+// The marketplace as it is: a layout file written by hand for a markup the program has never seen, the
+// seller's session sent where it belongs only, and answers that are no result pages said for what they are.
+
+#include "tests/cli/CliHarness.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/QtPrinters.h"
+#include "tests/support/ResultPages.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+using namespace shoprank::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The same results in another markup: a script assigns the page's data, the items' shops nested in them.
+std::string EmbeddedPage(int page, int pages, const std::map<int, QString> &sellerAt) {
+    std::string items;
+    for (int n = (page - 1) * 40 + 1; n <= page * 40; ++n) {
+        const auto at = sellerAt.find(n);
+        items += std::string(items.empty() ? "" : ",") + "{\"nid\":\"" + std::to_string(7000 + n) +
+                 "\",\"raw_title\":\"" + Gbk(u"丁字裤 \\u4e01 "_s + QString::number(n)) +
+                 "\",\"view_price\":\"" + std::to_string(10 + n) + ".00\",\"shop\":{\"nick\":\"" +
+                 Gbk(at == sellerAt.end() ? u"别家店铺"_s : at->second) +
+                 "\"},\"is_ad\":" + (n % 40 == 1 ? "true" : "false") + "}";
+    }
+    return "<html><head><script>var g_page_config = {\"pageName\":\"mainsrp\",\"mods\":{\"itemlist\":{"
+           "\"data\":{\"auctions\":[" +
+           items + "]}},\"pager\":{\"data\":{\"totalPage\":" + std::to_string(pages) +
+           "}}}};\n</script></head><body></body></html>";
+}
+
+QByteArray EmbeddedLayout(const std::string &host) {
+    return QByteArray::fromStdString(R"({
+  "name": "embedded",
+  "search": {"scheme": "http", "host": ")" +
+                                     host + R"(", "path": "/search", "keyword": "q", "offset": "s",
+             "items_per_page": 40, "charset": "gbk"},
+  "read": "embedded",
+  "variable": "g_page_config",
+  "items": "mods.itemlist.data.auctions[*]",
+  "fields": {"id": "nid", "title": "raw_title", "price": "view_price", "nick": "shop.nick", "ad": "is_ad"},
+  "link_from_id": "https://item.example.com/item.htm?id={id}",
+  "page_count": "mods.pager.data.totalPage",
+  "sign_in": {"hosts": ["localhost"], "markers": ["/member/login.jhtml"]},
+  "blocked": {"statuses": [403, 429], "markers": ["nocaptcha"]}
+})");
+}
+
+class MarketplaceTest : public testing::Test {
+protected:
+    CliHarness cli;
+    std::mutex lock;
+    std::vector<HttpRequest> seen;
+    std::function<HttpReply(const HttpRequest &)> answer = [](const HttpRequest &r) {
+        const int offset = std::stoi(r.query("s").value_or("0"));
+        return HttpReply::ok(EmbeddedPage(offset / 40 + 1, 2, {{45, u"小店A"_s}}));
+    };
+    FakeMarketplace server{[this](const HttpRequest &r) {
+        std::lock_guard guard(lock);
+        seen.push_back(r);
+        return answer(r);
+    }};
+
+    void writeLayout(const QByteArray &text, const QString &name = u"layout.json"_s) {
+        QFile file(cli.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    std::vector<HttpRequest> requests() {
+        std::lock_guard guard(lock);
+        return seen;
+    }
+};
+
+// A layout file in the data folder, written for a markup the program has never seen, makes checks work
+// without a new program: the seller is found where the embedded object lists them.
+TEST_F(MarketplaceTest, AHandWrittenLayoutFindsTheSellerInAnEmbeddedObject) {
+    writeLayout(EmbeddedLayout(server.host()));
+    const CliRun run = cli.run({u"--seller"_s, u"小店A"_s, u"--format"_s, u"csv"_s, u"丁字裤"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"小店A: rank 45"_s)) << run.err.toStdString();
+    const QString csv = QString::fromUtf8(run.out);
+    EXPECT_TRUE(csv.contains(u"https://item.example.com/item.htm?id=7045"_s)) << csv.toStdString();
+    // The escape in the title is the character it stands for; an advertisement says so and keeps its rank.
+    EXPECT_TRUE(csv.contains(u"丁字裤 丁 45"_s)) << csv.toStdString();
+    EXPECT_TRUE(csv.contains(u"[Ad] 丁字裤 丁 41"_s)) << csv.toStdString();
+    ASSERT_EQ(requests().size(), 2u);
+    EXPECT_EQ(requests()[1].query("s"), "40");
+
+    const CliRun shown = cli.run({u"layout"_s, u"show"_s});
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_EQ(shown.out, EmbeddedLayout(server.host()));
+    EXPECT_TRUE(shown.err.contains(u"layout.json"_s)) << shown.err.toStdString();
+}
+
+TEST_F(MarketplaceTest, TheBuiltInLayoutIsShownAndABrokenFileIsRefusedWithItsField) {
+    const CliRun builtIn = cli.run({u"layout"_s});
+    EXPECT_EQ(builtIn.status, 0);
+    EXPECT_TRUE(builtIn.err.contains(u"the built-in one"_s));
+    EXPECT_TRUE(builtIn.out.contains("\"read\": \"markers\""));
+
+    struct Case {
+        QByteArray file;
+        QString said;
+    };
+    const QByteArray good = EmbeddedLayout(server.host());
+    const Case cases[] = {
+        {"{\"search\": ", u"not JSON"_s},
+        {QByteArray(good).replace("\"nick\": \"shop.nick\", ", ""), u"fields.nick: is missing"_s},
+        {QByteArray(good).replace("shop.nick", "shop..nick"), u"fields.nick: is no path"_s},
+        {QByteArray(good).replace("\"read\": \"embedded\"", "\"read\": \"xpath\""),
+         u"read: must be markers"_s},
+        {QByteArray(good).replace("\"charset\"", "\"encoding\""), u"search.encoding: is no field"_s},
+        {QByteArray(good).replace(server.host().c_str(), "evil.example.com/x?"),
+         u"search.host: must be a host"_s},
+        {QByteArray(good).replace("[403, 429]", "[\"403\"]"), u"blocked.statuses[0]"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.said.toStdString());
+        writeLayout(c.file, u"candidate.json"_s);
+        const CliRun checked = cli.run({u"layout"_s, u"check"_s, cli.folder.filePath(u"candidate.json"_s)});
+        EXPECT_EQ(checked.status, 2);
+        EXPECT_TRUE(checked.err.contains(c.said)) << checked.err.toStdString();
+        // In the data folder it is refused at start, before anything is fetched: never half-used.
+        writeLayout(c.file);
+        const CliRun search = cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+        EXPECT_EQ(search.status, 2);
+        EXPECT_TRUE(search.err.contains(c.said)) << search.err.toStdString();
+    }
+    EXPECT_TRUE(requests().empty());
+    writeLayout(good, u"candidate.json"_s);
+    EXPECT_EQ(cli.run({u"layout"_s, u"check"_s, cli.folder.filePath(u"candidate.json"_s)}).status, 0);
+}
+
+// A sign-in, a verification page or a block ends the run at once; a page the layout cannot read fails its
+// check and the run goes on. Each is said with its own word.
+TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEndsTheRun) {
+    writeLayout(EmbeddedLayout(server.host()));
+    QFile list(cli.folder.filePath(u"list.txt"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("一\t小店A\n二\t小店A\n三\t小店A\n");
+    list.close();
+    const std::string login = "http://localhost:" + std::to_string(server.port()) + "/member/login.jhtml";
+    struct Case {
+        const char *name;
+        std::function<HttpReply(const HttpRequest &)> answer;
+        QString word;
+        std::size_t searches; // requests to the search path
+    };
+    const Case cases[] = {
+        {"redirect to the sign-in host",
+         [&](const HttpRequest &r) {
+             if (r.path() != "/search")
+                 return HttpReply::ok("<html><form>please sign in</form></html>");
+             HttpReply reply;
+             reply.status = 302;
+             reply.headers = {{"Location", login}};
+             return reply;
+         },
+         u"signed-out"_s, 1},
+        {"sign-in page",
+         [](const HttpRequest &) { return HttpReply::ok("<form action=\"/member/login.jhtml\"></form>"); },
+         u"signed-out"_s, 1},
+        {"403",
+         [](const HttpRequest &) {
+             HttpReply reply = HttpReply::ok("forbidden");
+             reply.status = 403;
+             return reply;
+         },
+         u"blocked"_s, 1},
+        {"429",
+         [](const HttpRequest &) {
+             HttpReply reply = HttpReply::ok("slow down");
+             reply.status = 429;
+             return reply;
+         },
+         u"blocked"_s, 1},
+        {"verification page",
+         [](const HttpRequest &) { return HttpReply::ok("<div id=\"nocaptcha\"></div>"); }, u"blocked"_s, 1},
+        {"a markup the layout does not know",
+         [](const HttpRequest &) { return HttpReply::ok("<html><div class=\"grid\"></div></html>"); },
+         u"layout-changed"_s, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard guard(lock);
+            seen.clear();
+            answer = c.answer;
+        }
+        const CliRun run = cli.run({u"batch"_s, u"--format"_s, u"json"_s, list.fileName()});
+        EXPECT_EQ(run.status, 3) << run.err.toStdString();
+        const QList<QByteArray> lines = run.out.split('\n');
+        ASSERT_GE(lines.size(), 2);
+        const QJsonObject first = QJsonDocument::fromJson(lines[0]).object();
+        EXPECT_EQ(first[u"status"_s].toString(), c.word) << run.out.toStdString();
+        EXPECT_FALSE(run.err.contains(u"Keyword error"_s)) << run.err.toStdString();
+        std::size_t searches = 0;
+        for (const HttpRequest &r : requests())
+            searches += r.path() == "/search" ? 1 : 0;
+        EXPECT_EQ(searches, c.searches);
+    }
+    // A blocked run makes the schedule wait; a page read right ends the wait.
+    EXPECT_TRUE(QFile::exists(cli.folder.filePath(u"backoff.txt"_s)));
+    {
+        std::lock_guard guard(lock);
+        answer = [](const HttpRequest &r) {
+            const int offset = std::stoi(r.query("s").value_or("0"));
+            return HttpReply::ok(EmbeddedPage(offset / 40 + 1, 1, {{3, u"小店A"_s}}));
+        };
+    }
+    EXPECT_EQ(cli.run({u"batch"_s, list.fileName()}).status, 0);
+    EXPECT_FALSE(QFile::exists(cli.folder.filePath(u"backoff.txt"_s)));
+}
+
+// The session goes to the layout's search host and nowhere else: not to a host a redirect points at. It is
+// read from standard input, never shown, and forgotten on request.
+TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
+    writeLayout(EmbeddedLayout(server.host()));
+    const CliRun refused = cli.run({u"session"_s, u"set"_s}, "this is no cookie\n");
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_TRUE(refused.err.contains(u"cookie 1 is not name=value"_s)) << refused.err.toStdString();
+
+    const CliRun set = cli.run({u"session"_s, u"set"_s}, "Cookie: cna=SECRET1; _tb_token_=SECRET2\n");
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_FALSE(set.err.contains(u"SECRET"_s));
+    const CliRun before = cli.run({u"session"_s, u"show"_s});
+    EXPECT_EQ(before.status, 0);
+    EXPECT_TRUE(before.out.contains("a session is set")) << before.out.toStdString();
+    EXPECT_TRUE(before.out.contains("no result page has come back to it yet"));
+
+    const std::string login = "http://localhost:" + std::to_string(server.port()) + "/member/login.jhtml";
+    {
+        std::lock_guard guard(lock);
+        answer = [login](const HttpRequest &r) {
+            if (r.query("s") == "40") {
+                HttpReply reply;
+                reply.status = 302;
+                reply.headers = {{"Location", login}};
+                return reply;
+            }
+            return r.path() == "/search" ? HttpReply::ok(EmbeddedPage(1, 2, {{4, u"小店A"_s}}))
+                                         : HttpReply::ok("<form action=\"/member/login.jhtml\"></form>");
+        };
+    }
+    const CliRun search = cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+    EXPECT_EQ(search.status, 3) << search.err.toStdString();
+    EXPECT_TRUE(search.err.contains(u"sign-in needed"_s)) << search.err.toStdString();
+    EXPECT_FALSE(search.err.contains(u"SECRET"_s));
+    const std::vector<HttpRequest> asked = requests();
+    ASSERT_EQ(asked.size(), 3u);
+    for (const std::size_t i : {0u, 1u}) {
+        const std::string cookie = asked[i].header("Cookie");
+        EXPECT_NE(cookie.find("cna=SECRET1"), std::string::npos) << cookie;
+        EXPECT_NE(cookie.find("_tb_token_=SECRET2"), std::string::npos) << cookie;
+    }
+    EXPECT_EQ(asked[2].header("Host"), "localhost:" + std::to_string(server.port()));
+    EXPECT_EQ(asked[2].header("Cookie"), "") << "never to the host a redirect points at";
+    // Nothing of it in the files the program writes in the clear.
+    for (const QString &name : {u"history.txt"_s, u"shoprank.sqlite"_s}) {
+        QFile file(cli.folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(file.readAll().contains("SECRET")) << name.toStdString();
+    }
+
+    const CliRun after = cli.run({u"session"_s, u"show"_s});
+    EXPECT_TRUE(after.out.contains("a result page last came back to it at")) << after.out.toStdString();
+    EXPECT_FALSE(after.out.contains("SECRET"));
+    EXPECT_EQ(cli.run({u"session"_s, u"clear"_s}).status, 0);
+    EXPECT_EQ(cli.run({u"session"_s}).status, 1);
+}
+
+} // namespace

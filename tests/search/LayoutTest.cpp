@@ -1,0 +1,116 @@
+// Reading pages through a layout: the built-in layout reads every page exactly as the compiled-in reading
+// did, the JSON reader keeps the page's bytes, and a session's cookies are kept for the search host only.
+
+#include "search/Layout.h"
+#include "scrape/CrackLink.h"
+#include "scrape/PageFields.h"
+#include "search/Cookies.h"
+#include "tests/support/ResultPages.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace shoprank;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::vector<std::string> CorpusPages() {
+    std::vector<std::string> pages;
+    const QDir corpus(QStringLiteral(SHOPRANK_PAGES));
+    for (const QString &name : corpus.entryList({u"*.html"_s}, QDir::Files)) {
+        QFile file(corpus.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            pages.push_back(file.readAll().toStdString());
+    }
+    std::map<int, QString> seller{{7, u"小店A"_s}};
+    for (const std::string &page : test::SearchPages(3, seller))
+        pages.push_back(page);
+    pages.push_back(test::NoResultsPage());
+    pages.push_back(test::LoginPage());
+    test::PageOptions odd;
+    odd.pageCountText = "x9";
+    pages.push_back(test::ResultPage({test::MakeItem(1), test::MakeItem(2, {})}, odd));
+    return pages;
+}
+
+// Every page of the corpus and of the loopback marketplace, through the built-in layout file: the same
+// items, fields, page count and kind as the markers compiled into the program before.
+TEST(LayoutTest, TheBuiltInLayoutReadsEveryPageAsTheCompiledInReading) {
+    const PageLayout &layout = BuiltInLayout().layout;
+    const std::vector<std::string> pages = CorpusPages();
+    ASSERT_GE(pages.size(), 12u);
+    for (const std::string &page : pages) {
+        const PageReading reading = ReadPage(layout, {page, 200, {}});
+        const std::string_view block = ResultBlockOf(page);
+        PageItems items;
+        CrackLink(block, items);
+        ASSERT_EQ(reading.items.size(), items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            EXPECT_EQ(reading.items[i].link, items.Links[i]);
+            EXPECT_EQ(reading.items[i].title, items.Titles[i]);
+            EXPECT_EQ(reading.items[i].nick, items.Nicks[i]);
+            EXPECT_EQ(reading.items[i].price, items.Prices[i]);
+            EXPECT_FALSE(reading.items[i].ad);
+        }
+        EXPECT_EQ(reading.suspect, !block.empty() && IsSuspect(block, items));
+        if (!block.empty()) {
+            EXPECT_EQ(reading.kind, PageKind::Results);
+            const PageCountReading count = PageCountOf(page);
+            EXPECT_EQ(reading.pageCount, count.value);
+            EXPECT_EQ(reading.pageCountText, count.text);
+        } else {
+            EXPECT_NE(reading.kind, PageKind::Results);
+        }
+    }
+}
+
+TEST(LayoutTest, JsonPathsReadTheBytesOfThePage) {
+    // 表 is 0xB1 0x5C in GBK: its second byte is a backslash, which escapes nothing.
+    const std::string page =
+        "<script>window.x = 1; var data={\"a\":{\"list\":[{\"n\":\"\xB1\\\",\"v\":1},"
+        "{\"n\":\"q\\\"\\u4e01\\ud83d\\ude00\",\"v\":\"2\"},{\"n\":null}]},\"total\":3};</script>";
+    const std::string_view object = EmbeddedObject(page, "data");
+    ASSERT_FALSE(object.empty());
+    const std::optional<JsonPath> names = ParseJsonPath("a.list[*].n");
+    ASSERT_TRUE(names);
+    std::vector<std::string> read;
+    SelectJson(object, *names, [&](std::string_view v) { read.push_back(JsonText(v)); });
+    EXPECT_EQ(read, (std::vector<std::string>{"\xB1\\", "q\"\xE4\xB8\x81\xF0\x9F\x98\x80", ""}));
+    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("a.list[1].v")), GbkBytes), "2");
+    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("a.list[1].n")), GbkBytes), "q\"\xB6\xA1?");
+    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("total"))), "3");
+    EXPECT_TRUE(FirstJson(object, *ParseJsonPath("a.list[7].n")).empty());
+    EXPECT_EQ(WholeJson(" jsonp123({\"a\":[1,2]});"), "{\"a\":[1,2]}");
+    EXPECT_EQ(WholeJson("[1]"), "[1]");
+    // No JSON where it is broken, cut short or nested beyond any page's data.
+    EXPECT_TRUE(JsonValueAt("{\"a\":[1,2}").empty());
+    EXPECT_TRUE(JsonValueAt("{\"a\":\"cut").empty());
+    EXPECT_TRUE(JsonValueAt(std::string(100000, '[') + std::string(100000, ']')).empty());
+    for (const char *bad : {"a..b", "a[", "a[x]", "a.", "[*"})
+        EXPECT_FALSE(ParseJsonPath(bad)) << bad;
+}
+
+TEST(LayoutTest, CookiesAreForTheSearchHostOnly) {
+    PageLayout https = BuiltInLayout().layout;
+    https.scheme = "https";
+    const auto header = SessionCookieLines("Cookie: a=1; b=\"2\"", https);
+    ASSERT_TRUE(header) << header.reason().toStdString();
+    EXPECT_EQ(*header, (std::vector<std::string>{"s.taobao.com\tFALSE\t/\tTRUE\t0\ta\t1",
+                                                 "s.taobao.com\tFALSE\t/\tTRUE\t0\tb\t2"}));
+    const QByteArray file = "# Netscape HTTP Cookie File\n"
+                            ".taobao.com\tTRUE\t/\tFALSE\t1900000000\tcna\tX\n"
+                            "#HttpOnly_s.taobao.com\tFALSE\t/\tFALSE\t0\tsid\tY\n"
+                            ".other.com\tTRUE\t/\tFALSE\t0\ttrack\tZ\n";
+    const auto lines = SessionCookieLines(file, BuiltInLayout().layout);
+    ASSERT_TRUE(lines) << lines.reason().toStdString();
+    EXPECT_EQ(*lines, (std::vector<std::string>{"s.taobao.com\tFALSE\t/\tFALSE\t1900000000\tcna\tX",
+                                                "s.taobao.com\tFALSE\t/\tFALSE\t0\tsid\tY"}));
+    for (const QByteArray &bad : {QByteArray(""), QByteArray("a=1\r\nHost: x"), QByteArray("a b=1"),
+                                  QByteArray(".other.com\tTRUE\t/\tFALSE\t0\tt\tZ\n")})
+        EXPECT_FALSE(SessionCookieLines(bad, BuiltInLayout().layout)) << bad.toStdString();
+}
+
+} // namespace
