@@ -2154,6 +2154,14 @@ The searches kept are not removed.</source>
         <source>Cannot export Excel: %1</source>
         <translation>无法导出 Excel：%1</translation>
     </message>
+    <message>
+        <source>Sign-in state…</source>
+        <translation>登录状态…</translation>
+    </message>
+    <message>
+        <source>The marketplace answers searches to signed-in visitors: your browser&apos;s cookies for it</source>
+        <translation>淘宝只回答已登录访客的搜索：在这里给出浏览器中淘宝的 Cookie</translation>
+    </message>
 </context>
 <context>
     <name>Parse</name>
@@ -2854,6 +2862,61 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>no cookie given: paste the Cookie header of a search page, or a cookies.txt file</source>
         <translation>没有给出 Cookie：请粘贴搜索页的 Cookie 请求头，或 cookies.txt 文件</translation>
+    </message>
+</context>
+<context>
+    <name>SessionDialog</name>
+    <message>
+        <source>Sign-in state</source>
+        <translation>登录状态</translation>
+    </message>
+    <message>
+        <source>The marketplace answers searches to signed-in visitors. Sign in to it in your browser, open a search page, press F12 and in Network pick the page&apos;s request; copy the value of its Cookie header and paste it below. A cookies.txt file exported from the browser does as well. The cookies are kept like the alert robots&apos; secrets and sent only to the marketplace&apos;s search.</source>
+        <translation>淘宝只回答已登录访客的搜索。请在浏览器中登录淘宝，打开一个搜索页，按 F12，在“网络”中选中该页面的请求，复制请求头 Cookie 的值，粘贴到下面。也可以载入从浏览器导出的 cookies.txt 文件。Cookie 像提醒机器人的密钥一样保存，只发送给淘宝的搜索。</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Load cookies.txt…</source>
+        <translation>载入 cookies.txt…</translation>
+    </message>
+    <message>
+        <source>Forget the session</source>
+        <translation>清除登录状态</translation>
+    </message>
+    <message>
+        <source>No session is set: searches go out as an anonymous visitor.</source>
+        <translation>未设置登录状态：以匿名访客查询。</translation>
+    </message>
+    <message>
+        <source>A session is set, kept in %1. A result page last came back to it at %2.</source>
+        <translation>已设置登录状态，保存在%1。上次用它读到结果页：%2。</translation>
+    </message>
+    <message>
+        <source>A session is set, kept in %1. No result page has come back to it yet.</source>
+        <translation>已设置登录状态，保存在%1。还没有用它读到过结果页。</translation>
+    </message>
+    <message>
+        <source>Not saved: %1</source>
+        <translation>未保存：%1</translation>
+    </message>
+    <message>
+        <source>Saved. The next search goes out signed in.</source>
+        <translation>已保存。下次查询将以登录状态进行。</translation>
+    </message>
+    <message>
+        <source>Load cookies.txt</source>
+        <translation>载入 cookies.txt</translation>
+    </message>
+    <message>
+        <source>Cookie files (*.txt);;All files (*)</source>
+        <translation>Cookie 文件 (*.txt);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>The session is forgotten.</source>
+        <translation>登录状态已清除。</translation>
     </message>
 </context>
 <context>

@@ -105,6 +105,12 @@ void OverviewWindow::buildControls() {
         named(new QPushButton(QCoreApplication::translate("OverviewWindow", "Alerts…"), this), "alerts");
     alerts->setToolTip(QCoreApplication::translate(
         "OverviewWindow", "When a rank changes, a message to a DingTalk or WeCom group or the desktop"));
+    auto *session = named(
+        new QPushButton(QCoreApplication::translate("OverviewWindow", "Sign-in state…"), this), "session");
+    session->setToolTip(QCoreApplication::translate(
+        "OverviewWindow",
+        "The marketplace answers searches to signed-in visitors: your browser's cookies for it"));
+    connect(session, &QPushButton::clicked, this, &OverviewWindow::openSession);
     connect(import, &QPushButton::clicked, this, &OverviewWindow::importList);
     connect(exportButton, &QPushButton::clicked, this, &OverviewWindow::exportList);
     connect(workbook, &QPushButton::clicked, this, &OverviewWindow::exportWorkbook);
@@ -215,6 +221,7 @@ void OverviewWindow::buildControls() {
     top->addSpacing(12);
     top->addWidget(schedule);
     top->addWidget(alerts);
+    top->addWidget(session);
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_counts, 1);
     filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
@@ -579,6 +586,17 @@ void OverviewWindow::exportList() {
     m_progress->setText(QCoreApplication::translate("OverviewWindow", "%1 keywords exported to %2")
                             .arg(shown.size())
                             .arg(QDir::toNativeSeparators(path)));
+}
+
+void OverviewWindow::openSession() {
+    // One at a time, and never modal: the window goes on showing the run while the seller pastes.
+    if (!m_session) {
+        m_session = new SessionDialog(m_tracker, this);
+        m_session->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_session->show();
+    m_session->raise();
+    m_session->activateWindow();
 }
 
 void OverviewWindow::exportWorkbook() {

@@ -2,6 +2,7 @@
 
 #include "core/OverviewModel.h"
 #include "core/WindowState.h"
+#include "overview/SessionDialog.h"
 #include "trend/TrendWindow.h"
 
 #include <QPointer>
@@ -70,6 +71,9 @@ public:
     // 导出 Excel: the rows shown as the workbook (overview, every search, notes, a chart each), written on
     // the store's thread so that a long list never freezes the window.
     void exportWorkbook();
+    // 登录状态…
+    void openSession();
+    SessionDialog *sessionDialog() const { return m_session; }
 
     // 排名走势 of the check on this row.
     void openTrend(const QModelIndex &index);
@@ -104,6 +108,7 @@ private:
     QString askSave(const QString &caption, const QString &name, const QString &filter);
 
     Tracker &m_tracker;
+    QPointer<SessionDialog> m_session;
     OverviewWindowOptions m_options;
     WindowState m_state;
     OverviewModel m_model;

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -181,6 +182,42 @@ private slots:
     void init() {
         reset();
         questions.clear();
+    }
+
+    // The marketplace asks for a sign-in: the row says 需要登录 with what to do, the run ends there; the
+    // cookies pasted in 登录状态… are kept out of sight and sent with the next run, which finds the seller.
+    void aSignInPageIsSaidAndThePastedSessionGoesOut() {
+        FakeMarketplace server([](const HttpRequest &r) {
+            if (r.header("Cookie") != "cna=abc")
+                return HttpReply::ok(LoginPage());
+            return HttpReply::ok(SearchPages(1, {{9, kSeller}})[0]);
+        });
+        auto tracker = makeTracker(server);
+        for (const QString &keyword : {u"一"_s, u"二"_s})
+            QVERIFY(tracker->store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+        auto window = makeWindow(*tracker);
+        runAll(*window, *tracker);
+        QCOMPARE(server.requestCount(), 1u);
+        QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"需要登录"_s);
+        QVERIFY2(
+            cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"粘贴它的 Cookie"_s),
+            qPrintable(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole)));
+        QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"尚未查询"_s);
+
+        click(*window, "session");
+        SessionDialog *dialog = window->sessionDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(child<QLabel>(*dialog, "state")->text().startsWith(u"未设置登录状态"_s));
+        child<QPlainTextEdit>(*dialog, "cookies")->setPlainText(u"cna=abc"_s);
+        click(*dialog, "save");
+        QVERIFY2(child<QLabel>(*dialog, "state")->text().startsWith(u"已设置登录状态"_s),
+                 qPrintable(child<QLabel>(*dialog, "message")->text()));
+        QVERIFY(child<QPlainTextEdit>(*dialog, "cookies")->toPlainText().isEmpty());
+        dialog->close();
+
+        runAll(*window, *tracker);
+        QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"9"_s);
+        QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"9"_s);
     }
 
     void whatIsSelectedIsWhatRunsAndLooksSo() {

@@ -1,0 +1,150 @@
+#include "overview/SessionDialog.h"
+
+#include "base/ReadAtMost.h"
+#include "core/Tracker.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace shoprank {
+
+namespace {
+
+QString said(const char *text) {
+    return QCoreApplication::translate("SessionDialog", text);
+}
+
+template <typename T> T *named(T *widget, const char *name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// A browser's cookies for one site are a few kilobytes; a cookies.txt of a whole browser may be larger.
+constexpr qint64 kCookieFileLimit = qint64(4) * 1024 * 1024;
+
+} // namespace
+
+SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent), m_tracker(tracker) {
+    setWindowTitle(QCoreApplication::translate("SessionDialog", "Sign-in state"));
+    m_state = named(new QLabel(this), "state");
+    m_state->setWordWrap(true);
+    auto *how = new QLabel(
+        QCoreApplication::translate(
+            "SessionDialog",
+            "The marketplace answers searches to signed-in visitors. Sign in to it in your browser, open a "
+            "search page, press F12 and in Network pick the page's request; copy the value of its Cookie "
+            "header and paste it below. A cookies.txt file exported from the browser does as well. The "
+            "cookies are kept like the alert robots' secrets and sent only to the marketplace's search."),
+        this);
+    how->setWordWrap(true);
+    m_cookies = named(new QPlainTextEdit(this), "cookies");
+    m_cookies->setPlaceholderText(QStringLiteral("cna=…; _tb_token_=…; cookie2=…"));
+    m_cookies->setTabChangesFocus(true);
+    m_message = named(new QLabel(this), "message");
+    m_message->setWordWrap(true);
+    m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *save = named(new QPushButton(QCoreApplication::translate("SessionDialog", "Save"), this), "save");
+    auto *load = named(
+        new QPushButton(QCoreApplication::translate("SessionDialog", "Load cookies.txt…"), this), "load");
+    auto *forget = named(
+        new QPushButton(QCoreApplication::translate("SessionDialog", "Forget the session"), this), "forget");
+    auto *close = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(save, &QPushButton::clicked, this, &SessionDialog::save);
+    connect(load, &QPushButton::clicked, this, &SessionDialog::loadFile);
+    connect(forget, &QPushButton::clicked, this, &SessionDialog::forget);
+    connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(load);
+    buttons->addStretch(1);
+    buttons->addWidget(forget);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_state);
+    layout->addWidget(how);
+    layout->addWidget(m_cookies, 1);
+    layout->addLayout(buttons);
+    layout->addWidget(m_message);
+    layout->addWidget(close);
+    resize(560, 380);
+    showState();
+}
+
+void SessionDialog::showState() {
+    const SessionState state = m_tracker.session().state();
+    if (!state.problem.isEmpty())
+        m_state->setText(state.problem);
+    else if (!state.set)
+        m_state->setText(said(QT_TRANSLATE_NOOP(
+            "SessionDialog", "No session is set: searches go out as an anonymous visitor.")));
+    else if (state.accepted)
+        m_state->setText(
+            said(QT_TRANSLATE_NOOP("SessionDialog",
+                                   "A session is set, kept in %1. A result page last came back to it at %2."))
+                .arg(state.where, state.accepted->toString(QStringLiteral("yyyy-MM-dd HH:mm"))));
+    else
+        m_state->setText(
+            said(QT_TRANSLATE_NOOP("SessionDialog",
+                                   "A session is set, kept in %1. No result page has come back to it yet."))
+                .arg(state.where));
+}
+
+void SessionDialog::save() {
+    const QByteArray input = m_cookies->toPlainText().toUtf8();
+    const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
+    if (!layout) {
+        m_message->setText(layout.reason());
+        return;
+    }
+    Session &session = m_tracker.session();
+    if (Done kept = session.set(input, layout->layout, m_tracker.options().host); !kept) {
+        m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not saved: %1")).arg(kept.reason()));
+        return;
+    }
+    // Kept: the value is not shown again.
+    m_cookies->clear();
+    QString text = said(QT_TRANSLATE_NOOP("SessionDialog", "Saved. The next search goes out signed in."));
+    if (const QString note = session.takeFallbackNote(); !note.isEmpty())
+        text += u' ' + note;
+    m_message->setText(text);
+    showState();
+}
+
+void SessionDialog::loadFile() {
+    const QString path = QFileDialog::getOpenFileName(
+        this, said(QT_TRANSLATE_NOOP("SessionDialog", "Load cookies.txt")), QString(),
+        said(QT_TRANSLATE_NOOP("SessionDialog", "Cookie files (*.txt);;All files (*)")));
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_message->setText(file.errorString());
+        return;
+    }
+    const Result<QByteArray> text = ReadAtMost(file, kCookieFileLimit);
+    if (!text) {
+        m_message->setText(text.reason());
+        return;
+    }
+    m_cookies->setPlainText(QString::fromUtf8(*text));
+    save();
+}
+
+void SessionDialog::forget() {
+    if (Done forgot = m_tracker.session().clear(); !forgot) {
+        m_message->setText(forgot.reason());
+        return;
+    }
+    m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "The session is forgotten.")));
+    showState();
+}
+
+} // namespace shoprank

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDialog>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace shoprank {
+
+class Tracker;
+
+// 登录状态…: the seller pastes their browser's cookies for the marketplace (the Cookie header of a search
+// page, or a cookies.txt file) so searches go out signed in. What is kept is never shown again: the box is
+// emptied once it is saved, and only whether a session is set, and when a page last accepted it, is said.
+class SessionDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit SessionDialog(Tracker &tracker, QWidget *parent = nullptr);
+
+private:
+    void showState();
+    void save();
+    void loadFile();
+    void forget();
+
+    Tracker &m_tracker;
+    QLabel *m_state;
+    QPlainTextEdit *m_cookies;
+    QLabel *m_message;
+};
+
+} // namespace shoprank
