@@ -145,6 +145,7 @@ struct CurlFetcher::Result {
     int status = 0;
     FetchFailure failure = FetchFailure::Other;
     std::string host; // that answered, after any redirect
+    std::optional<Clock::time_point> sent;
 };
 
 CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
@@ -222,6 +223,7 @@ CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const 
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &p);
 
     CURLM *multi = t.multi;
+    const Clock::time_point begun = Clock::now();
     curl_multi_add_handle(multi, easy);
     std::optional<FetchFailure> ownFailure;
     Clock::time_point windowStart = Clock::now();
@@ -261,6 +263,10 @@ CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const 
     }
     long status = 0;
     curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    // The request went out once its connection was made: what the marketplace sees as its start.
+    curl_off_t pretransfer = 0;
+    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0)
+        r.sent = begun + std::chrono::microseconds(pretransfer);
     char *answered = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &answered);
     r.host = hostOf(answered);
@@ -348,6 +354,7 @@ void CurlFetcher::finish(const std::shared_ptr<Transfer> &transfer, const Result
     // Busy until the handler is done, so a start from inside it is refused.
     QPointer<CurlFetcher> self(this);
     setAnsweredHost(result.host);
+    setSentAt(result.sent);
     if (result.ok)
         emit doneString(result.body, result.status);
     else

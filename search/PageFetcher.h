@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QObject>
 
+#include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,11 +27,14 @@ public:
     virtual bool busy() const = 0;
     // The session's cookies (cookies.txt lines) for the fetches to come; the same lines again change nothing.
     virtual void setCookies(const std::vector<std::string> &lines) { (void)lines; }
+    // When the last request went out, its connection made; none when not known.
+    std::optional<std::chrono::steady_clock::time_point> sentAt() const { return m_sentAt; }
     // The host that gave the last answer, after any redirect, without a port; empty: the one asked.
     const std::string &answeredHost() const { return m_answeredHost; }
 
 protected:
     void setAnsweredHost(const std::string &host) { m_answeredHost = host; }
+    void setSentAt(std::optional<std::chrono::steady_clock::time_point> at) { m_sentAt = at; }
 
 signals:
     // The whole body, bytes as received, never empty; and the answer's HTTP status (0 when unknown).
@@ -38,6 +43,7 @@ signals:
 
 private:
     std::string m_answeredHost;
+    std::optional<std::chrono::steady_clock::time_point> m_sentAt;
 };
 
 } // namespace shoprank

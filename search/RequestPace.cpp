@@ -4,21 +4,35 @@
 
 namespace shoprank {
 
+namespace {
+// A request reaches the marketplace a little after it leaves here: a fraction of a millisecond more keeps the
+// gap the marketplace sees from falling short.
+constexpr std::chrono::microseconds kMargin{300};
+} // namespace
+
 void RequestPace::set(int paceMs, int jitterMs) {
     m_paceMs = paceMs;
     m_jitterMs = jitterMs;
 }
 
 int RequestPace::msUntilNext() const {
-    const qint64 ns = m_next.remainingTimeNSecs();
-    return ns <= 0 ? 0 : int((ns + 999'999) / 1'000'000);
+    const auto left = m_next - Clock::now();
+    if (left <= Clock::duration::zero())
+        return 0;
+    return int((std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000);
 }
 
 void RequestPace::started() {
     const int jitter = m_jitterMs > 0 ? int(QRandomGenerator::global()->bounded(m_jitterMs + 1)) : 0;
-    // A request reaches the marketplace a little after it starts here, and not always equally soon (a new
-    // connection, a busy thread): a millisecond more keeps the gap the marketplace sees from falling short.
-    m_next = QDeadlineTimer(qint64(m_paceMs) + jitter + kMarginMs, Qt::PreciseTimer);
+    m_last = Clock::now();
+    m_next = m_last + std::chrono::milliseconds(m_paceMs + jitter) + kMargin;
+}
+
+void RequestPace::sentAt(Clock::time_point at) {
+    if (at <= m_last)
+        return;
+    m_next += at - m_last;
+    m_last = at;
 }
 
 } // namespace shoprank

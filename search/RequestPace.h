@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDeadlineTimer>
+#include <chrono>
 
 namespace shoprank {
 
@@ -10,6 +10,8 @@ namespace shoprank {
 // of the next.
 class RequestPace {
 public:
+    using Clock = std::chrono::steady_clock;
+
     // Milliseconds between two starts, and up to `jitterMs` more at random each time.
     void set(int paceMs, int jitterMs);
     int paceMs() const { return m_paceMs; }
@@ -18,12 +20,15 @@ public:
     int msUntilNext() const;
     // A request starts now.
     void started();
+    // The request started last went out at `at` (after its connection was made): the next one counts from
+    // there, so a request that was slow to leave never brings the next one closer to it.
+    void sentAt(Clock::time_point at);
 
 private:
-    static constexpr int kMarginMs = 1;
     int m_paceMs = 100;
     int m_jitterMs = 0;
-    QDeadlineTimer m_next{0, Qt::PreciseTimer};
+    Clock::time_point m_last{};
+    Clock::time_point m_next{};
 };
 
 } // namespace shoprank

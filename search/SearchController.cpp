@@ -86,6 +86,8 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
     m_failedAttempts = 0;
     m_sinceAnswer.start();
     ++m_pagesRead;
+    if (const auto sent = m_fetcher.sentAt())
+        m_pace.sentAt(*sent);
 
     m_page = result;
     const int page = m_nextPage - 1;
