@@ -237,6 +237,7 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
             sending->stop();
     });
     ListRunStart how;
+    how.trigger = options.scheduled ? ListRunStart::Trigger::Schedule : ListRunStart::Trigger::Person;
     how.storedList = storedList;
     how.alerts = alerts;
     how.tellNoChannel = true;

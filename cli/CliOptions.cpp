@@ -85,6 +85,8 @@ QString CliUsage(Command command) {
             "                    the window (提醒设置), by its rules; what cannot be sent waits for the\n"
             "                    next run\n"
             "  --notify desktop  the same as a desktop notification\n"
+            "  --scheduled       a run of the schedule (the systemd timer, cron): after the marketplace\n"
+            "                    blocked a run it waits, 30 minutes and longer, and says until when\n"
             "  --host, --pages, --history, --db, --central, --bom: as for a single check\n"
             "\n"
             "Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still "
@@ -303,6 +305,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption since = option("since", "YYYY-MM-DD");
     const QCommandLineOption group = option("group", "G");
     const QCommandLineOption notify = option("notify", "TO");
+    const QCommandLineOption scheduled = option("scheduled");
     const QCommandLineOption output(QStringList{QStringLiteral("o"), QStringLiteral("output")}, QString(),
                                     QStringLiteral("FILE"));
     const QCommandLineOption at = option("at", "TIME");
@@ -317,7 +320,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         break;
     case Command::Batch:
         parser.addOptions({host, pages, format, bom, rows, history, db, central, shard, changesOnly,
-                           threshold, group, notify});
+                           threshold, group, notify, scheduled});
         break;
     case Command::Checks:
         parser.addOptions({seller, popular, group, format, bom, history, db});
@@ -364,6 +367,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     options.rows = given(rows);
     options.local = given(local);
     options.changesOnly = given(changesOnly);
+    options.scheduled = given(scheduled);
     if (given(host)) {
         const QString value = parser.value(host);
         if (!IsHostAndPort(value))

@@ -82,6 +82,7 @@ struct CliOptions {
     QString file;
     std::optional<Shard> shard;
     bool changesOnly = false;
+    bool scheduled = false; // batch: started by a schedule, which waits after a blocked run
     int threshold = 1;
     NotifyTarget notify = NotifyTarget::None;
 

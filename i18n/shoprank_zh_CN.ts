@@ -1160,54 +1160,6 @@ shared store as searches do: at once when it answers, else with the next run or 
         <translation>请先给出关键字，再给出备注内容；含空格的关键字请加引号</translation>
     </message>
     <message>
-        <source>usage: shoprank-cli batch [options] [FILE]
-
-Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
-seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
-are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window&apos;s
-我的关键词) is run. Prints one summary line per check.
-
-  --group G         of the stored list, only the checks of group G
-  --format F        table (default), csv or json (one JSON object a line)
-  --rows            every row of every check too
-  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
-  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
-                    not be told or failed; nothing at all when none did
-  --threshold N     how many places count as a move (default 1)
-  --notify          after the run, one message of what moved to the alert channels set up in
-                    the window (提醒设置), by its rules; what cannot be sent waits for the
-                    next run
-  --notify desktop  the same as a desktop notification
-  --host, --pages, --history, --db, --central, --bom: as for a single check
-
-Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
-4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
-line; 130 or 143 when interrupted. A message that could not be sent does not change it.
-</source>
-        <translation>用法：shoprank-cli batch [选项] [文件]
-
-依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
-以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
-窗口中的“我的关键词”）。每项查询输出一行摘要。
-
-  --group G         已保存的列表中只执行分组 G 的关键词
-  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
-  --rows            同时输出每项查询的所有行
-  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
-  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
-                    都没有时什么也不输出
-  --threshold N     变动多少名才算变动（默认 1）
-  --notify          查询完成后，按窗口中“提醒设置”的规则，把有变动的关键词汇总成一条消息，
-                    发到那里设置的提醒渠道；没能发出的留到下次一起发
-  --notify desktop  同上，但以桌面通知发出
-  --host、--pages、--history、--db、--central、--bom：与单次查询相同
-
-退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
-4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
-消息没能发出不影响退出状态。
-</translation>
-    </message>
-    <message>
         <source>--group needs the name of a group</source>
         <translation>--group 需要分组名称</translation>
     </message>
@@ -1336,6 +1288,58 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>session does set [FILE], show or clear</source>
         <translation>session 可执行 set [FILE]、show 或 clear</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli batch [options] [FILE]
+
+Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
+seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
+are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window&apos;s
+我的关键词) is run. Prints one summary line per check.
+
+  --group G         of the stored list, only the checks of group G
+  --format F        table (default), csv or json (one JSON object a line)
+  --rows            every row of every check too
+  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
+  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
+                    not be told or failed; nothing at all when none did
+  --threshold N     how many places count as a move (default 1)
+  --notify          after the run, one message of what moved to the alert channels set up in
+                    the window (提醒设置), by its rules; what cannot be sent waits for the
+                    next run
+  --notify desktop  the same as a desktop notification
+  --scheduled       a run of the schedule (the systemd timer, cron): after the marketplace
+                    blocked a run it waits, 30 minutes and longer, and says until when
+  --host, --pages, --history, --db, --central, --bom: as for a single check
+
+Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
+4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
+line; 130 or 143 when interrupted. A message that could not be sent does not change it.
+</source>
+        <translation>用法：shoprank-cli batch [选项] [文件]
+
+依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
+以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
+窗口中的“我的关键词”）。每项查询输出一行摘要。
+
+  --group G         已保存的列表中只执行分组 G 的关键词
+  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
+  --rows            同时输出每项查询的所有行
+  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
+  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
+                    都没有时什么也不输出
+  --threshold N     变动多少名才算变动（默认 1）
+  --notify          查询完成后，按窗口中“提醒设置”的规则，把有变动的关键词汇总成一条消息，
+                    发到那里设置的提醒渠道；没能发出的留到下次一起发
+  --notify desktop  同上，但以桌面通知发出
+  --scheduled       定时查询（systemd 定时器、cron）：淘宝拦截过上一次查询后，先等待 30 分钟或更久，
+                    并说明等到何时
+  --host、--pages、--history、--db、--central、--bom：与单次查询相同
+
+退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
+4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
+消息没能发出不影响退出状态。
+</translation>
     </message>
 </context>
 <context>

@@ -144,7 +144,7 @@ Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPat
     Result<QString> program = ExecProgramWord(cliPath);
     if (!program)
         return program;
-    QString command = program.value() + u" batch --notify"_s;
+    QString command = program.value() + u" batch --notify --scheduled"_s;
     if (!historyFile.isEmpty()) {
         Result<QString> history = ExecArgumentWord(u"--history="_s + historyFile);
         if (!history)

@@ -12,7 +12,7 @@
 namespace shoprank {
 
 // The systemd user units that run the stored list while ShopRank is closed: a timer at the schedule's
-// times starts a service that runs `shoprank-cli batch --notify` once.
+// times starts a service that runs `shoprank-cli batch --notify --scheduled` once.
 inline constexpr QStringView kCheckServiceName = u"shoprank-check.service";
 inline constexpr QStringView kCheckTimerName = u"shoprank-check.timer";
 
@@ -28,9 +28,10 @@ Result<QString> ExecArgumentWord(const QString &argument);
 // no variables there and refuses \, ", ' and control characters in it, so such a path is refused here.
 Result<QString> ExecProgramWord(const QString &path);
 
-// The text of shoprank-check.service: `cliPath` batch --notify, and --group=GROUP when the schedule has a
-// group, with Chinese messages as in the window. Refuses a path systemd cannot start. `historyFile`, when
-// given, is passed as --history=FILE: the window's data folder, which the program's own may not be.
+// The text of shoprank-check.service: `cliPath` batch --notify --scheduled, and --group=GROUP when the
+// schedule has a group, with Chinese messages as in the window. Refuses a path systemd cannot start.
+// `historyFile`, when given, is passed as --history=FILE: the window's data folder, which the program's own
+// may not be.
 Result<QString> CheckServiceText(const Schedule &schedule, const QString &cliPath,
                                  const QString &historyFile = {});
 

@@ -207,8 +207,13 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
             searches += r.path() == "/search" ? 1 : 0;
         EXPECT_EQ(searches, c.searches);
     }
-    // A blocked run makes the schedule wait; a page read right ends the wait.
+    // A blocked run makes the schedule wait, and says until when; a page read right ends the wait.
     EXPECT_TRUE(QFile::exists(cli.folder.filePath(u"backoff.txt"_s)));
+    const std::size_t before = requests().size();
+    const CliRun waiting = cli.run({u"batch"_s, u"--scheduled"_s, list.fileName()});
+    EXPECT_EQ(waiting.status, 3);
+    EXPECT_TRUE(waiting.err.contains(u"scheduled runs wait until "_s)) << waiting.err.toStdString();
+    EXPECT_EQ(requests().size(), before);
     {
         std::lock_guard guard(lock);
         answer = [](const HttpRequest &r) {

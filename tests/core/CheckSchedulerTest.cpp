@@ -146,9 +146,10 @@ TEST_F(TimerTest, AlsoWhenClosedWritesATimerThatRunsTheWindowsListAndRemovesItWh
     ASSERT_TRUE(scheduler->save(schedule));
     ASSERT_TRUE(applied.wait(30'000));
     EXPECT_TRUE(applied[0][0].toBool()) << applied[0][1].toString().toStdString();
-    EXPECT_TRUE(unit(u"shoprank-check.service"_s)
-                    .contains(u"ExecStart=\"/usr/bin/shoprank-cli\" batch --notify \"--history=%1\" "
-                              u"\"--group=女装\"\n"_s.arg(tracker->files().history)))
+    EXPECT_TRUE(
+        unit(u"shoprank-check.service"_s)
+            .contains(u"ExecStart=\"/usr/bin/shoprank-cli\" batch --notify --scheduled \"--history=%1\" "
+                      u"\"--group=女装\"\n"_s.arg(tracker->files().history)))
         << unit(u"shoprank-check.service"_s).toStdString();
     EXPECT_TRUE(unit(u"shoprank-check.timer"_s).contains(u"OnCalendar=*-*-* 08:00:00\n"_s));
     EXPECT_TRUE(scheduler->describe().contains(u"also while ShopRank is closed"_s))

@@ -328,7 +328,7 @@ TEST_F(UnitFolder, ServiceWithoutGroupRunsTheWholeList) {
     const auto service = CheckServiceText(Every(6), u"/usr/bin/shoprank-cli"_s);
     ASSERT_TRUE(service.ok()) << service.reason().toStdString();
     for (const QString &line : {u"\nType=oneshot\n"_s, u"\nEnvironment=LANG=zh_CN.UTF-8\n"_s,
-                                u"\nExecStart=\"/usr/bin/shoprank-cli\" batch --notify\n"_s})
+                                u"\nExecStart=\"/usr/bin/shoprank-cli\" batch --notify --scheduled\n"_s})
         EXPECT_TRUE(service->contains(line)) << service->toStdString();
     EXPECT_TRUE(service->contains(u"\nDescription="_s));
 
