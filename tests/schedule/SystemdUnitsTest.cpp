@@ -337,7 +337,7 @@ TEST_F(UnitFolder, ServiceWithoutGroupRunsTheWholeList) {
     const QString program = hostileProgram();
     const auto words = verifiedCommandLine(Every(6), program);
     ASSERT_TRUE(words);
-    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s}));
+    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s, u"--scheduled"_s}));
 }
 
 TEST_F(UnitFolder, TheWindowsHistoryReachesTheProgramAsOneArgument) {
@@ -347,8 +347,8 @@ TEST_F(UnitFolder, TheWindowsHistoryReachesTheProgramAsOneArgument) {
     const QString history = tmp.filePath(u"数据 100% %h $HOME ${USER} \"x\"/history.txt"_s);
     const auto words = verifiedCommandLine(Daily({QTime(8, 0)}, u"新品"_s), program, history);
     ASSERT_TRUE(words);
-    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s, u"--history="_s + history,
-                                   u"--group=新品"_s}));
+    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s, u"--scheduled"_s,
+                                   u"--history="_s + history, u"--group=新品"_s}));
 }
 
 struct Group {
@@ -369,7 +369,8 @@ TEST_P(HostileGroup, ReachesTheProgramAsOneArgumentUnchanged) {
     const QString program = hostileProgram();
     const auto words = verifiedCommandLine(Daily({QTime(8, 0)}, group), program);
     ASSERT_TRUE(words);
-    EXPECT_EQ(*words, (QStringList{program, u"batch"_s, u"--notify"_s, u"--group="_s + group}));
+    EXPECT_EQ(*words,
+              (QStringList{program, u"batch"_s, u"--notify"_s, u"--scheduled"_s, u"--group="_s + group}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
