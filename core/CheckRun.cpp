@@ -87,6 +87,9 @@ void CheckRun::ended(SearchEnd why) {
     const bool lastUnread = EndsRun(why) || why == SearchEnd::OtherPage || why == SearchEnd::BadPageCount;
     if (m_withSession && m_result.pagesRead - (lastUnread ? 1 : 0) > 0)
         m_keeping.session().accepted();
+    // What the marketplace set on the way is kept for the next run, as a browser keeps it.
+    if (m_withSession)
+        m_keeping.session().update(m_fetcher.cookies());
     // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
     QString kept = m_result.problem;
     if (kept.isEmpty() && !m_result.suspectPages.empty())

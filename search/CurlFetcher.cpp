@@ -171,7 +171,8 @@ void CurlFetcher::setCookies(const std::vector<std::string> &lines) {
 
 std::vector<std::string> CurlFetcher::cookies() const {
     std::vector<std::string> lines;
-    if (!m_handle || m_busy)
+    // The answer's handler may ask: the transfer's thread has ended by then, and the handle is idle.
+    if (!m_handle || (m_current && !m_current->done))
         return lines;
     curl_slist *list = nullptr;
     if (curl_easy_getinfo(m_handle->easy, CURLINFO_COOKIELIST, &list) != CURLE_OK)

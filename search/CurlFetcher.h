@@ -43,8 +43,8 @@ public:
     void cancel() override;
     bool busy() const override { return m_busy; }
     void setCookies(const std::vector<std::string> &lines) override;
-    // The cookies as they stand after the pages so far, as cookies.txt lines; none while a fetch runs.
-    std::vector<std::string> cookies() const;
+    // The cookies as they stand after the pages so far; none while a fetch is on its way.
+    std::vector<std::string> cookies() const override;
 
 private:
     struct Handle;

@@ -27,6 +27,8 @@ public:
     virtual bool busy() const = 0;
     // The session's cookies (cookies.txt lines) for the fetches to come; the same lines again change nothing.
     virtual void setCookies(const std::vector<std::string> &lines) { (void)lines; }
+    // The cookies as they stand now, with what the answers set (cookies.txt lines); none when not known.
+    virtual std::vector<std::string> cookies() const { return {}; }
     // When the last request went out, its connection made; none when not known.
     std::optional<std::chrono::steady_clock::time_point> sentAt() const { return m_sentAt; }
     // The host that gave the last answer, after any redirect, without a port; empty: the one asked.

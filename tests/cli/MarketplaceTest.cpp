@@ -251,8 +251,11 @@ TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
                 reply.headers = {{"Location", login}};
                 return reply;
             }
-            return r.path() == "/search" ? HttpReply::ok(EmbeddedPage(1, 2, {{4, u"小店A"_s}}))
-                                         : HttpReply::ok("<form action=\"/member/login.jhtml\"></form>");
+            if (r.path() != "/search")
+                return HttpReply::ok("<form action=\"/member/login.jhtml\"></form>");
+            HttpReply first = HttpReply::ok(EmbeddedPage(1, 2, {{4, u"小店A"_s}}));
+            first.headers = {{"Set-Cookie", "fresh=NEW1; Path=/"}};
+            return first;
         };
     }
     const CliRun search = cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
@@ -274,6 +277,12 @@ TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_FALSE(file.readAll().contains("SECRET")) << name.toStdString();
     }
+
+    // What the marketplace set is sent with the next run, as a browser would.
+    EXPECT_EQ(cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s}).status, 3);
+    const std::string next = requests()[3].header("Cookie");
+    EXPECT_NE(next.find("fresh=NEW1"), std::string::npos) << next;
+    EXPECT_NE(next.find("cna=SECRET1"), std::string::npos) << next;
 
     const CliRun after = cli.run({u"session"_s, u"show"_s});
     EXPECT_TRUE(after.out.contains("a result page last came back to it at")) << after.out.toStdString();
