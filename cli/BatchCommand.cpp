@@ -167,10 +167,6 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
     if (checks.empty())
         return kFound; // a slice of the list with nothing in it
 
-    if (Done loaded = tracker->loadHistory(); !loaded) {
-        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
-        return kBadArguments;
-    }
     if (Done ready = ReadyToSearch(*tracker); !ready) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(ready.reason()));
         return kBadArguments;

@@ -60,10 +60,7 @@ QString kindText(PageKind kind) {
 
 int RunParse(const CliOptions &options, Terminal &terminal) {
     QFile file;
-    const bool stdinFile = options.file == QStringLiteral("-");
-    const bool opened = stdinFile ? file.open(stdin, QIODevice::ReadOnly)
-                                  : (file.setFileName(options.file), file.open(QIODevice::ReadOnly));
-    if (!opened) {
+    if (!OpenInput(file, options.file)) {
         terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, file.errorString()));
         return kBadArguments;
     }

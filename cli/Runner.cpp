@@ -73,11 +73,20 @@ std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {
 }
 
 Done ReadyToSearch(Tracker &tracker) {
+    if (Done loaded = tracker.loadHistory(); !loaded)
+        return loaded;
     if (const Result<Settings> &read = tracker.settings(); !read)
         return read.failure();
     if (const Result<LoadedLayout> &layout = tracker.layoutInUse(); !layout)
         return layout.failure();
     return {};
+}
+
+bool OpenInput(QFile &file, const QString &path) {
+    if (path == QStringLiteral("-"))
+        return file.open(stdin, QIODevice::ReadOnly);
+    file.setFileName(path);
+    return file.open(QIODevice::ReadOnly);
 }
 
 QString RanksText(const std::vector<int> &ranks, const QString &separator) {
@@ -150,11 +159,10 @@ Result<StoreDoor::Reading> OpenReading(const CliOptions &options, Tracker &track
 // The checks of a list file, refused whole with the line that is wrong.
 Result<std::vector<Check>> ReadListFile(const QString &path, int *status) {
     QFile file;
-    const bool stdinFile = path == QStringLiteral("-");
-    const QString name = stdinFile ? QCoreApplication::translate("Cli", "standard input") : path;
+    const QString name =
+        path == QStringLiteral("-") ? QCoreApplication::translate("Cli", "standard input") : path;
     *status = kBadArguments;
-    if (stdinFile ? !file.open(stdin, QIODevice::ReadOnly)
-                  : (file.setFileName(path), !file.open(QIODevice::ReadOnly)))
+    if (!OpenInput(file, path))
         return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
     const Result<QByteArray> bytes = ReadAtMost(file, kListFileLimit);
     if (!bytes)

@@ -11,6 +11,7 @@
 #include "core/StoreDoor.h"
 #include "core/Tracker.h"
 
+#include <QFile>
 #include <QString>
 
 #include <memory>
@@ -48,9 +49,12 @@ int RunSession(const CliOptions &options, Terminal &terminal);
 // The tracker of the data folder the options name (the folder of --history, else the window's).
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options);
 
-// Why no search can start with this data folder's settings (a layout file or a setting that cannot be used),
-// said before anything is fetched; the status for it is kBadArguments.
+// Why no search can start with this data folder: a history that cannot be read (the first save would
+// overwrite it), a layout file or a setting that cannot be used. Said before anything is fetched; the status
+// for it is kBadArguments.
 Done ReadyToSearch(Tracker &tracker);
+// Opens the file named on the command line, "-" for standard input.
+bool OpenInput(QFile &file, const QString &path);
 
 // "3, 17" for ranks or pages.
 QString RanksText(const std::vector<int> &ranks, const QString &separator);

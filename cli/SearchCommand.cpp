@@ -73,11 +73,6 @@ void runToEnd(CheckRun &run, const Check &check, Interrupts &interrupts) {
 
 int RunSearch(const CliOptions &options, Terminal &terminal) {
     auto tracker = TrackerFor(options);
-    // A history that cannot be read would be overwritten by the first save: better not to start.
-    if (Done loaded = tracker->loadHistory(); !loaded) {
-        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
-        return kBadArguments;
-    }
     if (Done ready = ReadyToSearch(*tracker); !ready) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(ready.reason()));
         return kBadArguments;

@@ -25,10 +25,7 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
             return kBadArguments;
         }
         QFile file;
-        const bool opened = options.file == u"-"
-                                ? file.open(stdin, QIODevice::ReadOnly)
-                                : (file.setFileName(options.file), file.open(QIODevice::ReadOnly));
-        if (!opened) {
+        if (!OpenInput(file, options.file)) {
             terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, file.errorString()));
             return kBadArguments;
         }
