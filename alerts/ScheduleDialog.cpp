@@ -1,6 +1,8 @@
 #include "alerts/ScheduleDialog.h"
 
+#include "core/Backoff.h"
 #include "core/CheckScheduler.h"
+#include "core/Settings.h"
 #include "core/Tracker.h"
 #include "gui/WindowFont.h"
 #include "schedule/NextRun.h"
@@ -16,6 +18,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QVBoxLayout>
 
 namespace shoprank {
@@ -63,6 +66,18 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
         this);
     m_whenClosed->setObjectName(u"whenClosed"_s);
 
+    // The pause between two pages asked of the marketplace, kept in shoprank.conf as pace_ms.
+    m_pace = new QSpinBox(this);
+    m_pace->setObjectName(u"pace"_s);
+    m_pace->setRange(kPaceFloorMs, 3'600'000);
+    m_pace->setSingleStep(100);
+    m_pace->setSuffix(QCoreApplication::translate("ScheduleDialog", " ms"));
+    m_pace->setToolTip(QCoreApplication::translate(
+        "ScheduleDialog", "Time between the starts of two page requests to the marketplace, at least 100 ms. "
+                          "A longer pause looks less like a robot."));
+    if (const Result<Settings> &settings = m_tracker.settings())
+        m_pace->setValue(settings->paceMs);
+
     m_words = new QLabel(this);
     m_words->setObjectName(u"words"_s);
     m_words->setWordWrap(true);
@@ -86,6 +101,7 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
     form->addRow(QString(), hourly);
     form->addRow(QCoreApplication::translate("ScheduleDialog", "Check:"), m_group);
     form->addRow(m_whenClosed);
+    form->addRow(QCoreApplication::translate("ScheduleDialog", "Pause between pages:"), m_pace);
 
     auto *buttons = new QDialogButtonBox(this);
     m_save = buttons->addButton(QCoreApplication::translate("ScheduleDialog", "Save"),
@@ -178,6 +194,14 @@ void ScheduleDialog::fieldsChanged() {
         m_words->setText(QCoreApplication::translate("ScheduleDialog", "The scheduled checks are off."));
         return;
     }
+    // After the marketplace blocked a run, the schedule waits; the seller sees until when.
+    QString waiting;
+    if (const std::optional<QDateTime> until = BackoffUntil(m_tracker.files().folder))
+        waiting = u"<br><span style=\"color:#c00000\">%1</span>"_s.arg(
+            QCoreApplication::translate(
+                "ScheduleDialog", "The marketplace blocked the last run: scheduled checks wait until %1.")
+                .arg(ScheduleTimeText(*until))
+                .toHtmlEscaped());
     const QDateTime next = NextRun(*schedule, m_scheduler.now());
     QString text =
         QCoreApplication::translate("ScheduleDialog", "Will check %1%2.<br>Next check: %3")
@@ -186,7 +210,7 @@ void ScheduleDialog::fieldsChanged() {
                      ? QCoreApplication::translate("ScheduleDialog", ", also while ShopRank is closed")
                      : QCoreApplication::translate("ScheduleDialog", ", only while ShopRank is open"),
                  ScheduleTimeText(next));
-    m_words->setText(text);
+    m_words->setText(text + waiting);
 }
 
 bool ScheduleDialog::save() {
@@ -194,6 +218,16 @@ bool ScheduleDialog::save() {
     if (!schedule) {
         m_status->setText(schedule.reason());
         return false;
+    }
+    if (const Result<Settings> &settings = m_tracker.settings();
+        !settings || settings->paceMs != m_pace->value()) {
+        if (Done paced = m_tracker.setSetting(u"pace_ms"_s, QString::number(m_pace->value())); !paced) {
+            m_status->setText(u"<span style=\"color:#c00000\">%1</span>"_s.arg(
+                (QCoreApplication::translate("ScheduleDialog", "The pause could not be saved: ") +
+                 paced.reason())
+                    .toHtmlEscaped()));
+            return false;
+        }
     }
     // How the timer for when ShopRank is closed went comes by timerApplied, at once or a little later.
     m_status->setText(QCoreApplication::translate("ScheduleDialog", "Saved. Setting up the system timer…"));

@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QSpinBox;
 
 namespace shoprank {
 
@@ -19,9 +20,9 @@ class CheckScheduler;
 class Tracker;
 
 // 定时查询: when the list of checks runs by itself — every day at set times or every N hours, all checks
-// or one group, also while ShopRank is closed — with the schedule in words as it will run and its next
-// time. 保存 keeps it at once; the timer for when ShopRank is closed is written in the background and the
-// window says how that went.
+// or one group, also while ShopRank is closed, with the pause between pages — with the schedule in words as
+// it will run and its next time. 保存 keeps it at once; the timer for when ShopRank is closed is written in
+// the background and the window says how that went.
 class ScheduleDialog : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ private:
     QComboBox *m_hours = nullptr;
     QComboBox *m_group = nullptr;
     QCheckBox *m_whenClosed = nullptr;
+    QSpinBox *m_pace = nullptr;
     QLabel *m_words = nullptr;
     QLabel *m_status = nullptr;
     QPushButton *m_save = nullptr;

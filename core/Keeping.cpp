@@ -5,8 +5,10 @@
 #include "core/SharedStoreWorker.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace shoprank {
 
@@ -50,9 +52,22 @@ void Keeping::prepareRecording() {
 }
 
 const Result<Settings> &Keeping::settings() {
-    if (!m_settings)
+    // Read again when the file changed: a setting made from a terminal or by hand reaches an open window.
+    const QFileInfo info(m_files.settings);
+    const std::pair<qint64, qint64> stamp{info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1,
+                                          info.exists() ? info.size() : -1};
+    if (!m_settings || stamp != m_settingsStamp) {
         m_settings = ReadSettings(m_files.settings);
+        m_settingsStamp = stamp;
+        m_paceSet = false;
+    }
     return *m_settings;
+}
+
+Done Keeping::setSetting(const QString &key, const QString &value) {
+    Done written = WriteSetting(m_files.settings, key, value);
+    m_settings.reset();
+    return written;
 }
 
 std::optional<Result<SharedAddress>> Keeping::sharedAddress() {

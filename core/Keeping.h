@@ -65,6 +65,8 @@ public:
 
     // shoprank.conf, read at the first need; its problem when it cannot be read.
     const Result<Settings> &settings();
+    // Sets one of shoprank.conf's settings, as WriteSetting does; read again at the next need.
+    Done setSetting(const QString &key, const QString &value);
     // The shared store's address: the one given (the command line's --central), else shoprank.conf's.
     // Nothing when none is configured; the reason when it is no usable address.
     void setSharedAddress(const QString &address) { m_sharedOverride = address; }
@@ -116,6 +118,7 @@ private:
     std::optional<RankStore> m_store;
     QString m_storeProblem;
     std::optional<Result<Settings>> m_settings;
+    std::pair<qint64, qint64> m_settingsStamp{-1, -1}; // the file's time and size when read
     std::optional<QString> m_sharedOverride;
     bool m_shareInBackground = false;
     QString m_runClaim;

@@ -1,8 +1,11 @@
 #include "core/Settings.h"
 
+#include "base/SafeSave.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 
 namespace shoprank {
 
@@ -61,6 +64,43 @@ Result<Settings> ReadSettings(const QString &path) {
         }
     }
     return settings;
+}
+
+Done WriteSetting(const QString &path, const QString &key, const QString &value) {
+    QByteArray text;
+    QFile file(path);
+    if (file.exists()) {
+        if (!file.open(QIODevice::ReadOnly))
+            return Fail(QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+        text = file.readAll();
+        file.close();
+    }
+    // The last line that sets the key is the one read; earlier ones are left to the comment they may be.
+    QList<QByteArray> lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString line = QString::fromUtf8(lines[i]).trimmed();
+        if (!line.startsWith(u'#') && line.section(u'=', 0, 0).trimmed() == key)
+            at = i;
+    }
+    const QByteArray setting = (key + u'=' + value).toUtf8();
+    if (value.isEmpty() && at >= 0)
+        lines.removeAt(at);
+    else if (at >= 0)
+        lines[at] = setting;
+    else if (!value.isEmpty())
+        lines.append(setting);
+    const QByteArray written = lines.join('\n') + (lines.isEmpty() ? "" : "\n");
+    // What would be written is read first, as the program will read it.
+    QTemporaryDir trial;
+    const QString trialPath = trial.filePath(QStringLiteral("shoprank.conf"));
+    if (Done saved = SaveWhole(trialPath, written); !saved)
+        return saved;
+    if (const Result<Settings> read = ReadSettings(trialPath); !read)
+        return Fail(QString(read.reason()).replace(trialPath, QDir::toNativeSeparators(path)));
+    return SaveWhole(path, written);
 }
 
 } // namespace shoprank

@@ -38,4 +38,8 @@ inline constexpr int kPaceFloorMs = 100;
 // with the line it stands on.
 Result<Settings> ReadSettings(const QString &path);
 
+// Sets `key` to `value` in the file at `path` (an empty value removes the line), keeping every other line
+// and comment as written. Refused, and the file left as it was, when the file would no longer read.
+Done WriteSetting(const QString &path, const QString &key, const QString &value);
+
 } // namespace shoprank

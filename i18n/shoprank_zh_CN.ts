@@ -2668,6 +2668,26 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <source>The schedule could not be saved: </source>
         <translation>没能保存定时查询：</translation>
     </message>
+    <message>
+        <source> ms</source>
+        <translation> 毫秒</translation>
+    </message>
+    <message>
+        <source>Time between the starts of two page requests to the marketplace, at least 100 ms. A longer pause looks less like a robot.</source>
+        <translation>两次向网站请求页面之间相隔的时间，至少 100 毫秒。间隔越长，越不像机器人。</translation>
+    </message>
+    <message>
+        <source>Pause between pages:</source>
+        <translation>翻页间隔：</translation>
+    </message>
+    <message>
+        <source>The marketplace blocked the last run: scheduled checks wait until %1.</source>
+        <translation>上次查询被网站拦截：定时查询等到 %1 再开始。</translation>
+    </message>
+    <message>
+        <source>The pause could not be saved: </source>
+        <translation>翻页间隔未能保存：</translation>
+    </message>
 </context>
 <context>
     <name>SearchController</name>

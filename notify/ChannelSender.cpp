@@ -106,15 +106,8 @@ QString answerExcerpt(const QByteArray &answer) {
 }
 
 Attempt readRobotAnswer(const QByteArray &answer) {
-    const QJsonDocument document = QJsonDocument::fromJson(answer);
-    const QJsonValue errcode = document.object().value(u"errcode"_s);
-    if (!document.isObject() || !errcode.isDouble())
-        return refused(false,
-                       QCoreApplication::translate("ChannelSender", "its answer is not a robot's answer: %1")
-                           .arg(answerExcerpt(answer)));
-    if (errcode.toInt() == 0)
-        return succeeded();
-    return refused(false, RobotErrorText(errcode.toInt(), document.object().value(u"errmsg"_s).toString()));
+    const Done read = ReadRobotAnswer(answer);
+    return read ? succeeded() : refused(false, read.failure().reason());
 }
 
 Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray &body,
@@ -321,6 +314,17 @@ QByteArray TestMessageBody(const Channel &channel) {
         break;
     }
     return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+Done ReadRobotAnswer(const QByteArray &answer) {
+    const QJsonDocument document = QJsonDocument::fromJson(answer);
+    const QJsonValue errcode = document.object().value(u"errcode"_s);
+    if (!document.isObject() || !errcode.isDouble())
+        return Fail(QCoreApplication::translate("ChannelSender", "its answer is not a robot's answer: %1")
+                        .arg(answerExcerpt(answer)));
+    if (errcode.toInt() == 0)
+        return {};
+    return Fail(RobotErrorText(errcode.toInt(), document.object().value(u"errmsg"_s).toString()));
 }
 
 Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSettings &settings,

@@ -35,6 +35,10 @@ struct SendSettings {
 Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSettings &settings,
                    const std::atomic<bool> *cancel = nullptr, bool *mayHaveArrived = nullptr);
 
+// What a robot answered: done when it took the message, else its reason in words (may hold secrets until
+// WithoutSecrets).
+Done ReadRobotAnswer(const QByteArray &answer);
+
 // The body of the short message 试发送 sends to an HTTPS channel.
 QByteArray TestMessageBody(const Channel &channel);
 

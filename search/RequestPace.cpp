@@ -2,6 +2,8 @@
 
 #include <QRandomGenerator>
 
+#include <thread>
+
 namespace shoprank {
 
 namespace {
@@ -19,7 +21,14 @@ int RequestPace::msUntilNext() const {
     const auto left = m_next - Clock::now();
     if (left <= Clock::duration::zero())
         return 0;
-    return int((std::chrono::duration_cast<std::chrono::microseconds>(left).count() + 999) / 1000);
+    // Rounded down: a timer wakes a little late anyway, and settle() waits out what is left.
+    return int(std::chrono::duration_cast<std::chrono::milliseconds>(left).count());
+}
+
+void RequestPace::settle() const {
+    // Under a millisecond: slept here, rather than rounded up to a whole one the marketplace would wait.
+    if (m_next - Clock::now() < std::chrono::milliseconds(1))
+        std::this_thread::sleep_until(m_next);
 }
 
 void RequestPace::started() {

@@ -16,8 +16,10 @@ public:
     void set(int paceMs, int jitterMs);
     int paceMs() const { return m_paceMs; }
 
-    // Whole milliseconds until the next request may start, rounded up; 0: now.
+    // Whole milliseconds until the next request may start, rounded down; 0: within the millisecond.
     int msUntilNext() const;
+    // Waits out the fraction of a millisecond left before the next request may start, if any.
+    void settle() const;
     // A request starts now.
     void started();
     // The request started last went out at `at` (after its connection was made): the next one counts from

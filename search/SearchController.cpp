@@ -169,6 +169,7 @@ void SearchController::requestNext() {
             Panel::Progress,
             QCoreApplication::translate("SearchController", "Searching page %1").arg(m_nextPage));
     }
+    m_pace.settle();
     if (!m_fetcher.start(addressOf(m_nextPage))) {
         // The fetcher is still finishing the last page; ask again shortly.
         m_pause.start(kBusyRetryMs);
@@ -208,6 +209,7 @@ void SearchController::retryTimer() {
         m_retryTimer.start(wait);
         return;
     }
+    m_pace.settle();
     if (!m_fetcher.start(addressOf(page))) {
         m_retryTimer.start(kBusyRetryMs);
         return;

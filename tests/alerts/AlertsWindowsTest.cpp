@@ -7,7 +7,9 @@
 #include "alerts/ChannelDialog.h"
 #include "alerts/ScheduleDialog.h"
 #include "core/AlertSettings.h"
+#include "core/Backoff.h"
 #include "core/ListRun.h"
+#include "core/Settings.h"
 #include "core/Tracker.h"
 #include "notify/SecretStore.h"
 #include "tests/support/FakeMarketplace.h"
@@ -136,6 +138,8 @@ private slots:
         auto *group = child<QComboBox>(dialog, "group");
         group->setCurrentIndex(group->findData(u"女装"_s));
         child<QCheckBox>(dialog, "whenClosed")->setChecked(true);
+        QCOMPARE(child<QSpinBox>(dialog, "pace")->value(), 100);
+        child<QSpinBox>(dialog, "pace")->setValue(1500);
         QVERIFY2(dialog.words().contains(u"每天 08:00、20:30（分组：女装）"_s), qPrintable(dialog.words()));
         QVERIFY2(dialog.words().contains(u"下次查询："_s), qPrintable(dialog.words()));
 
@@ -146,6 +150,9 @@ private slots:
         expected.setEnabled(true);
         expected.setAlsoWhenClosed(true);
         QCOMPARE(ReadSchedule(*m_tracker->store()).value(), expected);
+        // The pause is shoprank.conf's, where the command line and a hand edit find it too.
+        QCOMPARE(m_tracker->settings().value().paceMs, 1500);
+        QVERIFY(ReadSettings(m_folder->filePath(u"shoprank.conf"_s)).value().paceMs == 1500);
         QFile service(m_folder->filePath(u"units/shoprank-check.service"_s));
         QVERIFY(service.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(service.readAll()).contains(u"\"--group=女装\""_s));
@@ -159,6 +166,15 @@ private slots:
         QCOMPARE(child<QComboBox>(again, "group")->currentData().toString(), u"女装"_s);
         QVERIFY(child<QCheckBox>(again, "whenClosed")->isChecked());
         QVERIFY(child<QCheckBox>(again, "enabled")->isChecked());
+        QCOMPARE(child<QSpinBox>(again, "pace")->value(), 1500);
+        again.close();
+
+        // After a blocked run the window says until when the schedule waits.
+        const QDateTime until = BackOff(m_folder->path()).value();
+        ScheduleDialog &waiting = m_automation->showScheduleSettings();
+        child<QLineEdit>(waiting, "times")->setText(u"09:00"_s);
+        QVERIFY2(waiting.words().contains(u"被网站拦截"_s), qPrintable(waiting.words()));
+        QVERIFY2(waiting.words().contains(ScheduleTimeText(until)), qPrintable(waiting.words()));
     }
 
     void scheduleRefusesWhatIsNoTimeOfDay() {

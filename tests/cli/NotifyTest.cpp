@@ -110,7 +110,10 @@ protected:
     CliHarness cli;
     std::atomic<int> dressRank{45};
     std::atomic<bool> skirtFound{true};
+    std::atomic<bool> signedOut{false};
     test::FakeMarketplace market{[this](const test::HttpRequest &r) {
+        if (signedOut)
+            return test::HttpReply::ok("<form action=\"/member/login.jhtml\"></form>");
         const bool dress = r.query("q") == std::optional(test::Gbk(u"连衣裙"_s));
         if (!dress && !skirtFound)
             return test::ServePages(test::SearchPages(2))(r);
@@ -216,6 +219,19 @@ TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
     for (const CheckOverview &row : rows)
         shown.push_back(&row);
     EXPECT_EQ(CountsText(CountsOf(shown)), counts);
+}
+
+// A signed-out answer ends the run at its first page and makes one message for the run, saying what to do,
+// not one per check.
+TEST_F(NotifyCliTest, ASignedOutRunEndsAtOnceAndSendsOneMessage) {
+    signedOut = true;
+    const CliRun run = batch({u"--notify"_s});
+    EXPECT_EQ(run.status, 3) << run.err.toStdString();
+    EXPECT_EQ(market.requestCount(), 1u);
+    ASSERT_EQ(server.requestCount(), 1u) << run.err.toStdString();
+    const QString text = markdownOf(0);
+    EXPECT_TRUE(text.contains(u"signed-out"_s) || text.contains(u"sign in"_s)) << text.toStdString();
+    EXPECT_EQ(text.count(u"连衣裙"_s) + text.count(u"短裙"_s), 1) << text.toStdString();
 }
 
 // A kept rule that cannot be used (written by hand) falls back to its default with one warning: the run's
