@@ -3,6 +3,7 @@
 #include "gui/WindowFont.h"
 #include "notify/AlertDispatcher.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -74,6 +76,14 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
     m_address = new QLineEdit(channel.channel.address, this);
     m_address->setObjectName(u"address"_s);
     m_address->setEchoMode(QLineEdit::Password);
+    // An eye to see the address in clear on request, so that a typo can be seen.
+    QAction *eye = m_address->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                        QLineEdit::TrailingPosition);
+    eye->setObjectName(u"showAddress"_s);
+    eye->setCheckable(true);
+    eye->setToolTip(QCoreApplication::translate("ChannelDialog", "Show the address"));
+    connect(eye, &QAction::toggled, this,
+            [this](bool shown) { m_address->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password); });
     m_secret = new QLineEdit(channel.channel.signingSecret, this);
     m_secret->setObjectName(u"secret"_s);
     m_secret->setEchoMode(QLineEdit::Password);
@@ -89,6 +99,18 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
                          channel.group);
     m_group->setCurrentIndex(m_group->findData(channel.group));
 
+    // An agency's client group hears only of its own shops.
+    m_sellers = new QLineEdit(channel.sellers.join(u"，"_s), this);
+    m_sellers->setObjectName(u"sellers"_s);
+    m_sellers->setPlaceholderText(
+        QCoreApplication::translate("ChannelDialog", "every shop; or shop nicks, separated by commas"));
+    m_language = new QComboBox(this);
+    m_language->setObjectName(u"language"_s);
+    m_language->addItem(u"中文"_s, int(Language::Chinese));
+    m_language->addItem(u"English"_s, int(Language::English));
+    m_language->setCurrentIndex(
+        m_language->findData(int(channel.channel.language.value_or(Language::Chinese))));
+
     m_test = new QPushButton(QCoreApplication::translate("ChannelDialog", "Send a test"), this);
     m_test->setObjectName(u"test"_s);
     m_answer = new QLabel(this);
@@ -103,6 +125,9 @@ ChannelDialog::ChannelDialog(const ChannelSetting &channel, const QStringList &g
     m_secretLabel = new QLabel(QCoreApplication::translate("ChannelDialog", "Signing secret:"), this);
     form->addRow(m_secretLabel, m_secret);
     form->addRow(QCoreApplication::translate("ChannelDialog", "Tells of:"), m_group);
+    form->addRow(QCoreApplication::translate("ChannelDialog", "Shops:"), m_sellers);
+    m_languageLabel = new QLabel(QCoreApplication::translate("ChannelDialog", "Language:"), this);
+    form->addRow(m_languageLabel, m_language);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(QCoreApplication::translate("ChannelDialog", "OK"));
     buttons->button(QDialogButtonBox::Cancel)
@@ -139,6 +164,9 @@ void ChannelDialog::kindChanged() {
     const bool signing = kind == ChannelKind::DingTalk;
     m_secret->setVisible(signing);
     m_secretLabel->setVisible(signing);
+    // The desktop's notifications speak the desktop's language.
+    m_language->setVisible(kind != ChannelKind::Desktop);
+    m_languageLabel->setVisible(kind != ChannelKind::Desktop);
 }
 
 Result<ChannelSetting> ChannelDialog::channelInFields() const {
@@ -148,23 +176,15 @@ Result<ChannelSetting> ChannelDialog::channelInFields() const {
     channel.label = m_label->text().trimmed();
     channel.kind = ChannelKind(m_kind->currentData().toInt());
     setting.group = m_group->currentData().toString();
-    if (channel.label.isEmpty())
-        return Fail(
-            QCoreApplication::translate("ChannelDialog", "Give the channel a name, e.g. “sales team”."));
-    if (channel.kind == ChannelKind::Desktop)
-        return setting;
-    channel.address = m_address->text().trimmed();
-    if (channel.kind == ChannelKind::DingTalk)
-        channel.signingSecret = m_secret->text().trimmed();
-    const QUrl url(channel.address, QUrl::StrictMode);
-    if (channel.address.isEmpty())
-        return Fail(QCoreApplication::translate(
-            "ChannelDialog",
-            "Enter the robot's address (copy the “Webhook address” from the group's robot settings)."));
-    if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
-        return Fail(QCoreApplication::translate(
-            "ChannelDialog",
-            "The address starts with https://: the whole Webhook address from the robot's settings."));
+    setting.sellers = SellerList(m_sellers->text());
+    if (channel.kind != ChannelKind::Desktop) {
+        channel.language = Language(m_language->currentData().toInt());
+        channel.address = m_address->text().trimmed();
+        if (channel.kind == ChannelKind::DingTalk)
+            channel.signingSecret = m_secret->text().trimmed();
+    }
+    if (Done usable = ChannelProblem(setting); !usable)
+        return usable.failure();
     return setting;
 }
 

@@ -44,6 +44,9 @@ private:
     QLineEdit *m_secret = nullptr;
     QLabel *m_secretLabel = nullptr;
     QComboBox *m_group = nullptr;
+    QLineEdit *m_sellers = nullptr;
+    QComboBox *m_language = nullptr;
+    QLabel *m_languageLabel = nullptr;
     QPushButton *m_test = nullptr;
     QLabel *m_answer = nullptr;
     QString m_testing; // the label of the test waiting for its answer

@@ -20,4 +20,21 @@ QLocale LocaleOf(Language language) {
                                          : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
+namespace {
+thread_local std::optional<Language> t_speaking;
+} // namespace
+
+SpeakingIn::SpeakingIn(std::optional<Language> language) : m_before(t_speaking) {
+    if (language)
+        t_speaking = language;
+}
+
+SpeakingIn::~SpeakingIn() {
+    t_speaking = m_before;
+}
+
+std::optional<Language> SpeakingIn::current() {
+    return t_speaking;
+}
+
 } // namespace shoprank

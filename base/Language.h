@@ -19,4 +19,21 @@ QString LanguageCode(Language language);
 std::optional<Language> LanguageOfCode(QStringView code);
 QLocale LocaleOf(Language language);
 
+// While one lives, the program's messages made on this thread are in `language` (none: the program's own
+// language), whatever the process's locale: a channel's message is in its group's language even when a
+// cron job without LANG sends it. They nest.
+class SpeakingIn {
+public:
+    explicit SpeakingIn(std::optional<Language> language);
+    ~SpeakingIn();
+    SpeakingIn(const SpeakingIn &) = delete;
+    SpeakingIn &operator=(const SpeakingIn &) = delete;
+
+    // The language asked for on this thread; none: the program's own.
+    static std::optional<Language> current();
+
+private:
+    std::optional<Language> m_before;
+};
+
 } // namespace shoprank

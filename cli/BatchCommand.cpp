@@ -140,9 +140,15 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         if (!listed)
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         checks = *listed;
+        // --seller: one shop's checks, for the agency that runs one client at a time.
+        if (!options.seller.isEmpty())
+            std::erase_if(checks, [&](const ListedCheck &l) { return l.check.seller() != options.seller; });
         if (checks.empty()) {
             terminal.err(
-                options.group
+                !options.seller.isEmpty() ? QCoreApplication::translate(
+                                                "Cli", "shoprank-cli: no check of shop \"%1\" in the list\n")
+                                                .arg(options.seller)
+                : options.group
                     ? QCoreApplication::translate("Cli",
                                                   "shoprank-cli: no check in group \"%1\" of the list\n")
                           .arg(*options.group)

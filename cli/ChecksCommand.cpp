@@ -106,6 +106,33 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
                          .arg(*added));
         break;
     }
+    case ChecksAction::Group: {
+        const auto listed = store->listedChecks();
+        if (!listed)
+            return cannot(listed.reason());
+        int moved = 0;
+        for (const ListedCheck &l : *listed) {
+            const bool picked = !options.checkNumbers.empty()
+                                    ? std::find(options.checkNumbers.begin(), options.checkNumbers.end(),
+                                                l.id) != options.checkNumbers.end()
+                                    : (options.fromGroup ? l.group == *options.fromGroup
+                                                         : l.check.seller() == options.seller);
+            if (!picked || l.group == *options.group)
+                continue;
+            if (Done updated = store->updateCheck(l.id, l.check, *options.group); !updated)
+                return cannot(updated.reason());
+            ++moved;
+        }
+        // A number that is not in the list is said: the agency may have mistyped it.
+        for (const qint64 n : options.checkNumbers)
+            if (std::none_of(listed->begin(), listed->end(), [n](const ListedCheck &l) { return l.id == n; }))
+                terminal.err(
+                    QCoreApplication::translate("Cli", "shoprank-cli: no check %1 in the list\n").arg(n));
+        terminal.err(QCoreApplication::translate("Cli", "%1 checks moved to the group “%2”\n")
+                         .arg(moved)
+                         .arg(*options.group));
+        break;
+    }
     case ChecksAction::Export: {
         const auto listed = store->listedChecks(options.group);
         if (!listed)

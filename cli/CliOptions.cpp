@@ -2,6 +2,7 @@
 
 #include "core/CheckFile.h"
 #include "gbk/Gbk.h"
+#include "notify/AlertRules.h"
 #include "store/Overview.h"
 
 #include <QCommandLineParser>
@@ -25,10 +26,11 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch},   {"trend", Command::Trend},    {"changes", Command::Changes},
-        {"parse", Command::Parse},   {"sync", Command::Sync},      {"search", Command::Search},
-        {"checks", Command::Checks}, {"report", Command::Report},  {"notes", Command::Notes},
-        {"layout", Command::Layout}, {"session", Command::Session}};
+        {"batch", Command::Batch},       {"trend", Command::Trend},     {"changes", Command::Changes},
+        {"parse", Command::Parse},       {"sync", Command::Sync},       {"search", Command::Search},
+        {"checks", Command::Checks},     {"report", Command::Report},   {"notes", Command::Notes},
+        {"layout", Command::Layout},     {"session", Command::Session}, {"alerts", Command::Alerts},
+        {"schedule", Command::Schedule}, {"config", Command::Config}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -74,6 +76,7 @@ QString CliUsage(Command command) {
             "我的关键词) is run. Prints one summary line per check.\n"
             "\n"
             "  --group G         of the stored list, only the checks of group G\n"
+            "  --seller NICK     of the stored list, only the checks of shop NICK\n"
             "  --format F        table (default), csv or json (one JSON object a line)\n"
             "  --rows            every row of every check too\n"
             "  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1\n"
@@ -155,10 +158,57 @@ QString CliUsage(Command command) {
             "       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD\n"
             "       shoprank-cli checks import [--group G] FILE\n"
             "       shoprank-cli checks export [--group G]\n"
+            "       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP\n"
             "\n"
             "The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs\n"
             "without a file. import reads a batch file (\"-\": standard input) and adds the checks not\n"
-            "listed yet; export prints the list in the same format.\n");
+            "listed yet; export prints the list in the same format. group moves checks to GROUP (\"\" for\n"
+            "none): those numbered, those of a shop, or those of another group.\n");
+    case Command::Alerts:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli alerts channels [list] [--format F]\n"
+            "       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]\n"
+            "                    [--seller NICK]... [--language zh_CN|en] [FILE]\n"
+            "       shoprank-cli alerts channels remove L\n"
+            "       shoprank-cli alerts test L\n"
+            "       shoprank-cli alerts rules [show] [--format F]\n"
+            "       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found "
+            "on|off]\n"
+            "                    [--lost on|off] [--failed on|off]\n"
+            "\n"
+            "The alert channels and rules the window's 提醒设置 keeps. add reads the robot's address, and "
+            "on\n"
+            "a second line DingTalk's signing secret, from FILE or standard input, never from an argument;\n"
+            "they are kept in the desktop's keyring, else secrets.json (readable by you only). A channel\n"
+            "tells of every check, or of one group (--group) and of some shops (--seller, once per shop), "
+            "in\n"
+            "its language (--language, Chinese by default). test sends it a short message and says what it\n"
+            "answered. rules set changes the rules given, of all checks or of one group.\n");
+    case Command::Schedule:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli schedule [show] [--format F]\n"
+            "       shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group G]\n"
+            "       shoprank-cli schedule off\n"
+            "       shoprank-cli schedule timer on|off\n"
+            "\n"
+            "The schedule the window's 定时查询 keeps: every day at set times, or every N hours (1, 2, 3, "
+            "4,\n"
+            "6, 8 or 12) from midnight, of all checks or of one group. show says it in words with its next\n"
+            "time, the system timer and, after a blocked run, until when scheduled runs wait. timer on\n"
+            "installs the systemd user timer that runs the checks while the window is closed (as the\n"
+            "window's tick box does); off removes it.\n");
+    case Command::Config:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli config export FILE\n"
+            "       shoprank-cli config import [--yes] FILE\n"
+            "\n"
+            "Carries the list of checks with their groups, the alert rules, the channels and the schedule\n"
+            "to another machine as one JSON file (see the README). The channels' addresses and secrets are\n"
+            "never in it: import asks for each on a terminal, or reads lines of LABEL<tab>ADDRESS[<tab>\n"
+            "SECRET] from standard input. import says what it will change and asks first, unless --yes.\n");
     case Command::Report:
         return QCoreApplication::translate(
             "CliOptions",
@@ -264,10 +314,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     QStringList args = arguments;
     // The command is the first word that is no option nor an option's value: options may stand before it
     // as after it, as with git ("--history H checks add ...").
-    static const QStringList takesValue{u"--seller"_s,    u"--host"_s,  u"--pages"_s,   u"--format"_s,
-                                        u"--history"_s,   u"--db"_s,    u"--central"_s, u"--shard"_s,
-                                        u"--threshold"_s, u"--since"_s, u"--group"_s,   u"-o"_s,
-                                        u"--output"_s,    u"--at"_s};
+    static const QStringList takesValue{
+        u"--seller"_s,  u"--host"_s,  u"--pages"_s,     u"--format"_s,    u"--history"_s, u"--db"_s,
+        u"--central"_s, u"--shard"_s, u"--threshold"_s, u"--since"_s,     u"--group"_s,   u"-o"_s,
+        u"--output"_s,  u"--at"_s,    u"--label"_s,     u"--language"_s,  u"--top"_s,     u"--moved"_s,
+        u"--found"_s,   u"--lost"_s,  u"--failed"_s,    u"--from-group"_s};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &word = args[i];
         if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
@@ -311,6 +362,15 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption at = option("at", "TIME");
     const QCommandLineOption all = option("all");
     const QCommandLineOption layout = option("layout", "FILE");
+    const QCommandLineOption label = option("label", "L");
+    const QCommandLineOption language = option("language", "zh_CN|en");
+    const QCommandLineOption top = option("top", "N|off");
+    const QCommandLineOption moved = option("moved", "N|off");
+    const QCommandLineOption found = option("found", "on|off");
+    const QCommandLineOption lost = option("lost", "on|off");
+    const QCommandLineOption failed = option("failed", "on|off");
+    const QCommandLineOption yes = option("yes");
+    const QCommandLineOption fromGroup = option("from-group", "G");
 
     parser.addOption(help);
     parser.addOption(version);
@@ -320,10 +380,20 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         break;
     case Command::Batch:
         parser.addOptions({host, pages, format, bom, rows, history, db, central, shard, changesOnly,
-                           threshold, group, notify, scheduled});
+                           threshold, group, notify, scheduled, seller});
         break;
     case Command::Checks:
-        parser.addOptions({seller, popular, group, format, bom, history, db});
+        parser.addOptions({seller, popular, group, format, bom, history, db, fromGroup});
+        break;
+    case Command::Alerts:
+        parser.addOptions(
+            {label, group, seller, language, top, moved, found, lost, failed, format, history, db});
+        break;
+    case Command::Schedule:
+        parser.addOptions({group, format, history, db});
+        break;
+    case Command::Config:
+        parser.addOptions({yes, format, history, db});
         break;
     case Command::Trend:
         parser.addOptions({seller, popular, since, format, bom, history, db, central, local});
@@ -460,10 +530,51 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return QCoreApplication::translate("CliOptions", "--layout needs a file name");
     }
     if (given(seller)) {
-        options.seller = parser.value(seller);
-        if (const auto problem = checkText(options.seller, NickWord()))
-            return *problem;
+        options.sellers = parser.values(seller);
+        for (const QString &nick : options.sellers)
+            if (const auto problem = checkText(nick, NickWord()))
+                return *problem;
+        options.seller = options.sellers.constLast();
+        if (options.sellers.size() > 1 && command != Command::Alerts)
+            return QCoreApplication::translate("CliOptions", "give --seller once");
     }
+    options.yes = given(yes);
+    if (given(label)) {
+        options.label = parser.value(label).trimmed();
+        if (options.label.isEmpty() || HasControlCharacter(options.label) || options.label.size() > 60)
+            return QCoreApplication::translate("CliOptions",
+                                               "--label takes a name of 1 to 60 characters, on one line");
+    }
+    if (given(language)) {
+        options.language = LanguageOfCode(parser.value(language));
+        if (!options.language)
+            return QCoreApplication::translate("CliOptions", "--language is zh_CN or en; not \"%1\"")
+                .arg(parser.value(language));
+    }
+    for (const auto &[o, target] : {std::pair{&top, &options.topN}, std::pair{&moved, &options.movedBy}}) {
+        if (!given(*o))
+            continue;
+        bool ok = false;
+        const QString value = parser.value(*o);
+        const int n = value == u"off" ? 0 : value.toInt(&ok);
+        if (value != u"off" && (!ok || n < 1 || n > kLargestThreshold))
+            return QCoreApplication::translate("CliOptions", "--%1 takes a number from 1 to %2, or off")
+                .arg(o->names().constFirst())
+                .arg(kLargestThreshold);
+        *target = n;
+    }
+    for (const auto &[o, target] : {std::pair{&found, &options.newlyFound}, std::pair{&lost, &options.lost},
+                                    std::pair{&failed, &options.failed}}) {
+        if (!given(*o))
+            continue;
+        const QString value = parser.value(*o);
+        if (value != u"on" && value != u"off")
+            return QCoreApplication::translate("CliOptions", "--%1 is on or off; not \"%2\"")
+                .arg(o->names().constFirst(), value);
+        *target = value == u"on";
+    }
+    if (given(fromGroup))
+        options.fromGroup = parser.value(fromGroup).trimmed();
 
     const QStringList positional = parser.positionalArguments();
     auto one = [&](const QString &what) -> std::optional<QString> {
@@ -520,23 +631,23 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return QCoreApplication::translate("CliOptions", "give one file; quote one with blanks in it");
         if (!positional.isEmpty())
             options.file = positional.front();
-        if (!options.file.isEmpty() && options.group)
-            return QCoreApplication::translate("CliOptions",
-                                               "--group picks from the stored list, not from a file");
+        if (!options.file.isEmpty() && (options.group || given(seller)))
+            return QCoreApplication::translate(
+                "CliOptions", "--group and --seller pick from the stored list, not from a file");
         break;
     case Command::Checks: {
-        static const std::pair<const char *, ChecksAction> actions[] = {{"list", ChecksAction::List},
-                                                                        {"add", ChecksAction::Add},
-                                                                        {"remove", ChecksAction::Remove},
-                                                                        {"import", ChecksAction::Import},
-                                                                        {"export", ChecksAction::Export}};
+        static const std::pair<const char *, ChecksAction> actions[] = {
+            {"list", ChecksAction::List},     {"add", ChecksAction::Add},
+            {"remove", ChecksAction::Remove}, {"import", ChecksAction::Import},
+            {"export", ChecksAction::Export}, {"group", ChecksAction::Group}};
         // "checks" alone lists them.
         const QString word = positional.value(0, u"list"_s);
         const auto action = std::find_if(std::begin(actions), std::end(actions),
                                          [&](const auto &a) { return word == QLatin1String(a.first); });
         if (action == std::end(actions))
             return QCoreApplication::translate("CliOptions",
-                                               "checks does list, add, remove, import or export; not \"%1\"")
+                                               "checks does list, add, remove, import, export or group; not "
+                                               "\"%1\"")
                 .arg(word);
         options.checksAction = action->second;
         const QStringList rest = positional.mid(1);
@@ -547,6 +658,33 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
                 return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"")
                     .arg(rest.front());
             break;
+        case ChecksAction::Group: {
+            // checks group NUMBER… GROUP, or --seller NICK GROUP, or --from-group G GROUP.
+            if (rest.isEmpty())
+                return QCoreApplication::translate("CliOptions",
+                                                   "checks group takes the group to move to last");
+            options.group = rest.constLast().trimmed();
+            if (HasControlCharacter(*options.group))
+                return QCoreApplication::translate("CliOptions", "the group holds a control character");
+            for (const QString &number : rest.mid(0, rest.size() - 1)) {
+                bool ok = false;
+                const qint64 n = number.toLongLong(&ok);
+                if (!ok || n < 1)
+                    return QCoreApplication::translate(
+                               "CliOptions",
+                               "a check is given by its number in the list (shoprank-cli checks "
+                               "list); not \"%1\"")
+                        .arg(number);
+                options.checkNumbers.push_back(n);
+            }
+            if (int(!options.checkNumbers.empty()) + int(given(seller)) +
+                    int(options.fromGroup.has_value()) !=
+                1)
+                return QCoreApplication::translate(
+                    "CliOptions",
+                    "pick the checks by their numbers, --seller NICK or --from-group G: one of them");
+            break;
+        }
         case ChecksAction::Import:
             if (rest.size() != 1)
                 return QCoreApplication::translate("CliOptions", "checks import takes one file");
@@ -585,8 +723,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             if (options.group)
                 return QCoreApplication::translate("CliOptions",
                                                    "give --group or --seller NICK KEYWORD, not both");
-            if (positional.isEmpty())
-                return QCoreApplication::translate("CliOptions", "no keyword given");
+            // Without keywords: every listed check of the shop.
             for (const QString &keyword : positional) {
                 if (const auto problem = checkText(keyword, KeywordWord()))
                     return *problem;
@@ -687,6 +824,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         if (const auto problem = one(QCoreApplication::translate("CliOptions", "file")))
             return *problem;
         options.file = positional.front();
+        break;
+    case Command::Alerts:
+    case Command::Schedule:
+    case Command::Config:
+        options.words = positional;
         break;
     case Command::Changes:
     case Command::Sync:

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/Language.h"
 #include "base/Result.h"
 #include "format/SafeText.h"
-#include <string>
 
 #include <QDate>
 #include <QDateTime>
@@ -18,24 +18,27 @@ namespace shoprank {
 
 // What shoprank-cli was asked to do.
 enum class Command {
-    Search,  // one check: shoprank-cli --seller NICK KEYWORD
-    Batch,   // many checks from a file
-    Trend,   // the stored series of one check
-    Changes, // the last move of every check in the database
-    Parse,   // what ShopRank reads from a saved page
-    Sync,    // send what the shared store lacks
-    Checks,  // the stored list of checks: list, add, remove, import, export
-    Report,  // the Excel workbook of the rank database
-    Notes,   // the seller's dated notes: add, list, remove
-    Layout,  // the page layout: show the one in use, check a file
-    Session, // the seller's signed-in session: set, show, clear
+    Search,   // one check: shoprank-cli --seller NICK KEYWORD
+    Batch,    // many checks from a file
+    Trend,    // the stored series of one check
+    Changes,  // the last move of every check in the database
+    Parse,    // what ShopRank reads from a saved page
+    Sync,     // send what the shared store lacks
+    Checks,   // the stored list of checks: list, add, remove, import, export
+    Report,   // the Excel workbook of the rank database
+    Notes,    // the seller's dated notes: add, list, remove
+    Layout,   // the page layout: show the one in use, check a file
+    Session,  // the seller's signed-in session: set, show, clear
+    Alerts,   // the alert channels and rules: list, add, remove, test; show, set
+    Schedule, // the schedule and its system timer: show, set, off, timer on|off
+    Config,   // the list, groups, rules, channels and schedule as one file: export, import
 };
 
 enum class LayoutAction { Show, Check };
 enum class SessionAction { Set, Show, Clear };
 
 // What shoprank-cli checks does.
-enum class ChecksAction { List, Add, Remove, Import, Export };
+enum class ChecksAction { List, Add, Remove, Import, Export, Group };
 
 // Where batch --notify sends the alerts of its run.
 enum class NotifyTarget {
@@ -113,6 +116,22 @@ struct CliOptions {
 
     // layout check FILE, parse --layout FILE: a layout file to use in place of the one in use.
     QString layoutFile;
+
+    // alerts, schedule, config: the words after the command ("channels add dingtalk", "rules set",
+    // "set 08:00,20:00", "export FILE"), read by the command itself.
+    QStringList words;
+    QString label;                    // alerts channels add --label L
+    QStringList sellers;              // --seller, which alerts channels add takes more than once
+    std::optional<Language> language; // alerts channels add --language
+    // alerts rules set: each rule given; for a threshold, 0 is "off".
+    std::optional<int> topN;
+    std::optional<int> movedBy;
+    std::optional<bool> newlyFound;
+    std::optional<bool> lost;
+    std::optional<bool> failed;
+    bool yes = false; // config import: without asking
+    // checks group: the checks by their numbers, or those of --seller, or those of --from-group.
+    std::optional<QString> fromGroup;
 };
 
 // The usage text of a command, for --help.

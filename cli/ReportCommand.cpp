@@ -26,6 +26,21 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
     request.group = options.group;
     for (const QString &keyword : options.keywords)
         request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular));
+    if (!options.seller.isEmpty() && options.keywords.isEmpty()) {
+        // One shop's workbook: its listed checks.
+        const auto listed = list->listedChecks();
+        if (!listed)
+            return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
+        for (const ListedCheck &l : *listed)
+            if (l.check.seller() == options.seller)
+                request.checks.push_back(l.check);
+        if (request.checks.empty()) {
+            terminal.err(
+                QCoreApplication::translate("Cli", "shoprank-cli: no check of shop \"%1\" in the list\n")
+                    .arg(options.seller));
+            return kBadArguments;
+        }
+    }
     if (!options.checkNumbers.empty()) {
         const auto listed = list->listedChecks();
         if (!listed)

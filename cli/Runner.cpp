@@ -9,8 +9,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+
+#include <termios.h>
+#include <unistd.h>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -58,6 +64,12 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return RunLayout(options, terminal);
     case Command::Session:
         return RunSession(options, terminal);
+    case Command::Alerts:
+        return RunAlertsCommand(options, terminal);
+    case Command::Schedule:
+        return RunSchedule(options, terminal);
+    case Command::Config:
+        return RunConfig(options, terminal);
     }
     return kBadArguments;
 }
@@ -172,6 +184,37 @@ Result<std::vector<Check>> ReadListFile(const QString &path, int *status) {
         return Fail(QStringLiteral("%1: %2").arg(name, read.reason()));
     *status = kFound;
     return read;
+}
+
+Result<QStringList> ReadSecretLines(const QString &path, const QStringList &prompts, Terminal &terminal) {
+    QFile file;
+    const QString name = path.isEmpty() ? u"-"_s : path;
+    if (!OpenInput(file, name))
+        return Fail(u"%1: %2"_s.arg(name, file.errorString()));
+    const bool asking = name == u"-" && ::isatty(STDIN_FILENO) == 1;
+    QStringList lines;
+    for (const QString &prompt : prompts) {
+        termios before{};
+        if (asking) {
+            // Typed with the echo off, as a password: what is typed stays off the screen.
+            terminal.err(prompt);
+            ::tcgetattr(STDIN_FILENO, &before);
+            termios quiet = before;
+            quiet.c_lflag &= ~tcflag_t(ECHO);
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+        }
+        const QByteArray line = file.readLine(64 * 1024);
+        if (asking) {
+            ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
+            terminal.err(u"\n"_s);
+        }
+        lines << QString::fromUtf8(line).trimmed();
+    }
+    return lines;
+}
+
+QString JsonLine(const QJsonObject &object) {
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)) + u'\n';
 }
 
 } // namespace shoprank

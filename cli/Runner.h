@@ -12,6 +12,7 @@
 #include "core/Tracker.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QString>
 
 #include <memory>
@@ -45,6 +46,15 @@ int RunReport(const CliOptions &options, Terminal &terminal);
 int RunNotes(const CliOptions &options, Terminal &terminal);
 int RunLayout(const CliOptions &options, Terminal &terminal);
 int RunSession(const CliOptions &options, Terminal &terminal);
+int RunAlertsCommand(const CliOptions &options, Terminal &terminal);
+int RunSchedule(const CliOptions &options, Terminal &terminal);
+int RunConfig(const CliOptions &options, Terminal &terminal);
+
+// Secrets (a robot's address, its signing secret) from the file named, or standard input ("-" or none):
+// asked for with the echo off on a terminal, one `prompts` line each; read as lines otherwise.
+Result<QStringList> ReadSecretLines(const QString &path, const QStringList &prompts, Terminal &terminal);
+// One JSON object a line, for --format json.
+QString JsonLine(const QJsonObject &object);
 
 // The tracker of the data folder the options name (the folder of --history, else the window's).
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options);

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QRegularExpression>
+#include <QUrl>
 #include <QUuid>
 
 #include <algorithm>
@@ -81,6 +82,33 @@ Done SaveAlertRules(RankStore &store, const AlertRuleSet &rules) {
     return saveJson(store, kAlertRulesSetting, QJsonDocument(rules.toJson()));
 }
 
+QStringList SellerList(const QString &text) {
+    QStringList sellers;
+    for (const QString &part : text.split(QRegularExpression(u"[,，、\\n]"_s), Qt::SkipEmptyParts))
+        if (const QString nick = part.trimmed(); !nick.isEmpty() && !sellers.contains(nick))
+            sellers << nick;
+    return sellers;
+}
+
+Done ChannelProblem(const ChannelSetting &setting) {
+    const Channel &channel = setting.channel;
+    if (channel.label.trimmed().isEmpty())
+        return Fail(
+            QCoreApplication::translate("ChannelDialog", "Give the channel a name, e.g. “sales team”."));
+    if (channel.kind == ChannelKind::Desktop)
+        return {};
+    const QUrl url(channel.address, QUrl::StrictMode);
+    if (channel.address.isEmpty())
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog",
+            "Enter the robot's address (copy the “Webhook address” from the group's robot settings)."));
+    if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog",
+            "The address starts with https://: the whole Webhook address from the robot's settings."));
+    return {};
+}
+
 Result<QList<ChannelSetting>> ReadChannels(RankStore &store) {
     auto json = readJson(store, kAlertChannelsSetting);
     if (!json)
@@ -103,6 +131,15 @@ Result<QList<ChannelSetting>> ReadChannels(RankStore &store) {
                                                     "A kept alert channel has no usable id or kind: %1")
                             .arg(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact))));
         setting.channel.kind = *kind;
+        // A robot kept before channels had a language speaks Chinese, as a new one does; the desktop
+        // speaks the program's language.
+        const QString code = object.value(u"language"_s).toString();
+        setting.channel.language = LanguageOfCode(code);
+        if (!setting.channel.language && *kind != ChannelKind::Desktop)
+            setting.channel.language = Language::Chinese;
+        for (const QJsonValue seller : object.value(u"sellers"_s).toArray())
+            if (!seller.toString().isEmpty())
+                setting.sellers << seller.toString();
         channels << setting;
     }
     return channels;
@@ -115,10 +152,15 @@ Done SaveChannels(RankStore &store, const QList<ChannelSetting> &channels) {
             return Fail(
                 QCoreApplication::translate("AlertSettings", "The alert channel “%1” has no usable id.")
                     .arg(setting.channel.label));
-        array.append(QJsonObject{{u"id"_s, setting.channel.id},
-                                 {u"label"_s, setting.channel.label},
-                                 {u"kind"_s, ChannelKindName(setting.channel.kind)},
-                                 {u"group"_s, setting.group}});
+        QJsonObject object{{u"id"_s, setting.channel.id},
+                           {u"label"_s, setting.channel.label},
+                           {u"kind"_s, ChannelKindName(setting.channel.kind)},
+                           {u"group"_s, setting.group}};
+        if (setting.channel.language)
+            object.insert(u"language"_s, LanguageCode(*setting.channel.language));
+        if (!setting.sellers.isEmpty())
+            object.insert(u"sellers"_s, QJsonArray::fromStringList(setting.sellers));
+        array.append(object);
     }
     return saveJson(store, kAlertChannelsSetting, QJsonDocument(array));
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace shoprank {
@@ -25,9 +26,23 @@ inline constexpr QStringView kScheduleSetting = u"schedule";
 struct ChannelSetting {
     Channel channel; // address and signing secret empty here
     QString group;   // only the checks of this group; empty: every check
+    // Only the checks of these shops (an agency's client groups each hear of their own); empty: every shop.
+    QStringList sellers;
+
+    // Whether a check of `group` and `seller` is one this channel hears of.
+    bool hears(const QString &checkGroup, const QString &seller) const {
+        return (group.isEmpty() || group == checkGroup) && (sellers.isEmpty() || sellers.contains(seller));
+    }
 
     bool operator==(const ChannelSetting &) const = default;
 };
+
+// Shop nicks as typed in one box: separated by commas (also the Chinese ones) or line breaks, blanks around
+// them dropped, each once.
+QStringList SellerList(const QString &text);
+
+// Why a channel as entered cannot be kept: no name, or a robot without a whole https:// address.
+Done ChannelProblem(const ChannelSetting &setting);
 
 // The rules kept, or the program's defaults when none are. With `warnings`, a kept rule that is not usable
 // keeps its default and a warning says so (a run's message is never lost for it); without, it is refused.

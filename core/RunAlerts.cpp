@@ -9,20 +9,22 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace shoprank {
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// The part of a digest for the checks of one group; all of it for none.
-std::optional<Digest> partFor(const std::optional<Digest> &digest, const QString &group) {
-    if (!digest || group.isEmpty())
+// The part of a digest a channel hears of: the checks of its group and its shops.
+std::optional<Digest> partFor(const std::optional<Digest> &digest, const ChannelSetting &channel) {
+    if (!digest || (channel.group.isEmpty() && channel.sellers.isEmpty()))
         return digest;
     Digest part;
     part.runTime = digest->runTime;
     for (const DigestItem &item : digest->items)
-        if (item.check.group == group)
+        if (channel.hears(item.check.group, item.check.seller))
             part.items << item;
     if (part.items.isEmpty())
         return std::nullopt;
@@ -108,16 +110,20 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
     const std::optional<Digest> digest = Evaluate(outcomes, *rules, runTime);
     plan.items = digest ? int(digest->items.size()) : 0;
 
-    // One send for the channels of each group, in the order the first of them was added.
-    QStringList groups;
-    for (const ChannelSetting &setting : *channels)
-        if (!groups.contains(setting.group))
-            groups << setting.group;
-    for (const QString &group : groups) {
+    // One send for the channels that hear of the same checks, in the order the first of them was added.
+    QList<ChannelSetting> audiences;
+    for (const ChannelSetting &setting : *channels) {
+        const bool known = std::any_of(audiences.begin(), audiences.end(), [&](const ChannelSetting &a) {
+            return a.group == setting.group && a.sellers == setting.sellers;
+        });
+        if (!known)
+            audiences << setting;
+    }
+    for (const ChannelSetting &audience : audiences) {
         AlertSend send;
-        send.digest = partFor(digest, group);
+        send.digest = partFor(digest, audience);
         for (const ChannelSetting &setting : *channels) {
-            if (setting.group != group)
+            if (setting.group != audience.group || setting.sellers != audience.sellers)
                 continue;
             if (setting.channel.kind == ChannelKind::Desktop) {
                 send.channels << setting.channel;

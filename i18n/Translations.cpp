@@ -1,5 +1,7 @@
 #include "i18n/Translations.h"
 
+#include "base/Language.h"
+
 #include <QCoreApplication>
 #include <QLibraryInfo>
 #include <QPointer>
@@ -26,14 +28,45 @@ bool install(QPointer<QTranslator> &installed, const QLocale &locale, const QStr
     return QCoreApplication::installTranslator(translator);
 }
 
+// The program's messages: Chinese from the catalogue, English as written. The language is the process's,
+// unless the thread speaks in another for a while (SpeakingIn), as a channel's message does.
+class ProgramTranslator : public QTranslator {
+public:
+    ProgramTranslator(Language language, QObject *parent) : QTranslator(parent), m_language(language) {
+        (void)m_chinese.load(LocaleOf(Language::Chinese), QStringLiteral("shoprank"), QStringLiteral("_"),
+                             QStringLiteral(":/i18n"));
+    }
+
+    QString translate(const char *context, const char *sourceText, const char *disambiguation,
+                      int n) const override {
+        if (SpeakingIn::current().value_or(m_language) != Language::Chinese)
+            return {};
+        return m_chinese.translate(context, sourceText, disambiguation, n);
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    Language m_language;
+    QTranslator m_chinese;
+};
+
 QPointer<QTranslator> program;
 QPointer<QTranslator> qt;
 
 } // namespace
 
 bool InstallProgramTranslation(const QLocale &locale) {
+    if (program) {
+        QCoreApplication::removeTranslator(program);
+        delete program;
+    }
     // The catalogues are compiled into the program.
-    return install(program, locale, QStringLiteral("shoprank"), QStringLiteral(":/i18n"));
+    const std::optional<Language> language = LanguageOfCode(locale.name());
+    auto *translator =
+        new ProgramTranslator(language.value_or(Language::English), QCoreApplication::instance());
+    program = translator;
+    QCoreApplication::installTranslator(translator);
+    return language == Language::Chinese;
 }
 
 bool InstallQtTranslation(const QLocale &locale) {

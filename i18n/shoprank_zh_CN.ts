@@ -117,6 +117,105 @@
     </message>
 </context>
 <context>
+    <name>AlertsCommand</name>
+    <message>
+        <source>no alert channel is set up (shoprank-cli alerts channels add)
+</source>
+        <translation>还没有设置提醒渠道（shoprank-cli alerts channels add）
+</translation>
+    </message>
+    <message>
+        <source>label</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>kind</source>
+        <translation>类型</translation>
+    </message>
+    <message>
+        <source>group</source>
+        <translation>分组</translation>
+    </message>
+    <message>
+        <source>shops</source>
+        <translation>店铺</translation>
+    </message>
+    <message>
+        <source>language</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>(all)</source>
+        <translation>（全部）</translation>
+    </message>
+    <message>
+        <source>(the desktop&apos;s)</source>
+        <translation>（跟随桌面）</translation>
+    </message>
+    <message>
+        <source>alerts channels add takes dingtalk, wecom, webhook or desktop, then --label L, and optionally a FILE</source>
+        <translation>alerts channels add 后接 dingtalk、wecom、webhook 或 desktop，再给 --label 名称，可再给一个文件</translation>
+    </message>
+    <message>
+        <source>--label L is required: the name messages and the window show</source>
+        <translation>必须给出 --label 名称：消息和窗口中显示的名字</translation>
+    </message>
+    <message>
+        <source>The robot&apos;s address (https://…): </source>
+        <translation>机器人地址（https://…）：</translation>
+    </message>
+    <message>
+        <source>Its signing secret (SEC…; Enter for none): </source>
+        <translation>加签密钥（SEC…；没有就直接回车）：</translation>
+    </message>
+    <message>
+        <source>a desktop channel reads no file</source>
+        <translation>桌面通知渠道不读取文件</translation>
+    </message>
+    <message>
+        <source>alert channel kept: %1 (%2)
+</source>
+        <translation>已保存提醒渠道：%1（%2）
+</translation>
+    </message>
+    <message>
+        <source>of</source>
+        <translation>适用于</translation>
+    </message>
+    <message>
+        <source>all checks</source>
+        <translation>全部关键词</translation>
+    </message>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no alert channel “%1”
+</source>
+        <translation>shoprank-cli：没有名为“%1”的提醒渠道
+</translation>
+    </message>
+    <message>
+        <source>alert channel removed: %1
+</source>
+        <translation>已删除提醒渠道：%1
+</translation>
+    </message>
+    <message>
+        <source>alerts channels does list, add or remove L; alerts test L</source>
+        <translation>alerts channels 可用 list、add 或 remove 名称；试发送用 alerts test 名称</translation>
+    </message>
+    <message>
+        <source>alerts rules does show or set</source>
+        <translation>alerts rules 可用 show 或 set</translation>
+    </message>
+    <message>
+        <source>alerts does channels, test or rules</source>
+        <translation>alerts 可用 channels、test 或 rules</translation>
+    </message>
+</context>
+<context>
     <name>AlertsDialog</name>
     <message>
         <source>All keywords</source>
@@ -404,6 +503,22 @@
     <message>
         <source>Sending a test message…</source>
         <translation>正在发送测试消息……</translation>
+    </message>
+    <message>
+        <source>Show the address</source>
+        <translation>显示地址</translation>
+    </message>
+    <message>
+        <source>every shop; or shop nicks, separated by commas</source>
+        <translation>全部店铺；或填写店铺用户名，用逗号分隔</translation>
+    </message>
+    <message>
+        <source>Shops:</source>
+        <translation>店铺：</translation>
+    </message>
+    <message>
+        <source>Language:</source>
+        <translation>语言：</translation>
     </message>
 </context>
 <context>
@@ -902,6 +1017,24 @@ rows: %2
         <source>the workbook</source>
         <translation>工作簿</translation>
     </message>
+    <message>
+        <source>shoprank-cli: no check of shop &quot;%1&quot; in the list
+</source>
+        <translation>shoprank-cli：列表中没有店铺“%1”的关键词
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no check %1 in the list
+</source>
+        <translation>shoprank-cli：列表中没有编号 %1
+</translation>
+    </message>
+    <message>
+        <source>%1 checks moved to the group “%2”
+</source>
+        <translation>已把 %1 个关键词移到分组“%2”
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -998,41 +1131,12 @@ Sends every search the shared store does not have yet, oldest first.
         <translation>多余的参数 &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>usage: shoprank-cli checks list [--group G] [--format F]
-       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD
-       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD
-       shoprank-cli checks import [--group G] FILE
-       shoprank-cli checks export [--group G]
-
-The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
-without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
-listed yet; export prints the list in the same format.
-</source>
-        <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
-      shoprank-cli checks add --seller 用户名 [--popular] [--group 分组] 关键字
-      shoprank-cli checks remove 编号 | --seller 用户名 [--popular] 关键字
-      shoprank-cli checks import [--group 分组] 文件
-      shoprank-cli checks export [--group 分组]
-
-已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
-import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
-</translation>
-    </message>
-    <message>
         <source>the group holds a control character</source>
         <translation>分组中含有控制字符</translation>
     </message>
     <message>
         <source>give one file; quote one with blanks in it</source>
         <translation>请只给一个文件；含空格的文件名请加引号</translation>
-    </message>
-    <message>
-        <source>--group picks from the stored list, not from a file</source>
-        <translation>--group 只用于已保存的列表，不能用于文件</translation>
-    </message>
-    <message>
-        <source>checks does list, add, remove, import or export; not &quot;%1&quot;</source>
-        <translation>checks 只能是 list、add、remove、import 或 export，不是 &quot;%1&quot;</translation>
     </message>
     <message>
         <source>checks import takes one file</source>
@@ -1089,10 +1193,6 @@ be read or the workbook could not be written.
     <message>
         <source>give --group or --seller NICK KEYWORD, not both</source>
         <translation>--group 和 --seller 用户名 关键字 只能给一个</translation>
-    </message>
-    <message>
-        <source>no keyword given</source>
-        <translation>没有给出关键字</translation>
     </message>
     <message>
         <source>a check is given by its number in the list (shoprank-cli checks list), or as --seller NICK KEYWORD; not &quot;%1&quot;</source>
@@ -1298,6 +1398,7 @@ are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the w
 我的关键词) is run. Prints one summary line per check.
 
   --group G         of the stored list, only the checks of group G
+  --seller NICK     of the stored list, only the checks of shop NICK
   --format F        table (default), csv or json (one JSON object a line)
   --rows            every row of every check too
   --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
@@ -1323,6 +1424,7 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
 窗口中的“我的关键词”）。每项查询输出一行摘要。
 
   --group G         已保存的列表中只执行分组 G 的关键词
+  --seller 用户名   已保存的列表中只执行该店铺的关键词
   --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
   --rows            同时输出每项查询的所有行
   --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
@@ -1340,6 +1442,267 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
 4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
 消息没能发出不影响退出状态。
 </translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli checks list [--group G] [--format F]
+       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD
+       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD
+       shoprank-cli checks import [--group G] FILE
+       shoprank-cli checks export [--group G]
+       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP
+
+The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
+without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
+listed yet; export prints the list in the same format. group moves checks to GROUP (&quot;&quot; for
+none): those numbered, those of a shop, or those of another group.
+</source>
+        <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
+      shoprank-cli checks add --seller 用户名 [--popular] [--group 分组] 关键字
+      shoprank-cli checks remove 编号 | --seller 用户名 [--popular] 关键字
+      shoprank-cli checks import [--group 分组] 文件
+      shoprank-cli checks export [--group 分组]
+      shoprank-cli checks group 编号... | --seller 用户名 | --from-group 分组  新分组
+
+已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
+import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
+group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号、按店铺或按原来的分组挑选。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli alerts channels [list] [--format F]
+       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]
+                    [--seller NICK]... [--language zh_CN|en] [FILE]
+       shoprank-cli alerts channels remove L
+       shoprank-cli alerts test L
+       shoprank-cli alerts rules [show] [--format F]
+       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found on|off]
+                    [--lost on|off] [--failed on|off]
+
+The alert channels and rules the window&apos;s 提醒设置 keeps. add reads the robot&apos;s address, and on
+a second line DingTalk&apos;s signing secret, from FILE or standard input, never from an argument;
+they are kept in the desktop&apos;s keyring, else secrets.json (readable by you only). A channel
+tells of every check, or of one group (--group) and of some shops (--seller, once per shop), in
+its language (--language, Chinese by default). test sends it a short message and says what it
+answered. rules set changes the rules given, of all checks or of one group.
+</source>
+        <translation>用法：shoprank-cli alerts channels [list] [--format F]
+      shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label 名称 [--group 分组]
+                   [--seller 用户名]... [--language zh_CN|en] [文件]
+      shoprank-cli alerts channels remove 名称
+      shoprank-cli alerts test 名称
+      shoprank-cli alerts rules [show] [--format F]
+      shoprank-cli alerts rules set [--group 分组] [--top N|off] [--moved N|off] [--found on|off]
+                   [--lost on|off] [--failed on|off]
+
+窗口“提醒设置”中的提醒渠道和规则。add 从文件或标准输入读取机器人地址（钉钉的加签密钥在第二行），
+从不从命令行参数读取；它们保存在桌面的密钥环中，否则保存在只有你能读的 secrets.json。
+一个渠道可以接收全部关键词，或只接收某个分组（--group）和某些店铺（--seller，每个店铺给一次）的消息，
+用它自己的语言（--language，默认中文）。test 发一条测试消息，并说明对方的回答。
+rules set 修改给出的规则，适用于全部关键词或某个分组。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli schedule [show] [--format F]
+       shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group G]
+       shoprank-cli schedule off
+       shoprank-cli schedule timer on|off
+
+The schedule the window&apos;s 定时查询 keeps: every day at set times, or every N hours (1, 2, 3, 4,
+6, 8 or 12) from midnight, of all checks or of one group. show says it in words with its next
+time, the system timer and, after a blocked run, until when scheduled runs wait. timer on
+installs the systemd user timer that runs the checks while the window is closed (as the
+window&apos;s tick box does); off removes it.
+</source>
+        <translation>用法：shoprank-cli schedule [show] [--format F]
+      shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group 分组]
+      shoprank-cli schedule off
+      shoprank-cli schedule timer on|off
+
+窗口“定时查询”中的设置：每天在设定的时间，或从零点起每 N 小时（1、2、3、4、6、8 或 12）查询一次，
+查询全部关键词或某个分组。show 用文字说明设置和下次查询时间、系统定时器，以及被拦截后定时查询
+等到何时。timer on 安装 systemd 用户定时器，窗口关闭时也查询（与窗口中的勾选框相同）；off 删除它。
+</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli config export FILE
+       shoprank-cli config import [--yes] FILE
+
+Carries the list of checks with their groups, the alert rules, the channels and the schedule
+to another machine as one JSON file (see the README). The channels&apos; addresses and secrets are
+never in it: import asks for each on a terminal, or reads lines of LABEL&lt;tab&gt;ADDRESS[&lt;tab&gt;
+SECRET] from standard input. import says what it will change and asks first, unless --yes.
+</source>
+        <translation>用法：shoprank-cli config export 文件
+      shoprank-cli config import [--yes] 文件
+
+把关键词列表及其分组、提醒规则、提醒渠道和定时查询写成一个 JSON 文件，带到另一台电脑
+（见 README）。渠道的地址和密钥从不写入文件：导入时在终端中逐个询问，或从标准输入读取
+“名称&lt;制表符&gt;地址[&lt;制表符&gt;密钥]”的行。导入前先列出将改动的内容并询问，除非给出 --yes。
+</translation>
+    </message>
+    <message>
+        <source>give --seller once</source>
+        <translation>--seller 只能给一次</translation>
+    </message>
+    <message>
+        <source>--label takes a name of 1 to 60 characters, on one line</source>
+        <translation>--label 需要 1 到 60 个字的名称，不能换行</translation>
+    </message>
+    <message>
+        <source>--language is zh_CN or en; not &quot;%1&quot;</source>
+        <translation>--language 只能是 zh_CN 或 en，不能是“%1”</translation>
+    </message>
+    <message>
+        <source>--%1 takes a number from 1 to %2, or off</source>
+        <translation>--%1 需要 1 到 %2 的数字，或 off</translation>
+    </message>
+    <message>
+        <source>--%1 is on or off; not &quot;%2&quot;</source>
+        <translation>--%1 只能是 on 或 off，不能是“%2”</translation>
+    </message>
+    <message>
+        <source>--group and --seller pick from the stored list, not from a file</source>
+        <translation>--group 和 --seller 从已保存的列表中挑选，不能与文件同用</translation>
+    </message>
+    <message>
+        <source>checks does list, add, remove, import, export or group; not &quot;%1&quot;</source>
+        <translation>checks 可用 list、add、remove、import、export 或 group，不能是“%1”</translation>
+    </message>
+    <message>
+        <source>checks group takes the group to move to last</source>
+        <translation>checks group 最后一项是要移到的分组</translation>
+    </message>
+    <message>
+        <source>a check is given by its number in the list (shoprank-cli checks list); not &quot;%1&quot;</source>
+        <translation>关键词用列表中的编号指定（见 shoprank-cli checks list），不能是“%1”</translation>
+    </message>
+    <message>
+        <source>pick the checks by their numbers, --seller NICK or --from-group G: one of them</source>
+        <translation>用编号、--seller 用户名或 --from-group 分组三者之一挑选关键词</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigCommand</name>
+    <message>
+        <source>shoprank-cli: config does export FILE or import FILE
+</source>
+        <translation>shoprank-cli：config 可用 export 文件 或 import 文件
+</translation>
+    </message>
+    <message>
+        <source>%1 checks, %2 channels (without their addresses), the rules and the schedule written to %3
+</source>
+        <translation>已把 %1 个关键词、%2 个提醒渠道（不含地址）、提醒规则和定时查询写入 %3
+</translation>
+    </message>
+    <message>
+        <source>nothing to change: this machine keeps the same
+</source>
+        <translation>无需改动：本机设置与文件相同
+</translation>
+    </message>
+    <message>
+        <source>importing %1 will change:
+</source>
+        <translation>导入 %1 将改动：
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: nothing changed; give --yes to import without being asked
+</source>
+        <translation>shoprank-cli：未做改动；加 --yes 可不经询问直接导入
+</translation>
+    </message>
+    <message>
+        <source>Import? [y/N] </source>
+        <translation>导入吗？[y/N] </translation>
+    </message>
+    <message>
+        <source>nothing changed
+</source>
+        <translation>未做改动
+</translation>
+    </message>
+    <message>
+        <source>%1: the robot&apos;s address (Enter to keep this machine&apos;s, or none): </source>
+        <translation>%1：机器人地址（直接回车则保留本机的，或留空）：</translation>
+    </message>
+    <message>
+        <source>%1: its signing secret (Enter for none): </source>
+        <translation>%1：加签密钥（没有就直接回车）：</translation>
+    </message>
+    <message>
+        <source>imported; the schedule&apos;s system timer follows when you run shoprank-cli schedule timer on
+</source>
+        <translation>已导入；运行 shoprank-cli schedule timer on 后，系统定时器按导入的定时查询执行
+</translation>
+    </message>
+</context>
+<context>
+    <name>ConfigFile</name>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
+    <message>
+        <source>shops %1</source>
+        <translation>店铺 %1</translation>
+    </message>
+    <message>
+        <source>not JSON: %1 at byte %2</source>
+        <translation>不是 JSON：第 %2 字节处%1</translation>
+    </message>
+    <message>
+        <source>no ShopRank settings file (&quot;shoprank_config&quot;: 1)</source>
+        <translation>不是 ShopRank 设置文件（缺少 &quot;shoprank_config&quot;: 1）</translation>
+    </message>
+    <message>
+        <source>checks[%1].mode is normal or popular</source>
+        <translation>checks[%1].mode 只能是 normal 或 popular</translation>
+    </message>
+    <message>
+        <source>channels[%1] needs a label and a kind (dingtalk, wecom, webhook, desktop)</source>
+        <translation>channels[%1] 需要 label 和 kind（dingtalk、wecom、webhook、desktop）</translation>
+    </message>
+    <message>
+        <source>channels[%1].language is zh_CN or en</source>
+        <translation>channels[%1].language 只能是 zh_CN 或 en</translation>
+    </message>
+    <message>
+        <source>channels[%1]: the label “%2” is there twice</source>
+        <translation>channels[%1]：名称“%2”出现了两次</translation>
+    </message>
+    <message>
+        <source>%1 checks added to the list</source>
+        <translation>列表新增 %1 个关键词</translation>
+    </message>
+    <message>
+        <source>%1 checks listed already change their group</source>
+        <translation>已在列表中的 %1 个关键词改换分组</translation>
+    </message>
+    <message>
+        <source>the alert rules are replaced</source>
+        <translation>提醒规则被替换</translation>
+    </message>
+    <message>
+        <source>channel added: %1</source>
+        <translation>新增提醒渠道：%1</translation>
+    </message>
+    <message>
+        <source>channel changed: %1</source>
+        <translation>修改提醒渠道：%1</translation>
+    </message>
+    <message>
+        <source>the schedule becomes: %1</source>
+        <translation>定时查询改为：%1</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>关闭</translation>
+    </message>
+    <message>
+        <source>%1 has no address yet: enter it in 提醒设置 or with shoprank-cli alerts channels add</source>
+        <translation>%1 还没有地址：请在“提醒设置”中或用 shoprank-cli alerts channels add 填写</translation>
     </message>
 </context>
 <context>
@@ -1464,6 +1827,10 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
     <message>
         <source>%1: %2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>Shop %1</source>
+        <translation>店铺 %1</translation>
     </message>
 </context>
 <context>
@@ -2576,6 +2943,69 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>&quot;%1&quot; is not a time of day: write hours and minutes from 00:00 to 23:59, e.g. 08:00, 20:00.</source>
         <translation>“%1”不是有效的时间：请填写 00:00 到 23:59 之间的小时和分钟，例如 08:00, 20:00。</translation>
+    </message>
+</context>
+<context>
+    <name>ScheduleCommand</name>
+    <message>
+        <source>The scheduled checks are off.
+</source>
+        <translation>定时查询已关闭。
+</translation>
+    </message>
+    <message>
+        <source>Checks %1.
+</source>
+        <translation>查询时间：%1。
+</translation>
+    </message>
+    <message>
+        <source>Next check: %1
+</source>
+        <translation>下次查询：%1
+</translation>
+    </message>
+    <message>
+        <source>Also while the window is closed: the systemd timer is set.
+</source>
+        <translation>窗口关闭时也查询：systemd 定时器已设置。
+</translation>
+    </message>
+    <message>
+        <source>Also while the window is closed, but the systemd timer is missing: shoprank-cli schedule timer on
+</source>
+        <translation>窗口关闭时也查询，但 systemd 定时器不在：请运行 shoprank-cli schedule timer on
+</translation>
+    </message>
+    <message>
+        <source>Only while the window is open (shoprank-cli schedule timer on for always).
+</source>
+        <translation>只在窗口打开时查询（shoprank-cli schedule timer on 可让关闭时也查询）。
+</translation>
+    </message>
+    <message>
+        <source>The marketplace blocked the last run: scheduled checks wait until %1.
+</source>
+        <translation>上次查询被网站拦截：定时查询等到 %1 再开始。
+</translation>
+    </message>
+    <message>
+        <source>Pause between pages: %1 ms (pace_ms in shoprank.conf).
+</source>
+        <translation>翻页间隔：%1 毫秒（shoprank.conf 中的 pace_ms）。
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: schedule does show, set TIMES|every Nh, off, or timer on|off
+</source>
+        <translation>shoprank-cli：schedule 可用 show、set 时间|every N小时、off 或 timer on|off
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: saved, but the timer: %1
+</source>
+        <translation>shoprank-cli：已保存，但定时器：%1
+</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QByteArray bodyFor(const Channel &channel, const Digest &digest) {
+    const SpeakingIn speaking(channel.language);
     switch (channel.kind) {
     case ChannelKind::DingTalk:
         return DingTalkMessage(digest);
@@ -30,7 +31,10 @@ QByteArray bodyFor(const Channel &channel, const Digest &digest) {
 
 Done showOnDesktop(DesktopNotifier &desktop, const Channel &channel, const Digest &digest,
                    const SendSettings &settings) {
-    const DesktopText text = DesktopMessage(digest);
+    const DesktopText text = [&] {
+        const SpeakingIn speaking(channel.language);
+        return DesktopMessage(digest);
+    }();
     auto shown = desktop.show(text.summary, text.body, settings.desktopTimeout);
     if (!shown)
         return Fail(

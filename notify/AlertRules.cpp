@@ -1,5 +1,6 @@
 #include "notify/AlertRules.h"
 
+#include <QCollator>
 #include <QCoreApplication>
 #include <QJsonValue>
 #include <QSet>
@@ -219,7 +220,10 @@ void Digest::carry(const Digest &older) {
 }
 
 void Digest::sort() {
-    std::stable_sort(items.begin(), items.end(), [](const DigestItem &a, const DigestItem &b) {
+    // Keywords in the order a person counts: 词2 before 词10.
+    QCollator natural(QLocale(QLocale::Chinese, QLocale::China));
+    natural.setNumericMode(true);
+    std::stable_sort(items.begin(), items.end(), [&natural](const DigestItem &a, const DigestItem &b) {
         const int ta = tier(a);
         const int tb = tier(b);
         if (ta != tb)
@@ -228,7 +232,7 @@ void Digest::sort() {
         const int pb = std::abs(b.places());
         if (pa != pb)
             return pa > pb;
-        if (const int c = a.check.keyword.compare(b.check.keyword); c != 0)
+        if (const int c = natural.compare(a.check.keyword, b.check.keyword); c != 0)
             return c < 0;
         return a.check.seller < b.check.seller;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Language.h"
+
 #include <QString>
 
 #include <optional>
@@ -21,6 +23,9 @@ struct Channel {
     ChannelKind kind = ChannelKind::Webhook;
     QString address;       // https only; empty for the desktop
     QString signingSecret; // DingTalk's optional "加签" secret
+    // The group's language, for its messages whatever the sending process speaks; none: the program's
+    // (the desktop's notifications).
+    std::optional<Language> language;
 
     bool operator==(const Channel &) const = default;
 };

@@ -291,6 +291,7 @@ QString WithoutSecrets(const QString &text, const Channel &channel) {
 }
 
 QByteArray TestMessageBody(const Channel &channel) {
+    const SpeakingIn speaking(channel.language);
     const QString text =
         QCoreApplication::translate(
             "ChannelSender", "ShopRank: a test message for “%1”. Alerts about rank changes will come here.")

@@ -315,10 +315,23 @@ QString lineIn(const Digest &digest, const DigestItem &item, TextStyle style) {
 }
 
 QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
+    // A run of several shops (an agency's) tells them shop by shop, the shop with the most important item
+    // first, each item keeping its order within its shop.
+    QStringList sellers;
+    for (const DigestItem &item : digest.items)
+        if (!sellers.contains(item.check.seller))
+            sellers << item.check.seller;
+    QStringList lines;
+    for (const QString &seller : sellers) {
+        if (sellers.size() > 1)
+            lines << u"**%1**"_s.arg(
+                EscapeMarkdown(QCoreApplication::translate("Digest", "Shop %1").arg(seller)));
+        for (const DigestItem &item : digest.items)
+            if (item.check.seller == seller)
+                lines << u"- "_s + lineIn(digest, item, TextStyle::Markdown);
+    }
     return fitLines(
-        head, digest.items.size(),
-        [&digest](qsizetype i) { return u"- "_s + lineIn(digest, digest.items[i], TextStyle::Markdown); },
-        u"\n"_s, limitBytes);
+        head, lines.size(), [&lines](qsizetype i) { return lines[i]; }, u"\n"_s, limitBytes);
 }
 
 QByteArray compactJson(const QJsonObject &json) {

@@ -213,8 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"SinceNoDate",
                 {u"trend"_s, u"--seller"_s, u"s"_s, u"--since"_s, u"yesterday"_s, u"kw"_s},
                 u"--since"_s},
-        BadCase{
-            "BatchTakesNoSeller", {u"batch"_s, u"--seller"_s, u"s"_s, u"f"_s}, u"Unknown option 'seller'"_s}),
+        BadCase{"BatchSellerIsOfTheStoredList",
+                {u"batch"_s, u"--seller"_s, u"s"_s, u"f"_s},
+                u"pick from the stored list, not from a file"_s}),
     [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
 
 } // namespace

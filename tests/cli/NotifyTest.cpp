@@ -90,7 +90,7 @@ protected:
             SecretStore secrets = SecretStore::InFile(cli.folder.path());
             ASSERT_TRUE(SaveChannelSecrets(secrets, robot));
             robot.address.clear();
-            ASSERT_TRUE(SaveChannels(*store, {{robot, QString()}}));
+            ASSERT_TRUE(SaveChannels(*store, {{robot, QString(), {}}}));
         }
         QFile conf(cli.folder.filePath(u"shoprank.conf"_s));
         ASSERT_TRUE(conf.open(QIODevice::WriteOnly));

@@ -55,7 +55,7 @@ protected:
             ASSERT_TRUE(SaveChannelSecrets(secrets, c));
         all.address.clear();
         men.address.clear();
-        ASSERT_TRUE(SaveChannels(*store, {{all, QString()}, {men, u"男装"_s}}));
+        ASSERT_TRUE(SaveChannels(*store, {{all, QString(), {}}, {men, u"男装"_s, {}}}));
         script({HttpsReply::json(test::Ok())});
 
         alerts = &tracker->listRun().alerts();

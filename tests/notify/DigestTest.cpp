@@ -167,7 +167,9 @@ TEST(Digest, NamesStayTextInEveryMessage) {
         EXPECT_FALSE(markdown.contains(QStringLiteral("[x](")));
         EXPECT_TRUE(markdown.contains(QStringLiteral("**\\*\\*粗体\\*\\* \\# 标题**")));
         EXPECT_TRUE(markdown.contains(QStringLiteral("\\<font color=\"warning\"\\>")));
-        EXPECT_EQ(markdown.split(u'\n', Qt::SkipEmptyParts).size(), 3) << "the headline and a line per item";
+        // Two shops: each has a line of its own before its items.
+        EXPECT_EQ(markdown.split(u'\n', Qt::SkipEmptyParts).size(), 5)
+            << "the headline, and a line per shop and per item";
         EXPECT_FALSE(hasControl(markdown, true));
     }
     const QString webhook = QString::fromUtf8(WebhookMessage(digest));

@@ -60,6 +60,7 @@ protected:
         c.id = QStringLiteral("team");
         c.label = QStringLiteral("运营群");
         c.kind = kind;
+        c.language = Language::English;
         c.address = QString::fromStdString(server.url(path)) + QStringLiteral("?access_token=") + Token;
         return c;
     }
