@@ -1,0 +1,253 @@
+// An agency's desk from a shell: every alert and schedule setting made with shoprank-cli is what the
+// window's core reads; each client's robot hears only of its shop, in its group's language, even from a
+// cron job without LANG; and the whole setup moves to another machine with config export and import.
+// The robots' addresses never stand in an argument, an output or the exported file.
+
+#include "core/AlertSettings.h"
+#include "core/ConfigFile.h"
+#include "notify/SecretStore.h"
+#include "store/RankStore.h"
+#include "tests/cli/CliHarness.h"
+#include "tests/notify/RobotFixture.h"
+#include "tests/support/FakeMarketplace.h"
+#include "tests/support/ResultPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+using namespace Qt::StringLiterals;
+
+namespace shoprank {
+namespace {
+
+using test::CliHarness;
+using test::CliRun;
+using test::HttpsReply;
+
+class AgencyTest : public test::RobotTest {
+protected:
+    void SetUp() override {
+        useFolder(cli);
+        script({HttpsReply::json(test::Ok())});
+    }
+
+    // A data folder whose robots are checked against the test's certificate, with no desktop bus (the
+    // secrets go to secrets.json) and a systemctl that does nothing.
+    void useFolder(CliHarness &harness) {
+        QFile conf(harness.folder.filePath(u"shoprank.conf"_s));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write("alerts_ca=" + QByteArray::fromStdString(s_certificate.certFile) + '\n');
+        conf.close();
+        harness.environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, u"unix:path=/nonexistent/bus"_s);
+        harness.environment.insert(u"XDG_CONFIG_HOME"_s, harness.folder.filePath(u"config"_s));
+        const QString bin = harness.folder.filePath(u"bin"_s);
+        ASSERT_TRUE(QDir().mkpath(bin));
+        QFile systemctl(bin + u"/systemctl"_s);
+        ASSERT_TRUE(systemctl.open(QIODevice::WriteOnly));
+        systemctl.write("#!/bin/sh\nexit 0\n");
+        systemctl.close();
+        systemctl.setPermissions(QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        harness.environment.insert(u"PATH"_s, bin + u':' + harness.environment.value(u"PATH"_s));
+    }
+
+    QString address(const char *path) const {
+        return QString::fromStdString(server.url(path)) + u"?access_token="_s + test::Token;
+    }
+
+    CliRun ok(const QStringList &arguments, const QByteArray &input = {}) const {
+        const CliRun run = cli.run(arguments, input);
+        EXPECT_EQ(run.status, 0) << arguments.join(u' ').toStdString() << ": " << run.err.toStdString();
+        return run;
+    }
+
+    static void expectNoToken(const QString &text) {
+        EXPECT_FALSE(text.contains(test::Token)) << text.toStdString();
+    }
+
+    CliHarness cli;
+    std::atomic<int> rankA{4};
+    std::atomic<int> rankB{6};
+    test::FakeMarketplace market{[this](const test::HttpRequest &r) {
+        return test::ServePages(
+            test::SearchPages(1, {{rankA.load(), u"小店A"_s}, {rankB.load(), u"小店B"_s}}))(r);
+    }};
+};
+
+// Each command of the table sets what the window's core then reads, and shows it back.
+TEST_F(AgencyTest, EverySettingFromTheShellIsWhatTheWindowReads) {
+    struct Step {
+        const char *name;
+        QStringList arguments;
+        QByteArray input;
+    };
+    const Step steps[] = {
+        {"a DingTalk robot for shop A, its address and secret on stdin",
+         {u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"A店群"_s, u"--seller"_s,
+          u"小店A"_s},
+         (address("/a") + u"\nSECabc\n"_s).toUtf8()},
+        {"a WeCom robot in English for two shops of a group",
+         {u"alerts"_s, u"channels"_s, u"add"_s, u"wecom"_s, u"--label"_s, u"B team"_s, u"--group"_s,
+          u"女装"_s, u"--seller"_s, u"小店B"_s, u"--seller"_s, u"小店C"_s, u"--language"_s, u"en"_s},
+         address("/b").toUtf8()},
+        {"rules of all checks",
+         {u"alerts"_s, u"rules"_s, u"set"_s, u"--top"_s, u"20"_s, u"--moved"_s, u"off"_s},
+         {}},
+        {"rules of a group",
+         {u"alerts"_s, u"rules"_s, u"set"_s, u"--group"_s, u"女装"_s, u"--lost"_s, u"off"_s},
+         {}},
+        {"twice a day", {u"schedule"_s, u"set"_s, u"08:00,20:00"_s}, {}},
+        {"also while closed", {u"schedule"_s, u"timer"_s, u"on"_s}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const CliRun run = ok(step.arguments, step.input);
+        expectNoToken(QString::fromUtf8(run.out) + run.err);
+        expectNoToken(step.arguments.join(u' '));
+    }
+
+    auto store = RankStore::openSqlite(cli.databasePath());
+    ASSERT_TRUE(store) << store.reason().toStdString();
+    const QList<ChannelSetting> channels = ReadChannels(*store).value();
+    ASSERT_EQ(channels.size(), 2);
+    EXPECT_EQ(channels[0].channel.kind, ChannelKind::DingTalk);
+    EXPECT_EQ(channels[0].sellers, QStringList{u"小店A"_s});
+    EXPECT_EQ(channels[0].channel.language, Language::Chinese);
+    EXPECT_EQ(channels[1].group, u"女装"_s);
+    EXPECT_EQ(channels[1].sellers, (QStringList{u"小店B"_s, u"小店C"_s}));
+    EXPECT_EQ(channels[1].channel.language, Language::English);
+    const Channel withSecrets =
+        WithChannelSecrets(SecretStore::InFile(cli.folder.path()), channels[0].channel).value();
+    EXPECT_EQ(withSecrets.address, address("/a"));
+    EXPECT_EQ(withSecrets.signingSecret, u"SECabc"_s);
+
+    const AlertRuleSet rules = ReadAlertRules(*store).value();
+    EXPECT_EQ(rules.defaults.topN, 20);
+    EXPECT_EQ(rules.defaults.movedBy, std::nullopt);
+    EXPECT_FALSE(rules.rulesFor(u"女装"_s).lost);
+    EXPECT_EQ(rules.rulesFor(u"女装"_s).topN, 20) << "a group's rules start from those of all checks";
+
+    const Schedule schedule = ReadSchedule(*store).value();
+    EXPECT_TRUE(schedule.enabled());
+    EXPECT_TRUE(schedule.alsoWhenClosed());
+    EXPECT_EQ(schedule.times(), (QList<QTime>{QTime(8, 0), QTime(20, 0)}));
+    EXPECT_TRUE(QFile::exists(cli.folder.filePath(u"config/systemd/user/shoprank-check.timer"_s)));
+
+    // Shown back, for people and for scripts.
+    const QJsonObject shown =
+        QJsonDocument::fromJson(ok({u"schedule"_s, u"--format"_s, u"json"_s}).out).object();
+    EXPECT_TRUE(shown[u"timer_installed"_s].toBool());
+    EXPECT_FALSE(shown[u"next"_s].toString().isEmpty());
+    const QByteArray listed = ok({u"alerts"_s, u"channels"_s, u"--format"_s, u"json"_s}).out;
+    EXPECT_EQ(QJsonDocument::fromJson(listed.split('\n')[1]).object()[u"language"_s].toString(), u"en"_s);
+    expectNoToken(QString::fromUtf8(listed));
+
+    // The test message reaches the robot; a channel removed is gone with its secrets.
+    const CliRun tested = ok({u"alerts"_s, u"test"_s, u"A店群"_s});
+    EXPECT_TRUE(server.dingTalkText(0).contains(u"A店群"_s)) << server.dingTalkText(0).toStdString();
+    expectNoToken(tested.err);
+    ok({u"alerts"_s, u"channels"_s, u"remove"_s, u"A店群"_s});
+    EXPECT_EQ(ReadChannels(*store).value().size(), 1);
+    EXPECT_FALSE(WithChannelSecrets(SecretStore::InFile(cli.folder.path()), channels[0].channel)
+                     .value()
+                     .address.contains(test::Token));
+    // An address never comes from an argument: there is no option for it.
+    EXPECT_EQ(cli.run({u"alerts"_s, u"channels"_s, u"add"_s, u"wecom"_s, u"--label"_s, u"x"_s, u"--address"_s,
+                       address("/x")})
+                  .status,
+              2);
+}
+
+// A run of a cron job without LANG: shop A's Chinese group hears of shop A in Chinese, shop B's English
+// group of shop B in English, and neither of the other shop.
+TEST_F(AgencyTest, EachClientsRobotHearsOfItsShopInItsLanguage) {
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店B"_s, u"连衣裙"_s});
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"A"_s, u"--seller"_s, u"小店A"_s},
+       address("/a").toUtf8());
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"B"_s, u"--seller"_s, u"小店B"_s,
+        u"--language"_s, u"en"_s},
+       address("/b").toUtf8());
+    const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(market.host()), u"--notify"_s};
+    ok(batch);
+    ASSERT_EQ(server.requestCount(), 0u) << "a first search moves nothing";
+
+    rankA = 30; // out of the top 10
+    rankB = 1;  // up
+    for (const char *name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+        cli.environment.remove(QString::fromLatin1(name));
+    const CliRun run = cli.run(batch);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    ASSERT_EQ(server.requestCount(), 2u) << run.err.toStdString();
+    QString toA;
+    QString toB;
+    const std::vector<test::HttpsRequest> requests = server.requests();
+    for (std::size_t i = 0; i < requests.size(); ++i)
+        (requests[i].path() == "/a" ? toA : toB) = server.dingTalkText(i);
+    EXPECT_TRUE(toA.contains(u"小店A"_s) && !toA.contains(u"小店B"_s)) << toA.toStdString();
+    EXPECT_TRUE(toB.contains(u"小店B"_s) && !toB.contains(u"小店A"_s)) << toB.toStdString();
+    EXPECT_TRUE(toA.contains(u"个关键词"_s)) << "Chinese: " << toA.toStdString();
+    EXPECT_TRUE(toB.contains(u"keyword"_s) && !toB.contains(u"个关键词"_s))
+        << "English: " << toB.toStdString();
+}
+
+// What an agency set up on one machine, exported and imported into an empty data folder, gives the same
+// list, groups, rules, channels and schedule; the addresses come on standard input, never in the file.
+TEST_F(AgencyTest, ExportThenImportOnAnEmptyFolderGivesTheSame) {
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--group"_s, u"女装"_s, u"连衣裙"_s});
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店B"_s, u"--popular"_s, u"短裙"_s});
+    ok({u"checks"_s, u"group"_s, u"--seller"_s, u"小店B"_s, u"裙子"_s});
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"wecom"_s, u"--label"_s, u"A"_s, u"--seller"_s, u"小店A"_s},
+       address("/a").toUtf8());
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"desktop"_s, u"--label"_s, u"desk"_s});
+    ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--top"_s, u"5"_s});
+    ok({u"schedule"_s, u"set"_s, u"every"_s, u"4h"_s, u"--group"_s, u"女装"_s});
+    const QString file = cli.folder.filePath(u"agency.json"_s);
+    ok({u"config"_s, u"export"_s, file});
+    QFile exported(file);
+    ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
+    expectNoToken(QString::fromUtf8(exported.readAll()));
+
+    CliHarness other;
+    useFolder(other);
+    const CliRun asked = other.run({u"config"_s, u"import"_s, file});
+    EXPECT_EQ(asked.status, 2) << "without a terminal to ask, --yes is needed";
+    EXPECT_TRUE(asked.err.contains(u"3 checks added"_s) || asked.err.contains(u"2 checks added"_s))
+        << asked.err.toStdString();
+    const CliRun imported =
+        other.run({u"config"_s, u"import"_s, u"--yes"_s, file}, (u"A\t"_s + address("/a") + u'\n').toUtf8());
+    EXPECT_EQ(imported.status, 0) << imported.err.toStdString();
+    expectNoToken(imported.err);
+
+    auto here = RankStore::openSqlite(cli.databasePath());
+    auto there = RankStore::openSqlite(other.databasePath());
+    ASSERT_TRUE(here && there);
+    const Config a = ReadConfig(*here).value();
+    const Config b = ReadConfig(*there).value();
+    ASSERT_EQ(a.checks.size(), b.checks.size());
+    for (std::size_t i = 0; i < a.checks.size(); ++i) {
+        EXPECT_EQ(a.checks[i].check, b.checks[i].check);
+        EXPECT_EQ(a.checks[i].group, b.checks[i].group);
+    }
+    EXPECT_EQ(a.rules, b.rules);
+    EXPECT_EQ(a.schedule, b.schedule);
+    ASSERT_EQ(b.channels.size(), 2);
+    for (qsizetype i = 0; i < 2; ++i) {
+        EXPECT_EQ(a.channels[i].channel.label, b.channels[i].channel.label);
+        EXPECT_EQ(a.channels[i].sellers, b.channels[i].sellers);
+        EXPECT_EQ(a.channels[i].channel.language, b.channels[i].channel.language);
+    }
+    EXPECT_EQ(
+        WithChannelSecrets(SecretStore::InFile(other.folder.path()), b.channels[0].channel).value().address,
+        address("/a"));
+    // Imported again: nothing to change.
+    EXPECT_TRUE(other.run({u"config"_s, u"import"_s, file}).err.contains(u"nothing to change"_s));
+}
+
+} // namespace
+} // namespace shoprank
