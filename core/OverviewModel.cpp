@@ -548,6 +548,30 @@ void OverviewFilter::setGroup(const std::optional<QString> &group) {
     invalidateFilter();
 }
 
+void OverviewFilter::setSeller(const std::optional<QString> &seller) {
+    m_seller = seller;
+    invalidateFilter();
+}
+
+QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {
+    QStringList shops;
+    for (const CheckOverview *o : checks)
+        if (!shops.contains(o->listed.check.seller()))
+            shops << o->listed.check.seller();
+    if (shops.size() < 2)
+        return {};
+    QStringList parts;
+    for (const QString &shop : shops) {
+        std::vector<const CheckOverview *> ofShop;
+        for (const CheckOverview *o : checks)
+            if (o->listed.check.seller() == shop)
+                ofShop.push_back(o);
+        parts
+            << QCoreApplication::translate("OverviewModel", "%1: %2").arg(shop, CountsText(CountsOf(ofShop)));
+    }
+    return parts.join(u"  |  ");
+}
+
 std::vector<const CheckOverview *> OverviewFilter::shown() const {
     std::vector<const CheckOverview *> checks;
     const auto *model = qobject_cast<const OverviewModel *>(sourceModel());
@@ -570,6 +594,8 @@ bool OverviewFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     if (!o)
         return false;
     if (m_group && o->listed.group != *m_group)
+        return false;
+    if (m_seller && o->listed.check.seller() != *m_seller)
         return false;
     if (m_text.isEmpty())
         return true;

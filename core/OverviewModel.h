@@ -94,6 +94,8 @@ public:
     void setText(const QString &text);
     // None: every group; empty: the checks without a group.
     void setGroup(const std::optional<QString> &group);
+    // None: every shop.
+    void setSeller(const std::optional<QString> &seller);
 
     // The checks shown, in the order shown.
     std::vector<const CheckOverview *> shown() const;
@@ -105,7 +107,12 @@ protected:
 private:
     QString m_text;
     std::optional<QString> m_group;
+    std::optional<QString> m_seller;
 };
+
+// Shops side by side: "小店A：上升 1 · 新进 0 …", one part per shop of `checks` in the order they first
+// appear; empty when they are all of one shop (the list's own counts say it all then).
+QString ShopCountsLine(const std::vector<const CheckOverview *> &checks);
 
 } // namespace shoprank
 

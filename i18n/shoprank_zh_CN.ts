@@ -2298,6 +2298,13 @@ SECRET] from standard input. import says what it will change and asks first, unl
     </message>
 </context>
 <context>
+    <name>OverviewModel</name>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+</context>
+<context>
     <name>OverviewWindow</name>
     <message>
         <source>“%1” (%2, %3)</source>
@@ -2532,6 +2539,22 @@ The searches kept are not removed.</source>
     <message>
         <source>The marketplace answers searches to signed-in visitors: your browser&apos;s cookies for it</source>
         <translation>淘宝只回答已登录访客的搜索：在这里给出浏览器中淘宝的 Cookie</translation>
+    </message>
+    <message>
+        <source>No keyword yet: type a keyword and your shop&apos;s nick below and click Add, or bring a list with Import…</source>
+        <translation>还没有关键词：在下方填写关键字和店铺用户名，点“添加”；或用“导入…”导入一份列表。</translation>
+    </message>
+    <message>
+        <source>Shop:</source>
+        <translation>店铺：</translation>
+    </message>
+    <message>
+        <source>%1 keywords moved to the group “%2”</source>
+        <translation>已把 %1 个关键词移到分组“%2”</translation>
+    </message>
+    <message>
+        <source>Group of the imported keywords (empty: none):</source>
+        <translation>导入的关键词放进哪个分组（留空则不分组）：</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,7 @@
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -34,6 +35,8 @@
 #include <set>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -126,6 +129,23 @@ void OverviewWindow::buildControls() {
         m_rows.setGroup(group.isValid() ? std::optional<QString>(group.toString()) : std::nullopt);
         showCounts();
     });
+    m_sellerFilter = named(new QComboBox(this), "sellerFilter");
+    m_sellerFilter->setMinimumContentsLength(8);
+    m_sellerFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_sellerFilter, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant seller = m_sellerFilter->currentData();
+        m_rows.setSeller(seller.isValid() ? std::optional<QString>(seller.toString()) : std::nullopt);
+        showCounts();
+    });
+    m_shopCounts = named(new ElidedLabel(this), "shopCounts");
+    m_emptyHint = named(new QLabel(QCoreApplication::translate(
+                                       "OverviewWindow",
+                                       "No keyword yet: type a keyword and your shop's nick below and click "
+                                       "Add, or bring a list with Import…"),
+                                   this),
+                        "emptyHint");
+    m_emptyHint->setWordWrap(true);
+    m_emptyHint->setStyleSheet(u"color:#555555; padding:6px;"_s);
     m_textFilter = named(new QLineEdit(this), "textFilter");
     m_textFilter->setPlaceholderText(QCoreApplication::translate("OverviewWindow", "Keyword, nick or group"));
     m_textFilter->setClearButtonEnabled(true);
@@ -226,6 +246,8 @@ void OverviewWindow::buildControls() {
     filters->addWidget(m_counts, 1);
     filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
     filters->addWidget(m_groupFilter);
+    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Shop:"), this));
+    filters->addWidget(m_sellerFilter);
     filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Filter:"), this));
     filters->addWidget(m_textFilter);
     auto *edit = new QHBoxLayout;
@@ -242,6 +264,8 @@ void OverviewWindow::buildControls() {
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(filters);
+    layout->addWidget(m_shopCounts);
+    layout->addWidget(m_emptyHint);
     layout->addWidget(m_view, 1);
     layout->addLayout(edit);
     selectionChanged();
@@ -310,6 +334,10 @@ void OverviewWindow::searched(const Check &check) {
 
 void OverviewWindow::showCounts() {
     m_counts->setText(m_storeProblem.isEmpty() ? CountsLine(m_rows.counts()) : m_storeProblem);
+    const QString shops = ShopCountsLine(m_rows.shown());
+    m_shopCounts->setText(shops);
+    m_shopCounts->setVisible(!shops.isEmpty());
+    m_emptyHint->setVisible(m_storeProblem.isEmpty() && m_model.overviews().empty());
 }
 
 void OverviewWindow::refreshGroups() {
@@ -334,6 +362,21 @@ void OverviewWindow::refreshGroups() {
     }
     if (ungrouped)
         m_groupFilter->addItem(QCoreApplication::translate("OverviewWindow", "No group"), QStringLiteral(""));
+    std::set<QString> sellers;
+    for (const CheckOverview &o : m_model.overviews())
+        sellers.insert(o.listed.check.seller());
+    const QVariant shownSeller = m_sellerFilter->currentData();
+    {
+        const QSignalBlocker quietSellers(m_sellerFilter);
+        m_sellerFilter->clear();
+        m_sellerFilter->addItem(QCoreApplication::translate("OverviewWindow", "All"));
+        for (const QString &seller : sellers)
+            m_sellerFilter->addItem(seller, seller);
+        const int sellerAt = shownSeller.isValid() ? m_sellerFilter->findData(shownSeller) : 0;
+        m_sellerFilter->setCurrentIndex(std::max(sellerAt, 0));
+        if (sellerAt < 0)
+            m_rows.setSeller(std::nullopt);
+    }
     const int at = shown.isValid() ? m_groupFilter->findData(shown) : 0;
     m_groupFilter->setCurrentIndex(std::max(at, 0));
     if (at < 0)
@@ -346,7 +389,8 @@ void OverviewWindow::selectionChanged() {
     m_runAll->setText(
         selected > 0 ? QCoreApplication::translate("OverviewWindow", "Check the selected (%1)").arg(selected)
                      : QCoreApplication::translate("OverviewWindow", "Check all"));
-    m_save->setEnabled(selected == 1);
+    // Several rows: 修改 sets their group, from the group box.
+    m_save->setEnabled(selected > 0);
     m_remove->setEnabled(selected > 0);
     // The check selected in the boxes, to be changed and saved, or taken as the start of a new one.
     if (selected == 1) {
@@ -472,8 +516,28 @@ void OverviewWindow::addCheck() {
 
 void OverviewWindow::saveCheck() {
     const std::vector<ListedCheck> selected = selectedChecks();
-    if (selected.size() != 1)
+    if (selected.empty())
         return;
+    if (selected.size() > 1) {
+        RankStore *store = m_tracker.store();
+        if (!store) {
+            message(m_storeProblem);
+            return;
+        }
+        const QString group = m_group->currentText().trimmed();
+        for (const ListedCheck &l : selected)
+            if (Done saved = store->updateCheck(l.id, l.check, group); !saved) {
+                message(QCoreApplication::translate("OverviewWindow", "Cannot save %1: %2")
+                            .arg(checkName(l.check), saved.reason()));
+                break;
+            }
+        reload();
+        m_progress->setText(
+            QCoreApplication::translate("OverviewWindow", "%1 keywords moved to the group “%2”")
+                .arg(selected.size())
+                .arg(group));
+        return;
+    }
     const std::optional<Check> check = checkInBoxes();
     if (!check)
         return;
@@ -543,9 +607,28 @@ void OverviewWindow::importList() {
         message(m_storeProblem);
         return;
     }
-    // Into the group shown, when one is.
-    const QVariant group = m_groupFilter->currentData();
-    const Result<int> added = store->addChecks(*read, group.isValid() ? group.toString() : QString());
+    // Into the group the seller names, the one shown suggested.
+    const QVariant shownGroup = m_groupFilter->currentData();
+    QStringList groups;
+    for (int i = 1; i < m_groupFilter->count(); ++i)
+        if (const QString name = m_groupFilter->itemData(i).toString(); !name.isEmpty())
+            groups << name;
+    const QString suggested = shownGroup.isValid() ? shownGroup.toString() : QString();
+    std::optional<QString> group;
+    if (m_options.importGroup) {
+        group = m_options.importGroup(groups, suggested);
+    } else {
+        bool ok = false;
+        const QString typed = QInputDialog::getItem(
+            this, QCoreApplication::translate("OverviewWindow", "Import a keyword list"),
+            QCoreApplication::translate("OverviewWindow", "Group of the imported keywords (empty: none):"),
+            QStringList{suggested} + groups, 0, true, &ok);
+        if (ok)
+            group = typed.trimmed();
+    }
+    if (!group)
+        return;
+    const Result<int> added = store->addChecks(*read, *group);
     if (!added) {
         message(QCoreApplication::translate("OverviewWindow", "Cannot import \"%1\": %2")
                     .arg(QDir::toNativeSeparators(path), added.reason()));

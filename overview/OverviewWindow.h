@@ -33,6 +33,9 @@ struct OverviewWindowOptions {
     // means the desktop's file dialog. An empty answer cancels.
     std::function<QString(const QString &, const QString &)> openFileName;
     std::function<QString(const QString &, const QString &, const QString &)> saveFileName;
+    // Asks for the group of what is imported (the groups there are, the one suggested); none cancels;
+    // empty means a small dialog.
+    std::function<std::optional<QString>(const QStringList &, const QString &)> importGroup;
 };
 
 // 我的关键词: every check of the list at a glance — its last rank, how it moved, its best, its recent
@@ -125,6 +128,9 @@ private:
     QPushButton *m_stop = nullptr;
     ElidedLabel *m_counts = nullptr;
     QComboBox *m_groupFilter = nullptr;
+    QComboBox *m_sellerFilter = nullptr;
+    ElidedLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several
+    QLabel *m_emptyHint = nullptr;       // the first day: how to add a keyword
     QLineEdit *m_textFilter = nullptr;
     QTreeView *m_view = nullptr;
     ElidedLabel *m_progress = nullptr;

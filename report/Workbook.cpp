@@ -656,6 +656,13 @@ void Fill(Book &book, const Report &report) {
     }
 
     lxw_worksheet *overview = book.addSheet(overviewName, false);
+    // Printed on one page width, across, with its header row on every page: a list of many checks reads on
+    // paper as on screen.
+    if (overview) {
+        worksheet_set_landscape(overview);
+        worksheet_fit_to_pages(overview, 1, 0);
+        worksheet_repeat_rows(overview, 0, 0);
+    }
     lxw_worksheet *searches = book.addSheet(searchesName, true);
     lxw_worksheet *notes = book.addSheet(notesName, false);
     if (!overview || !searches || !notes)

@@ -119,6 +119,8 @@ class OverviewWindowTest : public QObject, WindowHarness {
     QStringList questions;
     QString fileToOpen;
     QString fileToSave;
+    std::optional<QString> groupToImport; // none: the one suggested
+    QString groupSuggested;
 
     static void selectRow(OverviewWindow &window, const QString &keyword, bool popular = false) {
         QTreeView *view = window.view();
@@ -134,6 +136,10 @@ class OverviewWindowTest : public QObject, WindowHarness {
             return true;
         };
         options.openFileName = [this](const QString &, const QString &) { return fileToOpen; };
+        options.importGroup = [this](const QStringList &, const QString &suggested) {
+            groupSuggested = suggested;
+            return std::optional<QString>(groupToImport.value_or(suggested));
+        };
         options.saveFileName = [this](const QString &, const QString &, const QString &) {
             return fileToSave;
         };
@@ -352,6 +358,48 @@ private slots:
         QCOMPARE(keywordsShown(*window), (QStringList{u"连衣裙 夏"_s, u"=SUM(1)"_s}));
         QCOMPARE(tracker->store()->listedChecks()->size(), std::size_t(2));
         QCOMPARE(messages.size(), 4);
+    }
+
+    // The first day: an empty list says how to fill it. An agency's day: shops side by side, a shop's rows
+    // alone, several rows moved to a group at once, an import asked for its group.
+    void shopsSideBySideAndManyRowsRegroupedAtOnce() {
+        Marketplace market;
+        auto tracker = makeTracker(market.server);
+        auto window = makeWindow(*tracker);
+        QVERIFY(child<QLabel>(*window, "emptyHint")->isVisible());
+        QVERIFY2(child<QLabel>(*window, "emptyHint")->text().contains(u"导入"_s),
+                 qPrintable(child<QLabel>(*window, "emptyHint")->text()));
+
+        fileToOpen = folder->filePath(u"list.txt"_s);
+        QFile list(fileToOpen);
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(u"连衣裙\t小店A\n短裙\t小店A\n衬衫\t小店B\n"_s.toUtf8());
+        list.close();
+        groupToImport = u"客户甲"_s;
+        click(*window, "importList");
+        QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(3));
+        QVERIFY(!child<QLabel>(*window, "emptyHint")->isVisible());
+        QVERIFY(child<QLabel>(*window, "shopCounts")->isVisible());
+        const QString shops = child<QLabel>(*window, "shopCounts")->text();
+        QVERIFY2(shops.contains(u"小店A："_s) && shops.contains(u"小店B："_s), qPrintable(shops));
+
+        auto *sellers = child<QComboBox>(*window, "sellerFilter");
+        sellers->setCurrentIndex(sellers->findData(u"小店B"_s));
+        QCOMPARE(keywordsShown(*window), QStringList{u"衬衫"_s});
+        QVERIFY(!child<QLabel>(*window, "shopCounts")->isVisible());
+        sellers->setCurrentIndex(0);
+
+        // Two rows selected: 修改 is on and moves both to the group typed.
+        selectRow(*window, u"连衣裙"_s);
+        QTreeView *view = window->view();
+        view->selectionModel()->select(rowOf(*window, u"短裙"_s),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QVERIFY(child<QPushButton>(*window, "saveCheck")->isEnabled());
+        child<QComboBox>(*window, "group")->setCurrentText(u"客户乙"_s);
+        click(*window, "saveCheck");
+        QCOMPARE(tracker->store()->listedChecks(u"客户乙"_s)->size(), std::size_t(2));
+        QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(1));
+        QCOMPARE(keywordsShown(*window).size(), 3);
     }
 
     void theRowsAndCountsTellWhatRealSearchesFound() {

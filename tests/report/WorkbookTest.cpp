@@ -204,6 +204,10 @@ TEST_F(WorkbookTest, OverviewHoldsNumbersTextsAndDateTimesUnderAFrozenFilteredHe
     const QString sheet = u"总览"_s;
     const QJsonObject overview = m_book[u"worksheets"_s][sheet].toObject();
     EXPECT_EQ(overview[u"freeze"_s], u"A2"_s);
+    // Printed across one page width, its header on every page.
+    EXPECT_EQ(overview[u"orientation"_s], u"landscape"_s);
+    EXPECT_EQ(overview[u"fit_width"_s].toInt(), 1);
+    EXPECT_EQ(overview[u"title_rows"_s], u"$1:$1"_s);
     EXPECT_EQ(overview[u"filter"_s], u"A1:K5"_s);
     const struct {
         const char16_t *cell;

@@ -54,6 +54,11 @@ def worksheet_of(sheet):
     return {
         "freeze": sheet.freeze_panes,
         "filter": sheet.auto_filter.ref,
+        "orientation": sheet.page_setup.orientation,
+        # fitToWidth left out means 1 page wide.
+        "fit_width": (sheet.page_setup.fitToWidth or 1) if sheet.sheet_properties.pageSetUpPr is not None
+        and sheet.sheet_properties.pageSetUpPr.fitToPage else None,
+        "title_rows": sheet.print_title_rows,
         "conditional": rules,
         "cells": cells,
     }
