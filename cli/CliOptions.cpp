@@ -30,7 +30,7 @@ std::optional<Command> commandNamed(const QString &word) {
         {"parse", Command::Parse},       {"sync", Command::Sync},       {"search", Command::Search},
         {"checks", Command::Checks},     {"report", Command::Report},   {"notes", Command::Notes},
         {"layout", Command::Layout},     {"session", Command::Session}, {"alerts", Command::Alerts},
-        {"schedule", Command::Schedule}, {"config", Command::Config}};
+        {"schedule", Command::Schedule}, {"config", Command::Config},   {"rivals", Command::Rivals}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -199,6 +199,16 @@ QString CliUsage(Command command) {
             "time, the system timer and, after a blocked run, until when scheduled runs wait. timer on\n"
             "installs the systemd user timer that runs the checks while the window is closed (as the\n"
             "window's tick box does); off removes it.\n");
+    case Command::Rivals:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli rivals --seller NICK [--popular] [--top N] [--since YYYY-MM-DD] [--format "
+            "F]\n"
+            "                    KEYWORD\n"
+            "\n"
+            "Who holds the first places of the check's searches: the shops of the top N (10 by default, at\n"
+            "most 100) of each search read whole, and which of them entered or left since the search "
+            "before.\n");
     case Command::Config:
         return QCoreApplication::translate(
             "CliOptions",
@@ -395,6 +405,9 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     case Command::Config:
         parser.addOptions({yes, format, history, db});
         break;
+    case Command::Rivals:
+        parser.addOptions({seller, popular, top, since, format, bom, history, db, central, local});
+        break;
     case Command::Trend:
         parser.addOptions({seller, popular, since, format, bom, history, db, central, local});
         break;
@@ -588,6 +601,9 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     switch (command) {
     case Command::Search:
     case Command::Trend:
+    case Command::Rivals:
+        if (command == Command::Rivals && options.topN && *options.topN == 0)
+            return QCoreApplication::translate("CliOptions", "--top takes a number from 1 to 100");
         if (!given(seller))
             return QCoreApplication::translate("CliOptions",
                                                "--seller NICK is required: the shop to look for");

@@ -32,6 +32,7 @@ enum class Command {
     Alerts,   // the alert channels and rules: list, add, remove, test; show, set
     Schedule, // the schedule and its system timer: show, set, off, timer on|off
     Config,   // the list, groups, rules, channels and schedule as one file: export, import
+    Rivals,   // the shops of the first places of a check's searches, and who came and went
 };
 
 enum class LayoutAction { Show, Check };

@@ -70,6 +70,8 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return RunSchedule(options, terminal);
     case Command::Config:
         return RunConfig(options, terminal);
+    case Command::Rivals:
+        return RunRivals(options, terminal);
     }
     return kBadArguments;
 }

@@ -1,5 +1,6 @@
 #include "core/OverviewModel.h"
 
+#include "base/Visibility.h"
 #include "core/ChangeWords.h"
 #include "format/SafeText.h"
 
@@ -9,6 +10,8 @@
 #include <algorithm>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -551,6 +554,35 @@ void OverviewFilter::setGroup(const std::optional<QString> &group) {
 void OverviewFilter::setSeller(const std::optional<QString> &seller) {
     m_seller = seller;
     invalidateFilter();
+}
+
+QString VisibilityLine(const std::vector<const CheckOverview *> &checks) {
+    std::vector<int> now;
+    std::vector<int> sameNow;
+    std::vector<int> before;
+    for (const CheckOverview *o : checks) {
+        // A search that failed or could not tell has no score.
+        if (!o->latest || o->change.kind == Change::Failed || o->change.kind == Change::Uncertain)
+            continue;
+        const int score =
+            VisibilityOfRank(o->latest->best ? std::optional(o->latest->best->rank) : std::nullopt);
+        now.push_back(score);
+        if (o->change.kind != Change::First) {
+            sameNow.push_back(score);
+            before.push_back(VisibilityOfRank(o->change.previousBest));
+        }
+    }
+    const std::optional<int> score = MeanVisibility(now);
+    if (!score)
+        return {};
+    if (before.empty())
+        return QCoreApplication::translate("Digest", "visibility %1").arg(*score);
+    const int change = *MeanVisibility(sameNow) - *MeanVisibility(before);
+    return QCoreApplication::translate("Digest", "visibility %1 (%2 since last time)")
+        .arg(*score)
+        .arg(change > 0   ? u"↑%1"_s.arg(change)
+             : change < 0 ? u"↓%1"_s.arg(-change)
+                          : u"="_s);
 }
 
 QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {

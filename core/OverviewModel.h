@@ -110,6 +110,10 @@ private:
     std::optional<QString> m_seller;
 };
 
+// "visibility 62 (↑4 since last time)" of the checks (see base/Visibility.h): their last searches against
+// the comparable ones before; empty when none of them has a verdict yet.
+QString VisibilityLine(const std::vector<const CheckOverview *> &checks);
+
 // Shops side by side: "小店A：上升 1 · 新进 0 …", one part per shop of `checks` in the order they first
 // appear; empty when they are all of one shop (the list's own counts say it all then).
 QString ShopCountsLine(const std::vector<const CheckOverview *> &checks);

@@ -26,6 +26,9 @@ std::optional<Digest> partFor(const std::optional<Digest> &digest, const Channel
     for (const DigestItem &item : digest->items)
         if (channel.hears(item.check.group, item.check.seller))
             part.items << item;
+    for (const Digest::Seen &seen : digest->seen)
+        if (channel.hears(seen.group, seen.seller))
+            part.seen << seen;
     if (part.items.isEmpty())
         return std::nullopt;
     return part;

@@ -1035,6 +1035,24 @@ rows: %2
         <translation>已把 %1 个关键词移到分组“%2”
 </translation>
     </message>
+    <message>
+        <source>top %1 shops</source>
+        <translation>前 %1 名的店铺</translation>
+    </message>
+    <message>
+        <source>entered</source>
+        <translation>新进</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>掉出</translation>
+    </message>
+    <message>
+        <source>no search of this check was read whole yet
+</source>
+        <translation>这个关键词还没有完整读完的搜索
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -1580,6 +1598,24 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <source>pick the checks by their numbers, --seller NICK or --from-group G: one of them</source>
         <translation>用编号、--seller 用户名或 --from-group 分组三者之一挑选关键词</translation>
     </message>
+    <message>
+        <source>usage: shoprank-cli rivals --seller NICK [--popular] [--top N] [--since YYYY-MM-DD] [--format F]
+                    KEYWORD
+
+Who holds the first places of the check&apos;s searches: the shops of the top N (10 by default, at
+most 100) of each search read whole, and which of them entered or left since the search before.
+</source>
+        <translation>用法：shoprank-cli rivals --seller 用户名 [--popular] [--top N] [--since YYYY-MM-DD] [--format F]
+                   关键字
+
+谁占着这个关键词搜索结果的前几名：每次完整读完的搜索中前 N 名（默认 10，最多 100）的店铺，
+以及与上一次相比哪些店铺新进、哪些掉出。
+</translation>
+    </message>
+    <message>
+        <source>--top takes a number from 1 to 100</source>
+        <translation>--top 需要 1 到 100 的数字</translation>
+    </message>
 </context>
 <context>
     <name>ConfigCommand</name>
@@ -1831,6 +1867,14 @@ SECRET] from standard input. import says what it will change and asks first, unl
     <message>
         <source>Shop %1</source>
         <translation>店铺 %1</translation>
+    </message>
+    <message>
+        <source>visibility %1</source>
+        <translation>可见度 %1</translation>
+    </message>
+    <message>
+        <source>visibility %1 (%2 since last time)</source>
+        <translation>可见度 %1（比上次 %2）</translation>
     </message>
 </context>
 <context>
@@ -2555,6 +2599,10 @@ The searches kept are not removed.</source>
     <message>
         <source>Group of the imported keywords (empty: none):</source>
         <translation>导入的关键词放进哪个分组（留空则不分组）：</translation>
+    </message>
+    <message>
+        <source>Visibility: 0 to 100 from each keyword&apos;s best rank, 100 × 0.95^(rank − 1) (curve 1): rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. The list&apos;s score is the mean of its keywords&apos;.</source>
+        <translation>可见度：按每个关键词的最佳排名算出 0 到 100，公式 100 × 0.95^(排名 − 1)（第 1 版曲线）：第 1 名 100，第 10 名 63，第 40 名 14；在查询的页面中没找到为 0。列表的可见度是其中各关键词的平均值。</translation>
     </message>
 </context>
 <context>

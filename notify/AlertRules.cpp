@@ -1,5 +1,7 @@
 #include "notify/AlertRules.h"
 
+#include "base/Visibility.h"
+
 #include <QCollator>
 #include <QCoreApplication>
 #include <QJsonValue>
@@ -219,6 +221,26 @@ void Digest::carry(const Digest &older) {
     sort();
 }
 
+std::optional<int> Digest::visibility() const {
+    std::vector<int> now;
+    for (const Seen &s : seen)
+        now.push_back(s.now);
+    return MeanVisibility(now);
+}
+
+std::optional<int> Digest::visibilityChange() const {
+    std::vector<int> now;
+    std::vector<int> before;
+    for (const Seen &s : seen)
+        if (s.before) {
+            now.push_back(s.now);
+            before.push_back(*s.before);
+        }
+    if (now.empty())
+        return std::nullopt;
+    return *MeanVisibility(now) - *MeanVisibility(before);
+}
+
 void Digest::sort() {
     // Keywords in the order a person counts: 词2 before 词10.
     QCollator natural(QLocale(QLocale::Chinese, QLocale::China));
@@ -283,9 +305,15 @@ std::optional<Digest> evaluate(const QList<CheckOutcome> &outcomes, const QDateT
                                const RulesFor &rulesFor) {
     Digest digest;
     digest.runTime = runTime;
-    for (const CheckOutcome &check : outcomes)
+    for (const CheckOutcome &check : outcomes) {
         if (auto item = evaluateOne(check, rulesFor(check.group), runTime))
             digest.items.append(std::move(*item));
+        if (check.status == CheckStatus::Found || check.status == CheckStatus::NotFound)
+            digest.seen.append(
+                {check.group, check.seller,
+                 VisibilityOfRank(check.status == CheckStatus::Found ? check.best : std::nullopt),
+                 check.hadPrevious ? std::optional(VisibilityOfRank(check.previousBest)) : std::nullopt});
+    }
     if (digest.items.isEmpty())
         return std::nullopt;
     digest.sort();

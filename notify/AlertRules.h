@@ -102,6 +102,19 @@ struct DigestItem {
 struct Digest {
     QDateTime runTime;
     QList<DigestItem> items;
+    // Every check of the run with a verdict, for the visibility score of the checks a channel hears of:
+    // its score now and at its comparable search before (none: no such search).
+    struct Seen {
+        QString group;
+        QString seller;
+        int now = 0;
+        std::optional<int> before;
+    };
+    QList<Seen> seen;
+    // The mean score of `seen`, and its change against the same checks' searches before (none: none of
+    // them had one).
+    std::optional<int> visibility() const;
+    std::optional<int> visibilityChange() const;
 
     // Its items counted as every list counts its checks.
     RunCounts counts() const;

@@ -1,5 +1,7 @@
 #include "notify/Digest.h"
 
+#include "base/Visibility.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -233,9 +235,20 @@ QString EscapeMarkdown(const QString &text) {
 
 QString DigestHeadline(const Digest &digest) {
     const int changed = static_cast<int>(digest.items.size());
-    return QCoreApplication::translate("Digest", "ShopRank: %n keyword(s) changed rank (%1)", nullptr,
-                                       changed)
-        .arg(CountsText(digest.counts()));
+    QString headline =
+        QCoreApplication::translate("Digest", "ShopRank: %n keyword(s) changed rank (%1)", nullptr, changed)
+            .arg(CountsText(digest.counts()));
+    if (const std::optional<int> score = digest.visibility()) {
+        const std::optional<int> change = digest.visibilityChange();
+        headline +=
+            u" · "_s + (change ? QCoreApplication::translate("Digest", "visibility %1 (%2 since last time)")
+                                     .arg(*score)
+                                     .arg(*change > 0   ? u"↑%1"_s.arg(*change)
+                                          : *change < 0 ? u"↓%1"_s.arg(-*change)
+                                                        : u"="_s)
+                               : QCoreApplication::translate("Digest", "visibility %1").arg(*score));
+    }
+    return headline;
 }
 
 QString ChangeText(const DigestItem &item) {
@@ -365,6 +378,20 @@ QByteArray WebhookMessage(const Digest &digest) {
     out.reserve(400 + digest.items.size() * 320);
     out += "{\"app\":\"ShopRank\",\"runTime\":" + runTime;
     appendField(out, ",\"headline\":", DigestHeadline(digest));
+    appendField(out, ",\"visibility\":", digest.visibility());
+    appendField(out, ",\"visibilityChange\":", digest.visibilityChange());
+    appendField(out, ",\"visibilityCurve\":", std::optional(kVisibilityCurve));
+    // What the score is of, so that a message kept for later says the same.
+    out += ",\"visibilityOf\":[";
+    for (qsizetype i = 0; i < digest.seen.size(); ++i) {
+        const Digest::Seen &seen = digest.seen[i];
+        appendField(out, i == 0 ? "{\"group\":" : ",{\"group\":", CleanText(seen.group));
+        appendField(out, ",\"seller\":", CleanText(seen.seller));
+        appendField(out, ",\"now\":", std::optional(seen.now));
+        appendField(out, ",\"before\":", seen.before);
+        out += '}';
+    }
+    out += ']';
     appendField(out, ",\"counts\":{\"changed\":", std::optional(static_cast<int>(digest.items.size())));
     appendField(out, ",\"up\":", std::optional(counts.up));
     appendField(out, ",\"new\":", std::optional(counts.fresh));
@@ -396,6 +423,13 @@ Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
         if (!item)
             return item.failure();
         digest.items.append(std::move(*item));
+    }
+    for (const QJsonValue value : root.value(u"visibilityOf"_s).toArray()) {
+        const QJsonObject seen = value.toObject();
+        const QJsonValue before = seen.value(u"before"_s);
+        digest.seen.append({seen.value(u"group"_s).toString(), seen.value(u"seller"_s).toString(),
+                            seen.value(u"now"_s).toInt(),
+                            before.isDouble() ? std::optional(before.toInt()) : std::nullopt});
     }
     return digest;
 }

@@ -333,7 +333,16 @@ void OverviewWindow::searched(const Check &check) {
 }
 
 void OverviewWindow::showCounts() {
-    m_counts->setText(m_storeProblem.isEmpty() ? CountsLine(m_rows.counts()) : m_storeProblem);
+    const QString visibility = VisibilityLine(m_rows.shown());
+    m_counts->setText(m_storeProblem.isEmpty()
+                          ? CountsLine(m_rows.counts()) +
+                                (visibility.isEmpty() ? QString() : u" · "_s + visibility)
+                          : m_storeProblem);
+    m_counts->setToolTip(QCoreApplication::translate(
+        "OverviewWindow",
+        "Visibility: 0 to 100 from each keyword's best rank, 100 × 0.95^(rank − 1) (curve 1): "
+        "rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. "
+        "The list's score is the mean of its keywords'."));
     const QString shops = ShopCountsLine(m_rows.shown());
     m_shopCounts->setText(shops);
     m_shopCounts->setVisible(!shops.isEmpty());

@@ -135,6 +135,9 @@ public:
     // machine reading it).
     Result<Trend> trend(const Check &check, std::optional<QDate> since = {},
                         const std::optional<QStringList> &tracked = std::nullopt);
+    // The rows of the first `top` ranks (at most kKeptRanks) of every search of a check since `since`,
+    // oldest first: the market around the keyword.
+    Result<std::vector<SearchTop>> topRows(const Check &check, int top, std::optional<QDate> since = {});
     // The searches of many checks at once, each check's as trend() gives them (every search, with the
     // tracked shops beside), in the order of `checks`: read in a few queries however many checks there are.
     // `tracked` names the shops and since when each is tracked; none: the store's own list.

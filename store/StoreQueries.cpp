@@ -136,6 +136,36 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     return trend;
 }
 
+Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, std::optional<QDate> since) {
+    // One query, the searches joined with their first rows; the ranks table's key (search, rank) reads
+    // just those rows.
+    auto q =
+        run(QStringLiteral("SELECT s.seq, s.started_at, s.outcome, s.suspect_pages, r.rank, r.nick, r.title,"
+                           " r.price, r.link FROM searches s LEFT JOIN ranks r ON r.search_seq = s.seq AND"
+                           " r.rank <= ? WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND"
+                           " s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
+            {std::clamp(top, 1, kKeptRanks), check.keyword(), check.popular() ? 1 : 0, check.seller(),
+             sinceMs(since)});
+    if (!q)
+        return q.failure();
+    std::vector<SearchTop> searches;
+    while (q->next()) {
+        const qint64 seq = q->value(0).toLongLong();
+        if (searches.empty() || searches.back().seq != seq) {
+            SearchTop s;
+            s.seq = seq;
+            s.startedUtc = fromMs(q->value(1));
+            s.comparable = IsComparable(SearchEndFromStored(q->value(2).toString()), q->value(3).toInt());
+            searches.push_back(std::move(s));
+        }
+        if (!q->value(4).isNull())
+            searches.back().rows.push_back({q->value(4).toInt(), q->value(5).toString(),
+                                            q->value(6).toString(), q->value(7).toString(),
+                                            q->value(8).toString()});
+    }
+    return searches;
+}
+
 Result<std::vector<Trend>>
 RankStore::trends(const std::vector<Check> &checks,
                   const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {

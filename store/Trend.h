@@ -71,4 +71,19 @@ struct CheckSeen {
     QDateTime lastUtc;
 };
 
+// The first rows of one search, as a market view reads them: who held each rank, at what price.
+struct TopRow {
+    int rank = 0;
+    QString nick;
+    QString title;
+    QString price;
+    QString link;
+};
+struct SearchTop {
+    qint64 seq = 0;
+    QDateTime startedUtc;
+    bool comparable = false;  // every page read, and read right
+    std::vector<TopRow> rows; // by rank
+};
+
 } // namespace shoprank

@@ -441,8 +441,11 @@ private slots:
                  u"第 1 页无法完整识别"_s);
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Change), u"无法确定"_s);
         QCOMPARE(cell(*window, u"首次"_s, OverviewModel::Change), u"首次"_s);
-        QCOMPARE(child<QLabel>(*window, "counts")->text(),
-                 u"共 5 个关键词 · 上升 1 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 2"_s);
+        // Visibility by hand: 7th 74, not found 0, 30th 23: mean 32. Against the searches before of the two
+        // that had one: (74 + 0) / 2 = 37 now, (52nd 7 + 0) / 2 = 4 then: ↑33.
+        QCOMPARE(
+            child<QLabel>(*window, "counts")->text(),
+            u"共 5 个关键词 · 上升 1 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 2 · 可见度 32（比上次 ↑33）"_s);
 
         // The tracked shop under its check: rank 3 now, not among the first 100 rows kept before.
         const QModelIndex rising = rowOf(*window, u"上升"_s);

@@ -14,12 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 
 using namespace Qt::StringLiterals;
 
@@ -247,6 +249,40 @@ TEST_F(AgencyTest, ExportThenImportOnAnEmptyFolderGivesTheSame) {
         address("/a"));
     // Imported again: nothing to change.
     EXPECT_TRUE(other.run({u"config"_s, u"import"_s, file}).err.contains(u"nothing to change"_s));
+}
+
+// Who holds the first places: a rival entering the top 3 and another leaving it over three searches, and
+// a search where the same shops only swap places.
+TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {
+    std::atomic<int> stage{0};
+    test::FakeMarketplace rivals{[&stage](const test::HttpRequest &r) {
+        static const std::map<int, QString> stages[] = {{{1, u"小熊家居"_s}, {2, u"小店A"_s}},
+                                                        {{1, u"花花世界"_s}, {2, u"小店A"_s}},
+                                                        {{1, u"花花世界"_s}, {3, u"小店A"_s}}};
+        return test::ServePages(test::SearchPages(1, stages[stage.load()]))(r);
+    }};
+    for (int i = 0; i < 3; ++i) {
+        stage = i;
+        ok({u"--host"_s, QString::fromStdString(rivals.host()), u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    }
+    const CliRun run = ok(
+        {u"rivals"_s, u"--seller"_s, u"小店A"_s, u"--top"_s, u"3"_s, u"--format"_s, u"json"_s, u"连衣裙"_s});
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    auto field = [&](int i, const QString &name) {
+        QStringList list;
+        for (const QJsonValue v : QJsonDocument::fromJson(lines[i]).object()[name].toArray())
+            list << v.toString();
+        return list;
+    };
+    EXPECT_EQ(field(0, u"shops"_s), (QStringList{u"小熊家居"_s, u"小店A"_s, u"别家店铺"_s}));
+    EXPECT_EQ(field(1, u"entered"_s), QStringList{u"花花世界"_s});
+    EXPECT_EQ(field(1, u"left"_s), QStringList{u"小熊家居"_s});
+    EXPECT_EQ(field(2, u"shops"_s), (QStringList{u"花花世界"_s, u"别家店铺"_s, u"小店A"_s}));
+    EXPECT_TRUE(field(2, u"entered"_s).isEmpty() && field(2, u"left"_s).isEmpty());
+    // The table a person reads.
+    const CliRun table = ok({u"rivals"_s, u"--seller"_s, u"小店A"_s, u"--top"_s, u"3"_s, u"连衣裙"_s});
+    EXPECT_TRUE(table.out.contains("花花世界")) << table.out.toStdString();
 }
 
 } // namespace

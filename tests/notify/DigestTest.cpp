@@ -1,4 +1,5 @@
 #include "notify/Digest.h"
+#include "base/Visibility.h"
 #include "tests/notify/NotifyTestSupport.h"
 
 #include <QJsonArray>
@@ -45,9 +46,10 @@ TEST(Digest, HeadlineAndChangesInChinese) {
     ASSERT_TRUE(chinese.loaded());
     const Digest digest = digestOf({Moved(QStringLiteral("up"), 12, 9), Moved(QStringLiteral("down"), 8, 20),
                                     Moved(QStringLiteral("gone"), 30, std::nullopt)});
-    EXPECT_EQ(DigestHeadline(digest),
-              QStringLiteral(
-                  "ShopRank：3 个关键词排名变化（上升 1 · 新进 0 · 下降 1 · 掉出 1 · 失败/无法确定 0）"));
+    EXPECT_EQ(
+        DigestHeadline(digest),
+        QStringLiteral("ShopRank：3 个关键词排名变化（上升 1 · 新进 0 · 下降 1 · 掉出 1 · 失败/无法确定 0）"
+                       " · 可见度 35（比上次 ↓15）"));
 
     const struct {
         CheckOutcome check;
@@ -198,6 +200,23 @@ TEST(Digest, DesktopShowsAFewLines) {
     ASSERT_EQ(lines.size(), 6);
     EXPECT_EQ(lines[0], ItemLine(digest.items[0], TextStyle::Plain));
     EXPECT_EQ(lines[5], QStringLiteral("…及另外 3 项"));
+}
+
+} // namespace
+} // namespace shoprank
+
+namespace shoprank {
+namespace {
+
+// Curve 1 by hand: 100 × 0.95^(rank − 1), rounded; not found 0; a group's score the mean of its checks'.
+TEST(Visibility, CurveOneByHand) {
+    const std::pair<std::optional<int>, int> cases[] = {{1, 100}, {2, 95},  {10, 63},          {40, 14},
+                                                        {41, 13}, {100, 1}, {std::nullopt, 0}, {0, 0}};
+    for (const auto &[rank, score] : cases)
+        EXPECT_EQ(VisibilityOfRank(rank), score) << (rank ? *rank : -1);
+    EXPECT_EQ(MeanVisibility({100, 63, 0}), 54);
+    EXPECT_EQ(MeanVisibility({}), std::nullopt);
+    EXPECT_EQ(kVisibilityCurve, 1) << "a new curve gets a new number; past figures say which they used";
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+// The visibility score: how much of a buyer's attention a check's best rank gets, 0 to 100.
+//
+// Curve 1: 100 × 0.95^(rank − 1), rounded to a whole number. Buyers read a result list from the top and
+// fewer of them reach each next row; each row down keeps 95 % of the attention of the row above it. Rank 1
+// scores 100, rank 10 scores 63, the last of page 1 (rank 40) 14, rank 100 scores 1. A shop not found in
+// the pages searched scores 0; a search that failed or could not tell has no score and is left out.
+// A group's and all checks' score is the mean of their checks' scores.
+//
+// The curve has a number, kept beside every score written out (JSON "visibility_curve"), so that a later
+// curve never passes for the same figure as an earlier one.
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace shoprank {
+
+inline constexpr int kVisibilityCurve = 1;
+
+// The score of one check's best rank; none found: 0.
+inline int VisibilityOfRank(std::optional<int> best) {
+    if (!best || *best < 1)
+        return 0;
+    return int(std::lround(100.0 * std::pow(0.95, *best - 1)));
+}
+
+// The mean of the scores given; none when there are none.
+inline std::optional<int> MeanVisibility(const std::vector<int> &scores) {
+    if (scores.empty())
+        return std::nullopt;
+    double sum = 0;
+    for (const int s : scores)
+        sum += s;
+    return int(std::lround(sum / double(scores.size())));
+}
+
+} // namespace shoprank

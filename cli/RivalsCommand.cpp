@@ -1,0 +1,60 @@
+// shoprank-cli rivals: who holds the first places of a check's searches, and who came and went.
+
+#include "cli/Runner.h"
+#include "core/Market.h"
+#include "format/SafeText.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+int RunRivals(const CliOptions &options, Terminal &terminal) {
+    auto tracker = TrackerFor(options);
+    Result<StoreDoor::Reading> reading = OpenReading(options, *tracker, terminal);
+    if (!reading)
+        return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
+    RankStore *store = &reading->store();
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const int top = options.topN.value_or(kDefaultRivalTop);
+    const auto searches = store->topRows(check, top, options.since);
+    if (!searches)
+        return CannotRead(terminal, store->name(), searches.reason());
+    const std::vector<RivalsAt> along = RivalsAlong(*searches, top);
+    auto when = [](const RivalsAt &at) {
+        return at.startedUtc.toLocalTime().toString(u"yyyy-MM-dd HH:mm"_s);
+    };
+    QString text;
+    if (options.format == OutputFormat::Json) {
+        for (const RivalsAt &at : along)
+            text += JsonLine(QJsonObject{{u"time"_s, at.startedUtc.toLocalTime().toString(Qt::ISODate)},
+                                         {u"top"_s, top},
+                                         {u"shops"_s, QJsonArray::fromStringList(at.shops)},
+                                         {u"entered"_s, QJsonArray::fromStringList(at.entered)},
+                                         {u"left"_s, QJsonArray::fromStringList(at.left)}});
+    } else if (options.format == OutputFormat::Csv) {
+        text = options.bom ? terminal.byteOrderMark() : QString();
+        text += CsvRecord({u"time"_s, u"shops"_s, u"entered"_s, u"left"_s});
+        for (const RivalsAt &at : along)
+            text += CsvRecord({when(at), at.shops.join(u'|'), at.entered.join(u'|'), at.left.join(u'|')});
+    } else {
+        std::vector<QStringList> rows{{QCoreApplication::translate("Cli", "time"),
+                                       QCoreApplication::translate("Cli", "top %1 shops").arg(top),
+                                       QCoreApplication::translate("Cli", "entered"),
+                                       QCoreApplication::translate("Cli", "left")}};
+        for (const RivalsAt &at : along)
+            rows.push_back(
+                {when(at), at.shops.join(u"、"_s), at.entered.join(u"、"_s), at.left.join(u"、"_s)});
+        text = TextTable(rows);
+    }
+    terminal.out(text);
+    if (along.empty())
+        terminal.err(QCoreApplication::translate("Cli", "no search of this check was read whole yet\n"));
+    return terminal.outFailed() ? OutputFailed(terminal) : along.empty() ? kNotFound : kFound;
+}
+
+} // namespace shoprank
