@@ -139,12 +139,12 @@ int showRules(const CliOptions &options, Terminal &terminal, const AlertRuleSet 
         return kFound;
     }
     std::vector<QStringList> rows{{said(QT_TRANSLATE_NOOP("AlertsCommand", "of")), u"--top"_s, u"--moved"_s,
-                                   u"--found"_s, u"--lost"_s, u"--failed"_s}};
+                                   u"--found"_s, u"--lost"_s, u"--failed"_s, u"--rivals"_s}};
     for (const auto &[group, r] : scopes)
         rows.push_back({group.isEmpty() ? said(QT_TRANSLATE_NOOP("AlertsCommand", "all checks"))
                                         : said(QT_TRANSLATE_NOOP("AlertsCommand", "group %1")).arg(group),
                         threshold(r.topN), threshold(r.movedBy), onOff(r.newlyFound), onOff(r.lost),
-                        onOff(r.failed)});
+                        onOff(r.failed), threshold(r.rivalsTop)});
     terminal.out(TextTable(rows));
     return kFound;
 }
@@ -227,6 +227,8 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal) {
             r.topN = *options.topN > 0 ? options.topN : std::nullopt;
         if (options.movedBy)
             r.movedBy = *options.movedBy > 0 ? options.movedBy : std::nullopt;
+        if (options.rivalsTop)
+            r.rivalsTop = *options.rivalsTop > 0 ? options.rivalsTop : std::nullopt;
         r.newlyFound = options.newlyFound.value_or(r.newlyFound);
         r.lost = options.lost.value_or(r.lost);
         r.failed = options.failed.value_or(r.failed);

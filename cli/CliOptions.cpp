@@ -184,7 +184,9 @@ QString CliUsage(Command command) {
             "tells of every check, or of one group (--group) and of some shops (--seller, once per shop), "
             "in\n"
             "its language (--language, Chinese by default). test sends it a short message and says what it\n"
-            "answered. rules set changes the rules given, of all checks or of one group.\n");
+            "answered. rules set changes the rules given, of all checks or of one group; --rivals N tells "
+            "when\n"
+            "a shop entered or left the first N places (off by default).\n");
     case Command::Schedule:
         return QCoreApplication::translate(
             "CliOptions",
@@ -325,10 +327,10 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     // The command is the first word that is no option nor an option's value: options may stand before it
     // as after it, as with git ("--history H checks add ...").
     static const QStringList takesValue{
-        u"--seller"_s,  u"--host"_s,  u"--pages"_s,     u"--format"_s,    u"--history"_s, u"--db"_s,
-        u"--central"_s, u"--shard"_s, u"--threshold"_s, u"--since"_s,     u"--group"_s,   u"-o"_s,
-        u"--output"_s,  u"--at"_s,    u"--label"_s,     u"--language"_s,  u"--top"_s,     u"--moved"_s,
-        u"--found"_s,   u"--lost"_s,  u"--failed"_s,    u"--from-group"_s};
+        u"--seller"_s,  u"--host"_s,  u"--pages"_s,     u"--format"_s,     u"--history"_s, u"--db"_s,
+        u"--central"_s, u"--shard"_s, u"--threshold"_s, u"--since"_s,      u"--group"_s,   u"-o"_s,
+        u"--output"_s,  u"--at"_s,    u"--label"_s,     u"--language"_s,   u"--top"_s,     u"--moved"_s,
+        u"--found"_s,   u"--lost"_s,  u"--failed"_s,    u"--from-group"_s, u"--rivals"_s};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &word = args[i];
         if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
@@ -376,6 +378,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption language = option("language", "zh_CN|en");
     const QCommandLineOption top = option("top", "N|off");
     const QCommandLineOption moved = option("moved", "N|off");
+    const QCommandLineOption rivalsOption = option("rivals", "N|off");
     const QCommandLineOption found = option("found", "on|off");
     const QCommandLineOption lost = option("lost", "on|off");
     const QCommandLineOption failed = option("failed", "on|off");
@@ -396,8 +399,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, popular, group, format, bom, history, db, fromGroup});
         break;
     case Command::Alerts:
-        parser.addOptions(
-            {label, group, seller, language, top, moved, found, lost, failed, format, history, db});
+        parser.addOptions({label, group, seller, language, top, moved, rivalsOption, found, lost, failed,
+                           format, history, db});
         break;
     case Command::Schedule:
         parser.addOptions({group, format, history, db});
@@ -564,7 +567,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return QCoreApplication::translate("CliOptions", "--language is zh_CN or en; not \"%1\"")
                 .arg(parser.value(language));
     }
-    for (const auto &[o, target] : {std::pair{&top, &options.topN}, std::pair{&moved, &options.movedBy}}) {
+    for (const auto &[o, target] : {std::pair{&top, &options.topN}, std::pair{&moved, &options.movedBy},
+                                    std::pair{&rivalsOption, &options.rivalsTop}}) {
         if (!given(*o))
             continue;
         bool ok = false;

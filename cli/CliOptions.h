@@ -127,6 +127,7 @@ struct CliOptions {
     // alerts rules set: each rule given; for a threshold, 0 is "off".
     std::optional<int> topN;
     std::optional<int> movedBy;
+    std::optional<int> rivalsTop;
     std::optional<bool> newlyFound;
     std::optional<bool> lost;
     std::optional<bool> failed;

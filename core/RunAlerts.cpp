@@ -2,6 +2,7 @@
 
 #include "core/ChangeWords.h"
 #include "core/Keeping.h"
+#include "core/Market.h"
 #include "notify/AlertDispatcher.h"
 #include "notify/DesktopNotifier.h"
 #include "notify/Outbox.h"
@@ -50,6 +51,26 @@ DeliveryReport unsentReport(const Channel &channel, const QString &why, const QS
     }
     report.line = NotSentLine(reason, Outbox(stateFolder).hold(channel.id, *part));
     return report;
+}
+
+// For the checks whose rules ask for it, who entered and left the first places since the comparable search
+// before, from the rows the searches keep.
+void addRivals(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleSet &rules) {
+    for (CheckOutcome &outcome : outcomes) {
+        const std::optional<int> top = rules.rulesFor(outcome.group).rivalsTop;
+        if (!top || (outcome.status != CheckStatus::Found && outcome.status != CheckStatus::NotFound))
+            continue;
+        const Check check(Keyword(outcome.keyword), Seller(outcome.seller), ModeOf(outcome.popular));
+        const auto searches = store.topRows(check, *top);
+        if (!searches)
+            continue;
+        const std::vector<RivalsAt> along = RivalsAlong(*searches, *top);
+        if (along.empty() || !along.back().compared)
+            continue;
+        outcome.rivalsTop = *top;
+        outcome.rivalsEntered = along.back().entered;
+        outcome.rivalsLeft = along.back().left;
+    }
 }
 
 } // namespace
@@ -101,11 +122,13 @@ QList<CheckOutcome> OutcomesOf(const std::vector<ListedCheck> &checks,
 }
 
 Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const QString &stateFolder,
-                             const QList<CheckOutcome> &outcomes, const QDateTime &runTime) {
+                             const QList<CheckOutcome> &ranOutcomes, const QDateTime &runTime) {
     AlertPlan plan;
     const auto rules = ReadAlertRules(store, &plan.warnings);
     if (!rules)
         return rules.failure();
+    QList<CheckOutcome> outcomes = ranOutcomes;
+    addRivals(store, outcomes, *rules);
     const auto channels = ReadChannels(store);
     if (!channels)
         return channels.failure();
@@ -150,12 +173,14 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
     return plan;
 }
 
-Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &outcomes,
+Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &ranOutcomes,
                                    const QDateTime &runTime) {
     AlertPlan plan;
     const auto rules = ReadAlertRules(store, &plan.warnings);
     if (!rules)
         return rules.failure();
+    QList<CheckOutcome> outcomes = ranOutcomes;
+    addRivals(store, outcomes, *rules);
     AlertSend send;
     send.digest = Evaluate(outcomes, *rules, runTime);
     plan.items = send.digest ? int(send.digest->items.size()) : 0;

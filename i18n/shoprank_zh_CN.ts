@@ -1487,39 +1487,6 @@ group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号�
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli alerts channels [list] [--format F]
-       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]
-                    [--seller NICK]... [--language zh_CN|en] [FILE]
-       shoprank-cli alerts channels remove L
-       shoprank-cli alerts test L
-       shoprank-cli alerts rules [show] [--format F]
-       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found on|off]
-                    [--lost on|off] [--failed on|off]
-
-The alert channels and rules the window&apos;s 提醒设置 keeps. add reads the robot&apos;s address, and on
-a second line DingTalk&apos;s signing secret, from FILE or standard input, never from an argument;
-they are kept in the desktop&apos;s keyring, else secrets.json (readable by you only). A channel
-tells of every check, or of one group (--group) and of some shops (--seller, once per shop), in
-its language (--language, Chinese by default). test sends it a short message and says what it
-answered. rules set changes the rules given, of all checks or of one group.
-</source>
-        <translation>用法：shoprank-cli alerts channels [list] [--format F]
-      shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label 名称 [--group 分组]
-                   [--seller 用户名]... [--language zh_CN|en] [文件]
-      shoprank-cli alerts channels remove 名称
-      shoprank-cli alerts test 名称
-      shoprank-cli alerts rules [show] [--format F]
-      shoprank-cli alerts rules set [--group 分组] [--top N|off] [--moved N|off] [--found on|off]
-                   [--lost on|off] [--failed on|off]
-
-窗口“提醒设置”中的提醒渠道和规则。add 从文件或标准输入读取机器人地址（钉钉的加签密钥在第二行），
-从不从命令行参数读取；它们保存在桌面的密钥环中，否则保存在只有你能读的 secrets.json。
-一个渠道可以接收全部关键词，或只接收某个分组（--group）和某些店铺（--seller，每个店铺给一次）的消息，
-用它自己的语言（--language，默认中文）。test 发一条测试消息，并说明对方的回答。
-rules set 修改给出的规则，适用于全部关键词或某个分组。
-</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli schedule [show] [--format F]
        shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group G]
        shoprank-cli schedule off
@@ -1615,6 +1582,41 @@ most 100) of each search read whole, and which of them entered or left since the
     <message>
         <source>--top takes a number from 1 to 100</source>
         <translation>--top 需要 1 到 100 的数字</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli alerts channels [list] [--format F]
+       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]
+                    [--seller NICK]... [--language zh_CN|en] [FILE]
+       shoprank-cli alerts channels remove L
+       shoprank-cli alerts test L
+       shoprank-cli alerts rules [show] [--format F]
+       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found on|off]
+                    [--lost on|off] [--failed on|off]
+
+The alert channels and rules the window&apos;s 提醒设置 keeps. add reads the robot&apos;s address, and on
+a second line DingTalk&apos;s signing secret, from FILE or standard input, never from an argument;
+they are kept in the desktop&apos;s keyring, else secrets.json (readable by you only). A channel
+tells of every check, or of one group (--group) and of some shops (--seller, once per shop), in
+its language (--language, Chinese by default). test sends it a short message and says what it
+answered. rules set changes the rules given, of all checks or of one group; --rivals N tells when
+a shop entered or left the first N places (off by default).
+</source>
+        <translation>用法：shoprank-cli alerts channels [list] [--format F]
+      shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label 名称 [--group 分组]
+                   [--seller 用户名]... [--language zh_CN|en] [文件]
+      shoprank-cli alerts channels remove 名称
+      shoprank-cli alerts test 名称
+      shoprank-cli alerts rules [show] [--format F]
+      shoprank-cli alerts rules set [--group 分组] [--top N|off] [--moved N|off] [--found on|off]
+                   [--lost on|off] [--failed on|off] [--rivals N|off]
+
+窗口“提醒设置”中的提醒渠道和规则。add 从文件或标准输入读取机器人地址（钉钉的加签密钥在第二行），
+从不从命令行参数读取；它们保存在桌面的密钥环中，否则保存在只有你能读的 secrets.json。
+一个渠道可以接收全部关键词，或只接收某个分组（--group）和某些店铺（--seller，每个店铺给一次）的消息，
+用它自己的语言（--language，默认中文）。test 发一条测试消息，并说明对方的回答。
+rules set 修改给出的规则，适用于全部关键词或某个分组；--rivals N 在有店铺新进或掉出前 N 名时提醒
+（默认关闭）。
+</translation>
     </message>
 </context>
 <context>
@@ -1875,6 +1877,14 @@ most 100) of each search read whole, and which of them entered or left since the
     <message>
         <source>visibility %1 (%2 since last time)</source>
         <translation>可见度 %1（比上次 %2）</translation>
+    </message>
+    <message>
+        <source>new in the top %1: %2</source>
+        <translation>新进前 %1：%2</translation>
+    </message>
+    <message>
+        <source>left it: %1</source>
+        <translation>掉出：%1</translation>
     </message>
 </context>
 <context>

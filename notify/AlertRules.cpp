@@ -62,7 +62,8 @@ Result<AlertRules> readRules(const QJsonObject &json, QStringList *warnings) {
                              .arg(read.reason());
         return {};
     };
-    for (auto [name, field] : {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy}})
+    for (auto [name, field] : {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy},
+                               std::pair{u"rivalsTop"_s, &rules.rivalsTop}})
         if (Done kept = keep(readThreshold(json, name, *field), *field); !kept)
             return kept.failure();
     for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
@@ -138,7 +139,8 @@ QJsonObject AlertRules::toJson() const {
                        {u"movedBy"_s, optionalNumber(movedBy)},
                        {u"newlyFound"_s, newlyFound},
                        {u"lost"_s, lost},
-                       {u"failed"_s, failed}};
+                       {u"failed"_s, failed},
+                       {u"rivalsTop"_s, optionalNumber(rivalsTop)}};
 }
 
 Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
@@ -146,7 +148,8 @@ Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
 }
 
 Done AlertRules::check() const {
-    for (const auto &[name, threshold] : {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}})
+    for (const auto &[name, threshold] :
+         {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}, std::pair{u"rivalsTop"_s, rivalsTop}})
         if (threshold && (*threshold < 1 || *threshold > kLargestThreshold))
             return Fail(QCoreApplication::translate(
                             "AlertRules", "The alert rule “%1” needs a whole number from 1 to %2; not %3.")
@@ -293,6 +296,9 @@ std::optional<DigestItem> evaluateOne(const CheckOutcome &check, const AlertRule
         if (rules.lost && !hasNow && hadBefore)
             item.rules |= Rule::Lost;
     }
+    if (rules.rivalsTop && check.rivalsTop == *rules.rivalsTop &&
+        (!check.rivalsEntered.isEmpty() || !check.rivalsLeft.isEmpty()))
+        item.rules |= Rule::Rivals;
     if (!item.rules)
         return std::nullopt;
     item.check = check;

@@ -27,6 +27,11 @@ struct CheckOutcome {
     std::optional<int> best;                    // none: not found, or the search failed
     CheckStatus status = CheckStatus::NotFound; // never Stopped: a stopped check tells nothing
     QString reason;                             // why it failed or could not tell, in words
+    // The shops that entered and left the first `rivalsTop` places since the comparable search before;
+    // read only when a rule asks for them.
+    int rivalsTop = 0;
+    QStringList rivalsEntered;
+    QStringList rivalsLeft;
 };
 
 // The largest threshold a rule takes.
@@ -39,6 +44,8 @@ struct AlertRules {
     bool newlyFound = true;
     bool lost = true;
     bool failed = true; // failed, or could not tell
+    // A shop entered or left the first N places of the check's search (off by default).
+    std::optional<int> rivalsTop;
 
     bool operator==(const AlertRules &) const = default;
 
@@ -74,6 +81,7 @@ enum class Rule : unsigned {
     NewlyFound = 0x10,
     Lost = 0x20,
     Failed = 0x40, // failed or could not tell
+    Rivals = 0x80, // a shop entered or left the first places
 };
 using Rules = QFlags<Rule>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(Rules)

@@ -73,6 +73,18 @@ QString rulesText(const DigestItem &item, TextStyle style) {
         words << QCoreApplication::translate("Digest", "entered the top %1").arg(item.topN);
     if (rules & (Rule::MovedUp | Rule::MovedDown))
         words << QCoreApplication::translate("Digest", "moved %1 or more places").arg(item.movedBy);
+    if (rules & Rule::Rivals) {
+        const QString top = QString::number(item.check.rivalsTop);
+        QString said;
+        if (!item.check.rivalsEntered.isEmpty())
+            said = QCoreApplication::translate("Digest", "new in the top %1: %2")
+                       .arg(top, styled(item.check.rivalsEntered.join(u"、"_s), style));
+        if (!item.check.rivalsLeft.isEmpty())
+            said += (said.isEmpty() ? QString() : QCoreApplication::translate("Digest", "; ")) +
+                    QCoreApplication::translate("Digest", "left it: %1")
+                        .arg(styled(item.check.rivalsLeft.join(u"、"_s), style));
+        words << said;
+    }
     return words.join(QCoreApplication::translate("Digest", "; "));
 }
 
@@ -91,7 +103,7 @@ std::optional<CheckStatus> statusNamed(const QString &name) {
 const std::pair<Rule, const char16_t *> RuleNames[] = {
     {Rule::EnteredTop, u"enteredTop"}, {Rule::LeftTop, u"leftTop"},       {Rule::MovedUp, u"movedUp"},
     {Rule::MovedDown, u"movedDown"},   {Rule::NewlyFound, u"newlyFound"}, {Rule::Lost, u"lost"},
-    {Rule::Failed, u"failed"},
+    {Rule::Failed, u"failed"},         {Rule::Rivals, u"rivals"},
 };
 
 // The webhook's JSON is written by hand: a digest of a thousand items through QJsonObject takes several
@@ -158,6 +170,19 @@ void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTim
         appendField(out, ",\"topN\":", std::optional(item.topN));
     if (item.movedBy > 0)
         appendField(out, ",\"movedBy\":", std::optional(item.movedBy));
+    if (item.rules & Rule::Rivals) {
+        appendField(out, ",\"rivalsTop\":", std::optional(c.rivalsTop));
+        for (const auto &[name, shops] : {std::pair{",\"rivalsEntered\":[", &c.rivalsEntered},
+                                          std::pair{",\"rivalsLeft\":[", &c.rivalsLeft}}) {
+            out += name;
+            for (qsizetype i = 0; i < shops->size(); ++i) {
+                if (i > 0)
+                    out += ',';
+                appendString(out, CleanText(shops->at(i)));
+            }
+            out += ']';
+        }
+    }
     if (item.mayRepeat)
         out += ",\"mayRepeat\":true";
     out += ",\"runTime\":";
@@ -197,6 +222,11 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
             if (name.toString() == QString::fromUtf16(ruleName))
                 item.rules |= rule;
     item.topN = json.value(u"topN"_s).toInt();
+    c.rivalsTop = json.value(u"rivalsTop"_s).toInt();
+    for (const QJsonValue shop : json.value(u"rivalsEntered"_s).toArray())
+        c.rivalsEntered << shop.toString();
+    for (const QJsonValue shop : json.value(u"rivalsLeft"_s).toArray())
+        c.rivalsLeft << shop.toString();
     item.movedBy = json.value(u"movedBy"_s).toInt();
     item.runTime = QDateTime::fromString(json.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
     item.mayRepeat = json.value(u"mayRepeat"_s).toBool();

@@ -261,14 +261,28 @@ TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {
                                                         {{1, u"花花世界"_s}, {3, u"小店A"_s}}};
         return test::ServePages(test::SearchPages(1, stages[stage.load()]))(r);
     }};
-    for (int i = 0; i < 3; ++i) {
-        stage = i;
-        ok({u"--host"_s, QString::fromStdString(rivals.host()), u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
-    }
+    // The rivals' rule of the digest: off by default, then on, then off again.
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"A"_s}, address("/a").toUtf8());
+    const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(rivals.host()), u"--notify"_s};
+    ok(batch);
+    ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--rivals"_s, u"3"_s});
+    stage = 1;
+    ok(batch);
+    ASSERT_EQ(server.requestCount(), 1u) << "the same rank, but a rival came";
+    const QString text = server.dingTalkText(0);
+    EXPECT_TRUE(text.contains(u"新进前 3：花花世界；掉出：小熊家居"_s)) << text.toStdString();
+    stage = 2;
+    ok(batch);
+    EXPECT_EQ(server.requestCount(), 1u) << "only places swapped: nothing to tell";
+    ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--rivals"_s, u"off"_s});
+    stage = 0;
+    ok(batch);
+    EXPECT_EQ(server.requestCount(), 1u) << "the rule is off";
     const CliRun run = ok(
         {u"rivals"_s, u"--seller"_s, u"小店A"_s, u"--top"_s, u"3"_s, u"--format"_s, u"json"_s, u"连衣裙"_s});
     const QList<QByteArray> lines = run.out.trimmed().split('\n');
-    ASSERT_EQ(lines.size(), 3) << run.out.toStdString();
+    ASSERT_EQ(lines.size(), 4) << run.out.toStdString();
     auto field = [&](int i, const QString &name) {
         QStringList list;
         for (const QJsonValue v : QJsonDocument::fromJson(lines[i]).object()[name].toArray())
@@ -280,6 +294,7 @@ TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {
     EXPECT_EQ(field(1, u"left"_s), QStringList{u"小熊家居"_s});
     EXPECT_EQ(field(2, u"shops"_s), (QStringList{u"花花世界"_s, u"别家店铺"_s, u"小店A"_s}));
     EXPECT_TRUE(field(2, u"entered"_s).isEmpty() && field(2, u"left"_s).isEmpty());
+    EXPECT_EQ(field(3, u"entered"_s), QStringList{u"小熊家居"_s});
     // The table a person reads.
     const CliRun table = ok({u"rivals"_s, u"--seller"_s, u"小店A"_s, u"--top"_s, u"3"_s, u"连衣裙"_s});
     EXPECT_TRUE(table.out.contains("花花世界")) << table.out.toStdString();
