@@ -219,6 +219,10 @@ void TForm1::buildControls() {
         ->setObjectName(QStringLiteral("tableTrend"));
     lvMenu->addAction(QCoreApplication::translate("TForm1", "My keywords"), this, &TForm1::showOverview)
         ->setObjectName(QStringLiteral("tableOverview"));
+    m_tableAddToList = lvMenu->addAction(QCoreApplication::translate("TForm1", "Add to My keywords"), this,
+                                         &TForm1::addToList);
+    m_tableAddToList->setObjectName(QStringLiteral("tableAddToList"));
+    m_tableAddToList->setVisible(false);
     lv1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(lv1, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         prepareTableMenu(lv1->indexAt(at).row());
@@ -246,6 +250,12 @@ void TForm1::buildControls() {
     btn5->setToolTip(QCoreApplication::translate(
         "TForm1", "Every keyword's rank at a glance; check them all with one click"));
     connect(btn5, &QPushButton::clicked, this, &TForm1::showOverview);
+    m_addToList = named(new QPushButton(QCoreApplication::translate("TForm1", "Add to My keywords"), stat1),
+                        "addToList");
+    m_addToList->setToolTip(QCoreApplication::translate(
+        "TForm1", "Keep this keyword and nick in My keywords, to check it again with the others"));
+    m_addToList->hide();
+    connect(m_addToList, &QPushButton::clicked, this, &TForm1::addToList);
     layoutControls();
     setPanel(Panel::PageTotal, QCoreApplication::translate("TForm1", "Ready"));
     setPanel(Panel::Notice, QStringLiteral("ShopRank"));
@@ -276,9 +286,11 @@ void TForm1::buildControls() {
         if (m_claimed)
             m_tracker.releaseRun();
         m_claimed = false;
-        // A listed check searched here shows in 我的关键词 too.
+        // A listed check searched here shows in 我的关键词 too; one not listed is offered to it.
         if (m_overview)
             m_overview->searched(result.check);
+        m_searchedByHand = result.check;
+        offerToList();
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
@@ -376,6 +388,34 @@ void TForm1::layoutControls() {
     pb1->setGeometry(0, h - 36, w, 17);
     stat1->setGeometry(0, h - 19, w, 19);
     btn5->setGeometry(w - 84, 0, 84, 19);
+    const int addWidth = std::max(110, m_addToList->sizeHint().width());
+    m_addToList->setGeometry(w - 84 - addWidth, 0, addWidth, 19);
+}
+
+void TForm1::offerToList() {
+    bool listed = true;
+    if (m_searchedByHand)
+        if (RankStore *store = m_tracker.store())
+            if (const auto checks = store->listedChecks())
+                listed = std::any_of(checks->begin(), checks->end(),
+                                     [this](const ListedCheck &l) { return l.check == *m_searchedByHand; });
+    m_addToList->setVisible(!listed);
+    m_tableAddToList->setVisible(!listed);
+}
+
+void TForm1::addToList() {
+    RankStore *store = m_tracker.store();
+    if (!m_searchedByHand || !store)
+        return;
+    if (const Result<qint64> added = store->addCheck(*m_searchedByHand); !added) {
+        showMessage(
+            QCoreApplication::translate("TForm1", "Cannot add it to My keywords: %1").arg(added.reason()));
+        return;
+    }
+    setPanel(Panel::Notice, QCoreApplication::translate("TForm1", "Added to My keywords"));
+    if (m_overview)
+        m_overview->reload();
+    offerToList();
 }
 
 void TForm1::closeEvent(QCloseEvent *event) {

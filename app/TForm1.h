@@ -17,6 +17,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 class QAction;
@@ -115,6 +116,8 @@ private:
     void showTrend();  // 排名走势: the seller's rank over time for the check in the boxes
     void openSavedPages(); // 打开已保存页面文件夹: the pages this program could not read
     void showOverview();   // 我的关键词: every check of the list at a glance, run all at once
+    void addToList();      // 加入我的关键词: the check last searched here, into the list
+    void offerToList();    // shows 加入我的关键词 while the check last searched is not listed
     // The status bar's corner: a word on what runs in the background, the whole of it on hover.
     void showNotice(const QString &text, const QString &detail);
 
@@ -142,11 +145,16 @@ private:
     QPushButton *btn3 = nullptr; // 关闭
     QPushButton *btn4 = nullptr; // 反馈: the maker's page
     QPushButton *btn5 = nullptr; // 我的关键词, at the right end of the status bar
-    QListView *lst1 = nullptr;   // the history lines
-    QMenu *pm1 = nullptr;        // lst1's popup menu
-    QAction *mniN1 = nullptr;    // 清除: empties the history
-    QTableView *lv1 = nullptr;   // the result table, painted by RowColours
-    QMenu *lvMenu = nullptr;     // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
+    // 加入我的关键词: the check just searched by hand, into the list with one click; shown while it is not
+    // listed yet.
+    QPushButton *m_addToList = nullptr;
+    QAction *m_tableAddToList = nullptr;
+    std::optional<Check> m_searchedByHand;
+    QListView *lst1 = nullptr; // the history lines
+    QMenu *pm1 = nullptr;      // lst1's popup menu
+    QAction *mniN1 = nullptr;  // 清除: empties the history
+    QTableView *lv1 = nullptr; // the result table, painted by RowColours
+    QMenu *lvMenu = nullptr;   // lv1's popup menu: 导出 CSV, 跟踪此店铺, 排名走势
     QAction *trackShop = nullptr;
     QString m_menuNick;                   // the shop of the row the menu was opened on
     TrendWindow *m_trend = nullptr;       // 排名走势

@@ -122,7 +122,8 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
             QFile in;
             (void)in.open(stdin, QIODevice::ReadOnly);
             while (!in.atEnd()) {
-                const QStringList fields = QString::fromUtf8(in.readLine(64 * 1024)).trimmed().split(u'\t');
+                const QStringList fields =
+                    QString::fromUtf8(in.readLine(qint64{64} * 1024)).trimmed().split(u'\t');
                 if (fields.size() >= 2 && !fields[0].isEmpty())
                     given.insert(fields[0], {fields[1].trimmed(), fields.value(2).trimmed()});
             }

@@ -205,7 +205,7 @@ Result<QStringList> ReadSecretLines(const QString &path, const QStringList &prom
             quiet.c_lflag &= ~tcflag_t(ECHO);
             ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
         }
-        const QByteArray line = file.readLine(64 * 1024);
+        const QByteArray line = file.readLine(qint64{64} * 1024);
         if (asking) {
             ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &before);
             terminal.err(u"\n"_s);

@@ -44,6 +44,19 @@ CheckScheduler::CheckScheduler(Tracker &tracker, Options options, QObject *paren
     : QObject(parent), m_tracker(tracker), m_options(std::move(options)) {
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &CheckScheduler::tick);
+    m_watch.setInterval(5000);
+    connect(&m_watch, &QTimer::timeout, this, [this] {
+        RankStore *store = m_tracker.store();
+        const std::optional<qint64> version = store ? store->outsideChanges() : std::nullopt;
+        const bool changed = version && m_seenVersion && *version != *m_seenVersion;
+        m_seenVersion = version;
+        if (!changed)
+            return;
+        if (auto kept = ReadSchedule(*store); kept && !(*kept == m_schedule)) {
+            m_schedule = *kept;
+            arm();
+        }
+    });
 }
 
 CheckScheduler::~CheckScheduler() {
@@ -70,6 +83,8 @@ Done CheckScheduler::load() {
         return kept.failure();
     m_schedule = *kept;
     arm();
+    m_seenVersion = store->outsideChanges();
+    m_watch.start();
     return {};
 }
 

@@ -82,6 +82,9 @@ private:
     Schedule m_schedule;
     QDateTime m_next;
     QTimer m_timer;
+    // A schedule set from the command line while the window is open is followed without a restart.
+    QTimer m_watch;
+    std::optional<qint64> m_seenVersion;
     QThread *m_applying = nullptr;
     bool m_applyAgain = false;
     bool m_timerFailed = false; // the last apply of the timer failed

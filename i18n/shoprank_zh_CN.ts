@@ -3761,6 +3761,22 @@ Remove them, then search again.</source>
         <source>ShopRank rank check (www.shoprank.example)</source>
         <translation>宝贝排名查询 ShopRank (www.shoprank.example)</translation>
     </message>
+    <message>
+        <source>Add to My keywords</source>
+        <translation>加入我的关键词</translation>
+    </message>
+    <message>
+        <source>Keep this keyword and nick in My keywords, to check it again with the others</source>
+        <translation>把这个关键字和用户名保存到“我的关键词”，以后和其他关键词一起查询</translation>
+    </message>
+    <message>
+        <source>Cannot add it to My keywords: %1</source>
+        <translation>无法加入我的关键词：%1</translation>
+    </message>
+    <message>
+        <source>Added to My keywords</source>
+        <translation>已加入我的关键词</translation>
+    </message>
 </context>
 <context>
     <name>Tracker</name>

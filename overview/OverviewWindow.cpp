@@ -28,6 +28,7 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 
@@ -69,6 +70,19 @@ OverviewWindow::OverviewWindow(Tracker &tracker, OverviewWindowOptions options, 
     connectRun();
     reload();
     showRunning(m_tracker.listRun().running());
+    m_watch = new QTimer(this);
+    m_watch->setInterval(2000);
+    connect(m_watch, &QTimer::timeout, this, [this] {
+        RankStore *store = m_tracker.store();
+        if (!isVisible() || !store || m_tracker.listRun().running())
+            return;
+        const std::optional<qint64> version = store->outsideChanges();
+        if (version && m_seenVersion && *version != *m_seenVersion)
+            reload();
+        else
+            m_seenVersion = version;
+    });
+    m_watch->start();
 }
 
 OverviewWindow::~OverviewWindow() = default;
@@ -309,6 +323,9 @@ void OverviewWindow::reload() {
         return;
     }
     m_storeProblem.clear();
+    // What is read now counts as seen: only a later change elsewhere reads it again.
+    if (RankStore *store = m_tracker.store())
+        m_seenVersion = store->outsideChanges();
     m_model.setOverviews(std::move(*overviews), m_tracker.stores().localNotes().valueOr({}));
     m_view->expandAll();
     refreshGroups();

@@ -16,6 +16,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class QTreeView;
 
 namespace shoprank {
@@ -117,6 +118,10 @@ private:
     OverviewModel m_model;
     OverviewFilter m_rows;
     QString m_storeProblem;
+    // What the command line, the timer or another window change in the list shows here too: the database
+    // is looked at every few seconds while the window is open, and read again when someone else wrote it.
+    QTimer *m_watch = nullptr;
+    std::optional<qint64> m_seenVersion;
     // The run as it goes: its count and the keyword of the check running.
     int m_runCount = 0;
     int m_runIndex = 0;

@@ -412,6 +412,15 @@ Result<int> RankStore::schemaVersion() {
     return stored->next() ? stored->value(0).toInt() : 0;
 }
 
+std::optional<qint64> RankStore::outsideChanges() {
+    if (m_engine != Engine::SQLite)
+        return std::nullopt;
+    auto q = run(QStringLiteral("PRAGMA data_version"));
+    if (!q || !q->next())
+        return std::nullopt;
+    return q->value(0).toLongLong();
+}
+
 Done RankStore::checkVersion() {
     const Result<int> version = schemaVersion();
     if (!version)

@@ -74,6 +74,9 @@ public:
     ~RankStore();
 
     Engine engine() const { return m_engine; }
+    // A number that changes when another connection (another program, another window) has changed the
+    // database since the last call; none when the engine cannot tell (PostgreSQL).
+    std::optional<qint64> outsideChanges();
     const QString &name() const { return m_name; } // the file, or user@host:port/database
 
     // Writing a search as it goes: its id (a UUID), then each page's rows worth keeping and the page's

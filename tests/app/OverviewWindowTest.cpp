@@ -400,6 +400,12 @@ private slots:
         QCOMPARE(tracker->store()->listedChecks(u"客户乙"_s)->size(), std::size_t(2));
         QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(1));
         QCOMPARE(keywordsShown(*window).size(), 3);
+
+        // A check added elsewhere (shoprank-cli checks add, another window) shows without reopening.
+        auto elsewhere = RankStore::openSqlite(tracker->files().database);
+        QVERIFY(elsewhere);
+        QVERIFY(elsewhere->addCheck(Check(Keyword(u"外套"_s), Seller(u"小店B"_s), Mode::Normal)));
+        QTRY_VERIFY_WITH_TIMEOUT(keywordsShown(*window).contains(u"外套"_s), 10000);
     }
 
     void theRowsAndCountsTellWhatRealSearchesFound() {

@@ -4,6 +4,7 @@
 #include "gbk/Gbk.h"
 #include "i18n/Translations.h"
 #include "overview/OverviewWindow.h"
+#include "store/RankStore.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
@@ -512,6 +513,29 @@ private slots:
         click(*form, "btn1");
         QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
         QCOMPARE(form->panelText(Panel::Rank), u"目前没有搜索到你的排名（掉出，上次第 7 名）"_s);
+    }
+
+    // The first day: a keyword searched by hand goes into 我的关键词 with one click, and the offer goes away.
+    void aSearchMadeByHandIsAddedToMyKeywordsWithOneClick() {
+        FakeMarketplace server(ServePages(SearchPages(1, {{10, u"小店A"_s}})));
+        auto form = makeForm(server);
+        QVERIFY(!child<QPushButton>(*form, "addToList")->isVisible());
+        child<QLineEdit>(*form, "edt2")->setText(u"小店A"_s);
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        QVERIFY(child<QPushButton>(*form, "addToList")->isVisible());
+        QCOMPARE(child<QPushButton>(*form, "addToList")->text(), u"加入我的关键词"_s);
+        click(*form, "addToList");
+        QVERIFY(!child<QPushButton>(*form, "addToList")->isVisible());
+        auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
+        QVERIFY(store);
+        const auto listed = store->listedChecks();
+        QCOMPARE(listed->size(), std::size_t(1));
+        QCOMPARE(listed->front().check, Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal));
+        // Searched again: it is listed, nothing to offer.
+        click(*form, "btn1");
+        QTRY_COMPARE(form->panelText(Panel::Progress), u"搜索完毕"_s);
+        QVERIFY(!child<QPushButton>(*form, "addToList")->isVisible());
     }
 
     void aNewHistoryLineIsScrolledIntoView() {

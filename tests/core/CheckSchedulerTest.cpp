@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -64,6 +65,18 @@ protected:
     test::FakeMarketplace market{test::ServePages(test::SearchPages(1, {{5, u"小店A"_s}}))};
     std::unique_ptr<Tracker> tracker;
 };
+
+// A schedule set from the command line (another connection to the database) while the window is open is
+// followed without a restart.
+TEST_F(CheckSchedulerTest, FollowsAScheduleSetElsewhere) {
+    const auto scheduler = schedulerAt(QTime(7, 0));
+    EXPECT_FALSE(scheduler->schedule().enabled());
+    auto elsewhere = RankStore::openSqlite(tracker->files().database);
+    ASSERT_TRUE(elsewhere);
+    ASSERT_TRUE(SaveSchedule(*elsewhere, DailyAt(QTime(9, 30))));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scheduler->schedule().enabled(); }, 15000));
+    EXPECT_EQ(scheduler->nextRun().time(), QTime(9, 30));
+}
 
 TEST_F(CheckSchedulerTest, StartsTheListAtItsTimeAndThenWaitsForTheNext) {
     ASSERT_TRUE(SaveSchedule(*tracker->store(), DailyAt(QTime(8, 0))));
