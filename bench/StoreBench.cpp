@@ -1,6 +1,7 @@
 // The rank database: recording a page, the trend of one keyword over 10,000 searches, and how much a deep
 // search adds to the file. Run: build/bench/shoprank_store_bench
 
+#include "core/Market.h"
 #include "gbk/Gbk.h"
 #include "store/Changes.h"
 #include "store/RankStore.h"
@@ -96,6 +97,22 @@ void BM_TrendOver10000Searches(benchmark::State &state) {
     state.counters["searches"] = double(searches);
 }
 BENCHMARK(BM_TrendOver10000Searches)->Unit(benchmark::kMillisecond);
+
+// Who held the top 10 of each of 10,000 searches, and who came and went (shoprank-cli rivals, the rivals'
+// alert rule).
+void BM_RivalsOver10000Searches(benchmark::State &state) {
+    RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
+    std::size_t searches = 0;
+    for (auto _ : state) {
+        const auto top = store.topRows(check(QStringLiteral("丁字裤")), shoprank::kDefaultRivalTop);
+        const std::vector<shoprank::RivalsAt> along =
+            shoprank::RivalsAlong(top ? *top : std::vector<SearchTop>{});
+        searches = along.size();
+        benchmark::DoNotOptimize(searches);
+    }
+    state.counters["searches"] = double(searches);
+}
+BENCHMARK(BM_RivalsOver10000Searches)->Unit(benchmark::kMillisecond);
 
 // 10,000 searches over 200 keyword/mode pairs (100 keywords in both modes), one page each.
 const QString &manyChecks() {

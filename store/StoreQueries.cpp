@@ -159,9 +159,7 @@ Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, s
             searches.push_back(std::move(s));
         }
         if (!q->value(4).isNull())
-            searches.back().rows.push_back({q->value(4).toInt(), q->value(5).toString(),
-                                            q->value(6).toString(), q->value(7).toString(),
-                                            q->value(8).toString()});
+            searches.back().rows.push_back({q->value(4).toInt(), q->value(5).toString()});
     }
     return searches;
 }

@@ -71,13 +71,10 @@ struct CheckSeen {
     QDateTime lastUtc;
 };
 
-// The first rows of one search, as a market view reads them: who held each rank, at what price.
+// The first rows of one search, as a market view reads them: who held each rank.
 struct TopRow {
     int rank = 0;
     QString nick;
-    QString title;
-    QString price;
-    QString link;
 };
 struct SearchTop {
     qint64 seq = 0;
