@@ -111,6 +111,10 @@ void AlertsDialog::buildRules() {
     m_movedOn = new QCheckBox(QCoreApplication::translate("AlertsDialog", "Rank rose or fell by"), page);
     m_movedOn->setObjectName(u"movedOn"_s);
     m_moved = placesBox(page, "moved");
+    m_rivalsOn = new QCheckBox(
+        QCoreApplication::translate("AlertsDialog", "Another shop entered or left the top"), page);
+    m_rivalsOn->setObjectName(u"rivalsOn"_s);
+    m_rivals = placesBox(page, "rivals");
     m_newlyFound = new QCheckBox(
         QCoreApplication::translate("AlertsDialog", "New: not found last time, found now"), page);
     m_newlyFound->setObjectName(u"newlyFound"_s);
@@ -130,9 +134,13 @@ void AlertsDialog::buildRules() {
     rules->addWidget(m_movedOn, 1, 0);
     rules->addWidget(m_moved, 1, 1);
     rules->addWidget(new QLabel(QCoreApplication::translate("AlertsDialog", "places or more"), page), 1, 2);
-    rules->addWidget(m_newlyFound, 2, 0, 1, 3);
-    rules->addWidget(m_lost, 3, 0, 1, 3);
-    rules->addWidget(m_failed, 4, 0, 1, 3);
+    rules->addWidget(m_rivalsOn, 2, 0);
+    rules->addWidget(m_rivals, 2, 1);
+    rules->addWidget(
+        new QLabel(QCoreApplication::translate("AlertsDialog", "places (says which shops)"), page), 2, 2);
+    rules->addWidget(m_newlyFound, 3, 0, 1, 3);
+    rules->addWidget(m_lost, 4, 0, 1, 3);
+    rules->addWidget(m_failed, 5, 0, 1, 3);
     rules->setColumnStretch(3, 1);
 
     m_rulesStatus = new QLabel(page);
@@ -161,16 +169,18 @@ void AlertsDialog::buildRules() {
 
     connect(m_scopeBox, &QComboBox::currentIndexChanged, this, &AlertsDialog::scopeChanged);
     connect(m_ownRules, &QCheckBox::toggled, this, [this](bool own) {
-        for (QWidget *field : std::initializer_list<QWidget *>{m_topOn, m_top, m_movedOn, m_moved,
-                                                               m_newlyFound, m_lost, m_failed})
+        for (QWidget *field : std::initializer_list<QWidget *>{m_topOn, m_top, m_movedOn, m_moved, m_rivalsOn,
+                                                               m_rivals, m_newlyFound, m_lost, m_failed})
             field->setEnabled(own);
         if (own) {
             m_top->setEnabled(m_topOn->isChecked());
             m_moved->setEnabled(m_movedOn->isChecked());
+            m_rivals->setEnabled(m_rivalsOn->isChecked());
         }
     });
     connect(m_topOn, &QCheckBox::toggled, m_top, &QWidget::setEnabled);
     connect(m_movedOn, &QCheckBox::toggled, m_moved, &QWidget::setEnabled);
+    connect(m_rivalsOn, &QCheckBox::toggled, m_rivals, &QWidget::setEnabled);
     scopeChanged();
 }
 
@@ -179,17 +189,21 @@ void AlertsDialog::showRules(const AlertRules &rules) {
     m_top->setValue(rules.topN.value_or(AlertRules{}.topN.value_or(10)));
     m_movedOn->setChecked(rules.movedBy.has_value());
     m_moved->setValue(rules.movedBy.value_or(AlertRules{}.movedBy.value_or(5)));
+    m_rivalsOn->setChecked(rules.rivalsTop.has_value());
+    m_rivals->setValue(rules.rivalsTop.value_or(10));
     m_newlyFound->setChecked(rules.newlyFound);
     m_lost->setChecked(rules.lost);
     m_failed->setChecked(rules.failed);
     m_top->setEnabled(m_topOn->isEnabled() && rules.topN.has_value());
     m_moved->setEnabled(m_movedOn->isEnabled() && rules.movedBy.has_value());
+    m_rivals->setEnabled(m_rivalsOn->isEnabled() && rules.rivalsTop.has_value());
 }
 
 AlertRules AlertsDialog::rulesOfFields() const {
     AlertRules rules;
     rules.topN = m_topOn->isChecked() ? std::optional(m_top->value()) : std::nullopt;
     rules.movedBy = m_movedOn->isChecked() ? std::optional(m_moved->value()) : std::nullopt;
+    rules.rivalsTop = m_rivalsOn->isChecked() ? std::optional(m_rivals->value()) : std::nullopt;
     rules.newlyFound = m_newlyFound->isChecked();
     rules.lost = m_lost->isChecked();
     rules.failed = m_failed->isChecked();
@@ -216,7 +230,7 @@ void AlertsDialog::scopeChanged() {
     m_ownRules->setChecked(!group || own);
     // toggled() is not sent when the box keeps its state: the fields follow it here too.
     for (QWidget *field :
-         std::initializer_list<QWidget *>{m_topOn, m_movedOn, m_newlyFound, m_lost, m_failed})
+         std::initializer_list<QWidget *>{m_topOn, m_movedOn, m_rivalsOn, m_newlyFound, m_lost, m_failed})
         field->setEnabled(!group || own);
     showRules(own ? m_rules.groups.value(m_scope) : m_rules.defaults);
 }

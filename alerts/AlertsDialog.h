@@ -80,6 +80,8 @@ private:
     QSpinBox *m_top = nullptr;
     QCheckBox *m_movedOn = nullptr;
     QSpinBox *m_moved = nullptr;
+    QCheckBox *m_rivalsOn = nullptr; // a shop entered or left the first N places
+    QSpinBox *m_rivals = nullptr;
     QCheckBox *m_newlyFound = nullptr;
     QCheckBox *m_lost = nullptr;
     QCheckBox *m_failed = nullptr;

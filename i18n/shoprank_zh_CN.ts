@@ -345,6 +345,14 @@
         <source>Sending a test message to “%1”…</source>
         <translation>正在向“%1”发送测试消息……</translation>
     </message>
+    <message>
+        <source>Another shop entered or left the top</source>
+        <translation>有其他店铺进入或跌出前</translation>
+    </message>
+    <message>
+        <source>places (says which shops)</source>
+        <translation>名（写明是哪些店铺）</translation>
+    </message>
 </context>
 <context>
     <name>Automation</name>

@@ -200,6 +200,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         child<QSpinBox>(dialog, "top")->setValue(5);
         child<QCheckBox>(dialog, "movedOn")->setChecked(false);
+        QVERIFY2(!child<QCheckBox>(dialog, "rivalsOn")->isChecked(), "off by default");
+        child<QCheckBox>(dialog, "rivalsOn")->setChecked(true);
+        child<QSpinBox>(dialog, "rivals")->setValue(8);
         auto *scope = child<QComboBox>(dialog, "scope");
         scope->setCurrentIndex(scope->findData(u"女装"_s));
         QVERIFY2(!child<QCheckBox>(dialog, "lost")->isEnabled(), "the list's rules, until it has its own");
@@ -211,6 +214,7 @@ private slots:
         AlertRuleSet expected;
         expected.defaults.topN = 5;
         expected.defaults.movedBy.reset();
+        expected.defaults.rivalsTop = 8;
         AlertRules women = expected.defaults;
         women.lost = false;
         expected.groups.insert(u"女装"_s, women);
@@ -219,6 +223,7 @@ private slots:
         dialog.close();
         AlertsDialog &again = m_automation->showAlertSettings();
         QCOMPARE(child<QSpinBox>(again, "top")->value(), 5);
+        QCOMPARE(child<QSpinBox>(again, "rivals")->value(), 8);
         QVERIFY(!child<QCheckBox>(again, "movedOn")->isChecked());
         auto *scopeAgain = child<QComboBox>(again, "scope");
         scopeAgain->setCurrentIndex(scopeAgain->findData(u"女装"_s));
