@@ -9,6 +9,7 @@
 #include <QJsonParseError>
 
 #include <cstdlib>
+#include <functional>
 #include <utility>
 
 namespace shoprank {
@@ -310,7 +311,9 @@ namespace {
 // FitLines over lines made on demand: only those that fit are ever made.
 template <typename LineAt>
 QString fitLines(const QString &head, qsizetype n, const LineAt &lineAt, const QString &separator,
-                 int limitBytes) {
+                 int limitBytes, const std::function<int(qsizetype)> &itemsFrom = {}) {
+    // How many items the lines from the k-th on hold: every line is one, unless some are headings.
+    const auto left = [&](qsizetype k) { return itemsFrom ? itemsFrom(k) : static_cast<int>(n - k); };
     const qsizetype separatorBytes = utf8Length(separator);
     QStringList kept;
     qsizetype used = utf8Length(head);
@@ -323,8 +326,7 @@ QString fitLines(const QString &head, qsizetype n, const LineAt &lineAt, const Q
         }
         if (used > limitBytes)
             break;
-        const qsizetype tail =
-            k < n ? separatorBytes + utf8Length(MoreItemsText(static_cast<int>(n - k))) : 0;
+        const qsizetype tail = k < n ? separatorBytes + utf8Length(MoreItemsText(left(k))) : 0;
         if (used + tail <= limitBytes)
             best = k;
     }
@@ -332,7 +334,7 @@ QString fitLines(const QString &head, qsizetype n, const LineAt &lineAt, const Q
     for (qsizetype i = 0; i < best; ++i)
         text += separator + kept[i];
     if (best < n)
-        text += separator + MoreItemsText(static_cast<int>(n - best));
+        text += separator + MoreItemsText(left(best));
     return text;
 }
 
@@ -365,16 +367,26 @@ QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
         if (!sellers.contains(item.check.seller))
             sellers << item.check.seller;
     QStringList lines;
+    std::vector<bool> heading;
     for (const QString &seller : sellers) {
-        if (sellers.size() > 1)
+        if (sellers.size() > 1) {
             lines << u"**%1**"_s.arg(
                 EscapeMarkdown(QCoreApplication::translate("Digest", "Shop %1").arg(seller)));
+            heading.push_back(true);
+        }
         for (const DigestItem &item : digest.items)
-            if (item.check.seller == seller)
+            if (item.check.seller == seller) {
                 lines << u"- "_s + lineIn(digest, item, TextStyle::Markdown);
+                heading.push_back(false);
+            }
     }
+    // "…and N more" counts the items left out, not the shops' headings.
+    std::vector<int> itemsFrom(lines.size() + 1, 0);
+    for (qsizetype k = lines.size() - 1; k >= 0; --k)
+        itemsFrom[std::size_t(k)] = itemsFrom[std::size_t(k) + 1] + (heading[std::size_t(k)] ? 0 : 1);
     return fitLines(
-        head, lines.size(), [&lines](qsizetype i) { return lines[i]; }, u"\n"_s, limitBytes);
+        head, lines.size(), [&lines](qsizetype i) { return lines[i]; }, u"\n"_s, limitBytes,
+        [&itemsFrom](qsizetype k) { return itemsFrom[std::size_t(k)]; });
 }
 
 QByteArray compactJson(const QJsonObject &json) {

@@ -221,3 +221,31 @@ TEST(Visibility, CurveOneByHand) {
 
 } // namespace
 } // namespace shoprank
+
+namespace shoprank {
+namespace {
+
+// Cut for length, a digest of two shops says how many items were left out, not counting the shops'
+// headings.
+TEST(Digest, ItemsLeftOutAreCountedWithoutTheShopsHeadings) {
+    QList<CheckOutcome> outcomes;
+    for (int i = 0; i < 6; ++i) {
+        CheckOutcome moved = test::Moved(QStringLiteral("词%1").arg(i), 40, 2);
+        moved.seller = i % 2 ? QStringLiteral("小店B") : QStringLiteral("小店A");
+        outcomes << moved;
+    }
+    const Digest digest = Evaluate(outcomes, AlertRules{}).value();
+    const QString full = markdownOf(WeComMessage(digest, 100000), "content");
+    const qsizetype firstShop = full.indexOf(QStringLiteral("\n- "));
+    ASSERT_GT(firstShop, 0);
+    // Room for the headline, the first shop's heading and one item.
+    const int limit =
+        int(full.left(full.indexOf(QStringLiteral("\n- "), firstShop + 1)).toUtf8().size()) + 40;
+    const QString cut = markdownOf(WeComMessage(digest, limit), "content");
+    const qsizetype shown = cut.count(QStringLiteral("\n- "));
+    EXPECT_GE(shown, 1);
+    EXPECT_TRUE(cut.endsWith(MoreItemsText(int(6 - shown)))) << cut.toStdString();
+}
+
+} // namespace
+} // namespace shoprank
