@@ -4189,5 +4189,9 @@ Note: </source>
         <source>Could not write the workbook: %1</source>
         <translation>无法写入工作簿：%1</translation>
     </message>
+    <message>
+        <source>Visibility</source>
+        <translation>可见度</translation>
+    </message>
 </context>
 </TS>

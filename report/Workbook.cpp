@@ -1,5 +1,7 @@
 #include "report/Workbook.h"
 
+#include "base/Visibility.h"
+
 #include "base/PartFile.h"
 
 #include <QCoreApplication>
@@ -303,8 +305,9 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
                         QCoreApplication::translate("Workbook", "Best rank"),
                         QCoreApplication::translate("Workbook", "Best rank on"),
                         QCoreApplication::translate("Workbook", "Last checked"),
-                        QCoreApplication::translate("Workbook", "Status")};
-    std::vector<double> widths{22, 18, 11, 12, 10, 8, 10, 12, 17, 10};
+                        QCoreApplication::translate("Workbook", "Status"),
+                        QCoreApplication::translate("Workbook", "Visibility")};
+    std::vector<double> widths{22, 18, 11, 12, 10, 8, 10, 12, 17, 10, 9};
     if (report.charts) {
         headers << QCoreApplication::translate("Workbook", "Chart");
         widths.push_back(24);
@@ -342,8 +345,13 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
         book.time(sheet, row, 8, check.lastChecked, book.dateTime());
         if (check.status)
             book.text(sheet, row, 9, StatusText(*check.status));
+        // The visibility score of the latest search (curve 1, see base/Visibility.h); none without a verdict.
+        if (check.status == CheckStatus::Found || check.status == CheckStatus::NotFound)
+            book.number(sheet, row, 10,
+                        std::optional(VisibilityOfRank(check.status == CheckStatus::Found ? check.latestBest
+                                                                                          : std::nullopt)));
         if (report.charts && i < size_t(chartNames.size()))
-            book.text(sheet, row, 10, chartNames.at(qsizetype(i)));
+            book.text(sheet, row, 11, chartNames.at(qsizetype(i)));
     }
     const lxw_row_t lastRow = row - 1;
     book.table(sheet, lastRow, lxw_col_t(headers.size() - 1));

@@ -169,17 +169,20 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
             {u"总览", u"H2", Cell(u"d"_s, u"2026-12-03T08:00"_s, u"yyyy-mm-dd"_s)},
             {u"总览", u"I2", Cell(u"d"_s, u"2026-12-04T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
             {u"总览", u"J2", Cell(u"s"_s, u"已找到"_s)},
-            {u"总览", u"K2", Cell(u"s"_s, u"连衣裙"_s)},
+            {u"总览", u"K2", Cell(u"n"_s, 81)}, // visibility of rank 5
+            {u"总览", u"L2", Cell(u"s"_s, u"连衣裙"_s)},
             // The shirt's last search was no result page: failed, no rank, no move.
             {u"总览", u"C3", Cell(u"s"_s, u"人气宝贝"_s)},
             {u"总览", u"E3", kEmpty},
             {u"总览", u"F3", kEmpty},
             {u"总览", u"G3", Cell(u"n"_s, 40)},
             {u"总览", u"J3", Cell(u"s"_s, u"失败"_s)},
-            // Never searched: no status, no chart.
+            {u"总览", u"K3", kEmpty}, // failed: no score
+                                      // Never searched: no status, no chart.
             {u"总览", u"A4", Cell(u"s"_s, u"清仓"_s)},
             {u"总览", u"J4", kEmpty},
             {u"总览", u"K4", kEmpty},
+            {u"总览", u"L4", kEmpty},
             {u"总览", u"A5", kEmpty},
             // Every search of the list, oldest first.
             {u"历史", u"A2", Cell(u"d"_s, u"2026-12-01T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},

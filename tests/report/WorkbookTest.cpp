@@ -208,7 +208,7 @@ TEST_F(WorkbookTest, OverviewHoldsNumbersTextsAndDateTimesUnderAFrozenFilteredHe
     EXPECT_EQ(overview[u"orientation"_s], u"landscape"_s);
     EXPECT_EQ(overview[u"fit_width"_s].toInt(), 1);
     EXPECT_EQ(overview[u"title_rows"_s], u"$1:$1"_s);
-    EXPECT_EQ(overview[u"filter"_s], u"A1:K5"_s);
+    EXPECT_EQ(overview[u"filter"_s], u"A1:L5"_s);
     const struct {
         const char16_t *cell;
         QJsonValue expected;
@@ -225,7 +225,10 @@ TEST_F(WorkbookTest, OverviewHoldsNumbersTextsAndDateTimesUnderAFrozenFilteredHe
         {u"H2", Cell(u"d"_s, u"2026-03-02T09:30"_s, u"yyyy-mm-dd"_s)},
         {u"I2", Cell(u"d"_s, u"2026-03-05T21:00"_s, u"yyyy-mm-dd hh:mm"_s)},
         {u"J2", Cell(u"s"_s, u"已找到"_s)},
-        {u"K2", Cell(u"s"_s, u"连衣裙 夏季"_s)},
+        {u"K1", Cell(u"s"_s, u"可见度"_s)},
+        {u"K2", Cell(u"n"_s, 81)}, // rank 5: 100 × 0.95^4
+        {u"K3", Cell(u"n"_s, 0)},  // not found
+        {u"L2", Cell(u"s"_s, u"连衣裙 夏季"_s)},
         {u"A3", Cell(u"s"_s, u"T恤男 短袖"_s)}, // control characters removed, the tab a blank
         {u"C3", Cell(u"s"_s, u"人气宝贝"_s)},
         {u"E3", kEmpty}, // not found: no rank at all
@@ -235,7 +238,8 @@ TEST_F(WorkbookTest, OverviewHoldsNumbersTextsAndDateTimesUnderAFrozenFilteredHe
         {u"A5", Cell(u"s"_s, u"+凉鞋"_s)},
         {u"F5", kEmpty},
         {u"J5", Cell(u"s"_s, u"无法确定"_s)},
-        {u"K5", kEmpty}, // no searches, no chart
+        {u"K5", kEmpty}, // could not tell: no score
+        {u"L5", kEmpty}, // no searches, no chart
     };
     for (const auto &[cell, expected] : cells)
         EXPECT_EQ(Cell(m_book, sheet, QString::fromUtf16(cell)), expected)
