@@ -7,9 +7,10 @@
 namespace shoprank {
 
 namespace {
-// A request reaches the marketplace a little after it leaves here: a fraction of a millisecond more keeps the
-// gap the marketplace sees from falling short.
-constexpr std::chrono::microseconds kMargin{300};
+// A request reaches the marketplace a little after it leaves here, and the one before may have been read
+// there a little late: a little more than half a millisecond keeps the gap the marketplace sees from falling
+// short.
+constexpr std::chrono::microseconds kMargin{600};
 } // namespace
 
 void RequestPace::set(int paceMs, int jitterMs) {

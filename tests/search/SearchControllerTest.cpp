@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 using shoprank::PageFetcher;
 using shoprank::Panel;
 using shoprank::SearchController;
@@ -79,11 +81,14 @@ public:
     bool inFlight = false;
     int cancels = 0;
 
+    std::vector<std::chrono::steady_clock::time_point> startedAt;
+
     bool start(const std::string &url) override {
         if (inFlight)
             return false;
         inFlight = true;
         urls.push_back(url);
+        startedAt.push_back(std::chrono::steady_clock::now());
         return true;
     }
     void cancel() override {
@@ -373,12 +378,12 @@ TEST_F(SearchControllerTest, AnErrorPageWithoutResultsNamesTheServersStatus) {
 TEST_F(SearchControllerTest, PagesAreNeverAskedForSoonerThan100msAfterThePreviousOne) {
     const auto pages = SearchPages(8);
     btn1Click();
+    // Counted between the starts of two requests, as the marketplace sees them, however long a page takes.
     for (std::size_t page = 1; page < pages.size(); ++page) {
-        QElapsedTimer sinceArrival;
-        sinceArrival.start();
         fetcher.deliver(pages[page - 1]);
         waitForRequest(page + 1);
-        EXPECT_GE(sinceArrival.elapsed(), 100) << "before page " << page + 1;
+        EXPECT_GE(fetcher.startedAt[page] - fetcher.startedAt[page - 1], std::chrono::milliseconds(100))
+            << "before page " << page + 1;
     }
 }
 
