@@ -36,4 +36,32 @@ inline std::optional<int> MeanVisibility(const std::vector<int> &scores) {
     return int(std::lround(sum / double(scores.size())));
 }
 
+// A list's score and its change: each check's score now, and before when it had a comparable search.
+struct CheckVisibility {
+    int now = 0;
+    std::optional<int> before;
+};
+struct Visibility {
+    std::optional<int> score;  // the mean of every check's score now; none: no check has one
+    std::optional<int> change; // the mean now less the mean before, of the checks that have both
+};
+
+inline Visibility VisibilityOf(const std::vector<CheckVisibility> &checks) {
+    std::vector<int> now;
+    std::vector<int> sameNow;
+    std::vector<int> before;
+    for (const CheckVisibility &c : checks) {
+        now.push_back(c.now);
+        if (c.before) {
+            sameNow.push_back(c.now);
+            before.push_back(*c.before);
+        }
+    }
+    Visibility v;
+    v.score = MeanVisibility(now);
+    if (!before.empty())
+        v.change = *MeanVisibility(sameNow) - *MeanVisibility(before);
+    return v;
+}
+
 } // namespace shoprank

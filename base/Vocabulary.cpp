@@ -261,4 +261,17 @@ QString CountsLine(const RunCounts &counts) {
         .arg(CountsText(counts));
 }
 
+QString VisibilityText(const Visibility &visibility) {
+    if (!visibility.score)
+        return {};
+    if (!visibility.change)
+        return QCoreApplication::translate("Visibility", "visibility %1").arg(*visibility.score);
+    const int change = *visibility.change;
+    return QCoreApplication::translate("Visibility", "visibility %1 (%2 since last time)")
+        .arg(*visibility.score)
+        .arg(change > 0   ? QStringLiteral("↑%1").arg(change)
+             : change < 0 ? QStringLiteral("↓%1").arg(-change)
+                          : QStringLiteral("="));
+}
+
 } // namespace shoprank

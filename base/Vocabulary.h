@@ -7,6 +7,7 @@
 
 #include "base/Check.h"
 #include "base/SearchEnd.h"
+#include "base/Visibility.h"
 
 #include <QString>
 
@@ -103,6 +104,9 @@ std::vector<Change> ChangesAlong(const std::vector<T> &searches, const PointOf &
 QString ChangeMark(const Change &change);
 // For CSV and JSON: a signed number of places (positive: better), or new, lost, first, uncertain, failed.
 QString ChangeField(const Change &change);
+
+// "visibility 62 (↑4 since last time)", or without the change when there is none; empty without a score.
+QString VisibilityText(const Visibility &visibility);
 
 // 普通搜索 / 人气宝贝.
 QString ModeText(Mode mode);

@@ -557,32 +557,18 @@ void OverviewFilter::setSeller(const std::optional<QString> &seller) {
 }
 
 QString VisibilityLine(const std::vector<const CheckOverview *> &checks) {
-    std::vector<int> now;
-    std::vector<int> sameNow;
-    std::vector<int> before;
+    std::vector<CheckVisibility> scores;
     for (const CheckOverview *o : checks) {
         // A search that failed or could not tell has no score.
         if (!o->latest || o->change.kind == Change::Failed || o->change.kind == Change::Uncertain)
             continue;
-        const int score =
+        const int now =
             VisibilityOfRank(o->latest->best ? std::optional(o->latest->best->rank) : std::nullopt);
-        now.push_back(score);
-        if (o->change.kind != Change::First) {
-            sameNow.push_back(score);
-            before.push_back(VisibilityOfRank(o->change.previousBest));
-        }
+        scores.push_back({now, o->change.kind != Change::First
+                                   ? std::optional(VisibilityOfRank(o->change.previousBest))
+                                   : std::nullopt});
     }
-    const std::optional<int> score = MeanVisibility(now);
-    if (!score)
-        return {};
-    if (before.empty())
-        return QCoreApplication::translate("Digest", "visibility %1").arg(*score);
-    const int change = *MeanVisibility(sameNow) - *MeanVisibility(before);
-    return QCoreApplication::translate("Digest", "visibility %1 (%2 since last time)")
-        .arg(*score)
-        .arg(change > 0   ? u"↑%1"_s.arg(change)
-             : change < 0 ? u"↓%1"_s.arg(-change)
-                          : u"="_s);
+    return VisibilityText(VisibilityOf(scores));
 }
 
 QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {

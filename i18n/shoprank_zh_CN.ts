@@ -1879,14 +1879,6 @@ rules set 修改给出的规则，适用于全部关键词或某个分组；--ri
         <translation>店铺 %1</translation>
     </message>
     <message>
-        <source>visibility %1</source>
-        <translation>可见度 %1</translation>
-    </message>
-    <message>
-        <source>visibility %1 (%2 since last time)</source>
-        <translation>可见度 %1（比上次 %2）</translation>
-    </message>
-    <message>
         <source>new in the top %1: %2</source>
         <translation>新进前 %1：%2</translation>
     </message>
@@ -4030,6 +4022,17 @@ Note: </source>
     <message>
         <source>Cannot save &quot;%1&quot;: %2</source>
         <translation>无法保存 &quot;%1&quot;：%2</translation>
+    </message>
+</context>
+<context>
+    <name>Visibility</name>
+    <message>
+        <source>visibility %1</source>
+        <translation>可见度 %1</translation>
+    </message>
+    <message>
+        <source>visibility %1 (%2 since last time)</source>
+        <translation>可见度 %1（比上次 %2）</translation>
     </message>
 </context>
 <context>

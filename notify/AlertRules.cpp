@@ -224,24 +224,11 @@ void Digest::carry(const Digest &older) {
     sort();
 }
 
-std::optional<int> Digest::visibility() const {
-    std::vector<int> now;
+Visibility Digest::visibility() const {
+    std::vector<CheckVisibility> checks;
     for (const Seen &s : seen)
-        now.push_back(s.now);
-    return MeanVisibility(now);
-}
-
-std::optional<int> Digest::visibilityChange() const {
-    std::vector<int> now;
-    std::vector<int> before;
-    for (const Seen &s : seen)
-        if (s.before) {
-            now.push_back(s.now);
-            before.push_back(*s.before);
-        }
-    if (now.empty())
-        return std::nullopt;
-    return *MeanVisibility(now) - *MeanVisibility(before);
+        checks.push_back({s.now, s.before});
+    return VisibilityOf(checks);
 }
 
 void Digest::sort() {

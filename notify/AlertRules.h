@@ -119,10 +119,8 @@ struct Digest {
         std::optional<int> before;
     };
     QList<Seen> seen;
-    // The mean score of `seen`, and its change against the same checks' searches before (none: none of
-    // them had one).
-    std::optional<int> visibility() const;
-    std::optional<int> visibilityChange() const;
+    // The visibility of `seen`.
+    Visibility visibility() const;
 
     // Its items counted as every list counts its checks.
     RunCounts counts() const;

@@ -269,16 +269,8 @@ QString DigestHeadline(const Digest &digest) {
     QString headline =
         QCoreApplication::translate("Digest", "ShopRank: %n keyword(s) changed rank (%1)", nullptr, changed)
             .arg(CountsText(digest.counts()));
-    if (const std::optional<int> score = digest.visibility()) {
-        const std::optional<int> change = digest.visibilityChange();
-        headline +=
-            u" · "_s + (change ? QCoreApplication::translate("Digest", "visibility %1 (%2 since last time)")
-                                     .arg(*score)
-                                     .arg(*change > 0   ? u"↑%1"_s.arg(*change)
-                                          : *change < 0 ? u"↓%1"_s.arg(-*change)
-                                                        : u"="_s)
-                               : QCoreApplication::translate("Digest", "visibility %1").arg(*score));
-    }
+    if (const QString visibility = VisibilityText(digest.visibility()); !visibility.isEmpty())
+        headline += u" · "_s + visibility;
     return headline;
 }
 
@@ -420,8 +412,9 @@ QByteArray WebhookMessage(const Digest &digest) {
     out.reserve(400 + digest.items.size() * 320);
     out += "{\"app\":\"ShopRank\",\"runTime\":" + runTime;
     appendField(out, ",\"headline\":", DigestHeadline(digest));
-    appendField(out, ",\"visibility\":", digest.visibility());
-    appendField(out, ",\"visibilityChange\":", digest.visibilityChange());
+    const Visibility visibility = digest.visibility();
+    appendField(out, ",\"visibility\":", visibility.score);
+    appendField(out, ",\"visibilityChange\":", visibility.change);
     appendField(out, ",\"visibilityCurve\":", std::optional(kVisibilityCurve));
     // What the score is of, so that a message kept for later says the same.
     out += ",\"visibilityOf\":[";
