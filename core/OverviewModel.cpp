@@ -584,8 +584,10 @@ QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {
         for (const CheckOverview *o : checks)
             if (o->listed.check.seller() == shop)
                 ofShop.push_back(o);
-        parts
-            << QCoreApplication::translate("OverviewModel", "%1: %2").arg(shop, CountsText(CountsOf(ofShop)));
+        const QString visibility = VisibilityLine(ofShop);
+        parts << QCoreApplication::translate("OverviewModel", "%1: %2")
+                     .arg(shop, CountsText(CountsOf(ofShop)) +
+                                    (visibility.isEmpty() ? QString() : u" · "_s + visibility));
     }
     return parts.join(u"  |  ");
 }
