@@ -144,6 +144,11 @@ std::vector<std::vector<QString>> migrations(const Dialect &dialect) {
             QStringLiteral("CREATE INDEX searches_by_best ON searches (keyword, popular, seller, best_rank, "
                            "started_at)"),
         },
+        // 4: who held the first ranks of a search and at what price, read from the index alone: the market
+        // around a keyword reads them for years of searches at once.
+        {
+            QStringLiteral("CREATE INDEX ranks_top ON ranks (search_seq, rank, nick, price)"),
+        },
     };
 }
 

@@ -51,7 +51,7 @@ struct PostgresPlace {
 class RankStore {
 public:
     // The newest schema this program knows.
-    static constexpr int kSchemaVersion = 3;
+    static constexpr int kSchemaVersion = 4;
     // Rows below this rank are kept only for the seller and the tracked shops.
     static constexpr int kKeptRanks = 100;
     // No row beyond this rank or page is kept at all (1,600 pages of 40): the trend reads a row as one

@@ -137,30 +137,44 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
 }
 
 Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, std::optional<QDate> since) {
-    // One query, the searches joined with their first rows; the ranks table's key (search, rank) reads
-    // just those rows.
-    auto q =
-        run(QStringLiteral("SELECT s.seq, s.started_at, s.outcome, s.suspect_pages, r.rank, r.nick, r.title,"
-                           " r.price, r.link FROM searches s LEFT JOIN ranks r ON r.search_seq = s.seq AND"
-                           " r.rank <= ? WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND"
-                           " s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
-            {std::clamp(top, 1, kKeptRanks), check.keyword(), check.popular() ? 1 : 0, check.seller(),
-             sinceMs(since)});
+    // The searches, then their first rows read from the index on (search, rank, nick, price) alone: two
+    // queries, so that what a search says of itself is not read again with each of its rows (a join of the
+    // two took twice as long).
+    const QString where = QStringLiteral(" WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND"
+                                         " s.started_at >= ?");
+    const QVariantList values = {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)};
+    auto q = run(QStringLiteral("SELECT s.seq, s.started_at, s.outcome, s.suspect_pages FROM searches s") +
+                     where + QStringLiteral(" ORDER BY s.started_at, s.seq"),
+                 values);
     if (!q)
         return q.failure();
     std::vector<SearchTop> searches;
+    QHash<qint64, std::size_t> placeOf;
     while (q->next()) {
-        const qint64 seq = q->value(0).toLongLong();
-        if (searches.empty() || searches.back().seq != seq) {
-            SearchTop s;
-            s.seq = seq;
-            s.startedUtc = fromMs(q->value(1));
-            s.comparable = IsComparable(SearchEndFromStored(q->value(2).toString()), q->value(3).toInt());
-            searches.push_back(std::move(s));
-        }
-        if (!q->value(4).isNull())
-            searches.back().rows.push_back({q->value(4).toInt(), q->value(5).toString()});
+        SearchTop s;
+        s.seq = q->value(0).toLongLong();
+        s.startedUtc = fromMs(q->value(1));
+        s.comparable = IsComparable(SearchEndFromStored(q->value(2).toString()), q->value(3).toInt());
+        placeOf.insert(s.seq, searches.size());
+        searches.push_back(std::move(s));
     }
+    auto rows =
+        run(QStringLiteral("SELECT r.search_seq, r.rank, r.nick, r.price FROM searches s JOIN ranks r ON"
+                           " r.search_seq = s.seq AND r.rank <= ?") +
+                where,
+            QVariantList{std::clamp(top, 1, kKeptRanks)} + values);
+    if (!rows)
+        return rows.failure();
+    while (rows->next()) {
+        // A search begun between the two queries has no place: it is left for the next reading.
+        const auto place = placeOf.constFind(rows->value(0).toLongLong());
+        if (place != placeOf.constEnd())
+            searches[*place].rows.push_back(
+                {rows->value(1).toInt(), rows->value(2).toString(), rows->value(3).toString()});
+    }
+    for (SearchTop &s : searches)
+        std::sort(s.rows.begin(), s.rows.end(),
+                  [](const TopRow &a, const TopRow &b) { return a.rank < b.rank; });
     return searches;
 }
 

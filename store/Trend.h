@@ -75,6 +75,7 @@ struct CheckSeen {
 struct TopRow {
     int rank = 0;
     QString nick;
+    QString price; // as the page gave it
 };
 struct SearchTop {
     qint64 seq = 0;
