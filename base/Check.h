@@ -3,6 +3,9 @@
 #include <QHashFunctions>
 #include <QString>
 
+#include <optional>
+#include <string_view>
+
 namespace shoprank {
 
 // Which ordering of the marketplace a search asks for.
@@ -26,8 +29,43 @@ struct Seller {
     QString nick;
 };
 
-// What a search is for: a keyword, the shop's nick to look for, and the ordering. Everything that runs,
-// stores, compares or shows a search names it by this.
+// An item (宝贝) is looked for by its number, the `id` of its link (item.htm?id=1234567): its title and even
+// its shop may change, its number does not. The number in a result's link, when it has one.
+inline std::optional<std::string_view> ItemIdInLink(std::string_view link) {
+    for (std::size_t at = link.find("id="); at != std::string_view::npos; at = link.find("id=", at + 1)) {
+        // The parameter `id` itself, not the end of another one's name (spm_id=, item_id=).
+        if (at == 0 || (link[at - 1] != '?' && link[at - 1] != '&'))
+            continue;
+        std::size_t end = at + 3;
+        while (end < link.size() && link[end] >= '0' && link[end] <= '9')
+            ++end;
+        // A number that ends where the parameter does, and no longer than a 64-bit one.
+        if (end > at + 3 && end - at - 3 <= 19 &&
+            (end == link.size() || link[end] == '&' || link[end] == '#'))
+            return link.substr(at + 3, end - at - 3);
+    }
+    return std::nullopt;
+}
+
+// What the seller gave for an item: its number, or a link with it. None: neither.
+inline std::optional<QString> ItemIdFromInput(const QString &input) {
+    const QString text = input.trimmed();
+    bool digits = !text.isEmpty() && text.size() <= 19;
+    for (const QChar c : text)
+        digits = digits && c >= u'0' && c <= u'9';
+    if (digits)
+        return text;
+    const QByteArray link = text.toUtf8();
+    if (const auto id = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size()))))
+        return QString::fromLatin1(id->data(), qsizetype(id->size()));
+    return std::nullopt;
+}
+
+// What a search is for: a keyword, the shop's nick to look for (or an item, below), and the ordering.
+// Everything that runs, stores, compares or shows a search names it by this.
+//
+// A check of an item keeps "item:" and its number where a shop's nick would be: every list, file and
+// database that holds checks holds it as they are, and a nick of the marketplace never has a colon.
 class Check {
 public:
     Check() = default;
@@ -38,6 +76,17 @@ public:
     const QString &seller() const { return m_seller; }
     Mode mode() const { return m_mode; }
     bool popular() const { return m_mode == Mode::Popular; }
+    // The item's number, for a check of an item.
+    std::optional<QString> item() const {
+        if (!m_seller.startsWith(kItemPrefix))
+            return std::nullopt;
+        return m_seller.mid(kItemPrefix.size());
+    }
+    bool isItem() const { return m_seller.startsWith(kItemPrefix); }
+
+    static constexpr QStringView kItemPrefix = u"item:";
+    // Where a check of the item `id` keeps it.
+    static Seller ItemSeller(const QString &id) { return Seller(kItemPrefix.toString() + id); }
 
     friend bool operator==(const Check &a, const Check &b) {
         return a.m_keyword == b.m_keyword && a.m_seller == b.m_seller && a.m_mode == b.m_mode;

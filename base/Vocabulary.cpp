@@ -205,6 +205,57 @@ QString ChangeField(const Change &change) {
     return {};
 }
 
+QString TargetText(const QString &seller, const QString &title) {
+    const Check check(Keyword(QString()), Seller(seller), Mode::Normal);
+    const std::optional<QString> item = check.item();
+    if (!item)
+        return seller;
+    QString text = QCoreApplication::translate("Check", "item %1").arg(*item);
+    const QString shown = title.simplified();
+    constexpr int kLongest = 24;
+    if (!shown.isEmpty())
+        text += QCoreApplication::translate("Check", " 「%1」")
+                    .arg(shown.size() > kLongest ? shown.left(kLongest - 1) + u'…' : shown);
+    return text;
+}
+
+std::optional<qint64> PriceFen(const QString &price) {
+    // The first run of digits, with at most one decimal point in it.
+    qsizetype at = 0;
+    while (at < price.size() && !price[at].isDigit())
+        ++at;
+    if (at == price.size())
+        return std::nullopt;
+    qint64 yuan = 0;
+    for (; at < price.size() && price[at].isDigit(); ++at) {
+        if (yuan > 100'000'000'000LL)
+            return std::nullopt;
+        yuan = yuan * 10 + price[at].digitValue();
+    }
+    qint64 fen = 0;
+    if (at + 1 < price.size() && price[at] == u'.' && price[at + 1].isDigit()) {
+        fen = price[at + 1].digitValue() * 10;
+        if (at + 2 < price.size() && price[at + 2].isDigit())
+            fen += price[at + 2].digitValue();
+    }
+    return yuan * 100 + fen;
+}
+
+QString PriceText(qint64 fen) {
+    const QString yuan = QString::number(fen / 100);
+    return fen % 100 == 0 ? u"¥"_s + yuan
+                          : u"¥"_s + yuan + u'.' + QStringLiteral("%1").arg(fen % 100, 2, 10, QChar(u'0'));
+}
+
+QString PriceMoveText(qint64 beforeFen, qint64 afterFen) {
+    QString text = PriceText(beforeFen) + u" → "_s + PriceText(afterFen);
+    if (beforeFen > 0) {
+        const qint64 percent = (afterFen - beforeFen) * 100 / beforeFen;
+        text += QStringLiteral(" (%1%2%)").arg(percent > 0 ? u"+"_s : QString()).arg(percent);
+    }
+    return text;
+}
+
 QString ModeText(Mode mode) {
     return mode == Mode::Popular ? QCoreApplication::translate("Check", "popular")
                                  : QCoreApplication::translate("Check", "normal");

@@ -108,6 +108,17 @@ QString ChangeField(const Change &change);
 // "visibility 62 (↑4 since last time)", or without the change when there is none; empty without a score.
 QString VisibilityText(const Visibility &visibility);
 
+// Who a check looks for, as people read it: the shop's nick, or for an item "item 1234567" and its latest
+// title when known (cut to a line's length).
+QString TargetText(const QString &seller, const QString &title = {});
+
+// A price as the page gave it ("59.00", "¥59", "49.00-69.00"): its first amount, in fen. None: no amount.
+std::optional<qint64> PriceFen(const QString &price);
+// "¥59" or "¥59.90".
+QString PriceText(qint64 fen);
+// How a price moved: "¥59 → ¥49 (-17%)".
+QString PriceMoveText(qint64 beforeFen, qint64 afterFen);
+
 // 普通搜索 / 人气宝贝.
 QString ModeText(Mode mode);
 // normal / popular.

@@ -154,8 +154,8 @@ QString CliUsage(Command command) {
         return QCoreApplication::translate(
             "CliOptions",
             "usage: shoprank-cli checks list [--group G] [--format F]\n"
-            "       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD\n"
-            "       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD\n"
+            "       shoprank-cli checks add --seller NICK | --item ID|LINK [--popular] [--group G] KEYWORD\n"
+            "       shoprank-cli checks remove NUMBER | --seller NICK | --item ID [--popular] KEYWORD\n"
             "       shoprank-cli checks import [--group G] FILE\n"
             "       shoprank-cli checks export [--group G]\n"
             "       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP\n"
@@ -163,7 +163,13 @@ QString CliUsage(Command command) {
             "The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs\n"
             "without a file. import reads a batch file (\"-\": standard input) and adds the checks not\n"
             "listed yet; export prints the list in the same format. group moves checks to GROUP (\"\" for\n"
-            "none): those numbered, those of a shop, or those of another group.\n");
+            "none): those numbered, those of a shop, or those of another group.\n"
+            "\n"
+            "--item tracks one item (宝贝) by its number or its link (item.htm?id=NUMBER): its rank is "
+            "where\n"
+            "that item appears, whatever its title or shop became. It is kept as \"item:NUMBER\" where a\n"
+            "shop's nick would be, and --seller item:NUMBER names it too (trend, rivals, notes, batch "
+            "files).\n");
     case Command::Alerts:
         return QCoreApplication::translate(
             "CliOptions",
@@ -384,19 +390,20 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption failed = option("failed", "on|off");
     const QCommandLineOption yes = option("yes");
     const QCommandLineOption fromGroup = option("from-group", "G");
+    const QCommandLineOption item = option("item", "ID|LINK");
 
     parser.addOption(help);
     parser.addOption(version);
     switch (command) {
     case Command::Search:
-        parser.addOptions({seller, popular, host, pages, format, bom, history, db, central});
+        parser.addOptions({seller, item, popular, host, pages, format, bom, history, db, central});
         break;
     case Command::Batch:
         parser.addOptions({host, pages, format, bom, rows, history, db, central, shard, changesOnly,
                            threshold, group, notify, scheduled, seller});
         break;
     case Command::Checks:
-        parser.addOptions({seller, popular, group, format, bom, history, db, fromGroup});
+        parser.addOptions({seller, item, popular, group, format, bom, history, db, fromGroup});
         break;
     case Command::Alerts:
         parser.addOptions({label, group, seller, language, top, moved, rivalsOption, found, lost, failed,
@@ -409,10 +416,10 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({yes, format, history, db});
         break;
     case Command::Rivals:
-        parser.addOptions({seller, popular, top, since, format, bom, history, db, central, local});
+        parser.addOptions({seller, item, popular, top, since, format, bom, history, db, central, local});
         break;
     case Command::Trend:
-        parser.addOptions({seller, popular, since, format, bom, history, db, central, local});
+        parser.addOptions({seller, item, popular, since, format, bom, history, db, central, local});
         break;
     case Command::Changes:
         parser.addOptions({seller, since, format, bom, history, db, central, local});
@@ -431,14 +438,19 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({output, seller, popular, group, since, history, db, central, local});
         break;
     case Command::Notes:
-        parser.addOptions({at, seller, popular, group, all, since, format, bom, history, db, central, local});
+        parser.addOptions(
+            {at, seller, item, popular, group, all, since, format, bom, history, db, central, local});
         break;
     }
     if (!parser.parse(QStringList{QStringLiteral("shoprank-cli")} + args))
         return parser.errorText();
     // An option this command does not take is never set (and the parser refused it above).
     const QStringList taken = parser.optionNames();
-    auto given = [&](const QCommandLineOption &o) { return taken.contains(o.names().constFirst()); };
+    // --item names what --seller would, so it counts as given wherever the seller is asked for.
+    auto given = [&](const QCommandLineOption &o) {
+        return taken.contains(o.names().constFirst()) ||
+               (&o == &seller && taken.contains(item.names().constFirst()));
+    };
     if (parser.isSet(help)) {
         options.help = true;
         return options;
@@ -545,7 +557,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         if (options.layoutFile.isEmpty())
             return QCoreApplication::translate("CliOptions", "--layout needs a file name");
     }
-    if (given(seller)) {
+    if (taken.contains(seller.names().constFirst())) {
         options.sellers = parser.values(seller);
         for (const QString &nick : options.sellers)
             if (const auto problem = checkText(nick, NickWord()))
@@ -553,6 +565,17 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         options.seller = options.sellers.constLast();
         if (options.sellers.size() > 1 && command != Command::Alerts)
             return QCoreApplication::translate("CliOptions", "give --seller once");
+    }
+    if (given(item)) {
+        // An item is looked for where a shop would be: "item:NUMBER" in the seller's place.
+        if (taken.contains(seller.names().constFirst()))
+            return QCoreApplication::translate("CliOptions", "give --seller NICK or --item ID, not both");
+        const auto id = ItemIdFromInput(parser.value(item));
+        if (!id)
+            return QCoreApplication::translate("CliOptions",
+                                               "--item takes an item's number or its link with ?id=NUMBER");
+        options.seller = Check::ItemSeller(*id).nick;
+        options.sellers = {options.seller};
     }
     options.yes = given(yes);
     if (given(label)) {
@@ -724,7 +747,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         case ChecksAction::Add:
             if (!given(seller))
                 return QCoreApplication::translate("CliOptions",
-                                                   "--seller NICK is required: the shop to look for");
+                                                   "--seller NICK or --item ID is required: the shop or the "
+                                                   "item to look for");
             if (rest.size() != 1)
                 return QCoreApplication::translate("CliOptions",
                                                    "give one keyword; quote one with blanks in it");

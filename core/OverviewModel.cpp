@@ -369,7 +369,7 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case Seller:
     case Group: {
         const QString text = column == Keyword  ? check.keyword()
-                             : column == Seller ? check.seller()
+                             : column == Seller ? TargetText(check.seller(), o.latestTitle)
                                                 : o.listed.group;
         return role == Qt::DisplayRole || role == SortRole ? QVariant(text) : QVariant();
     }

@@ -37,8 +37,8 @@ RankedPage ResultTable::show(const PageReading &reading, int page) {
             row.shown[1].prepend(QCoreApplication::translate("Results", "[Ad] "));
         row.shown[2] = FromGbk(item.price);
         row.shown[3] = FromGbk(item.link);
-        found.rows.push_back(
-            {int(r) + 1, isSellersNick(row.nick), item.nick, item.title, item.price, item.link, item.ad});
+        found.rows.push_back({int(r) + 1, isSellersRow(row.nick, row.link), item.nick, item.title, item.price,
+                              item.link, item.ad});
         added.push_back(std::move(row));
     }
 
@@ -62,15 +62,23 @@ void ResultTable::setSeller(const QByteArray &nick) {
     if (nick == m_seller)
         return;
     m_seller = nick;
+    // A check of an item names it "item:NUMBER".
+    const QByteArray prefix = Check::kItemPrefix.toLatin1();
+    m_item = nick.startsWith(prefix) ? nick.mid(prefix.size()) : QByteArray();
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {SellerRole});
 }
 
 bool ResultTable::isSellers(int row) const {
-    return isSellersNick(m_rows.at(std::size_t(row)).nick);
+    const Row &r = m_rows.at(std::size_t(row));
+    return isSellersRow(r.nick, r.link);
 }
 
-bool ResultTable::isSellersNick(const QByteArray &nick) const {
+bool ResultTable::isSellersRow(const QByteArray &nick, const QByteArray &link) const {
+    if (!m_item.isEmpty()) {
+        const auto id = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size())));
+        return id && *id == std::string_view(m_item.constData(), std::size_t(m_item.size()));
+    }
     // Byte-exact, and an empty seller box is nobody's shop.
     return !m_seller.isEmpty() && nick == m_seller;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Check.h"
 #include "base/RankedPage.h"
 #include "scrape/PageLayout.h"
 
@@ -38,7 +39,8 @@ public:
     RankedPage show(const PageReading &reading, int page);
     void clear();
 
-    // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing.
+    // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing. "item:NUMBER"
+    // names an item: the rows whose link carries its number, whichever shop lists it.
     void setSeller(const QByteArray &nick);
     const QByteArray &seller() const { return m_seller; }
     bool isSellers(int row) const;
@@ -54,10 +56,11 @@ public:
     static QString rankText(int rank);
 
 private:
-    bool isSellersNick(const QByteArray &nick) const;
+    bool isSellersRow(const QByteArray &nick, const QByteArray &link) const;
 
     std::vector<Row> m_rows;
     QByteArray m_seller;
+    QByteArray m_item; // the item's number, when the seller names one
 };
 
 } // namespace shoprank

@@ -40,6 +40,7 @@ struct CheckOverview {
     std::optional<int> bestEver;
     QDateTime bestEverUtc;
     std::vector<SparkPoint> recent; // oldest first
+    QString latestTitle;            // of an item: its title where it was last found
     // A tracked shop in the same searches: its best rank in each of `recent`, and in the last one.
     struct Shop {
         QString nick;

@@ -147,6 +147,16 @@ public:
     Result<std::vector<Trend>>
     trends(const std::vector<Check> &checks,
            const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked = std::nullopt);
+    // The searches of other checks of an item's keyword and mode before `before` (invalid: all), with where
+    // the item stood in their kept rows: its past from before it was tracked, one search a run.
+    Result<std::vector<TrendSearch>> itemPast(const Check &check, const QDateTime &before,
+                                              std::optional<QDate> since = {});
+    // A search's row at `rank`, and the best row of an item in it; none when it was not kept.
+    Result<std::optional<KeptRow>> keptRow(qint64 searchSeq, int rank);
+    Result<std::optional<KeptRow>> itemRow(qint64 searchSeq, const QString &itemId);
+    // The `newest` searches of a check, oldest first, each with its own best row and the rows of the shops
+    // `nicks`: what the prices are compared on.
+    Result<std::vector<WatchedSearch>> watchedRows(const Check &check, const QStringList &nicks, int newest);
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
     // The shops tracked, and since when.

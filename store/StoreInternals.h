@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QStringList>
 
 namespace shoprank {
 
@@ -31,6 +32,14 @@ private:
 // The searches one can be compared with (IsComparable), in SQL; `table` names the searches table or an
 // alias of it.
 QString ComparableSql(const QString &table);
+
+// "?, ?, ?" for `count` values.
+inline QString placeholders(std::size_t count) {
+    QStringList marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
 
 // A result's columns by their names, looked up once for the whole result.
 class Columns {

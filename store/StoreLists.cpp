@@ -49,14 +49,6 @@ Note::Scope scopeOf(const QString &name) {
     return Note::Scope::All;
 }
 
-// "?, ?, ?" for `count` values.
-QString placeholders(std::size_t count) {
-    QStringList marks;
-    for (std::size_t i = 0; i < count; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 Result<std::vector<ListedCheck>> RankStore::listedChecks(const std::optional<QString> &group) {
@@ -388,6 +380,19 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
         }
     }
 
+    // An item is shown with its title as it last was: that of its row in the last search that found it.
+    for (CheckOverview &o : overviews) {
+        if (!o.listed.check.isItem())
+            continue;
+        const auto found = std::find_if(o.recent.rbegin(), o.recent.rend(),
+                                        [](const SparkPoint &p) { return p.best.has_value(); });
+        if (found == o.recent.rend())
+            continue;
+        auto title = rowTitle(found->seq, *found->best);
+        if (!title)
+            return title.failure();
+        o.latestTitle = *title;
+    }
     // The tracked shops in the same searches, each read from the index on the nick as one number a row.
     auto shops = trackedSince();
     if (!shops)
@@ -436,6 +441,7 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
             if (!lines[check].best.empty())
                 overviews[check].tracked.push_back(std::move(lines[check]));
     }
+
     return overviews;
 }
 

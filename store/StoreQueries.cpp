@@ -12,6 +12,8 @@
 
 namespace shoprank {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 QDateTime fromMs(const QVariant &ms) {
@@ -86,6 +88,22 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         index.emplace_back(s.seq, trend.searches.size());
         firstSeq = std::min(firstSeq, s.seq);
         trend.searches.push_back(std::move(s));
+    }
+
+    // An item's past before it was tracked: where it stood in the searches of other checks of the keyword.
+    if (check.isItem()) {
+        const QDateTime first = trend.searches.empty() ? QDateTime() : trend.searches.front().startedUtc;
+        auto past = itemPast(check, first, since);
+        if (!past)
+            return past.failure();
+        for (const TrendSearch &s : *past)
+            firstSeq = std::min(firstSeq, s.seq);
+        trend.searches.insert(trend.searches.begin(), std::make_move_iterator(past->begin()),
+                              std::make_move_iterator(past->end()));
+        // The places in the list moved.
+        index.clear();
+        for (std::size_t i = 0; i < trend.searches.size(); ++i)
+            index.emplace_back(trend.searches[i].seq, i);
     }
 
     // The shops, and since when each is tracked when this store knows it.
@@ -305,6 +323,135 @@ RankStore::trends(const std::vector<Check> &checks,
         if (const std::size_t first = firstOf.value(checks[i]); first != i)
             trends[i] = trends[first];
     return trends;
+}
+
+Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const QDateTime &before,
+                                                     std::optional<QDate> since) {
+    const QString id = check.item().value_or(QString());
+    auto q = run(
+        QStringLiteral("SELECT s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
+                       " s.pages_read, s.suspect_pages, r.rank, r.page, r.link FROM searches s"
+                       " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.link LIKE ?"
+                       " WHERE s.keyword = ? AND s.popular = ? AND s.seller <> ? AND s.started_at < ?"
+                       " AND s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
+        {u"%id="_s + id + u'%', check.keyword(), check.popular() ? 1 : 0, check.seller(),
+         before.isValid() ? before.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), sinceMs(since)});
+    if (!q)
+        return q.failure();
+    std::vector<TrendSearch> past;
+    while (q->next()) {
+        const qint64 seq = q->value(0).toLongLong();
+        if (past.empty() || past.back().seq != seq) {
+            TrendSearch s;
+            s.seq = seq;
+            s.startedUtc = fromMs(q->value(1));
+            s.machine = q->value(2).toString();
+            s.end = SearchEndFromStored(q->value(3).toString());
+            s.pagesAnnounced = intOrNone(q->value(4));
+            s.pagesRead = q->value(5).toInt();
+            s.suspectPages = q->value(6).toInt();
+            s.beforeTracking = true;
+            past.push_back(std::move(s));
+        }
+        if (q->value(7).isNull())
+            continue;
+        // The pattern found the number somewhere in the link; only the link's own `id` counts.
+        const QByteArray link = q->value(9).toString().toUtf8();
+        const auto found = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size())));
+        if (!found || QLatin1String(found->data(), qsizetype(found->size())) != id)
+            continue;
+        TrendSearch &s = past.back();
+        const int rank = q->value(7).toInt();
+        s.ranks.push_back(rank);
+        if (!s.best || rank < s.best->rank)
+            s.best = ShopRank{rank, q->value(8).toInt()};
+    }
+    // Searches of several shops' checks run one after the other in a list: one point a run, the one that
+    // saw the item if one did.
+    constexpr qint64 kOneRun = 15 * 60;
+    std::vector<TrendSearch> kept;
+    for (TrendSearch &s : past) {
+        if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun) {
+            if (s.found() && !kept.back().found())
+                kept.back() = std::move(s);
+            continue;
+        }
+        kept.push_back(std::move(s));
+    }
+    return kept;
+}
+
+Result<std::optional<KeptRow>> RankStore::keptRow(qint64 searchSeq, int rank) {
+    auto q =
+        run(QStringLiteral("SELECT nick, title, price, link FROM ranks WHERE search_seq = ? AND rank = ?"),
+            {searchSeq, rank});
+    if (!q)
+        return q.failure();
+    if (!q->next())
+        return std::optional<KeptRow>();
+    return std::optional<KeptRow>(KeptRow{rank, q->value(0).toString(), q->value(1).toString(),
+                                          q->value(2).toString(), q->value(3).toString()});
+}
+
+Result<std::optional<KeptRow>> RankStore::itemRow(qint64 searchSeq, const QString &itemId) {
+    auto q = run(QStringLiteral("SELECT rank, nick, title, price, link FROM ranks WHERE search_seq = ? AND"
+                                " link LIKE ? ORDER BY rank"),
+                 {searchSeq, u"%id="_s + itemId + u'%'});
+    if (!q)
+        return q.failure();
+    while (q->next()) {
+        KeptRow row{q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(),
+                    q->value(3).toString(), q->value(4).toString()};
+        if (row.item() == itemId)
+            return std::optional<KeptRow>(std::move(row));
+    }
+    return std::optional<KeptRow>();
+}
+
+Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, const QStringList &nicks,
+                                                          int newest) {
+    auto q = run(QStringLiteral("SELECT seq, started_at, outcome, suspect_pages, best_rank FROM searches"
+                                " WHERE keyword = ? AND popular = ? AND seller = ?"
+                                " ORDER BY started_at DESC, seq DESC LIMIT ?"),
+                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), std::max(newest, 1)});
+    if (!q)
+        return q.failure();
+    std::vector<WatchedSearch> searches;
+    std::vector<std::optional<int>> bestRanks;
+    while (q->next()) {
+        WatchedSearch s;
+        s.seq = q->value(0).toLongLong();
+        s.startedUtc = fromMs(q->value(1));
+        s.comparable = IsComparable(SearchEndFromStored(q->value(2).toString()), q->value(3).toInt());
+        bestRanks.push_back(intOrNone(q->value(4)));
+        searches.push_back(std::move(s));
+    }
+    std::reverse(searches.begin(), searches.end());
+    std::reverse(bestRanks.begin(), bestRanks.end());
+    // Each search's own best row and the watched shops' rows: a few rows a search.
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        QVariantList values{searches[i].seq, bestRanks[i].value_or(0)};
+        for (const QString &nick : nicks)
+            values << nick;
+        auto rows = run(
+            QStringLiteral("SELECT rank, nick, title, price, link FROM ranks WHERE search_seq = ? AND"
+                           " (rank = ?%1) ORDER BY rank")
+                .arg(nicks.isEmpty()
+                         ? QString()
+                         : QStringLiteral(" OR nick IN (%1)").arg(placeholders(std::size_t(nicks.size())))),
+            values);
+        if (!rows)
+            return rows.failure();
+        while (rows->next()) {
+            KeptRow row{rows->value(0).toInt(), rows->value(1).toString(), rows->value(2).toString(),
+                        rows->value(3).toString(), rows->value(4).toString()};
+            if (bestRanks[i] && row.rank == *bestRanks[i])
+                searches[i].own = row;
+            if (nicks.contains(row.nick))
+                searches[i].rows.push_back(std::move(row));
+        }
+    }
+    return searches;
 }
 
 Result<QString> RankStore::rowTitle(qint64 searchSeq, int rank) {

@@ -30,6 +30,9 @@ struct TrendSearch {
     int suspectPages = 0;
     std::vector<int> ranks;       // every rank of the seller, in the order found
     std::optional<ShopRank> best; // the seller's best row
+    // A search of another check, from before an item was tracked: its rank is taken from the rows kept of
+    // every search (the first 100), and no row of it there is "not in the first 100", not "not found".
+    bool beforeTracking = false;
 
     // Found: the seller has a row in it. Best rank: the smallest. A search where the seller was not found
     // has no rank at all, never rank 0.
@@ -37,8 +40,8 @@ struct TrendSearch {
     std::optional<int> bestRank() const { return best ? std::optional<int>(best->rank) : std::nullopt; }
     // Some page of it could not be read as it should: "not found" there is no verdict, and a rank
     // may be missing.
-    bool uncertain() const { return suspectPages > 0; }
-    bool comparable() const { return IsComparable(end, suspectPages); }
+    bool uncertain() const { return suspectPages > 0 || (beforeTracking && !found()); }
+    bool comparable() const { return IsComparable(end, suspectPages) && !(beforeTracking && !found()); }
     CheckStatus status() const { return StatusOf(end, found(), uncertain()); }
 };
 
@@ -69,6 +72,30 @@ struct Trend {
 struct CheckSeen {
     Check check;
     QDateTime lastUtc;
+};
+
+// A row of a search as it was kept.
+struct KeptRow {
+    int rank = 0;
+    QString nick;
+    QString title;
+    QString price;
+    QString link;
+    // The item's number from its link; empty when it has none.
+    QString item() const {
+        const QByteArray bytes = link.toUtf8();
+        const auto id = ItemIdInLink(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+        return id ? QString::fromLatin1(id->data(), qsizetype(id->size())) : QString();
+    }
+};
+
+// A search of a check with the rows whose prices are watched: its own best row, and those of some shops.
+struct WatchedSearch {
+    qint64 seq = 0;
+    QDateTime startedUtc;
+    bool comparable = false;
+    std::optional<KeptRow> own;
+    std::vector<KeptRow> rows; // the watched shops', by rank
 };
 
 // The first rows of one search, as a market view reads them: who held each rank.
