@@ -115,6 +115,11 @@ void AlertsDialog::buildRules() {
         QCoreApplication::translate("AlertsDialog", "Another shop entered or left the top"), page);
     m_rivalsOn->setObjectName(u"rivalsOn"_s);
     m_rivals = placesBox(page, "rivals");
+    m_priceCutOn =
+        new QCheckBox(QCoreApplication::translate("AlertsDialog", "A tracked shop cut a price by"), page);
+    m_priceCutOn->setObjectName(u"priceCutOn"_s);
+    m_priceCut = placesBox(page, "priceCut");
+    m_priceCut->setRange(1, 100);
     m_newlyFound = new QCheckBox(
         QCoreApplication::translate("AlertsDialog", "New: not found last time, found now"), page);
     m_newlyFound->setObjectName(u"newlyFound"_s);
@@ -138,9 +143,14 @@ void AlertsDialog::buildRules() {
     rules->addWidget(m_rivals, 2, 1);
     rules->addWidget(
         new QLabel(QCoreApplication::translate("AlertsDialog", "places (says which shops)"), page), 2, 2);
-    rules->addWidget(m_newlyFound, 3, 0, 1, 3);
-    rules->addWidget(m_lost, 4, 0, 1, 3);
-    rules->addWidget(m_failed, 5, 0, 1, 3);
+    rules->addWidget(m_priceCutOn, 3, 0);
+    rules->addWidget(m_priceCut, 3, 1);
+    rules->addWidget(
+        new QLabel(QCoreApplication::translate("AlertsDialog", "% or more (the shops you track)"), page), 3,
+        2);
+    rules->addWidget(m_newlyFound, 4, 0, 1, 3);
+    rules->addWidget(m_lost, 5, 0, 1, 3);
+    rules->addWidget(m_failed, 6, 0, 1, 3);
     rules->setColumnStretch(3, 1);
 
     m_rulesStatus = new QLabel(page);
@@ -169,18 +179,21 @@ void AlertsDialog::buildRules() {
 
     connect(m_scopeBox, &QComboBox::currentIndexChanged, this, &AlertsDialog::scopeChanged);
     connect(m_ownRules, &QCheckBox::toggled, this, [this](bool own) {
-        for (QWidget *field : std::initializer_list<QWidget *>{m_topOn, m_top, m_movedOn, m_moved, m_rivalsOn,
-                                                               m_rivals, m_newlyFound, m_lost, m_failed})
+        for (QWidget *field :
+             std::initializer_list<QWidget *>{m_topOn, m_top, m_movedOn, m_moved, m_rivalsOn, m_rivals,
+                                              m_priceCutOn, m_priceCut, m_newlyFound, m_lost, m_failed})
             field->setEnabled(own);
         if (own) {
             m_top->setEnabled(m_topOn->isChecked());
             m_moved->setEnabled(m_movedOn->isChecked());
             m_rivals->setEnabled(m_rivalsOn->isChecked());
+            m_priceCut->setEnabled(m_priceCutOn->isChecked());
         }
     });
     connect(m_topOn, &QCheckBox::toggled, m_top, &QWidget::setEnabled);
     connect(m_movedOn, &QCheckBox::toggled, m_moved, &QWidget::setEnabled);
     connect(m_rivalsOn, &QCheckBox::toggled, m_rivals, &QWidget::setEnabled);
+    connect(m_priceCutOn, &QCheckBox::toggled, m_priceCut, &QWidget::setEnabled);
     scopeChanged();
 }
 
@@ -191,12 +204,15 @@ void AlertsDialog::showRules(const AlertRules &rules) {
     m_moved->setValue(rules.movedBy.value_or(AlertRules{}.movedBy.value_or(5)));
     m_rivalsOn->setChecked(rules.rivalsTop.has_value());
     m_rivals->setValue(rules.rivalsTop.value_or(10));
+    m_priceCutOn->setChecked(rules.priceCut.has_value());
+    m_priceCut->setValue(std::min(rules.priceCut.value_or(10), 100));
     m_newlyFound->setChecked(rules.newlyFound);
     m_lost->setChecked(rules.lost);
     m_failed->setChecked(rules.failed);
     m_top->setEnabled(m_topOn->isEnabled() && rules.topN.has_value());
     m_moved->setEnabled(m_movedOn->isEnabled() && rules.movedBy.has_value());
     m_rivals->setEnabled(m_rivalsOn->isEnabled() && rules.rivalsTop.has_value());
+    m_priceCut->setEnabled(m_priceCutOn->isEnabled() && rules.priceCut.has_value());
 }
 
 AlertRules AlertsDialog::rulesOfFields() const {
@@ -204,6 +220,7 @@ AlertRules AlertsDialog::rulesOfFields() const {
     rules.topN = m_topOn->isChecked() ? std::optional(m_top->value()) : std::nullopt;
     rules.movedBy = m_movedOn->isChecked() ? std::optional(m_moved->value()) : std::nullopt;
     rules.rivalsTop = m_rivalsOn->isChecked() ? std::optional(m_rivals->value()) : std::nullopt;
+    rules.priceCut = m_priceCutOn->isChecked() ? std::optional(m_priceCut->value()) : std::nullopt;
     rules.newlyFound = m_newlyFound->isChecked();
     rules.lost = m_lost->isChecked();
     rules.failed = m_failed->isChecked();
@@ -229,8 +246,8 @@ void AlertsDialog::scopeChanged() {
     m_ownRules->setVisible(group);
     m_ownRules->setChecked(!group || own);
     // toggled() is not sent when the box keeps its state: the fields follow it here too.
-    for (QWidget *field :
-         std::initializer_list<QWidget *>{m_topOn, m_movedOn, m_rivalsOn, m_newlyFound, m_lost, m_failed})
+    for (QWidget *field : std::initializer_list<QWidget *>{m_topOn, m_movedOn, m_rivalsOn, m_priceCutOn,
+                                                           m_newlyFound, m_lost, m_failed})
         field->setEnabled(!group || own);
     showRules(own ? m_rules.groups.value(m_scope) : m_rules.defaults);
 }

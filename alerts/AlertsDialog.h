@@ -82,6 +82,8 @@ private:
     QSpinBox *m_moved = nullptr;
     QCheckBox *m_rivalsOn = nullptr; // a shop entered or left the first N places
     QSpinBox *m_rivals = nullptr;
+    QCheckBox *m_priceCutOn = nullptr; // a tracked shop cut a price by N % or more
+    QSpinBox *m_priceCut = nullptr;
     QCheckBox *m_newlyFound = nullptr;
     QCheckBox *m_lost = nullptr;
     QCheckBox *m_failed = nullptr;

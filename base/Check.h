@@ -87,6 +87,17 @@ public:
     static constexpr QStringView kItemPrefix = u"item:";
     // Where a check of the item `id` keeps it.
     static Seller ItemSeller(const QString &id) { return Seller(kItemPrefix.toString() + id); }
+    // What a seller typed or pasted where the shop goes: an item's link (or "item:NUMBER") names the item,
+    // anything else is a nick. A number alone stays a nick: a nick may be one.
+    static Seller SellerFromInput(const QString &input) {
+        const QString text = input.trimmed();
+        const bool link = text.contains(u"://") || text.startsWith(u"//") || text.contains(u".htm?");
+        if (link || text.startsWith(kItemPrefix))
+            if (const auto id =
+                    ItemIdFromInput(text.startsWith(kItemPrefix) ? text.mid(kItemPrefix.size()) : text))
+                return ItemSeller(*id);
+        return Seller(text);
+    }
 
     friend bool operator==(const Check &a, const Check &b) {
         return a.m_keyword == b.m_keyword && a.m_seller == b.m_seller && a.m_mode == b.m_mode;

@@ -40,7 +40,8 @@ QList<CheckOutcome> runOf(int count) {
 
 AlertRuleSet rules() {
     AlertRuleSet set;
-    set.groups.insert(QStringLiteral("女装"), AlertRules{20, 3, true, true, true, std::nullopt});
+    set.groups.insert(QStringLiteral("女装"),
+                      AlertRules{20, 3, true, true, true, std::nullopt, std::nullopt});
     return set;
 }
 

@@ -139,12 +139,13 @@ int showRules(const CliOptions &options, Terminal &terminal, const AlertRuleSet 
         return kFound;
     }
     std::vector<QStringList> rows{{said(QT_TRANSLATE_NOOP("AlertsCommand", "of")), u"--top"_s, u"--moved"_s,
-                                   u"--found"_s, u"--lost"_s, u"--failed"_s, u"--rivals"_s}};
+                                   u"--found"_s, u"--lost"_s, u"--failed"_s, u"--rivals"_s,
+                                   u"--price-cut"_s}};
     for (const auto &[group, r] : scopes)
         rows.push_back({group.isEmpty() ? said(QT_TRANSLATE_NOOP("AlertsCommand", "all checks"))
                                         : said(QT_TRANSLATE_NOOP("AlertsCommand", "group %1")).arg(group),
                         threshold(r.topN), threshold(r.movedBy), onOff(r.newlyFound), onOff(r.lost),
-                        onOff(r.failed), threshold(r.rivalsTop)});
+                        onOff(r.failed), threshold(r.rivalsTop), threshold(r.priceCut)});
     terminal.out(TextTable(rows));
     return kFound;
 }
@@ -229,6 +230,8 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal) {
             r.movedBy = *options.movedBy > 0 ? options.movedBy : std::nullopt;
         if (options.rivalsTop)
             r.rivalsTop = *options.rivalsTop > 0 ? options.rivalsTop : std::nullopt;
+        if (options.priceCut)
+            r.priceCut = *options.priceCut > 0 ? options.priceCut : std::nullopt;
         r.newlyFound = options.newlyFound.value_or(r.newlyFound);
         r.lost = options.lost.value_or(r.lost);
         r.failed = options.failed.value_or(r.failed);

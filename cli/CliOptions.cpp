@@ -181,7 +181,7 @@ QString CliUsage(Command command) {
             "       shoprank-cli alerts rules [show] [--format F]\n"
             "       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found "
             "on|off]\n"
-            "                    [--lost on|off] [--failed on|off]\n"
+            "                    [--lost on|off] [--failed on|off] [--rivals N|off] [--price-cut N|off]\n"
             "\n"
             "The alert channels and rules the window's 提醒设置 keeps. add reads the robot's address, and "
             "on\n"
@@ -192,7 +192,8 @@ QString CliUsage(Command command) {
             "its language (--language, Chinese by default). test sends it a short message and says what it\n"
             "answered. rules set changes the rules given, of all checks or of one group; --rivals N tells "
             "when\n"
-            "a shop entered or left the first N places (off by default).\n");
+            "a shop entered or left the first N places, --price-cut N when a tracked shop cut the price of\n"
+            "an item in the check's search by N percent or more (both off by default).\n");
     case Command::Schedule:
         return QCoreApplication::translate(
             "CliOptions",
@@ -333,10 +334,11 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     // The command is the first word that is no option nor an option's value: options may stand before it
     // as after it, as with git ("--history H checks add ...").
     static const QStringList takesValue{
-        u"--seller"_s,  u"--host"_s,  u"--pages"_s,     u"--format"_s,     u"--history"_s, u"--db"_s,
-        u"--central"_s, u"--shard"_s, u"--threshold"_s, u"--since"_s,      u"--group"_s,   u"-o"_s,
-        u"--output"_s,  u"--at"_s,    u"--label"_s,     u"--language"_s,   u"--top"_s,     u"--moved"_s,
-        u"--found"_s,   u"--lost"_s,  u"--failed"_s,    u"--from-group"_s, u"--rivals"_s};
+        u"--seller"_s,   u"--host"_s,       u"--pages"_s,  u"--format"_s,    u"--history"_s,
+        u"--db"_s,       u"--central"_s,    u"--shard"_s,  u"--threshold"_s, u"--since"_s,
+        u"--group"_s,    u"-o"_s,           u"--output"_s, u"--at"_s,        u"--label"_s,
+        u"--language"_s, u"--top"_s,        u"--moved"_s,  u"--found"_s,     u"--lost"_s,
+        u"--failed"_s,   u"--from-group"_s, u"--rivals"_s, u"--price-cut"_s, u"--item"_s};
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &word = args[i];
         if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
@@ -385,6 +387,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption top = option("top", "N|off");
     const QCommandLineOption moved = option("moved", "N|off");
     const QCommandLineOption rivalsOption = option("rivals", "N|off");
+    const QCommandLineOption priceCut = option("price-cut", "N|off");
     const QCommandLineOption found = option("found", "on|off");
     const QCommandLineOption lost = option("lost", "on|off");
     const QCommandLineOption failed = option("failed", "on|off");
@@ -406,8 +409,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, item, popular, group, format, bom, history, db, fromGroup});
         break;
     case Command::Alerts:
-        parser.addOptions({label, group, seller, language, top, moved, rivalsOption, found, lost, failed,
-                           format, history, db});
+        parser.addOptions({label, group, seller, language, top, moved, rivalsOption, priceCut, found, lost,
+                           failed, format, history, db});
         break;
     case Command::Schedule:
         parser.addOptions({group, format, history, db});
@@ -590,8 +593,9 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             return QCoreApplication::translate("CliOptions", "--language is zh_CN or en; not \"%1\"")
                 .arg(parser.value(language));
     }
-    for (const auto &[o, target] : {std::pair{&top, &options.topN}, std::pair{&moved, &options.movedBy},
-                                    std::pair{&rivalsOption, &options.rivalsTop}}) {
+    for (const auto &[o, target] :
+         {std::pair{&top, &options.topN}, std::pair{&moved, &options.movedBy},
+          std::pair{&rivalsOption, &options.rivalsTop}, std::pair{&priceCut, &options.priceCut}}) {
         if (!given(*o))
             continue;
         bool ok = false;

@@ -128,6 +128,7 @@ struct CliOptions {
     std::optional<int> topN;
     std::optional<int> movedBy;
     std::optional<int> rivalsTop;
+    std::optional<int> priceCut;
     std::optional<bool> newlyFound;
     std::optional<bool> lost;
     std::optional<bool> failed;

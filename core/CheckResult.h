@@ -20,6 +20,7 @@ struct CheckResult {
     int pagesRead = 0;
     int pageCount = 0;               // the page total the marketplace announced; 0: not known
     std::vector<int> ranks;          // every rank of the seller, in the order found
+    QString bestTitle;               // the title of the seller's best row (an item's title as it is now)
     std::vector<int> suspectPages;   // pages whose list could not be read right
     QString problem;                 // why it ended without an answer, in words
     std::optional<QString> searchId; // in the rank database

@@ -66,9 +66,13 @@ void CheckRun::clearResults() {
 void CheckRun::showResults(const PageReading &reading, int page) {
     const RankedPage added = m_table->show(reading, page);
     m_result.pageCount = added.pageCount;
-    for (const int rank : added.sellerRanks()) {
-        m_display.setPanel(Panel::Rank, ResultTable::rankText(rank));
-        m_result.ranks.push_back(rank);
+    for (const RankedRow &row : added.rows) {
+        if (!row.sellers)
+            continue;
+        if (!m_result.best() || row.rank < *m_result.best())
+            m_result.bestTitle = FromGbk(row.title);
+        m_display.setPanel(Panel::Rank, ResultTable::rankText(row.rank));
+        m_result.ranks.push_back(row.rank);
     }
     warn(m_keeping.recorder().recordPage(added));
 }

@@ -28,4 +28,17 @@ struct RivalsAt {
 // nothing about who was there.
 std::vector<RivalsAt> RivalsAlong(const std::vector<SearchTop> &searches, int top = kDefaultRivalTop);
 
+// How a price moved between two searches: of the check's own best row (`who` empty) or of a shop's.
+struct PriceMove {
+    QString who;
+    QString item; // the item's number: a price is compared only with the same item's
+    qint64 beforeFen = 0;
+    qint64 afterFen = 0;
+};
+
+// The prices that moved in the last comparable search of `searches` (oldest first) against the comparable
+// one before it: the check's own item, and each watched shop's best row whose item was in the search before
+// too. None when there are not two comparable searches.
+std::vector<PriceMove> PriceMovesAtLast(const std::vector<WatchedSearch> &searches);
+
 } // namespace shoprank

@@ -73,12 +73,39 @@ void addRivals(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleS
     }
 }
 
+// For the checks whose rules ask for it, the prices that moved since the comparable search before: the
+// check's own item and the tracked shops' items in its search.
+void addPrices(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleSet &rules) {
+    std::optional<QStringList> tracked;
+    for (CheckOutcome &outcome : outcomes) {
+        if (!rules.rulesFor(outcome.group).priceCut ||
+            (outcome.status != CheckStatus::Found && outcome.status != CheckStatus::NotFound))
+            continue;
+        if (!tracked) {
+            const auto shops = store.trackedShops();
+            tracked = shops ? QStringList(shops->begin(), shops->end()) : QStringList();
+        }
+        const Check check(Keyword(outcome.keyword), Seller(outcome.seller), ModeOf(outcome.popular));
+        // The comparable search before is among the last few: a run of failures longer than this tells of
+        // no price either way.
+        constexpr int kLookBack = 20;
+        const auto searches = store.watchedRows(check, *tracked, kLookBack);
+        if (!searches)
+            continue;
+        for (const PriceMove &move : PriceMovesAtLast(*searches))
+            if (move.who != outcome.seller)
+                outcome.prices << PriceChange{move.who, move.beforeFen, move.afterFen};
+    }
+}
+
 } // namespace
 
 std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResult &result) {
     CheckOutcome outcome;
     outcome.keyword = listed.check.keyword();
     outcome.seller = listed.check.seller();
+    if (listed.check.isItem())
+        outcome.title = result.bestTitle;
     outcome.popular = listed.check.popular();
     outcome.group = listed.group;
     switch (result.status()) {
@@ -129,6 +156,7 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
         return rules.failure();
     QList<CheckOutcome> outcomes = ranOutcomes;
     addRivals(store, outcomes, *rules);
+    addPrices(store, outcomes, *rules);
     const auto channels = ReadChannels(store);
     if (!channels)
         return channels.failure();
@@ -181,6 +209,7 @@ Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &
         return rules.failure();
     QList<CheckOutcome> outcomes = ranOutcomes;
     addRivals(store, outcomes, *rules);
+    addPrices(store, outcomes, *rules);
     AlertSend send;
     send.digest = Evaluate(outcomes, *rules, runTime);
     plan.items = send.digest ? int(send.digest->items.size()) : 0;

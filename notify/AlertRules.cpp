@@ -62,8 +62,9 @@ Result<AlertRules> readRules(const QJsonObject &json, QStringList *warnings) {
                              .arg(read.reason());
         return {};
     };
-    for (auto [name, field] : {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy},
-                               std::pair{u"rivalsTop"_s, &rules.rivalsTop}})
+    for (auto [name, field] :
+         {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy},
+          std::pair{u"rivalsTop"_s, &rules.rivalsTop}, std::pair{u"priceCut"_s, &rules.priceCut}})
         if (Done kept = keep(readThreshold(json, name, *field), *field); !kept)
             return kept.failure();
     for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
@@ -140,7 +141,8 @@ QJsonObject AlertRules::toJson() const {
                        {u"newlyFound"_s, newlyFound},
                        {u"lost"_s, lost},
                        {u"failed"_s, failed},
-                       {u"rivalsTop"_s, optionalNumber(rivalsTop)}};
+                       {u"rivalsTop"_s, optionalNumber(rivalsTop)},
+                       {u"priceCut"_s, optionalNumber(priceCut)}};
 }
 
 Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
@@ -149,7 +151,8 @@ Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
 
 Done AlertRules::check() const {
     for (const auto &[name, threshold] :
-         {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}, std::pair{u"rivalsTop"_s, rivalsTop}})
+         {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}, std::pair{u"rivalsTop"_s, rivalsTop},
+          std::pair{u"priceCut"_s, priceCut}})
         if (threshold && (*threshold < 1 || *threshold > kLargestThreshold))
             return Fail(QCoreApplication::translate(
                             "AlertRules", "The alert rule “%1” needs a whole number from 1 to %2; not %3.")
@@ -286,6 +289,12 @@ std::optional<DigestItem> evaluateOne(const CheckOutcome &check, const AlertRule
     if (rules.rivalsTop && check.rivalsTop == *rules.rivalsTop &&
         (!check.rivalsEntered.isEmpty() || !check.rivalsLeft.isEmpty()))
         item.rules |= Rule::Rivals;
+    if (rules.priceCut)
+        for (const PriceChange &price : check.prices)
+            if (!price.who.isEmpty() && -price.percent() >= *rules.priceCut) {
+                item.rules |= Rule::PriceCut;
+                item.priceCut = *rules.priceCut;
+            }
     if (!item.rules)
         return std::nullopt;
     item.check = check;

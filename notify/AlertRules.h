@@ -15,10 +15,21 @@
 
 namespace shoprank {
 
+// A price that moved between a check's comparable searches: of the check's own item, or of a tracked shop's
+// item in them (the same item both times).
+struct PriceChange {
+    QString who; // the tracked shop's nick; empty: the check's own
+    qint64 beforeFen = 0;
+    qint64 afterFen = 0;
+    // Whole percent of the price before, rounded toward zero: -16 for ¥59 → ¥49.
+    int percent() const { return beforeFen > 0 ? int((afterFen - beforeFen) * 100 / beforeFen) : 0; }
+};
+
 // One check of the list after a run, as the alerts see it.
 struct CheckOutcome {
     QString keyword;
-    QString seller;
+    QString seller; // a nick, or "item:NUMBER"
+    QString title;  // an item's title as this run found it
     QString group;
     bool popular = false;
     // A comparable search (same keyword, seller and mode) existed before this one.
@@ -32,6 +43,8 @@ struct CheckOutcome {
     int rivalsTop = 0;
     QStringList rivalsEntered;
     QStringList rivalsLeft;
+    // The prices that moved since the comparable search before; read only when a rule asks for them.
+    QList<PriceChange> prices;
 };
 
 // The largest threshold a rule takes.
@@ -46,6 +59,8 @@ struct AlertRules {
     bool failed = true; // failed, or could not tell
     // A shop entered or left the first N places of the check's search (off by default).
     std::optional<int> rivalsTop;
+    // A tracked shop cut the price of an item in the check's search by at least N percent (off by default).
+    std::optional<int> priceCut;
 
     bool operator==(const AlertRules &) const = default;
 
@@ -80,8 +95,9 @@ enum class Rule : unsigned {
     MovedDown = 0x08,
     NewlyFound = 0x10,
     Lost = 0x20,
-    Failed = 0x40, // failed or could not tell
-    Rivals = 0x80, // a shop entered or left the first places
+    Failed = 0x40,    // failed or could not tell
+    Rivals = 0x80,    // a shop entered or left the first places
+    PriceCut = 0x100, // a tracked shop cut a price
 };
 using Rules = QFlags<Rule>;
 Q_DECLARE_OPERATORS_FOR_FLAGS(Rules)
@@ -98,6 +114,7 @@ struct DigestItem {
     QDateTime runTime; // the run it comes from: older when kept from a message that could not be sent
     // It went out once without an answer: the group may have it already.
     bool mayRepeat = false;
+    int priceCut = 0; // the price rule's percent, for the words
 
     Change change() const { return ChangeOf(check); }
     // Places moved up (negative: down); 0 unless both ranks are known.

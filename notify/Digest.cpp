@@ -86,6 +86,11 @@ QString rulesText(const DigestItem &item, TextStyle style) {
                         .arg(styled(item.check.rivalsLeft.join(u"、"_s), style));
         words << said;
     }
+    if (rules & Rule::PriceCut)
+        for (const PriceChange &price : item.check.prices)
+            if (!price.who.isEmpty() && -price.percent() >= item.priceCut)
+                words << QCoreApplication::translate("Digest", "%1 cut its price %2")
+                             .arg(styled(price.who, style), PriceMoveText(price.beforeFen, price.afterFen));
     return words.join(QCoreApplication::translate("Digest", "; "));
 }
 
@@ -104,7 +109,7 @@ std::optional<CheckStatus> statusNamed(const QString &name) {
 const std::pair<Rule, const char16_t *> RuleNames[] = {
     {Rule::EnteredTop, u"enteredTop"}, {Rule::LeftTop, u"leftTop"},       {Rule::MovedUp, u"movedUp"},
     {Rule::MovedDown, u"movedDown"},   {Rule::NewlyFound, u"newlyFound"}, {Rule::Lost, u"lost"},
-    {Rule::Failed, u"failed"},         {Rule::Rivals, u"rivals"},
+    {Rule::Failed, u"failed"},         {Rule::Rivals, u"rivals"},         {Rule::PriceCut, u"priceCut"},
 };
 
 // The webhook's JSON is written by hand: a digest of a thousand items through QJsonObject takes several
@@ -146,6 +151,8 @@ void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTim
     const Change change = item.change();
     appendField(out, "{\"keyword\":", CleanText(c.keyword));
     appendField(out, ",\"seller\":", CleanText(c.seller));
+    if (!c.title.isEmpty())
+        appendField(out, ",\"title\":", CleanText(c.title));
     appendField(out, ",\"mode\":", ModeWord(ModeOf(c.popular)));
     appendField(out, ",\"group\":", CleanText(c.group));
     out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
@@ -183,6 +190,17 @@ void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTim
             }
             out += ']';
         }
+    }
+    if (item.rules & Rule::PriceCut) {
+        appendField(out, ",\"priceCut\":", std::optional(item.priceCut));
+        out += ",\"prices\":[";
+        for (qsizetype i = 0; i < c.prices.size(); ++i) {
+            const PriceChange &price = c.prices[i];
+            appendField(out, i > 0 ? ",{\"shop\":" : "{\"shop\":", CleanText(price.who));
+            out += ",\"beforeFen\":" + QByteArray::number(price.beforeFen) +
+                   ",\"afterFen\":" + QByteArray::number(price.afterFen) + '}';
+        }
+        out += ']';
     }
     if (item.mayRepeat)
         out += ",\"mayRepeat\":true";
@@ -229,6 +247,13 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     for (const QJsonValue shop : json.value(u"rivalsLeft"_s).toArray())
         c.rivalsLeft << shop.toString();
     item.movedBy = json.value(u"movedBy"_s).toInt();
+    c.title = json.value(u"title"_s).toString();
+    item.priceCut = json.value(u"priceCut"_s).toInt();
+    for (const QJsonValue price : json.value(u"prices"_s).toArray()) {
+        const QJsonObject p = price.toObject();
+        c.prices << PriceChange{p.value(u"shop"_s).toString(), qint64(p.value(u"beforeFen"_s).toDouble()),
+                                qint64(p.value(u"afterFen"_s).toDouble())};
+    }
     item.runTime = QDateTime::fromString(json.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
     item.mayRepeat = json.value(u"mayRepeat"_s).toBool();
     return item;
@@ -287,7 +312,7 @@ QString ItemLine(const DigestItem &item, TextStyle style) {
     QString name =
         style == TextStyle::Markdown ? u"**"_s + EscapeMarkdown(c.keyword) + u"**"_s : CleanText(c.keyword);
     const QString dot = u" · "_s;
-    name += dot + styled(c.seller, style);
+    name += dot + styled(TargetText(c.seller, c.title), style);
     if (c.popular)
         name += dot + ModeText(Mode::Popular);
     if (!c.group.isEmpty())
@@ -354,20 +379,25 @@ QString lineIn(const Digest &digest, const DigestItem &item, TextStyle style) {
 QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
     // A run of several shops (an agency's) tells them shop by shop, the shop with the most important item
     // first, each item keeping its order within its shop.
+    // The checks of items go together under a heading of their own.
+    const auto shopOf = [](const DigestItem &item) {
+        return item.check.seller.startsWith(Check::kItemPrefix) ? QString() : item.check.seller;
+    };
     QStringList sellers;
     for (const DigestItem &item : digest.items)
-        if (!sellers.contains(item.check.seller))
-            sellers << item.check.seller;
+        if (!sellers.contains(shopOf(item)))
+            sellers << shopOf(item);
     QStringList lines;
     std::vector<bool> heading;
     for (const QString &seller : sellers) {
         if (sellers.size() > 1) {
-            lines << u"**%1**"_s.arg(
-                EscapeMarkdown(QCoreApplication::translate("Digest", "Shop %1").arg(seller)));
+            lines << u"**%1**"_s.arg(EscapeMarkdown(
+                seller.isEmpty() ? QCoreApplication::translate("Digest", "Items")
+                                 : QCoreApplication::translate("Digest", "Shop %1").arg(seller)));
             heading.push_back(true);
         }
         for (const DigestItem &item : digest.items)
-            if (item.check.seller == seller) {
+            if (shopOf(item) == seller) {
                 lines << u"- "_s + lineIn(digest, item, TextStyle::Markdown);
                 heading.push_back(false);
             }

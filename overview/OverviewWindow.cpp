@@ -223,6 +223,11 @@ void OverviewWindow::buildControls() {
 
     m_keyword = named(new QLineEdit(this), "keyword");
     m_nick = named(new QLineEdit(this), "nick");
+    m_nick->setPlaceholderText(QCoreApplication::translate("OverviewWindow", "Shop nick, or an item's link"));
+    m_nick->setToolTip(QCoreApplication::translate(
+        "OverviewWindow",
+        "A shop's nick follows all its items; an item's link (item.htm?id=…) follows that one "
+        "item, whatever its title or shop becomes"));
     m_popular =
         named(new QCheckBox(QCoreApplication::translate("OverviewWindow", "Popular items"), this), "popular");
     m_group = named(new QComboBox(this), "group");
@@ -489,7 +494,7 @@ void OverviewWindow::showRunning(bool running) {
 }
 
 std::optional<Check> OverviewWindow::checkInBoxes() {
-    const Check check(Keyword(m_keyword->text().trimmed()), Seller(m_nick->text().trimmed()),
+    const Check check(Keyword(m_keyword->text().trimmed()), Check::SellerFromInput(m_nick->text()),
                       ModeOf(m_popular->isChecked()));
     if (Done valid = CheckProblem(check); !valid) {
         message(QCoreApplication::translate("OverviewWindow", "This keyword cannot be saved: %1.")

@@ -72,7 +72,7 @@ struct Sample {
         schedule.setAlsoWhenClosed(true);
         (void)SaveSchedule(store, schedule);
         AlertRuleSet rules;
-        rules.groups.insert(u"女装"_s, AlertRules{5, 3, true, true, true, std::nullopt});
+        rules.groups.insert(u"女装"_s, AlertRules{5, 3, true, true, true, std::nullopt, std::nullopt});
         (void)SaveAlertRules(store, rules);
         const auto channel = [](const QString &id, const QString &label, ChannelKind kind,
                                 const QString &group) {

@@ -79,7 +79,7 @@ TEST_P(RuleTable, FiresExactlyItsRules) {
 }
 
 TEST_P(RuleTable, NothingFiresWhenEveryRuleIsOff) {
-    const AlertRules off{std::nullopt, std::nullopt, false, false, false, std::nullopt};
+    const AlertRules off{std::nullopt, std::nullopt, false, false, false, std::nullopt, std::nullopt};
     EXPECT_FALSE(Evaluate({GetParam().check}, off).has_value());
 }
 
@@ -123,7 +123,8 @@ TEST(AlertRules, MostImportantFirstAndCounted) {
 
 TEST(AlertRules, GroupsHaveTheirOwnRules) {
     AlertRuleSet set;
-    set.groups.insert(QStringLiteral("女装"), AlertRules{3, std::nullopt, true, true, false, std::nullopt});
+    set.groups.insert(QStringLiteral("女装"),
+                      AlertRules{3, std::nullopt, true, true, false, std::nullopt, std::nullopt});
     CheckOutcome inGroup = Moved(QStringLiteral("dress"), 5, 2);
     inGroup.group = QStringLiteral("女装");
     const CheckOutcome plain = Moved(QStringLiteral("shoe"), 5, 2);
@@ -139,8 +140,9 @@ TEST(AlertRules, GroupsHaveTheirOwnRules) {
 
 TEST(AlertRules, JsonRoundTrip) {
     AlertRuleSet set;
-    set.defaults = AlertRules{std::nullopt, 3, false, true, true, std::nullopt};
-    set.groups.insert(QStringLiteral("女装"), AlertRules{20, std::nullopt, true, false, false, std::nullopt});
+    set.defaults = AlertRules{std::nullopt, 3, false, true, true, std::nullopt, std::nullopt};
+    set.groups.insert(QStringLiteral("女装"),
+                      AlertRules{20, std::nullopt, true, false, false, std::nullopt, std::nullopt});
     const QByteArray stored = QJsonDocument(set.toJson()).toJson();
     auto back = AlertRuleSet::fromJson(QJsonDocument::fromJson(stored).object());
     ASSERT_TRUE(back.ok()) << back.reason().toStdString();
@@ -184,7 +186,8 @@ TEST(AlertRules, AnUnusableKeptRuleKeepsItsDefaultAndSaysSo) {
     bad.defaults.topN = -5;
     EXPECT_FALSE(bad.check().ok());
     bad.defaults.topN = 10;
-    bad.groups.insert(QStringLiteral("g"), AlertRules{std::nullopt, 0, true, true, true, std::nullopt});
+    bad.groups.insert(QStringLiteral("g"),
+                      AlertRules{std::nullopt, 0, true, true, true, std::nullopt, std::nullopt});
     ASSERT_FALSE(bad.check().ok());
     EXPECT_TRUE(bad.check().reason().contains(QStringLiteral("“movedBy”")))
         << bad.check().reason().toStdString();
