@@ -251,7 +251,8 @@ QString PriceMoveText(qint64 beforeFen, qint64 afterFen) {
     QString text = PriceText(beforeFen) + u" → "_s + PriceText(afterFen);
     if (beforeFen > 0) {
         const qint64 percent = (afterFen - beforeFen) * 100 / beforeFen;
-        text += QStringLiteral(" (%1%2%)").arg(percent > 0 ? u"+"_s : QString()).arg(percent);
+        text += QCoreApplication::translate("Check", " (%1%)")
+                    .arg((percent > 0 ? u"+"_s : QString()) + QString::number(percent));
     }
     return text;
 }

@@ -353,6 +353,14 @@
         <source>places (says which shops)</source>
         <translation>名（写明是哪些店铺）</translation>
     </message>
+    <message>
+        <source>A tracked shop cut a price by</source>
+        <translation>有跟踪的店铺降价</translation>
+    </message>
+    <message>
+        <source>% or more (the shops you track)</source>
+        <translation>% 及以上（你跟踪的店铺）</translation>
+    </message>
 </context>
 <context>
     <name>Automation</name>
@@ -669,6 +677,18 @@
     <message>
         <source>the marketplace changed its pages: update the layout file (shoprank-cli layout show)</source>
         <translation>淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）</translation>
+    </message>
+    <message>
+        <source>item %1</source>
+        <translation>宝贝 %1</translation>
+    </message>
+    <message>
+        <source> 「%1」</source>
+        <translation> 「%1」</translation>
+    </message>
+    <message>
+        <source> (%1%)</source>
+        <translation>（%1%）</translation>
     </message>
 </context>
 <context>
@@ -1470,31 +1490,6 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli checks list [--group G] [--format F]
-       shoprank-cli checks add --seller NICK [--popular] [--group G] KEYWORD
-       shoprank-cli checks remove NUMBER | --seller NICK [--popular] KEYWORD
-       shoprank-cli checks import [--group G] FILE
-       shoprank-cli checks export [--group G]
-       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP
-
-The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
-without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
-listed yet; export prints the list in the same format. group moves checks to GROUP (&quot;&quot; for
-none): those numbered, those of a shop, or those of another group.
-</source>
-        <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
-      shoprank-cli checks add --seller 用户名 [--popular] [--group 分组] 关键字
-      shoprank-cli checks remove 编号 | --seller 用户名 [--popular] 关键字
-      shoprank-cli checks import [--group 分组] 文件
-      shoprank-cli checks export [--group 分组]
-      shoprank-cli checks group 编号... | --seller 用户名 | --from-group 分组  新分组
-
-已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
-import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
-group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号、按店铺或按原来的分组挑选。
-</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli schedule [show] [--format F]
        shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group G]
        shoprank-cli schedule off
@@ -1592,6 +1587,38 @@ most 100) of each search read whole, and which of them entered or left since the
         <translation>--top 需要 1 到 100 的数字</translation>
     </message>
     <message>
+        <source>usage: shoprank-cli checks list [--group G] [--format F]
+       shoprank-cli checks add --seller NICK | --item ID|LINK [--popular] [--group G] KEYWORD
+       shoprank-cli checks remove NUMBER | --seller NICK | --item ID [--popular] KEYWORD
+       shoprank-cli checks import [--group G] FILE
+       shoprank-cli checks export [--group G]
+       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP
+
+The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
+without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
+listed yet; export prints the list in the same format. group moves checks to GROUP (&quot;&quot; for
+none): those numbered, those of a shop, or those of another group.
+
+--item tracks one item (宝贝) by its number or its link (item.htm?id=NUMBER): its rank is where
+that item appears, whatever its title or shop became. It is kept as &quot;item:NUMBER&quot; where a
+shop&apos;s nick would be, and --seller item:NUMBER names it too (trend, rivals, notes, batch files).
+</source>
+        <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
+      shoprank-cli checks add --seller 用户名 | --item 编号|链接 [--popular] [--group 分组] 关键字
+      shoprank-cli checks remove 编号 | --seller 用户名 | --item 编号 [--popular] 关键字
+      shoprank-cli checks import [--group 分组] 文件
+      shoprank-cli checks export [--group 分组]
+      shoprank-cli checks group 编号... | --seller 用户名 | --from-group 分组  新分组
+
+已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
+import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
+group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号、按店铺或按原来的分组挑选。
+
+--item 按编号或链接（item.htm?id=编号）跟踪一个宝贝：它的排名就是这个宝贝出现的位置，不管它的标题或店铺
+怎么变。它以 &quot;item:编号&quot; 保存在店铺用户名的位置，--seller item:编号 也指它（trend、rivals、notes、batch 文件）。
+</translation>
+    </message>
+    <message>
         <source>usage: shoprank-cli alerts channels [list] [--format F]
        shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]
                     [--seller NICK]... [--language zh_CN|en] [FILE]
@@ -1599,7 +1626,7 @@ most 100) of each search read whole, and which of them entered or left since the
        shoprank-cli alerts test L
        shoprank-cli alerts rules [show] [--format F]
        shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found on|off]
-                    [--lost on|off] [--failed on|off]
+                    [--lost on|off] [--failed on|off] [--rivals N|off] [--price-cut N|off]
 
 The alert channels and rules the window&apos;s 提醒设置 keeps. add reads the robot&apos;s address, and on
 a second line DingTalk&apos;s signing secret, from FILE or standard input, never from an argument;
@@ -1607,7 +1634,8 @@ they are kept in the desktop&apos;s keyring, else secrets.json (readable by you 
 tells of every check, or of one group (--group) and of some shops (--seller, once per shop), in
 its language (--language, Chinese by default). test sends it a short message and says what it
 answered. rules set changes the rules given, of all checks or of one group; --rivals N tells when
-a shop entered or left the first N places (off by default).
+a shop entered or left the first N places, --price-cut N when a tracked shop cut the price of
+an item in the check&apos;s search by N percent or more (both off by default).
 </source>
         <translation>用法：shoprank-cli alerts channels [list] [--format F]
       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label 名称 [--group 分组]
@@ -1616,15 +1644,27 @@ a shop entered or left the first N places (off by default).
       shoprank-cli alerts test 名称
       shoprank-cli alerts rules [show] [--format F]
       shoprank-cli alerts rules set [--group 分组] [--top N|off] [--moved N|off] [--found on|off]
-                   [--lost on|off] [--failed on|off] [--rivals N|off]
+                   [--lost on|off] [--failed on|off] [--rivals N|off] [--price-cut N|off]
 
 窗口“提醒设置”中的提醒渠道和规则。add 从文件或标准输入读取机器人地址（钉钉的加签密钥在第二行），
 从不从命令行参数读取；它们保存在桌面的密钥环中，否则保存在只有你能读的 secrets.json。
 一个渠道可以接收全部关键词，或只接收某个分组（--group）和某些店铺（--seller，每个店铺给一次）的消息，
 用它自己的语言（--language，默认中文）。test 发一条测试消息，并说明对方的回答。
-rules set 修改给出的规则，适用于全部关键词或某个分组；--rivals N 在有店铺新进或掉出前 N 名时提醒
-（默认关闭）。
+rules set 修改给出的规则，适用于全部关键词或某个分组；--rivals N 在有店铺新进或掉出前 N 名时提醒，
+--price-cut N 在跟踪的店铺把关键词搜索中某个宝贝降价 N% 及以上时提醒（都默认关闭）。
 </translation>
+    </message>
+    <message>
+        <source>give --seller NICK or --item ID, not both</source>
+        <translation>请给出 --seller 用户名 或 --item 编号，不要同时给出</translation>
+    </message>
+    <message>
+        <source>--item takes an item&apos;s number or its link with ?id=NUMBER</source>
+        <translation>--item 需要宝贝的编号，或带 ?id=编号 的宝贝链接</translation>
+    </message>
+    <message>
+        <source>--seller NICK or --item ID is required: the shop or the item to look for</source>
+        <translation>需要 --seller 用户名 或 --item 编号：要查找的店铺或宝贝</translation>
     </message>
 </context>
 <context>
@@ -1885,6 +1925,14 @@ rules set 修改给出的规则，适用于全部关键词或某个分组；--ri
     <message>
         <source>left it: %1</source>
         <translation>掉出：%1</translation>
+    </message>
+    <message>
+        <source>%1 cut its price %2</source>
+        <translation>%1 降价 %2</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>宝贝</translation>
     </message>
 </context>
 <context>
@@ -2613,6 +2661,14 @@ The searches kept are not removed.</source>
     <message>
         <source>Visibility: 0 to 100 from each keyword&apos;s best rank, 100 × 0.95^(rank − 1) (curve 1): rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. The list&apos;s score is the mean of its keywords&apos;.</source>
         <translation>可见度：按每个关键词的最佳排名算出 0 到 100，公式 100 × 0.95^(排名 − 1)（第 1 版曲线）：第 1 名 100，第 10 名 63，第 40 名 14；在查询的页面中没找到为 0。列表的可见度是其中各关键词的平均值。</translation>
+    </message>
+    <message>
+        <source>Shop nick, or an item&apos;s link</source>
+        <translation>店铺用户名，或宝贝链接</translation>
+    </message>
+    <message>
+        <source>A shop&apos;s nick follows all its items; an item&apos;s link (item.htm?id=…) follows that one item, whatever its title or shop becomes</source>
+        <translation>填店铺用户名则跟踪该店的所有宝贝；填宝贝链接（item.htm?id=…）则只跟踪这一个宝贝，不管它的标题或店铺以后怎么变</translation>
     </message>
 </context>
 <context>

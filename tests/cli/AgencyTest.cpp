@@ -302,3 +302,62 @@ TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {
 
 } // namespace
 } // namespace shoprank
+
+namespace shoprank {
+namespace {
+
+// One morning of a seller who tracks two of their items and a rival shop: the rival cut its price, entered
+// the top 10, and pushed item A out of it. One message says all of it, and how the group's visibility fell.
+TEST_F(AgencyTest, OneMessageSaysAnItemFellBecauseARivalCutItsPriceAndEnteredTheTop) {
+    std::atomic<int> day{0};
+    test::FakeMarketplace market{[&day](const test::HttpRequest &r) {
+        std::vector<test::Item> items;
+        for (int rank = 1; rank <= 40; ++rank)
+            items.push_back(test::MakeItem(rank));
+        const auto put = [&](int rank, const char *id, const QString &title, const QString &nick,
+                             const char *price) {
+            items[std::size_t(rank - 1)] =
+                test::Item{std::string("https://item.taobao.com/item.htm?id=") + id, title, nick, price, {}};
+        };
+        put(3, "9002", u"碎花连衣裙 B"_s, u"小店A"_s, "89.00");
+        if (day == 0) {
+            put(9, "9001", u"法式连衣裙 A"_s, u"小店A"_s, "79.00");
+            put(15, "7001", u"花花世界 连衣裙"_s, u"花花世界"_s, "59.00");
+        } else {
+            put(5, "7001", u"花花世界 连衣裙"_s, u"花花世界"_s, "49.00");
+            put(14, "9001", u"法式连衣裙 A 新款"_s, u"小店A"_s, "79.00");
+        }
+        return test::ServePages({test::ResultPage(items)})(r);
+    }};
+    ok({u"checks"_s, u"add"_s, u"--item"_s, u"https://item.taobao.com/item.htm?id=9001"_s, u"--group"_s,
+        u"女装"_s, u"连衣裙"_s});
+    ok({u"checks"_s, u"add"_s, u"--item"_s, u"9002"_s, u"--group"_s, u"女装"_s, u"连衣裙"_s});
+    {
+        auto store = RankStore::openSqlite(cli.databasePath());
+        ASSERT_TRUE(store);
+        ASSERT_TRUE(store->track(u"花花世界"_s));
+    }
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"A"_s}, address("/a").toUtf8());
+    ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--rivals"_s, u"10"_s, u"--price-cut"_s, u"10"_s});
+    const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(market.host()), u"--notify"_s};
+    ok(batch);
+    day = 1;
+    ok(batch);
+    ASSERT_EQ(server.requestCount(), 1u) << "the first run had nothing to compare with";
+    const QString text = server.dingTalkText(0);
+    // Item A: 9 → 14, out of the top 10; 花花世界 came in after cutting ¥59 to ¥49. Visibility of the two
+    // items: (66 + 90) / 2 = 78 before, (51 + 90) / 2 = 70.5 → 71 now.
+    for (const QString &said :
+         {u"宝贝 9001 「法式连衣裙 A 新款」 · 女装：9 → 14"_s, u"跌出前 10 名"_s, u"新进前 10：花花世界"_s,
+          u"花花世界 降价 ¥59 → ¥49（-16%）"_s, u"可见度 71（比上次 ↓7）"_s})
+        EXPECT_TRUE(text.contains(said)) << said.toStdString() << "\n" << text.toStdString();
+    // Item B kept its place: its line says only what happened around it.
+    EXPECT_TRUE(text.contains(u"宝贝 9002 「碎花连衣裙 B」 · 女装：3 → 3"_s)) << text.toStdString();
+
+    // The item's past and rank from the shell.
+    const CliRun trend = ok({u"trend"_s, u"--item"_s, u"9001"_s, u"--format"_s, u"csv"_s, u"连衣裙"_s});
+    EXPECT_TRUE(trend.out.contains("14")) << trend.out.toStdString();
+}
+
+} // namespace
+} // namespace shoprank
