@@ -16,8 +16,10 @@ std::vector<RivalsAt> RivalsAlong(const std::vector<SearchTop> &searches, int to
         RivalsAt at;
         at.startedUtc = search.startedUtc;
         for (const TopRow &row : search.rows)
-            if (row.rank <= top && !row.nick.isEmpty() && !at.shops.contains(row.nick))
+            if (row.rank <= top && !row.nick.isEmpty() && !at.shops.contains(row.nick)) {
                 at.shops << row.nick;
+                at.places.push_back(row.rank);
+            }
         if (before) {
             at.compared = true;
             for (const QString &shop : at.shops)
@@ -31,6 +33,34 @@ std::vector<RivalsAt> RivalsAlong(const std::vector<SearchTop> &searches, int to
         before = along.back().shops;
     }
     return along;
+}
+
+RivalsTable RivalsOverTime(const std::vector<RivalsAt> &along, std::size_t lastSearches) {
+    RivalsTable table;
+    const std::size_t from = along.size() > lastSearches ? along.size() - lastSearches : 0;
+    // The shops of the last search by place, then the others, the most recently there first.
+    for (std::size_t i = along.size(); i-- > from;)
+        for (const QString &shop : along[i].shops)
+            if (!table.shops.contains(shop))
+                table.shops << shop;
+    table.cells.assign(std::size_t(table.shops.size()), {});
+    for (std::size_t i = from; i < along.size(); ++i) {
+        const RivalsAt &at = along[i];
+        table.times.push_back(at.startedUtc);
+        for (qsizetype s = 0; s < table.shops.size(); ++s) {
+            RivalsTable::Cell cell;
+            const qsizetype k = at.shops.indexOf(table.shops[s]);
+            if (k >= 0) {
+                cell.place = at.places[std::size_t(k)];
+                cell.mark = at.entered.contains(table.shops[s]) ? RivalsTable::Mark::Entered
+                                                                : RivalsTable::Mark::Held;
+            } else if (at.left.contains(table.shops[s])) {
+                cell.mark = RivalsTable::Mark::Left;
+            }
+            table.cells[std::size_t(s)].push_back(cell);
+        }
+    }
+    return table;
 }
 
 namespace {

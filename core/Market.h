@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 namespace shoprank {
@@ -18,15 +19,36 @@ inline constexpr int kDefaultRivalTop = 10;
 // before (none for the first).
 struct RivalsAt {
     QDateTime startedUtc;
-    QStringList shops;     // in the order of their best place
-    QStringList entered;   // not among them in the comparable search before
-    QStringList left;      // among them before, not now
-    bool compared = false; // there was a comparable search before
+    QStringList shops;       // in the order of their best place
+    std::vector<int> places; // each shop's best place, beside `shops`
+    QStringList entered;     // not among them in the comparable search before
+    QStringList left;        // among them before, not now
+    bool compared = false;   // there was a comparable search before
 };
 
 // Along the searches (oldest first); a search that could not be read whole is left out, as it tells
 // nothing about who was there.
 std::vector<RivalsAt> RivalsAlong(const std::vector<SearchTop> &searches, int top = kDefaultRivalTop);
+
+// The top shops over time, as 排名走势's 竞争格局 shows them: a row per shop that held one of the first
+// places in the searches shown (those of the last search first, by place, then the others by their last time
+// there), a column per comparable search, oldest first.
+struct RivalsTable {
+    enum class Mark {
+        None,    // not among them, and not before either
+        Held,    // among them, as in the search before
+        Entered, // among them, not in the search before
+        Left,    // not among them any more
+    };
+    struct Cell {
+        std::optional<int> place;
+        Mark mark = Mark::None;
+    };
+    std::vector<QDateTime> times;
+    QStringList shops;
+    std::vector<std::vector<Cell>> cells; // [shop][search]
+};
+RivalsTable RivalsOverTime(const std::vector<RivalsAt> &along, std::size_t lastSearches = 30);
 
 // How a price moved between two searches: of the check's own best row (`who` empty) or of a shop's.
 struct PriceMove {

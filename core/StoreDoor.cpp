@@ -183,13 +183,43 @@ void StoreDoor::checkTrend(const Check &check, QObject *context,
     });
 }
 
-void StoreDoor::rowTitle(qint64 searchSeq, int rank, QObject *context, std::function<void(QString)> reply) {
+void StoreDoor::rowWords(qint64 searchSeq, int rank, qint64 beforeSeq, QObject *context,
+                         std::function<void(QString)> reply) {
     ask(context,
-        [reply = std::move(reply), searchSeq, rank](Result<Stores *> stores) -> SharedStoreWorker::Reply {
-            const QString title =
-                stores ? (*stores)->reading.rowTitle(searchSeq, rank).valueOr(QString()) : QString();
-            return [reply, title] { reply(title); };
+        [reply = std::move(reply), searchSeq, rank,
+         beforeSeq](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+            QString words;
+            if (stores) {
+                RankStore &store = (*stores)->reading;
+                const auto row = store.keptRow(searchSeq, rank).valueOr(std::nullopt);
+                if (row) {
+                    const QString item = row->item();
+                    words =
+                        item.isEmpty() ? row->title : TargetText(Check::ItemSeller(item).nick, row->title);
+                    const auto before = beforeSeq > 0 && !item.isEmpty()
+                                            ? store.itemRow(beforeSeq, item).valueOr(std::nullopt)
+                                            : std::nullopt;
+                    const auto now = PriceFen(row->price);
+                    const auto then = before ? PriceFen(before->price) : std::nullopt;
+                    if (now && then && *now != *then)
+                        words += u'\n' + PriceMoveText(*then, *now);
+                    else if (now)
+                        words += u'\n' + PriceText(*now);
+                }
+            }
+            return [reply, words] { reply(words); };
         });
+}
+
+void StoreDoor::rivals(const Check &check, int top, QObject *context,
+                       std::function<void(std::vector<RivalsAt>)> reply) {
+    ask(context, [reply = std::move(reply), check, top](Result<Stores *> stores) -> SharedStoreWorker::Reply {
+        std::vector<RivalsAt> along;
+        if (stores)
+            if (const auto searches = (*stores)->reading.topRows(check, top))
+                along = RivalsAlong(*searches, top);
+        return [reply, along = std::move(along)] { reply(along); };
+    });
 }
 
 void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(Done)> reply) {

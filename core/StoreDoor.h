@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "core/Market.h"
 #include "core/SharedStoreWorker.h"
 #include "core/StoreWorkbook.h"
 #include "store/Overview.h"
@@ -64,7 +65,13 @@ public:
     // For a window: each answers on `context`'s thread, unless `context` is gone by then.
     void checksSeen(QObject *context, std::function<void(std::vector<CheckSeen>)> reply);
     void checkTrend(const Check &check, QObject *context, std::function<void(Result<CheckTrend>)> reply);
-    void rowTitle(qint64 searchSeq, int rank, QObject *context, std::function<void(QString)> reply);
+    // What hovering a chart's point tells of its row: the item's number and title, and how its price moved
+    // since `beforeSeq`'s search (0: not asked), when the item was in both.
+    void rowWords(qint64 searchSeq, int rank, qint64 beforeSeq, QObject *context,
+                  std::function<void(QString)> reply);
+    // The shops of a check's first `top` places along its searches: 排名走势's 竞争格局.
+    void rivals(const Check &check, int top, QObject *context,
+                std::function<void(std::vector<RivalsAt>)> reply);
     // A note kept here and sent on to the shared store at once; removed where it lives. The reply says what
     // went wrong, or that it is kept here only while the shared store is away.
     void addNote(const Note &note, QObject *context, std::function<void(Done)> reply);

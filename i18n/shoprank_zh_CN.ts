@@ -4079,6 +4079,48 @@ Note: </source>
         <source>Cannot save &quot;%1&quot;: %2</source>
         <translation>无法保存 &quot;%1&quot;：%2</translation>
     </message>
+    <message>
+        <source>Top </source>
+        <translation>前 </translation>
+    </message>
+    <message>
+        <source>Shops in the</source>
+        <translation>店铺范围：</translation>
+    </message>
+    <message>
+        <source>Ranks</source>
+        <translation>排名走势</translation>
+    </message>
+    <message>
+        <source>Competition</source>
+        <translation>竞争格局</translation>
+    </message>
+    <message>
+        <source>%1 new</source>
+        <translation>%1 新进</translation>
+    </message>
+    <message>
+        <source>Entered the first places</source>
+        <translation>新进入前几名</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>掉出</translation>
+    </message>
+    <message>
+        <source>Left the first places</source>
+        <translation>掉出前几名</translation>
+    </message>
+    <message>
+        <source>No search of this keyword was read whole yet.</source>
+        <translation>这个关键词还没有完整读完的搜索。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n comparable search(es), the newest on the left; green: new among them, grey: left them</source>
+        <translation>
+            <numerusform>%n 次可比较的搜索，最新的在左边；绿色：新进入前几名，灰色：掉出</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Visibility</name>

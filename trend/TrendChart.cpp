@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace shoprank {
 
@@ -161,8 +162,10 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
         QLineSeries *piece = nullptr;
         bool pieceEarlier = false;
         std::optional<QPointF> previous;
+        qint64 comparableBefore = 0; // the comparable search before, whose price hovering compares with
         for (std::size_t i = 0; i < searches.size(); ++i) {
             const TrendSearch &s = searches[i];
+            const qint64 before = std::exchange(comparableBefore, s.comparable() ? s.seq : comparableBefore);
             const qint64 at = s.startedUtc.toMSecsSinceEpoch();
             const Standing standing = standingIn(i);
             if (!standing.rank) {
@@ -190,7 +193,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
             previous = point;
             QScatterSeries *marker = s.uncertain() ? hollow : standing.earlier ? earlier : solid;
             marker->append(point);
-            m_points[{marker, at}] = {describe(s, name, standing), s.seq, standing.rank->rank};
+            m_points[{marker, at}] = {describe(s, name, standing), s.seq, standing.rank->rank, before};
         }
         attach(solid);
         attach(hollow);
@@ -207,7 +210,8 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
     };
 
     draw(trend.check.seller(), kSellerColour, [&](std::size_t i) {
-        return Standing{searches[i].best, false};
+        // An item's searches from before it was tracked are drawn as a tracked shop's are.
+        return Standing{searches[i].best, searches[i].beforeTracking};
     });
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {

@@ -31,7 +31,8 @@ public:
     struct Point {
         QString text;
         qint64 searchSeq = 0;
-        int rank = 0; // 0: the shop was not found, or a note
+        int rank = 0;         // 0: the shop was not found, or a note
+        qint64 beforeSeq = 0; // the comparable search before on the same line, for the price's move
     };
     const Point *point(const QScatterSeries *series, qint64 msecs) const;
 

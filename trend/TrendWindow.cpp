@@ -1,5 +1,7 @@
 #include "trend/TrendWindow.h"
 
+#include "store/RankStore.h"
+
 #include "base/SafeSave.h"
 #include "core/ChangeWords.h"
 #include "core/StoreWorkbook.h"
@@ -21,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScatterSeries>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -143,11 +147,43 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
     top->addWidget(csv);
     top->addWidget(workbook);
     top->addWidget(note);
+    // The ranks, and beside them the market around the keyword: who held the first places.
+    auto *ranks = new QWidget(this);
+    auto *ranksLayout = new QVBoxLayout(ranks);
+    ranksLayout->setContentsMargins(0, 0, 0, 0);
+    ranksLayout->addWidget(m_view, 3);
+    ranksLayout->addWidget(m_summary);
+    ranksLayout->addWidget(m_table, 2);
+    auto *market = new QWidget(this);
+    m_rivalTop = new QSpinBox(market);
+    m_rivalTop->setObjectName(QStringLiteral("rivalTop"));
+    m_rivalTop->setRange(1, RankStore::kKeptRanks);
+    m_rivalTop->setValue(kDefaultRivalTop);
+    m_rivalTop->setPrefix(QCoreApplication::translate("TrendWindow", "Top "));
+    connect(m_rivalTop, &QSpinBox::valueChanged, this, [this] { readRivals(); });
+    m_rivals = new QTableWidget(market);
+    m_rivals->setObjectName(QStringLiteral("rivals"));
+    m_rivals->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_rivals->verticalHeader()->setDefaultSectionSize(18);
+    m_rivalsNote = new QLabel(market);
+    m_rivalsNote->setObjectName(QStringLiteral("rivalsNote"));
+    m_rivalsNote->setWordWrap(true);
+    auto *marketTop = new QHBoxLayout;
+    marketTop->addWidget(new QLabel(QCoreApplication::translate("TrendWindow", "Shops in the"), market));
+    marketTop->addWidget(m_rivalTop);
+    marketTop->addWidget(m_rivalsNote, 1);
+    auto *marketLayout = new QVBoxLayout(market);
+    marketLayout->setContentsMargins(0, 0, 0, 0);
+    marketLayout->addLayout(marketTop);
+    marketLayout->addWidget(m_rivals, 1);
+    m_views = new QTabWidget(this);
+    m_views->setObjectName(QStringLiteral("views"));
+    m_views->addTab(ranks, QCoreApplication::translate("TrendWindow", "Ranks"));
+    m_views->addTab(market, QCoreApplication::translate("TrendWindow", "Competition"));
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(m_view, 3);
-    layout->addWidget(m_summary);
-    layout->addWidget(m_table, 2);
+    layout->addWidget(m_views, 1);
 
     m_summary->setText(QCoreApplication::translate("TrendWindow", "Reading…"));
     show(shown);
@@ -199,17 +235,77 @@ void TrendWindow::showTrend(const CheckTrend &shown) {
             hovered(*point, QString());
             if (point->rank <= 0)
                 return;
-            // The item's title is read on the stores' thread and added when it comes.
+            // Which item held the place, its title and price (and how the price moved since the comparable
+            // search before) are read on the stores' thread and added when they come.
             const TrendChart::Point shown = *point;
-            m_stores.rowTitle(shown.searchSeq, shown.rank, this, [this, shown](const QString &title) {
-                if (!title.isEmpty())
-                    hovered(shown, title);
-            });
+            m_stores.rowWords(shown.searchSeq, shown.rank, shown.beforeSeq, this,
+                              [this, shown](const QString &words) {
+                                  if (!words.isEmpty())
+                                      hovered(shown, words);
+                              });
         });
     }
     fillTable();
     m_loaded = true;
     emit trendShown();
+    readRivals();
+}
+
+void TrendWindow::readRivals() {
+    if (!m_trend)
+        return;
+    const Check check = m_trend->check;
+    const int top = m_rivalTop->value();
+    m_stores.rivals(check, top, this, [this, check, top](const std::vector<RivalsAt> &along) {
+        if (!m_trend || m_trend->check != check || m_rivalTop->value() != top)
+            return;
+        fillRivals(RivalsOverTime(along));
+        emit rivalsShown();
+    });
+}
+
+void TrendWindow::fillRivals(const RivalsTable &table) {
+    m_rivals->clear();
+    m_rivals->setColumnCount(int(table.times.size()));
+    m_rivals->setRowCount(int(table.shops.size()));
+    // Newest first, as the searches' table: the search a seller looks for is the last one.
+    const int columns = int(table.times.size());
+    const auto columnOf = [columns](std::size_t t) { return columns - 1 - int(t); };
+    QStringList times;
+    for (auto t = table.times.rbegin(); t != table.times.rend(); ++t)
+        times << t->toLocalTime().toString(QStringLiteral("MM-dd\nHH:mm"));
+    m_rivals->setHorizontalHeaderLabels(times);
+    m_rivals->setVerticalHeaderLabels(table.shops);
+    const QColor entered(0xd8, 0xf0, 0xd8), left(0xee, 0xee, 0xee), own(0xff, 0xe0, 0xe0);
+    for (qsizetype s = 0; s < table.shops.size(); ++s)
+        for (std::size_t t = 0; t < table.times.size(); ++t) {
+            const RivalsTable::Cell &cell = table.cells[std::size_t(s)][t];
+            auto *item = new QTableWidgetItem;
+            item->setTextAlignment(Qt::AlignCenter);
+            if (cell.place)
+                item->setText(QString::number(*cell.place));
+            if (cell.mark == RivalsTable::Mark::Entered) {
+                item->setText(QCoreApplication::translate("TrendWindow", "%1 new").arg(*cell.place));
+                item->setBackground(entered);
+                item->setToolTip(QCoreApplication::translate("TrendWindow", "Entered the first places"));
+            } else if (cell.mark == RivalsTable::Mark::Left) {
+                item->setText(QCoreApplication::translate("TrendWindow", "left"));
+                item->setBackground(left);
+                item->setToolTip(QCoreApplication::translate("TrendWindow", "Left the first places"));
+            }
+            if (table.shops[s] == m_trend->check.seller() && cell.place)
+                item->setBackground(own);
+            m_rivals->setItem(int(s), columnOf(t), item);
+        }
+    m_rivals->resizeColumnsToContents();
+    m_rivalsNote->setText(
+        table.times.empty()
+            ? QCoreApplication::translate("TrendWindow", "No search of this keyword was read whole yet.")
+            : QCoreApplication::translate(
+                  "TrendWindow",
+                  "%n comparable search(es), the newest on the left; green: new among "
+                  "them, grey: left them",
+                  nullptr, int(table.times.size())));
 }
 
 void TrendWindow::hovered(const TrendChart::Point &point, const QString &title) {

@@ -18,6 +18,8 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSpinBox;
+class QTabWidget;
 class QTableWidget;
 
 namespace shoprank {
@@ -70,6 +72,8 @@ public:
 
 signals:
     void trendShown();
+    // 竞争格局 shows the check's top shops.
+    void rivalsShown();
     // `problem` is empty when the workbook was written.
     void workbookSaved(const QString &path, const QString &problem);
     // A note was added or removed, or could not be (`problem`); the trend is read again.
@@ -79,6 +83,8 @@ private:
     void listChecks(const std::vector<CheckSeen> &seen);
     void showTrend(const CheckTrend &shown);
     void fillTable();
+    void readRivals();
+    void fillRivals(const RivalsTable &table);
     void tableMenu(const QPoint &at);
     void hovered(const TrendChart::Point &point, const QString &title);
     void message(const QString &text);
@@ -101,6 +107,10 @@ private:
     QChart *m_chart = nullptr;
     QChartView *m_view = nullptr;
     QTableWidget *m_table = nullptr;
+    QTabWidget *m_views = nullptr;
+    QSpinBox *m_rivalTop = nullptr;
+    QTableWidget *m_rivals = nullptr; // 竞争格局: the top shops over time
+    QLabel *m_rivalsNote = nullptr;
     QLabel *m_summary = nullptr;
     QMenu *m_tableMenu = nullptr;
     QAction *m_removeNote = nullptr;

@@ -19,6 +19,7 @@
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
@@ -49,7 +50,7 @@ int window(const QString &output) {
 // Three weeks of morning and evening checks: the seller climbs after a title change, drops out for a
 // day, and one check met a page it could not read; two competitors beside, one of them tracked only from
 // the second week on; the seller's notes.
-int trend(const QString &output) {
+int trend(const QString &output, int tab = 0) {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("shoprank.sqlite"));
     const QString seller = QStringLiteral("小店A");
@@ -74,7 +75,12 @@ int trend(const QString &output) {
                 p.pageCount = 3;
                 p.suspect = check == 27 && page == 2;
                 for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
-                    QString nick = QStringLiteral("别家店铺");
+                    // The first places go round a few shops, one of them coming in as the weeks go.
+                    static const char16_t *const pool[] = {u"花花世界", u"小熊家居", u"韩都衣舍", u"优衣小铺",
+                                                           u"森女部落", u"初语",     u"裂帛",     u"茵曼",
+                                                           u"三彩",     u"太平鸟",   u"乐町",     u"拉夏"};
+                    QString nick = rank <= 12 ? QString::fromUtf16(pool[(rank + day / 4) % 12])
+                                              : QStringLiteral("别家店铺");
                     if (rank == mine)
                         nick = seller;
                     else if (rank == first)
@@ -118,9 +124,12 @@ int trend(const QString &output) {
     QSqlDatabase::removeDatabase(QStringLiteral("since"));
     Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
     TrendWindow trendWindow(tracker.stores(), shown);
+    trendWindow.resize(1000, 760);
     trendWindow.show();
     for (int wait = 0; wait < 200 && !trendWindow.loaded(); ++wait)
         QTest::qWait(50);
+    if (auto *views = trendWindow.findChild<QTabWidget *>(QStringLiteral("views")))
+        views->setCurrentIndex(tab);
     QTest::qWait(300);
     return trendWindow.grab().save(output) ? 0 : 1;
 }
@@ -245,6 +254,8 @@ int main(int argc, char **argv) {
         return window(output);
     if (what == QStringLiteral("trend"))
         return trend(output);
+    if (what == QStringLiteral("competition"))
+        return trend(output, 1);
     if (what == QStringLiteral("overview"))
         return overview(output);
     return 2;
