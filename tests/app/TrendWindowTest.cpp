@@ -29,8 +29,10 @@
 #include <QPushButton>
 #include <QScatterSeries>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -363,6 +365,39 @@ private slots:
         QVERIFY(!saved.at(1).at(1).toString().isEmpty());
         QCOMPARE(messages.size(), 1);
         QVERIFY(messages[0].startsWith(u"无法导出 Excel"_s));
+    }
+
+    // 竞争格局: the shops of the first places, newest search first, who came in and who went.
+    void theCompetitionTabSaysWhoEnteredAndLeftTheFirstPlaces() {
+        const QString file = folder->filePath(u"shoprank.sqlite"_s);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        {
+            RankStore store = std::move(*RankStore::openSqlite(file));
+            searchAt(store, now.addDays(-1), {{1, u"小熊家居"_s}, {2, u"小店A"_s}});
+            searchAt(store, now, {{1, u"花花世界"_s}, {2, u"小店A"_s}});
+        }
+        Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
+        TrendWindow window(tracker.stores(), kCheck);
+        window.show();
+        QTRY_VERIFY(window.loaded());
+        QSignalSpy shown(&window, &TrendWindow::rivalsShown);
+        window.findChild<QTabWidget *>(u"views"_s)->setCurrentIndex(1);
+        window.findChild<QSpinBox *>(u"rivalTop"_s)->setValue(2);
+        QTRY_VERIFY(shown.count() > 0);
+        auto *table = window.findChild<QTableWidget *>(u"rivals"_s);
+        QTRY_COMPARE(table->rowCount(), 3);
+        QCOMPARE(table->columnCount(), 2);
+        const auto cell = [table](const QString &shop, int column) {
+            for (int row = 0; row < table->rowCount(); ++row)
+                if (table->verticalHeaderItem(row)->text() == shop)
+                    return table->item(row, column)->text();
+            return u"(no row)"_s;
+        };
+        QCOMPARE(cell(u"花花世界"_s, 0), u"1 新进"_s);
+        QCOMPARE(cell(u"小熊家居"_s, 0), u"掉出"_s);
+        QCOMPARE(cell(u"小熊家居"_s, 1), u"1"_s);
+        QCOMPARE(cell(u"小店A"_s, 0), u"2"_s);
+        QCOMPARE(cell(u"花花世界"_s, 1), QString());
     }
 
     void aShopTrackedLaterShowsItsEarlierRanksMarked() {
