@@ -1,5 +1,7 @@
 #include "core/StoreWorkbook.h"
 
+#include "core/Market.h"
+
 #include "store/Changes.h"
 
 #include <QCoreApplication>
@@ -10,6 +12,9 @@
 namespace shoprank {
 
 namespace {
+
+// The most checks a workbook gives the competition sheet for.
+constexpr std::size_t kRivalChecks = 100;
 
 // The checks the request names, each once.
 Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &request,
@@ -151,6 +156,36 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         if (!check.group.isEmpty())
             groups.insert(check.group);
         report.checks.push_back(std::move(check));
+    }
+
+    // Who held the first places of each check, for a workbook of a few checks (a group, a shop, the trend
+    // window's): a long list's workbook would read every check's rows for it, and an agency asks
+    // shoprank-cli rivals of the checks it wants.
+    if (report.checks.size() <= kRivalChecks) {
+        for (std::size_t i = 0; i < report.checks.size(); ++i) {
+            const ReportCheck &c = report.checks[i];
+            const Check check(Keyword(c.keyword), Seller(c.seller), ModeOf(c.popular));
+            const auto top = store.topRows(check, kDefaultRivalTop, request.since);
+            if (!top)
+                return top.failure();
+            const RivalsTable table = RivalsOverTime(RivalsAlong(*top));
+            if (table.times.empty())
+                continue;
+            ReportRivals block;
+            block.check = int(i);
+            block.top = kDefaultRivalTop;
+            block.times = table.times;
+            block.shops = table.shops;
+            for (const auto &row : table.cells) {
+                auto &places = block.places.emplace_back();
+                auto &entered = block.entered.emplace_back();
+                for (const RivalsTable::Cell &cell : row) {
+                    places.push_back(cell.place);
+                    entered.push_back(cell.mark == RivalsTable::Mark::Entered);
+                }
+            }
+            report.rivals.push_back(std::move(block));
+        }
     }
 
     // The notes that concern a check of the workbook.

@@ -4294,5 +4294,17 @@ Note: </source>
         <source>Visibility</source>
         <translation>可见度</translation>
     </message>
+    <message>
+        <source>%1 — top %2</source>
+        <translation>%1 — 前 %2 名</translation>
+    </message>
+    <message>
+        <source>Shop</source>
+        <translation>店铺</translation>
+    </message>
+    <message>
+        <source>Competition</source>
+        <translation>竞争格局</translation>
+    </message>
 </context>
 </TS>

@@ -641,6 +641,36 @@ QString ChartSheetName(const ReportCheck &check, bool manySellers) {
 }
 
 // Fills the workbook; the first error of libxlsxwriter stays in `book`.
+// A block per check: its title, a row of times, a row per shop with its places; a place where the shop
+// came in is marked as a good change is.
+void WriteRivals(Book &book, lxw_worksheet *sheet, const Report &report) {
+    book.widths(sheet, {18});
+    lxw_row_t row = 0;
+    for (const ReportRivals &block : report.rivals) {
+        if (block.check < 0 || std::size_t(block.check) >= report.checks.size())
+            continue;
+        book.text(sheet, row++, 0,
+                  QCoreApplication::translate("Workbook", "%1 — top %2")
+                      .arg(CheckTitle(report.checks[std::size_t(block.check)]))
+                      .arg(block.top),
+                  book.title());
+        book.text(sheet, row, 0, QCoreApplication::translate("Workbook", "Shop"));
+        for (std::size_t t = 0; t < block.times.size(); ++t)
+            book.time(sheet, row, lxw_col_t(t + 1), block.times[t].toLocalTime(), book.dateTime());
+        ++row;
+        for (qsizetype shop = 0; shop < block.shops.size(); ++shop, ++row) {
+            book.text(sheet, row, 0, block.shops[shop]);
+            for (std::size_t t = 0; t < block.times.size(); ++t) {
+                const std::optional<int> &place = block.places[std::size_t(shop)][t];
+                if (place)
+                    book.number(sheet, row, lxw_col_t(t + 1), *place,
+                                block.entered[std::size_t(shop)][t] ? book.good() : nullptr);
+            }
+        }
+        ++row;
+    }
+}
+
 void Fill(Book &book, const Report &report) {
     SheetNames names;
     const QString overviewName = names.add(OverviewSheetName(), QStringLiteral("Overview"));
@@ -679,6 +709,10 @@ void Fill(Book &book, const Report &report) {
     WriteSearches(book, searches, report, dated);
     const std::vector<const ReportNote *> sortedNotes = SortedNotes(report);
     WriteNotes(book, notes, report, sortedNotes);
+    if (!report.rivals.empty())
+        if (lxw_worksheet *rivals =
+                book.addSheet(names.add(RivalsSheetName(), QStringLiteral("Competition")), false))
+            WriteRivals(book, rivals, report);
     if (!report.charts)
         return;
 
@@ -755,6 +789,10 @@ Done WriteFile(const QString &path, const Report &report) {
 QString OverviewSheetName() {
     return QCoreApplication::translate("Workbook", "Overview");
 }
+QString RivalsSheetName() {
+    return QCoreApplication::translate("Workbook", "Competition");
+}
+
 QString SearchesSheetName() {
     // Not "History": Excel keeps that name for itself.
     return QCoreApplication::translate("Workbook", "Searches");

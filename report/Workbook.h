@@ -60,8 +60,21 @@ struct ReportNote {
     QString text;
 };
 
+// The shops of a check's first places over its last searches read whole: the competition sheet's block.
+struct ReportRivals {
+    int check = 0;                // index into Report::checks
+    std::vector<QDateTime> times; // oldest first
+    QStringList shops;
+    // [shop][search]: its best place there, none when it was not among them; `entered`: it came in then.
+    std::vector<std::vector<std::optional<int>>> places;
+    std::vector<std::vector<bool>> entered;
+    int top = 10;
+};
+
 struct Report {
     std::vector<ReportCheck> checks;
+    // The competition sheet, a block per check; no sheet without them.
+    std::vector<ReportRivals> rivals;
     std::vector<ReportSearch> searches; // any order; written by time
     std::vector<ReportNote> notes;
     // A chart sheet per check; without them the workbook holds the tables only.
@@ -85,6 +98,7 @@ QString OverviewSheetName();
 QString SearchesSheetName();
 QString NotesSheetName();
 QString ChartDataSheetName();
+QString RivalsSheetName();
 
 // Names for sheets that Excel accepts: at most 31 characters, none of []:*?/\, no apostrophe first or
 // last, not the reserved "History", and unique (ignoring case) among those given before.

@@ -153,8 +153,20 @@ void ExpectCells(const QJsonObject &book, std::initializer_list<Expected> cells)
 
 TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndAChartPerSearchedCheck) {
     const QJsonObject book = Workbook({}, u"全部.xlsx"_s);
-    EXPECT_EQ(book[u"sheets"_s].toArray(),
-              (QJsonArray{u"总览"_s, u"历史"_s, u"备注"_s, u"图表数据"_s, u"连衣裙"_s, u"T恤（人气）"_s}));
+    EXPECT_EQ(book[u"sheets"_s].toArray(), (QJsonArray{u"总览"_s, u"历史"_s, u"备注"_s, u"竞争格局"_s,
+                                                       u"图表数据"_s, u"连衣裙"_s, u"T恤（人气）"_s}));
+    // Who held the first ten places, per search read whole (the third day's was not): the seller and the
+    // rival came in on the fourth day.
+    ExpectCells(book, {
+                          {u"竞争格局", u"A1",
+                           Cell(u"s"_s, u"连衣裙 — "_s + kHostile + u"（普通搜索） — 前 10 名"_s)},
+                          {u"竞争格局", u"D2", Cell(u"d"_s, u"2026-12-04T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
+                          {u"竞争格局", u"A4", Cell(u"s"_s, kHostile)},
+                          {u"竞争格局", u"D4", Cell(u"n"_s, 5)},
+                          {u"竞争格局", u"C4", QJsonValue(QJsonValue::Undefined)},
+                          {u"竞争格局", u"A5", Cell(u"s"_s, u"对手"_s)},
+                          {u"竞争格局", u"D5", Cell(u"n"_s, 9)},
+                      });
     const QString machine = QSysInfo::machineHostName();
     ExpectCells(
         book,
