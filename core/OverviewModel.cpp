@@ -571,6 +571,23 @@ QString VisibilityLine(const std::vector<const CheckOverview *> &checks) {
     return VisibilityText(VisibilityOf(scores));
 }
 
+std::vector<int> VisibilityAlong(const std::vector<const CheckOverview *> &checks, std::size_t steps) {
+    // The k-th step back is each check's k-th search from its last, as the header's score is of the last;
+    // a search without a verdict has no score there.
+    std::vector<std::vector<int>> scores(steps); // [step back][check]
+    for (const CheckOverview *o : checks) {
+        std::size_t back = 0;
+        for (auto p = o->recent.rbegin(); p != o->recent.rend() && back < steps; ++p, ++back)
+            if (p->comparable)
+                scores[back].push_back(VisibilityOfRank(p->best));
+    }
+    std::vector<int> along;
+    for (auto step = scores.rbegin(); step != scores.rend(); ++step)
+        if (const auto mean = MeanVisibility(*step))
+            along.push_back(*mean);
+    return along;
+}
+
 QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {
     QStringList shops;
     for (const CheckOverview *o : checks)

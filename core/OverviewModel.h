@@ -117,6 +117,9 @@ QString VisibilityLine(const std::vector<const CheckOverview *> &checks);
 // Shops side by side: "小店A：上升 1 · 新进 0 …", one part per shop of `checks` in the order they first
 // appear; empty when they are all of one shop (the list's own counts say it all then).
 QString ShopCountsLine(const std::vector<const CheckOverview *> &checks);
+// The visibility of `checks` along their last `steps` comparable searches, oldest first: at each step back,
+// the mean score of every check's search so many back. What the header's sparkline draws.
+std::vector<int> VisibilityAlong(const std::vector<const CheckOverview *> &checks, std::size_t steps = 30);
 
 } // namespace shoprank
 

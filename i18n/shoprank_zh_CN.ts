@@ -2670,6 +2670,12 @@ The searches kept are not removed.</source>
         <source>A shop&apos;s nick follows all its items; an item&apos;s link (item.htm?id=…) follows that one item, whatever its title or shop becomes</source>
         <translation>填店铺用户名则跟踪该店的所有宝贝；填宝贝链接（item.htm?id=…）则只跟踪这一个宝贝，不管它的标题或店铺以后怎么变</translation>
     </message>
+    <message numerus="yes">
+        <source>Visibility over the last %n search(es): %1</source>
+        <translation>
+            <numerusform>最近 %n 次搜索的可见度：%1</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Parse</name>

@@ -26,7 +26,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPalette>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeView>
@@ -135,6 +138,7 @@ void OverviewWindow::buildControls() {
     connect(alerts, &QPushButton::clicked, this, &OverviewWindow::alertsRequested);
 
     m_counts = named(new ElidedLabel(this), "counts");
+    m_visibilitySpark = named(new QLabel(this), "visibilitySpark");
     m_groupFilter = named(new QComboBox(this), "groupFilter");
     m_groupFilter->setMinimumContentsLength(8);
     m_groupFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -263,6 +267,7 @@ void OverviewWindow::buildControls() {
     top->addWidget(session);
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_counts, 1);
+    filters->addWidget(m_visibilitySpark);
     filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
     filters->addWidget(m_groupFilter);
     filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Shop:"), this));
@@ -365,10 +370,46 @@ void OverviewWindow::showCounts() {
         "Visibility: 0 to 100 from each keyword's best rank, 100 × 0.95^(rank − 1) (curve 1): "
         "rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. "
         "The list's score is the mean of its keywords'."));
+    showVisibilitySpark(VisibilityAlong(m_rows.shown()));
     const QString shops = ShopCountsLine(m_rows.shown());
     m_shopCounts->setText(shops);
     m_shopCounts->setVisible(!shops.isEmpty());
     m_emptyHint->setVisible(m_storeProblem.isEmpty() && m_model.overviews().empty());
+}
+
+void OverviewWindow::showVisibilitySpark(const std::vector<int> &along) {
+    m_visibilitySpark->setVisible(along.size() >= 2);
+    if (along.size() < 2)
+        return;
+    // 0 at the bottom, 100 at the top, the last score a dot.
+    const qreal ratio = devicePixelRatioF();
+    const QSize size(120, 20);
+    QPixmap picture(size * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const auto at = [&](std::size_t i) {
+        return QPointF(2 + qreal(i) * (size.width() - 6) / qreal(along.size() - 1),
+                       size.height() - 2 - along[i] * (size.height() - 4) / 100.0);
+    };
+    QPolygonF line;
+    for (std::size_t i = 0; i < along.size(); ++i)
+        line << at(i);
+    const QColor colour(0x1f, 0x6f, 0xb4);
+    painter.setPen(QPen(colour, 1.5));
+    painter.drawPolyline(line);
+    painter.setBrush(colour);
+    painter.drawEllipse(at(along.size() - 1), 2.5, 2.5);
+    painter.end();
+    m_visibilitySpark->setPixmap(picture);
+    QStringList scores;
+    for (const int score : along)
+        scores << QString::number(score);
+    m_visibilitySpark->setToolTip(QCoreApplication::translate("OverviewWindow",
+                                                              "Visibility over the last %n search(es): %1",
+                                                              nullptr, int(along.size()))
+                                      .arg(scores.join(u" → ")));
 }
 
 void OverviewWindow::refreshGroups() {

@@ -97,6 +97,7 @@ private:
     void buildControls();
     void connectRun();
     void showCounts();
+    void showVisibilitySpark(const std::vector<int> &along);
     void refreshRow(qint64 id);
     void refreshGroups();
     void runEnded(bool stopped);
@@ -132,6 +133,7 @@ private:
     QPushButton *m_runTroubled = nullptr;
     QPushButton *m_stop = nullptr;
     ElidedLabel *m_counts = nullptr;
+    QLabel *m_visibilitySpark = nullptr; // the list's visibility along its last searches
     QComboBox *m_groupFilter = nullptr;
     QComboBox *m_sellerFilter = nullptr;
     ElidedLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several

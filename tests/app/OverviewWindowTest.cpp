@@ -452,6 +452,9 @@ private slots:
         QCOMPARE(
             child<QLabel>(*window, "counts")->text(),
             u"共 5 个关键词 · 上升 1 · 新进 0 · 下降 0 · 掉出 0 · 失败/无法确定 2 · 可见度 32（比上次 ↑33）"_s);
+        // Its sparkline: the run before, the two searches then read whole, (52nd 7 + not found 0) / 2 = 4;
+        // then today's 32, the header's.
+        QCOMPARE(child<QLabel>(*window, "visibilitySpark")->toolTip(), u"最近 2 次搜索的可见度：4 → 32"_s);
 
         // The tracked shop under its check: rank 3 now, not among the first 100 rows kept before.
         const QModelIndex rising = rowOf(*window, u"上升"_s);
