@@ -80,9 +80,11 @@ public:
     std::optional<QString> item() const {
         if (!m_seller.startsWith(kItemPrefix))
             return std::nullopt;
-        return m_seller.mid(kItemPrefix.size());
+        // Only a number: "item:abc" is no item's, and is looked for as the nick it is.
+        const QString id = m_seller.mid(kItemPrefix.size());
+        return ItemIdFromInput(id) == id ? std::optional<QString>(id) : std::nullopt;
     }
-    bool isItem() const { return m_seller.startsWith(kItemPrefix); }
+    bool isItem() const { return item().has_value(); }
 
     static constexpr QStringView kItemPrefix = u"item:";
     // Where a check of the item `id` keeps it.

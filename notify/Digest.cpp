@@ -381,7 +381,9 @@ QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
     // first, each item keeping its order within its shop.
     // The checks of items go together under a heading of their own.
     const auto shopOf = [](const DigestItem &item) {
-        return item.check.seller.startsWith(Check::kItemPrefix) ? QString() : item.check.seller;
+        return Check(Keyword(QString()), Seller(item.check.seller), Mode::Normal).isItem()
+                   ? QString()
+                   : item.check.seller;
     };
     QStringList sellers;
     for (const DigestItem &item : digest.items)

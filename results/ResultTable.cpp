@@ -63,8 +63,8 @@ void ResultTable::setSeller(const QByteArray &nick) {
         return;
     m_seller = nick;
     // A check of an item names it "item:NUMBER".
-    const QByteArray prefix = Check::kItemPrefix.toLatin1();
-    m_item = nick.startsWith(prefix) ? nick.mid(prefix.size()) : QByteArray();
+    const auto item = Check(Keyword(QString()), Seller(QString::fromLatin1(nick)), Mode::Normal).item();
+    m_item = item ? item->toLatin1() : QByteArray();
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {SellerRole});
 }
