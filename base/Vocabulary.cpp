@@ -234,7 +234,7 @@ std::optional<qint64> PriceFen(const QString &price) {
     }
     qint64 fen = 0;
     if (at + 1 < price.size() && price[at] == u'.' && price[at + 1].isDigit()) {
-        fen = price[at + 1].digitValue() * 10;
+        fen = qint64(price[at + 1].digitValue()) * 10;
         if (at + 2 < price.size() && price[at + 2].isDigit())
             fen += price[at + 2].digitValue();
     }

@@ -582,8 +582,10 @@ std::vector<int> VisibilityAlong(const std::vector<const CheckOverview *> &check
                 scores[back].push_back(VisibilityOfRank(p->best));
     }
     std::vector<int> along;
-    for (auto step = scores.rbegin(); step != scores.rend(); ++step)
-        if (const auto mean = MeanVisibility(*step))
+    // Oldest first: the steps back, reversed.
+    std::reverse(scores.begin(), scores.end());
+    for (const std::vector<int> &step : scores)
+        if (const auto mean = MeanVisibility(step))
             along.push_back(*mean);
     return along;
 }

@@ -368,7 +368,7 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     }
     // Searches of several shops' checks run one after the other in a list: one point a run, the one that
     // saw the item if one did.
-    constexpr qint64 kOneRun = 15 * 60;
+    constexpr qint64 kOneRun = 15LL * 60;
     std::vector<TrendSearch> kept;
     for (TrendSearch &s : past) {
         if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun) {

@@ -272,8 +272,8 @@ void TrendWindow::fillRivals(const RivalsTable &table) {
     const int columns = int(table.times.size());
     const auto columnOf = [columns](std::size_t t) { return columns - 1 - int(t); };
     QStringList times;
-    for (auto t = table.times.rbegin(); t != table.times.rend(); ++t)
-        times << t->toLocalTime().toString(QStringLiteral("MM-dd\nHH:mm"));
+    for (const QDateTime &t : table.times)
+        times.prepend(t.toLocalTime().toString(QStringLiteral("MM-dd\nHH:mm")));
     m_rivals->setHorizontalHeaderLabels(times);
     m_rivals->setVerticalHeaderLabels(table.shops);
     const QColor entered(0xd8, 0xf0, 0xd8), left(0xee, 0xee, 0xee), own(0xff, 0xe0, 0xe0);
