@@ -110,6 +110,13 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
             check.latestBest = latest.bestRank();
             check.change = ChangesAlong(searches).back();
             check.lastChecked = latest.startedUtc;
+            // An item is named with its title where it was last found.
+            if (trend.check.isItem()) {
+                const auto found = std::find_if(searches.rbegin(), searches.rend(),
+                                                [](const TrendSearch &s) { return s.found(); });
+                if (found != searches.rend())
+                    check.title = store.rowTitle(found->seq, found->best->rank).valueOr(QString());
+            }
             for (const TrendSearch &s : searches)
                 if (s.best && (!check.bestEver || s.best->rank < *check.bestEver)) {
                     check.bestEver = s.best->rank;

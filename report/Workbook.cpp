@@ -45,7 +45,7 @@ QString MarkOf(Change::Kind kind) {
 
 QString CheckTitle(const ReportCheck &check) {
     return QCoreApplication::translate("Workbook", "%1 — %2 (%3)")
-        .arg(check.keyword, check.seller, ModeText(check.popular));
+        .arg(check.keyword, TargetText(check.seller, check.title), ModeText(check.popular));
 }
 
 bool Unwanted(char16_t c) {
@@ -320,7 +320,7 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
     for (size_t i = 0; i < report.checks.size(); ++i, ++row) {
         const ReportCheck &check = report.checks[i];
         book.text(sheet, row, 0, check.keyword);
-        book.text(sheet, row, 1, check.seller);
+        book.text(sheet, row, 1, TargetText(check.seller, check.title));
         book.text(sheet, row, 2, ModeText(check.popular));
         book.text(sheet, row, 3, check.group);
         book.number(sheet, row, 4, check.latestBest);
@@ -400,7 +400,7 @@ void WriteSearches(Book &book, lxw_worksheet *sheet, const Report &report,
         const ReportCheck &check = report.checks[size_t(search->check)];
         book.time(sheet, row, 0, dated, book.dateTime());
         book.text(sheet, row, 1, check.keyword);
-        book.text(sheet, row, 2, check.seller);
+        book.text(sheet, row, 2, TargetText(check.seller, check.title));
         book.text(sheet, row, 3, modes[check.popular ? 1 : 0]);
         book.number(sheet, row, 4, search->best);
         QString ranks;
@@ -517,7 +517,7 @@ Block WriteBlock(Book &book, lxw_worksheet *sheet, lxw_row_t top, int checkIndex
     QStringList headers{QCoreApplication::translate("Workbook", "Time"),
                         QCoreApplication::translate("Workbook", "Axis label"),
                         check.seller.isEmpty() ? QCoreApplication::translate("Workbook", "Seller")
-                                               : check.seller};
+                                               : TargetText(check.seller, check.title)};
     headers << check.competitors;
     if (!block.noted.empty())
         headers << QCoreApplication::translate("Workbook", "Notes")
@@ -636,7 +636,7 @@ QString ChartSheetName(const ReportCheck &check, bool manySellers) {
     if (check.popular)
         name = QCoreApplication::translate("Workbook", "%1 (popular)").arg(name);
     if (manySellers)
-        name += u' ' + check.seller;
+        name += u' ' + TargetText(check.seller);
     return name;
 }
 

@@ -21,7 +21,8 @@ namespace shoprank {
 // One check: a keyword searched in one mode for one seller.
 struct ReportCheck {
     QString keyword;
-    QString seller;
+    QString seller;                    // a nick, or "item:NUMBER"
+    QString title;                     // an item's latest title, shown beside its number
     bool popular = false;              // the popular-items search instead of the normal one
     QString group;                     // may be empty
     std::optional<CheckStatus> status; // of the latest search; none: never searched, the cell stays empty

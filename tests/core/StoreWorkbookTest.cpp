@@ -293,3 +293,38 @@ TEST_F(StoreWorkbookTest, NothingToPutInAWorkbookIsSaid) {
 }
 
 } // namespace
+
+namespace {
+
+// An item is named by its number and latest title wherever the workbook names a check.
+TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitle) {
+    QTemporaryDir dir;
+    const Check item(Keyword(u"连衣裙"_s), Check::ItemSeller(u"9001"_s), Mode::Normal);
+    {
+        auto store = RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s));
+        ASSERT_TRUE(store.ok());
+        ASSERT_TRUE(store->addCheck(item));
+        const auto id = store->beginSearch(item, At(1, 8));
+        ASSERT_TRUE(id.ok());
+        RankedPage page;
+        page.page = 1;
+        page.pageCount = 1;
+        for (int rank = 1; rank <= 3; ++rank)
+            page.rows.push_back({rank, rank == 2, "nick",
+                                 ToGbk(rank == 2 ? u"法式连衣裙"_s : u"别的"_s).toStdString(), "1",
+                                 rank == 2 ? "https://item.taobao.com/item.htm?id=9001" : "l"});
+        ASSERT_TRUE(store->recordPage(*id, page));
+        ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 1, At(1, 8).addSecs(5)));
+    }
+    auto store = RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s), RankStore::Opening::ReadOnly);
+    ASSERT_TRUE(store.ok());
+    const QString path = dir.filePath(u"item.xlsx"_s);
+    ASSERT_TRUE(WriteReport(path, *store, {}).ok());
+    QString problem;
+    const QJsonObject book = Read(path, &problem);
+    ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(Cell(book, u"Overview"_s, u"B2"_s), Cell(u"s"_s, u"item 9001 「法式连衣裙」"_s));
+    EXPECT_EQ(Cell(book, u"Overview"_s, u"E2"_s), Cell(u"n"_s, 2));
+}
+
+} // namespace
