@@ -26,11 +26,12 @@ QCommandLineOption option(const char *name, const char *value = nullptr) {
 
 std::optional<Command> commandNamed(const QString &word) {
     static const std::pair<const char *, Command> names[] = {
-        {"batch", Command::Batch},       {"trend", Command::Trend},     {"changes", Command::Changes},
-        {"parse", Command::Parse},       {"sync", Command::Sync},       {"search", Command::Search},
-        {"checks", Command::Checks},     {"report", Command::Report},   {"notes", Command::Notes},
-        {"layout", Command::Layout},     {"session", Command::Session}, {"alerts", Command::Alerts},
-        {"schedule", Command::Schedule}, {"config", Command::Config},   {"rivals", Command::Rivals}};
+        {"batch", Command::Batch},   {"trend", Command::Trend},       {"changes", Command::Changes},
+        {"parse", Command::Parse},   {"sync", Command::Sync},         {"search", Command::Search},
+        {"checks", Command::Checks}, {"report", Command::Report},     {"notes", Command::Notes},
+        {"layout", Command::Layout}, {"session", Command::Session},   {"track", Command::Track},
+        {"alerts", Command::Alerts}, {"schedule", Command::Schedule}, {"config", Command::Config},
+        {"rivals", Command::Rivals}};
     for (const auto &[name, command] : names)
         if (word == QLatin1String(name))
             return command;
@@ -145,6 +146,16 @@ QString CliUsage(Command command) {
             "(the desktop's keyring, else secrets.json, readable by you only) and sent only to the search\n"
             "host of the layout. show tells whether a session is set and when a page last accepted it,\n"
             "never its value; clear forgets it.\n");
+    case Command::Track:
+        return QCoreApplication::translate(
+            "CliOptions",
+            "usage: shoprank-cli track [list] [--format F]\n"
+            "       shoprank-cli track add NICK\n"
+            "       shoprank-cli track remove NICK\n"
+            "\n"
+            "The shops tracked beside every check, as the window's 跟踪此店铺 keeps them: each\n"
+            "search keeps their rows whatever their rank, 排名走势 draws them, and --price-cut\n"
+            "watches their prices.\n");
     case Command::Sync:
         return QCoreApplication::translate(
             "CliOptions", "usage: shoprank-cli sync [--db FILE] [--central URL]\n"
@@ -434,6 +445,9 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     case Command::Session:
         parser.addOptions({history});
         break;
+    case Command::Track:
+        parser.addOptions({format, history, db});
+        break;
     case Command::Sync:
         parser.addOptions({history, db, central});
         break;
@@ -653,6 +667,20 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             options.layoutFile = positional[1];
         } else {
             return QCoreApplication::translate("CliOptions", "layout does show, or check FILE");
+        }
+        break;
+    }
+    case Command::Track: {
+        const QString word = positional.value(0, u"list"_s);
+        if (word == u"list" && positional.size() <= 1) {
+            options.trackAction = TrackAction::List;
+        } else if ((word == u"add" || word == u"remove") && positional.size() == 2) {
+            options.trackAction = word == u"add" ? TrackAction::Add : TrackAction::Remove;
+            options.seller = positional[1];
+            if (const auto problem = checkText(options.seller, NickWord()))
+                return *problem;
+        } else {
+            return QCoreApplication::translate("CliOptions", "track does list, add NICK or remove NICK");
         }
         break;
     }

@@ -29,6 +29,7 @@ enum class Command {
     Notes,    // the seller's dated notes: add, list, remove
     Layout,   // the page layout: show the one in use, check a file
     Session,  // the seller's signed-in session: set, show, clear
+    Track,    // the shops whose rows every search keeps: list, add, remove
     Alerts,   // the alert channels and rules: list, add, remove, test; show, set
     Schedule, // the schedule and its system timer: show, set, off, timer on|off
     Config,   // the list, groups, rules, channels and schedule as one file: export, import
@@ -37,6 +38,7 @@ enum class Command {
 
 enum class LayoutAction { Show, Check };
 enum class SessionAction { Set, Show, Clear };
+enum class TrackAction { List, Add, Remove };
 
 // What shoprank-cli checks does.
 enum class ChecksAction { List, Add, Remove, Import, Export, Group };
@@ -100,6 +102,7 @@ struct CliOptions {
     LayoutAction layoutAction = LayoutAction::Show;
     // session set [FILE]: the cookies from FILE, else standard input.
     SessionAction sessionAction = SessionAction::Show;
+    TrackAction trackAction = TrackAction::List;
     std::optional<QString> group;
     qint64 checkNumber = 0; // checks remove NUMBER
 

@@ -72,6 +72,8 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
         return RunConfig(options, terminal);
     case Command::Rivals:
         return RunRivals(options, terminal);
+    case Command::Track:
+        return RunTrack(options, terminal);
     }
     return kBadArguments;
 }

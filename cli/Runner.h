@@ -50,6 +50,7 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal);
 int RunSchedule(const CliOptions &options, Terminal &terminal);
 int RunConfig(const CliOptions &options, Terminal &terminal);
 int RunRivals(const CliOptions &options, Terminal &terminal);
+int RunTrack(const CliOptions &options, Terminal &terminal);
 
 // Secrets (a robot's address, its signing secret) from the file named, or standard input ("-" or none):
 // asked for with the echo off on a terminal, one `prompts` line each; read as lines otherwise.

@@ -1081,6 +1081,26 @@ rows: %2
         <translation>这个关键词还没有完整读完的搜索
 </translation>
     </message>
+    <message>
+        <source>tracked: %1
+</source>
+        <translation>已跟踪：%1
+</translation>
+    </message>
+    <message>
+        <source>no longer tracked: %1
+</source>
+        <translation>不再跟踪：%1
+</translation>
+    </message>
+    <message>
+        <source>shop</source>
+        <translation>店铺</translation>
+    </message>
+    <message>
+        <source>tracked since</source>
+        <translation>跟踪开始</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -1665,6 +1685,27 @@ rules set 修改给出的规则，适用于全部关键词或某个分组；--ri
     <message>
         <source>--seller NICK or --item ID is required: the shop or the item to look for</source>
         <translation>需要 --seller 用户名 或 --item 编号：要查找的店铺或宝贝</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli track [list] [--format F]
+       shoprank-cli track add NICK
+       shoprank-cli track remove NICK
+
+The shops tracked beside every check, as the window&apos;s 跟踪此店铺 keeps them: each
+search keeps their rows whatever their rank, 排名走势 draws them, and --price-cut
+watches their prices.
+</source>
+        <translation>用法：shoprank-cli track [list] [--format F]
+      shoprank-cli track add 用户名
+      shoprank-cli track remove 用户名
+
+每次查询都一起跟踪的店铺，与窗口的“跟踪此店铺”相同：每次搜索都保存它们的排名行，不管排名多少；
+排名走势会画出它们，--price-cut 会关注它们的价格。
+</translation>
+    </message>
+    <message>
+        <source>track does list, add NICK or remove NICK</source>
+        <translation>track 可以 list、add 用户名 或 remove 用户名</translation>
     </message>
 </context>
 <context>

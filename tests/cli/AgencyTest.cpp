@@ -332,11 +332,8 @@ TEST_F(AgencyTest, OneMessageSaysAnItemFellBecauseARivalCutItsPriceAndEnteredThe
     ok({u"checks"_s, u"add"_s, u"--item"_s, u"https://item.taobao.com/item.htm?id=9001"_s, u"--group"_s,
         u"女装"_s, u"连衣裙"_s});
     ok({u"checks"_s, u"add"_s, u"--item"_s, u"9002"_s, u"--group"_s, u"女装"_s, u"连衣裙"_s});
-    {
-        auto store = RankStore::openSqlite(cli.databasePath());
-        ASSERT_TRUE(store);
-        ASSERT_TRUE(store->track(u"花花世界"_s));
-    }
+    ok({u"track"_s, u"add"_s, u"花花世界"_s});
+    EXPECT_TRUE(ok({u"track"_s}).out.contains("花花世界"));
     ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"A"_s}, address("/a").toUtf8());
     ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--rivals"_s, u"10"_s, u"--price-cut"_s, u"10"_s});
     const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(market.host()), u"--notify"_s};
