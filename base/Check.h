@@ -47,6 +47,13 @@ inline std::optional<std::string_view> ItemIdInLink(std::string_view link) {
     return std::nullopt;
 }
 
+// The same, of a link as text; empty when it has none.
+inline QString ItemIdOfLinkText(const QString &link) {
+    const QByteArray bytes = link.toUtf8();
+    const auto id = ItemIdInLink(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return id ? QString::fromLatin1(id->data(), qsizetype(id->size())) : QString();
+}
+
 // What the seller gave for an item: its number, or a link with it. None: neither.
 inline std::optional<QString> ItemIdFromInput(const QString &input) {
     const QString text = input.trimmed();
@@ -55,10 +62,8 @@ inline std::optional<QString> ItemIdFromInput(const QString &input) {
         digits = digits && c >= u'0' && c <= u'9';
     if (digits)
         return text;
-    const QByteArray link = text.toUtf8();
-    if (const auto id = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size()))))
-        return QString::fromLatin1(id->data(), qsizetype(id->size()));
-    return std::nullopt;
+    const QString id = ItemIdOfLinkText(text);
+    return id.isEmpty() ? std::nullopt : std::optional<QString>(id);
 }
 
 // What a search is for: a keyword, the shop's nick to look for (or an item, below), and the ordering.
@@ -77,14 +82,16 @@ public:
     Mode mode() const { return m_mode; }
     bool popular() const { return m_mode == Mode::Popular; }
     // The item's number, for a check of an item.
-    std::optional<QString> item() const {
-        if (!m_seller.startsWith(kItemPrefix))
+    std::optional<QString> item() const { return ItemOf(m_seller); }
+    bool isItem() const { return item().has_value(); }
+    // The item a seller's text names, "item:NUMBER"; only a number: "item:abc" is no item's, and is looked
+    // for as the nick it is.
+    static std::optional<QString> ItemOf(const QString &seller) {
+        if (!seller.startsWith(kItemPrefix))
             return std::nullopt;
-        // Only a number: "item:abc" is no item's, and is looked for as the nick it is.
-        const QString id = m_seller.mid(kItemPrefix.size());
+        const QString id = seller.mid(kItemPrefix.size());
         return ItemIdFromInput(id) == id ? std::optional<QString>(id) : std::nullopt;
     }
-    bool isItem() const { return item().has_value(); }
 
     static constexpr QStringView kItemPrefix = u"item:";
     // Where a check of the item `id` keeps it.

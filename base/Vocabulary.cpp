@@ -206,8 +206,7 @@ QString ChangeField(const Change &change) {
 }
 
 QString TargetText(const QString &seller, const QString &title) {
-    const Check check(Keyword(QString()), Seller(seller), Mode::Normal);
-    const std::optional<QString> item = check.item();
+    const std::optional<QString> item = Check::ItemOf(seller);
     if (!item)
         return seller;
     QString text = QCoreApplication::translate("Check", "item %1").arg(*item);

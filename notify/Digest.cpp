@@ -381,9 +381,7 @@ QString fitMarkdown(const Digest &digest, const QString &head, int limitBytes) {
     // first, each item keeping its order within its shop.
     // The checks of items go together under a heading of their own.
     const auto shopOf = [](const DigestItem &item) {
-        return Check(Keyword(QString()), Seller(item.check.seller), Mode::Normal).isItem()
-                   ? QString()
-                   : item.check.seller;
+        return Check::ItemOf(item.check.seller) ? QString() : item.check.seller;
     };
     QStringList sellers;
     for (const DigestItem &item : digest.items)

@@ -63,7 +63,7 @@ void ResultTable::setSeller(const QByteArray &nick) {
         return;
     m_seller = nick;
     // A check of an item names it "item:NUMBER".
-    const auto item = Check(Keyword(QString()), Seller(QString::fromLatin1(nick)), Mode::Normal).item();
+    const auto item = Check::ItemOf(QString::fromLatin1(nick));
     m_item = item ? item->toLatin1() : QByteArray();
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {SellerRole});

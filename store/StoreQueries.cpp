@@ -155,7 +155,7 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
 }
 
 Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, std::optional<QDate> since) {
-    // The searches, then their first rows read from the index on (search, rank, nick, price) alone: two
+    // The searches, then their first rows read from the index on (search, rank, nick, …) alone: two
     // queries, so that what a search says of itself is not read again with each of its rows (a join of the
     // two took twice as long).
     const QString where = QStringLiteral(" WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND"
@@ -176,19 +176,17 @@ Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, s
         placeOf.insert(s.seq, searches.size());
         searches.push_back(std::move(s));
     }
-    auto rows =
-        run(QStringLiteral("SELECT r.search_seq, r.rank, r.nick, r.price FROM searches s JOIN ranks r ON"
-                           " r.search_seq = s.seq AND r.rank <= ?") +
-                where,
-            QVariantList{std::clamp(top, 1, kKeptRanks)} + values);
+    auto rows = run(QStringLiteral("SELECT r.search_seq, r.rank, r.nick FROM searches s JOIN ranks r ON"
+                                   " r.search_seq = s.seq AND r.rank <= ?") +
+                        where,
+                    QVariantList{std::clamp(top, 1, kKeptRanks)} + values);
     if (!rows)
         return rows.failure();
     while (rows->next()) {
         // A search begun between the two queries has no place: it is left for the next reading.
         const auto place = placeOf.constFind(rows->value(0).toLongLong());
         if (place != placeOf.constEnd())
-            searches[*place].rows.push_back(
-                {rows->value(1).toInt(), rows->value(2).toString(), rows->value(3).toString()});
+            searches[*place].rows.push_back({rows->value(1).toInt(), rows->value(2).toString()});
     }
     for (SearchTop &s : searches)
         std::sort(s.rows.begin(), s.rows.end(),
@@ -356,9 +354,7 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
         if (q->value(7).isNull())
             continue;
         // The pattern found the number somewhere in the link; only the link's own `id` counts.
-        const QByteArray link = q->value(9).toString().toUtf8();
-        const auto found = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size())));
-        if (!found || QLatin1String(found->data(), qsizetype(found->size())) != id)
+        if (ItemIdOfLinkText(q->value(9).toString()) != id)
             continue;
         TrendSearch &s = past.back();
         const int rank = q->value(7).toInt();

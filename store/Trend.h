@@ -82,11 +82,7 @@ struct KeptRow {
     QString price;
     QString link;
     // The item's number from its link; empty when it has none.
-    QString item() const {
-        const QByteArray bytes = link.toUtf8();
-        const auto id = ItemIdInLink(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-        return id ? QString::fromLatin1(id->data(), qsizetype(id->size())) : QString();
-    }
+    QString item() const { return ItemIdOfLinkText(link); }
 };
 
 // A search of a check with the rows whose prices are watched: its own best row, and those of some shops.
@@ -102,7 +98,6 @@ struct WatchedSearch {
 struct TopRow {
     int rank = 0;
     QString nick;
-    QString price; // as the page gave it
 };
 struct SearchTop {
     qint64 seq = 0;
