@@ -15,6 +15,8 @@ std::vector<RivalsAt> RivalsAlong(const std::vector<SearchTop> &searches, int to
             continue;
         RivalsAt at;
         at.startedUtc = search.startedUtc;
+        at.shops.reserve(qsizetype(search.rows.size()));
+        at.places.reserve(search.rows.size());
         for (const TopRow &row : search.rows)
             if (row.rank <= top && !row.nick.isEmpty() && !at.shops.contains(row.nick)) {
                 at.shops << row.nick;

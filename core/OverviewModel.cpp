@@ -2,6 +2,7 @@
 
 #include "base/Visibility.h"
 #include "core/ChangeWords.h"
+#include "core/Market.h"
 #include "format/SafeText.h"
 
 #include <QCoreApplication>
@@ -79,6 +80,40 @@ QString previousTip(const Change &change) {
                ? QCoreApplication::translate("Overview", "rank %1 in the comparable search before")
                      .arg(*change.previousBest)
                : QCoreApplication::translate("Overview", "not found in the comparable search before");
+}
+
+// The prices that moved in the check's last search: all of them for the check's row, one shop's for its
+// row under it (`shop` set).
+std::vector<PriceMove> priceMoves(const CheckOverview &o, const QString *shop = nullptr) {
+    std::vector<PriceMove> moves = PriceMovesAtLast(o.priced);
+    if (shop)
+        std::erase_if(moves, [&](const PriceMove &m) { return m.who != *shop; });
+    return moves;
+}
+
+// A small mark beside the change: a price went down (¥↓), or only up (¥↑).
+QString priceMark(const std::vector<PriceMove> &moves) {
+    if (moves.empty())
+        return {};
+    const bool cut =
+        std::any_of(moves.begin(), moves.end(), [](const PriceMove &m) { return m.afterFen < m.beforeFen; });
+    return cut ? QStringLiteral(" ¥↓") : QStringLiteral(" ¥↑");
+}
+
+QString priceTip(const std::vector<PriceMove> &moves) {
+    QStringList lines;
+    for (const PriceMove &m : moves)
+        lines << (m.who.isEmpty() ? QCoreApplication::translate("Overview", "price %1")
+                                        .arg(PriceMoveText(m.beforeFen, m.afterFen))
+                                  : QCoreApplication::translate("Overview", "%1's price %2")
+                                        .arg(m.who, PriceMoveText(m.beforeFen, m.afterFen)));
+    return lines.join(u'\n');
+}
+
+// The change's tooltip, and the prices' below it.
+QString withPrices(const QString &tip, const std::vector<PriceMove> &moves) {
+    const QString prices = priceTip(moves);
+    return tip.isEmpty() ? prices : prices.isEmpty() ? tip : tip + u'\n' + prices;
 }
 
 struct LatestWords {
@@ -395,9 +430,9 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case Change:
         switch (role) {
         case Qt::DisplayRole:
-            return o.latest ? ChangeMark(o.change) : QString();
+            return o.latest ? ChangeMark(o.change) + priceMark(priceMoves(o)) : QString();
         case Qt::ToolTipRole:
-            return o.latest ? previousTip(o.change) : QString();
+            return o.latest ? withPrices(previousTip(o.change), priceMoves(o)) : QString();
         case SortRole:
             return changeKey(o, o.change);
         case ToneRole:
@@ -486,9 +521,9 @@ QVariant OverviewModel::shopData(const CheckOverview &o, const CheckOverview::Sh
     case Change: {
         const shoprank::Change change = shopChange(o, shop);
         if (display)
-            return o.recent.empty() ? QString() : ChangeMark(change);
+            return o.recent.empty() ? QString() : ChangeMark(change) + priceMark(priceMoves(o, &shop.nick));
         if (role == Qt::ToolTipRole)
-            return previousTip(change);
+            return withPrices(previousTip(change), priceMoves(o, &shop.nick));
         if (role == SortRole)
             return changeKey(o, change);
         if (role == ToneRole)

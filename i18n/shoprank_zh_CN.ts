@@ -2439,6 +2439,14 @@ watches their prices.
         <source>%1 %2</source>
         <translation>%1 %2</translation>
     </message>
+    <message>
+        <source>price %1</source>
+        <translation>价格 %1</translation>
+    </message>
+    <message>
+        <source>%1&apos;s price %2</source>
+        <translation>%1 价格 %2</translation>
+    </message>
 </context>
 <context>
     <name>OverviewModel</name>

@@ -50,6 +50,10 @@ struct CheckOverview {
         QDateTime trackedSinceUtc;
     };
     std::vector<Shop> tracked;
+    // The last search, when comparable, and the comparable one before it, with the rows whose prices are
+    // compared: the check's best row and the tracked shops' rows. Empty without two such searches among
+    // `recent`.
+    std::vector<WatchedSearch> priced;
 };
 
 // The longest note, in characters: a note says what was done in a line ("换主图", "降价 10 元"); a pasted

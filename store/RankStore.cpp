@@ -1,5 +1,6 @@
 #include "store/RankStore.h"
 
+#include "base/Visibility.h"
 #include "gbk/Gbk.h"
 #include "store/StoreInternals.h"
 #include "store/Watchdog.h"
@@ -71,6 +72,32 @@ struct Dialect {
             return {};
         return {QStringLiteral("SELECT pg_advisory_xact_lock(20261213)"),
                 QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")};
+    }
+
+    // A text column read as its UTF-8 bytes, not converted for each row: what reads a long text of many
+    // rows converts only what it keeps.
+    QString bytesOf(const QString &column) const {
+        return engine == Engine::SQLite ? QStringLiteral("CAST(%1 AS BLOB)").arg(column)
+                                        : QStringLiteral("convert_to(%1, 'UTF8')").arg(column);
+    }
+
+    // The shops of a search's first ranks as one text, "rank<TAB>nick" a line, in no order: the market
+    // around a keyword reads years of searches, and one value a search is far quicker to read than ten
+    // rows. A search one of whose first nicks holds a tab or a line break keeps none (its rows are read).
+    QString topShopsOf(const QString &seq) const {
+        const QString tab = engine == Engine::SQLite ? QStringLiteral("char(9)") : QStringLiteral("chr(9)");
+        const QString newline =
+            engine == Engine::SQLite ? QStringLiteral("char(10)") : QStringLiteral("chr(10)");
+        const QString join =
+            engine == Engine::SQLite ? QStringLiteral("group_concat") : QStringLiteral("string_agg");
+        const QString within = QStringLiteral(" FROM ranks t WHERE t.search_seq = %1 AND t.rank <= %2")
+                                   .arg(seq)
+                                   .arg(RankStore::kTopShopsKept);
+        return QStringLiteral("CASE WHEN EXISTS (SELECT 1") + within +
+               QStringLiteral(" AND (t.nick LIKE '%' || %1 || '%' OR t.nick LIKE '%' || %2 || '%'))"
+                              " THEN NULL ELSE COALESCE((SELECT %3(CAST(t.rank AS TEXT) || %1 || t.nick, %2)")
+                   .arg(tab, newline, join) +
+               within + QStringLiteral("), '') END");
     }
 };
 
@@ -148,6 +175,16 @@ std::vector<std::vector<QString>> migrations(const Dialect &dialect) {
         // around a keyword reads them for years of searches at once.
         {
             QStringLiteral("CREATE INDEX ranks_top ON ranks (search_seq, rank, nick, price)"),
+        },
+        // 5: the shops of each search's first ranks kept on the search (see Dialect::topShopsOf), filled in
+        // for the searches already ended; and the visibility curve a search's score is read with, so a
+        // later curve never changes a past figure. Every search before this one was scored with curve 1.
+        {
+            QStringLiteral("ALTER TABLE searches ADD COLUMN top_shops TEXT"),
+            QStringLiteral("ALTER TABLE searches ADD COLUMN visibility_curve INTEGER"),
+            QStringLiteral("UPDATE searches SET top_shops = ") +
+                dialect.topShopsOf(QStringLiteral("searches.seq")) +
+                QStringLiteral(", visibility_curve = 1 WHERE ended_at IS NOT NULL"),
         },
     };
 }
@@ -292,6 +329,10 @@ RankStore::~RankStore() {
 
 QSqlDatabase RankStore::db() const {
     return QSqlDatabase::database(m_connection, false);
+}
+
+QString RankStore::bytesOf(const QString &column) const {
+    return Dialect{m_engine}.bytesOf(column);
 }
 
 Result<QSqlQuery> RankStore::run(const QString &sql, const QVariantList &values) {
@@ -565,10 +606,12 @@ Done RankStore::recordPage(const QString &searchId, const RankedPage &page) {
 Done RankStore::endSearch(const QString &searchId, SearchEnd why, int pagesRead, const QDateTime &endedUtc,
                           const QString &problem) {
     // Pages read counts every page that arrived and was read, the page that ended the search too.
-    auto done =
-        run(QStringLiteral(
-                "UPDATE searches SET ended_at = ?, outcome = ?, pages_read = ?, problem = ? WHERE id = ?"),
-            {msUtc(endedUtc), StoredName(why), pagesRead, text(problem), searchId});
+    // The first shops are kept on the search as it ends, and the curve its score is read with.
+    auto done = run(
+        QStringLiteral("UPDATE searches SET ended_at = ?, outcome = ?, pages_read = ?, problem = ?,"
+                       " visibility_curve = ?, top_shops = ") +
+            Dialect{m_engine}.topShopsOf(QStringLiteral("searches.seq")) + QStringLiteral(" WHERE id = ?"),
+        {msUtc(endedUtc), StoredName(why), pagesRead, text(problem), kVisibilityCurve, searchId});
     if (!done)
         return done.failure();
     return {};

@@ -51,12 +51,14 @@ struct PostgresPlace {
 class RankStore {
 public:
     // The newest schema this program knows.
-    static constexpr int kSchemaVersion = 4;
+    static constexpr int kSchemaVersion = 5;
     // Rows below this rank are kept only for the seller and the tracked shops.
     static constexpr int kKeptRanks = 100;
     // No row beyond this rank or page is kept at all (1,600 pages of 40): the trend reads a row as one
     // number with 16 bits each for rank and page.
     static constexpr int kHighestRank = 65535;
+    // The shops of this many first ranks are kept on the search itself, for the market around a keyword.
+    static constexpr int kTopShopsKept = 20;
 
     enum class Opening {
         CreateOrUpdate, // a missing file is made, an older schema brought up to date
@@ -193,12 +195,16 @@ private:
     QSqlDatabase db() const;
     // Runs `sql` with `values` bound in order; the query, or its own error.
     Result<QSqlQuery> run(const QString &sql, const QVariantList &values = {});
+    // `column`, a text, as an expression giving its UTF-8 bytes.
+    QString bytesOf(const QString &column) const;
     Result<int> schemaVersion();
     Done checkVersion();
     Done migrate();
     Result<qint64> seqOf(const QString &searchId);
     // The notes part of sendUnsentTo; false when it failed (`result` says why).
     bool sendNotesTo(RankStore &shared, Sent &result);
+    // The overview's `priced` searches, read for every check at once.
+    Done readPrices(std::vector<CheckOverview> &overviews, const QStringList &tracked);
 
     QString m_connection;
     QString m_name;

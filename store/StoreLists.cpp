@@ -397,8 +397,6 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
     auto shops = trackedSince();
     if (!shops)
         return shops.failure();
-    if (shops->empty())
-        return overviews;
     // Search → (check, position in recent), for one lookup a row.
     std::unordered_map<qint64, std::pair<std::size_t, std::size_t>> place;
     qint64 firstSeq = std::numeric_limits<qint64>::max();
@@ -442,7 +440,79 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
                 overviews[check].tracked.push_back(std::move(lines[check]));
     }
 
+    QStringList nicks;
+    for (const auto &shop : *shops)
+        nicks << shop.first;
+    if (Done priced = readPrices(overviews, nicks); !priced)
+        return priced.failure();
     return overviews;
+}
+
+Done RankStore::readPrices(std::vector<CheckOverview> &overviews, const QStringList &tracked) {
+    // Each check's last search, when comparable, and the comparable one before it among those read.
+    struct Wanted {
+        std::size_t check;
+        WatchedSearch search;
+        std::optional<int> best;
+    };
+    std::vector<Wanted> wanted;
+    for (std::size_t i = 0; i < overviews.size(); ++i) {
+        const std::vector<SparkPoint> &recent = overviews[i].recent;
+        if (recent.size() < 2 || !recent.back().comparable)
+            continue;
+        const auto before = std::find_if(recent.rbegin() + 1, recent.rend(),
+                                         [](const SparkPoint &p) { return p.comparable; });
+        if (before == recent.rend())
+            continue;
+        for (const SparkPoint *p : {&*before, &recent.back()})
+            wanted.push_back({i, WatchedSearch{p->seq, p->startedUtc, true, std::nullopt, {}}, p->best});
+    }
+    // Their rows whose prices are compared: the check's best row and the tracked shops' rows, a part of the
+    // searches at a time (a statement takes only so many values).
+    std::unordered_map<qint64, std::size_t> bySeq;
+    for (std::size_t k = 0; k < wanted.size(); ++k)
+        bySeq.emplace(wanted[k].search.seq, k);
+    constexpr std::size_t kPart = 200;
+    for (std::size_t from = 0; from < wanted.size(); from += kPart) {
+        const std::size_t to = std::min(wanted.size(), from + kPart);
+        QVariantList values;
+        QVariantList own;
+        for (std::size_t k = from; k < to; ++k) {
+            values << wanted[k].search.seq;
+            if (wanted[k].best)
+                own << wanted[k].search.seq * 65536 + *wanted[k].best;
+        }
+        const QString shops = tracked.isEmpty()
+                                  ? QStringLiteral("0 = 1")
+                                  : QStringLiteral("nick IN (%1)").arg(placeholders(tracked.size()));
+        const QString owns = own.isEmpty() ? QStringLiteral("0 = 1")
+                                           : QStringLiteral("search_seq * 65536 + rank IN (%1)")
+                                                 .arg(placeholders(std::size_t(own.size())));
+        for (const QString &nick : tracked)
+            values << nick;
+        values += own;
+        auto rows = run(QStringLiteral("SELECT search_seq, rank, nick, title, price, link FROM ranks WHERE"
+                                       " search_seq IN (%1) AND (%2 OR %3) ORDER BY search_seq, rank")
+                            .arg(placeholders(to - from), shops, owns),
+                        values);
+        if (!rows)
+            return rows.failure();
+        while (rows->next()) {
+            const auto at = bySeq.find(rows->value(0).toLongLong());
+            if (at == bySeq.end())
+                continue;
+            Wanted &w = wanted[at->second];
+            KeptRow row{rows->value(1).toInt(), rows->value(2).toString(), rows->value(3).toString(),
+                        rows->value(4).toString(), rows->value(5).toString()};
+            if (w.best && row.rank == *w.best)
+                w.search.own = row;
+            if (tracked.contains(row.nick) && row.nick != overviews[w.check].listed.check.seller())
+                w.search.rows.push_back(std::move(row));
+        }
+    }
+    for (Wanted &w : wanted)
+        overviews[w.check].priced.push_back(std::move(w.search));
+    return {};
 }
 
 } // namespace shoprank

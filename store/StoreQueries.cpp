@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 namespace shoprank {
 
@@ -155,38 +156,79 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
 }
 
 Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, std::optional<QDate> since) {
-    // The searches, then their first rows read from the index on (search, rank, nick, …) alone: two
-    // queries, so that what a search says of itself is not read again with each of its rows (a join of the
-    // two took twice as long).
-    const QString where = QStringLiteral(" WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND"
-                                         " s.started_at >= ?");
-    const QVariantList values = {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)};
-    auto q = run(QStringLiteral("SELECT s.seq, s.started_at, s.outcome, s.suspect_pages FROM searches s") +
-                     where + QStringLiteral(" ORDER BY s.started_at, s.seq"),
-                 values);
+    top = std::clamp(top, 1, kKeptRanks);
+    // The searches with the shops of their first ranks kept on them, as bytes (only the nicks kept are
+    // made texts); a search without them (still running, interrupted, or asked for more ranks than are
+    // kept there) has its rows read from the index on (search, rank, nick, …) alone.
+    const bool kept = top <= kTopShopsKept;
+    auto q = run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") +
+                     ComparableSql(QStringLiteral("s")) + QStringLiteral(" THEN 1 ELSE 0 END, ") +
+                     (kept ? bytesOf(QStringLiteral("s.top_shops")) : QStringLiteral("NULL")) +
+                     QStringLiteral(" FROM searches s WHERE s.keyword = ? AND s.popular = ? AND s.seller = ?"
+                                    " AND s.started_at >= ? ORDER BY s.started_at, s.seq"),
+                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
     if (!q)
         return q.failure();
     std::vector<SearchTop> searches;
-    QHash<qint64, std::size_t> placeOf;
+    QHash<qint64, std::size_t> unread;
+    // A keyword's first places are held by a few shops over and over: each nick is made once and shared,
+    // not made again for every search.
+    struct ViewHash {
+        std::size_t operator()(QByteArrayView v) const noexcept { return qHash(v); }
+    };
+    std::unordered_map<QByteArrayView, QString, ViewHash> names;
+    std::vector<QByteArray> heldBytes; // what the keys above look into
+    const auto shared = [&](QByteArrayView nick) -> const QString & {
+        const auto known = names.find(nick);
+        if (known != names.end())
+            return known->second;
+        heldBytes.emplace_back(nick.data(), nick.size());
+        return names.emplace(QByteArrayView(heldBytes.back()), QString::fromUtf8(nick)).first->second;
+    };
     while (q->next()) {
         SearchTop s;
         s.seq = q->value(0).toLongLong();
         s.startedUtc = fromMs(q->value(1));
-        s.comparable = IsComparable(SearchEndFromStored(q->value(2).toString()), q->value(3).toInt());
-        placeOf.insert(s.seq, searches.size());
+        s.comparable = q->value(2).toInt() != 0;
+        const QVariant shops = q->value(3);
+        if (shops.isNull()) {
+            unread.insert(s.seq, searches.size());
+        } else {
+            const QByteArray bytes = shops.toByteArray();
+            const QByteArrayView text(bytes);
+            s.rows.reserve(std::size_t(top));
+            for (qsizetype from = 0; from < text.size();) {
+                qsizetype end = text.indexOf('\n', from);
+                if (end < 0)
+                    end = text.size();
+                const QByteArrayView line = text.sliced(from, end - from);
+                from = end + 1;
+                const qsizetype tab = line.indexOf('\t');
+                const int rank = tab > 0 ? line.first(tab).toInt() : 0;
+                if (rank >= 1 && rank <= top)
+                    s.rows.push_back({rank, shared(line.sliced(tab + 1))});
+            }
+        }
         searches.push_back(std::move(s));
     }
-    auto rows = run(QStringLiteral("SELECT r.search_seq, r.rank, r.nick FROM searches s JOIN ranks r ON"
-                                   " r.search_seq = s.seq AND r.rank <= ?") +
-                        where,
-                    QVariantList{std::clamp(top, 1, kKeptRanks)} + values);
-    if (!rows)
-        return rows.failure();
-    while (rows->next()) {
-        // A search begun between the two queries has no place: it is left for the next reading.
-        const auto place = placeOf.constFind(rows->value(0).toLongLong());
-        if (place != placeOf.constEnd())
-            searches[*place].rows.push_back({rows->value(1).toInt(), rows->value(2).toString()});
+    // The rows of the searches without their shops, a part at a time (a statement takes only so many
+    // values).
+    const QList<qint64> seqs = unread.keys();
+    constexpr qsizetype kPart = 500;
+    for (qsizetype from = 0; from < seqs.size(); from += kPart) {
+        const QList<qint64> part = seqs.mid(from, kPart);
+        QVariantList values{top};
+        for (const qint64 seq : part)
+            values << seq;
+        auto rows = run(QStringLiteral("SELECT search_seq, rank, nick FROM ranks WHERE rank <= ? AND"
+                                       " search_seq IN (") +
+                            QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
+                        values);
+        if (!rows)
+            return rows.failure();
+        while (rows->next())
+            searches[unread.value(rows->value(0).toLongLong())].rows.push_back(
+                {rows->value(1).toInt(), rows->value(2).toString()});
     }
     for (SearchTop &s : searches)
         std::sort(s.rows.begin(), s.rows.end(),

@@ -159,6 +159,45 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
         << csv.toStdString();
 }
 
+TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedBesideTheChange) {
+    ASSERT_TRUE(store.track(u"对手"_s));
+    // Each search: the seller's item at 5 and the rival's at 9, at the prices given.
+    const auto priced = [&](const Check &c, int day, const char *own, const char *rival, bool suspect) {
+        const QDateTime at(QDate(2026, 12, day), QTime(8, 0), Qt::UTC);
+        const auto id = store.beginSearch(c, at);
+        ASSERT_TRUE(id.ok());
+        RankedPage page;
+        page.page = 1;
+        page.pageCount = 1;
+        page.suspect = suspect;
+        for (int rank = 1; rank <= 40; ++rank) {
+            const QString nick = rank == 5 ? kSeller : rank == 9 ? u"对手"_s : u"别家"_s;
+            const char *price = rank == 5 ? own : rank == 9 ? rival : "1.00";
+            page.rows.push_back({rank, rank == 5, ToGbk(nick).toStdString(), "t", price,
+                                 "https://item.taobao.com/item.htm?id=" + std::to_string(7000 + rank)});
+        }
+        ASSERT_TRUE(store.recordPage(*id, page));
+        ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(5)));
+    };
+    for (const QString &k : {u"变价"_s, u"没变"_s})
+        ASSERT_TRUE(store.addCheck(check(k)));
+    priced(check(u"变价"_s), 1, "59.00", "59.00", false);
+    priced(check(u"变价"_s), 2, "10.00", "10.00", true); // could not tell: compared with nothing
+    priced(check(u"变价"_s), 3, "69.00", "¥49", false);
+    priced(check(u"没变"_s), 1, "59.00", "59.00", false);
+    priced(check(u"没变"_s), 3, "59.00", "59.00", false);
+    model.setOverviews(std::move(*store.overview(30)));
+
+    EXPECT_EQ(cell(u"变价"_s, OverviewModel::Change), u"= ¥↓"_s) << "a cut marks the row even beside a rise";
+    EXPECT_EQ(
+        cell(u"变价"_s, OverviewModel::Change, Qt::ToolTipRole),
+        u"rank 5 in the comparable search before\nprice ¥59 → ¥69 (+16%)\n对手's price ¥59 → ¥49 (-16%)"_s);
+    EXPECT_EQ(cell(u"没变"_s, OverviewModel::Change), u"="_s);
+    // The rival's row under the check has its own.
+    const QModelIndex moved = model.indexOf(model.overviews().front().listed.id);
+    EXPECT_EQ(model.index(0, OverviewModel::Change, moved).data().toString(), u"= ¥↓"_s);
+}
+
 TEST(OverviewWordsTest, TheRunsProgressAndEndAndAFormulaThatStaysText) {
     EXPECT_EQ(ListProgressText(2, 20, u"丁字裤"_s, 2, 5), u"check 3/20: 丁字裤, page 2/5"_s);
     EXPECT_EQ(ListProgressText(2, 20, u"丁字裤"_s, 1, 0), u"check 3/20: 丁字裤, page 1"_s);

@@ -116,14 +116,15 @@ TEST_F(TrackerTest, AListOfChecksNeverAsksSoonerThan100msAfterThePreviousRequest
         EXPECT_EQ(r.pagesRead, 2);
     const std::lock_guard lock(timesMutex);
     ASSERT_EQ(requestTimes.size(), 6u);
-    // The times are the loopback server's, taken on its own thread: under load it may see a request a few
-    // milliseconds late, which shortens the gap after that one by as much (97.6 ms seen once on two busy
-    // cores, after a late one). A pace that is broken is off by far more than that; and the requests as a
-    // whole cannot have come sooner than the pace allows.
+    // The times are the loopback server's, taken on its own thread: under load it may see a request late,
+    // which shortens the gap after that one by as much (97.6 ms once, and 31 ms once, on two busy cores
+    // running the whole suite). A request sent without the pace follows the one before by a millisecond or
+    // two, so each gap is held to half the pace; and from the first request to the last, the whole span
+    // cannot be shorter than the pace allows (a late sighting in between moves time from one gap to the
+    // next).
     constexpr auto kServerLateness = std::chrono::milliseconds(5);
     for (std::size_t i = 1; i < requestTimes.size(); ++i)
-        EXPECT_GE(requestTimes[i] - requestTimes[i - 1], std::chrono::milliseconds(100) - kServerLateness)
-            << "request " << i;
+        EXPECT_GE(requestTimes[i] - requestTimes[i - 1], std::chrono::milliseconds(50)) << "request " << i;
     EXPECT_GE(requestTimes.back() - requestTimes.front(),
               std::chrono::milliseconds(100) * (requestTimes.size() - 1) - kServerLateness);
 }

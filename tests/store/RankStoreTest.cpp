@@ -1,4 +1,5 @@
 #include "store/RankStore.h"
+#include "base/Visibility.h"
 
 #include "gbk/Gbk.h"
 #include "store/Trend.h"
@@ -118,6 +119,11 @@ TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrack
     EXPECT_EQ(scalar(file(), u"SELECT outcome FROM searches"_s).toString(), u"complete"_s);
     EXPECT_EQ(scalar(file(), u"SELECT title FROM ranks WHERE rank = 110"_s).toString(), u"宝贝 110"_s);
     EXPECT_EQ(scalar(file(), u"SELECT page FROM ranks WHERE rank = 105"_s).toInt(), 3);
+    // The shops of the first 20 ranks are kept on the ended search, a line each, and its score's curve.
+    const QStringList top = scalar(file(), u"SELECT top_shops FROM searches"_s).toString().split(u'\n');
+    EXPECT_EQ(top.size(), RankStore::kTopShopsKept);
+    EXPECT_TRUE(top.contains(u"7\t"_s + seller));
+    EXPECT_EQ(scalar(file(), u"SELECT visibility_curve FROM searches"_s).toInt(), shoprank::kVisibilityCurve);
 }
 
 // Four searches of one keyword: found at 12, not found, found at 3 with a suspect page, stopped; a

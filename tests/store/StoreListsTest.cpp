@@ -165,29 +165,38 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
         db.setDatabaseName(file);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        for (const QString &sql :
-             {u"CREATE TABLE searches (seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, machine TEXT NOT "
-              u"NULL,"
-              " started_at BIGINT NOT NULL, ended_at BIGINT, keyword TEXT NOT NULL, popular INTEGER NOT NULL,"
-              " seller TEXT NOT NULL, pages_announced INTEGER, pages_read INTEGER NOT NULL DEFAULT 0,"
-              " suspect_pages INTEGER NOT NULL DEFAULT 0, outcome TEXT, best_rank INTEGER, best_page INTEGER,"
-              " seller_ranks TEXT NOT NULL DEFAULT '', sent INTEGER NOT NULL DEFAULT 0)"_s,
-              u"CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq, "
-              u"machine,"
-              " outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page, seller_ranks)"_s,
-              u"CREATE INDEX searches_unsent ON searches (sent, started_at)"_s,
-              u"CREATE TABLE ranks (search_seq BIGINT NOT NULL REFERENCES searches (seq), rank INTEGER NOT "
-              u"NULL,"
-              " page INTEGER NOT NULL, nick TEXT NOT NULL, title TEXT NOT NULL, price TEXT NOT NULL,"
-              " link TEXT NOT NULL, PRIMARY KEY (search_seq, rank))"_s,
-              u"CREATE INDEX ranks_by_nick ON ranks (nick, search_seq, rank, page)"_s,
-              u"CREATE TABLE tracked_shops (nick TEXT PRIMARY KEY, since BIGINT NOT NULL)"_s,
-              u"INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular, seller, "
-              u"pages_read,"
-              " outcome, best_rank, best_page, seller_ranks) VALUES ('a', 'm', 1000, 2000, '丁字裤', 0, "
-              "'小店A',"
-              " 1, 'complete', 4, 1, '4')"_s,
-              u"PRAGMA user_version = 1"_s})
+        for (
+            const QString &sql :
+            {u"CREATE TABLE searches (seq INTEGER PRIMARY KEY, id TEXT NOT NULL UNIQUE, machine TEXT NOT "
+             u"NULL,"
+             " started_at BIGINT NOT NULL, ended_at BIGINT, keyword TEXT NOT NULL, popular INTEGER NOT NULL,"
+             " seller TEXT NOT NULL, pages_announced INTEGER, pages_read INTEGER NOT NULL DEFAULT 0,"
+             " suspect_pages INTEGER NOT NULL DEFAULT 0, outcome TEXT, best_rank INTEGER, best_page INTEGER,"
+             " seller_ranks TEXT NOT NULL DEFAULT '', sent INTEGER NOT NULL DEFAULT 0)"_s,
+             u"CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq, "
+             u"machine,"
+             " outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page, seller_ranks)"_s,
+             u"CREATE INDEX searches_unsent ON searches (sent, started_at)"_s,
+             u"CREATE TABLE ranks (search_seq BIGINT NOT NULL REFERENCES searches (seq), rank INTEGER NOT "
+             u"NULL,"
+             " page INTEGER NOT NULL, nick TEXT NOT NULL, title TEXT NOT NULL, price TEXT NOT NULL,"
+             " link TEXT NOT NULL, PRIMARY KEY (search_seq, rank))"_s,
+             u"CREATE INDEX ranks_by_nick ON ranks (nick, search_seq, rank, page)"_s,
+             u"CREATE TABLE tracked_shops (nick TEXT PRIMARY KEY, since BIGINT NOT NULL)"_s,
+             u"INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular, seller, "
+             u"pages_read,"
+             " outcome, best_rank, best_page, seller_ranks) VALUES ('a', 'm', 1000, 2000, '丁字裤', 0, "
+             "'小店A',"
+             " 1, 'complete', 4, 1, '4')"_s,
+             u"INSERT INTO ranks VALUES (1, 1, 1, '花花世界', 't', '59.00', 'l'), (1, 4, 1, '小店A', 't', '',"
+             " 'l')"_s,
+             // A nick the first shops kept on a search cannot hold: that search's rows are read instead.
+             u"INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular, seller, pages_read,"
+             " outcome, best_rank, best_page, seller_ranks) VALUES ('b', 'm', 3000, 4000, '丁字裤', 0, "
+             "'小店A',"
+             " 1, 'complete', NULL, NULL, '')"_s,
+             u"INSERT INTO ranks VALUES (2, 1, 1, 'tab' || char(9) || 'shop', 't', '', 'l')"_s,
+             u"PRAGMA user_version = 1"_s})
             ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
     }
     QSqlDatabase::removeDatabase(u"old"_s);
@@ -196,10 +205,29 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
     ASSERT_TRUE(store.ok()) << store.reason().toStdString();
     const auto trend = store->trend(kThong);
     ASSERT_TRUE(trend.ok());
-    ASSERT_EQ(trend->searches.size(), 1u);
+    ASSERT_EQ(trend->searches.size(), 2u);
     EXPECT_EQ(trend->searches[0].bestRank(), 4);
     EXPECT_TRUE(store->addCheck(kThong).ok());
     EXPECT_EQ(store->overview()->front().bestEver, 4);
+    // The first shops of the searches made before were kept on them as the schema moved on.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"kept"_s);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(u"SELECT COUNT(*) FROM searches WHERE top_shops IS NOT NULL"_s, db);
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), 1);
+    }
+    QSqlDatabase::removeDatabase(u"kept"_s);
+    const auto top = store->topRows(kThong, 10);
+    ASSERT_TRUE(top.ok()) << top.reason().toStdString();
+    ASSERT_EQ(top->size(), 2u);
+    ASSERT_EQ((*top)[0].rows.size(), 2u);
+    EXPECT_EQ((*top)[0].rows[0].nick, u"花花世界"_s);
+    EXPECT_EQ((*top)[0].rows[1].rank, 4);
+    ASSERT_EQ((*top)[1].rows.size(), 1u);
+    EXPECT_EQ((*top)[1].rows[0].nick, u"tab\tshop"_s);
+    EXPECT_EQ(store->topRows(kThong, 3)->front().rows.size(), 1u);
 }
 
 } // namespace
