@@ -1,5 +1,6 @@
 #include "core/StoreWorkbook.h"
 
+#include "base/Visibility.h"
 #include "core/Market.h"
 
 #include "store/Changes.h"
@@ -8,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <map>
 
 namespace shoprank {
 
@@ -53,6 +55,33 @@ Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &req
     return checks;
 }
 
+// The items sheet's rows of one check: each search where its rank was found, with the item's price and
+// how it moved since the comparable search before when the same item held the rank there.
+Done ReadItems(RankStore &store, const Check &check, int index, std::optional<QDate> since,
+               std::vector<ReportItem> &items) {
+    const auto searches = store.bestRows(check, since);
+    if (!searches)
+        return searches.failure();
+    std::optional<KeptRow> before; // the best row of the comparable search before, if it had one
+    for (const WatchedSearch &s : *searches) {
+        if (s.own) {
+            ReportItem item{
+                index, s.startedUtc.toLocalTime(), s.own->rank, s.own->item(), s.own->title, s.own->price,
+                {}};
+            if (s.comparable && before && !item.item.isEmpty() && before->item() == item.item) {
+                const auto then = PriceFen(before->price);
+                const auto now = PriceFen(s.own->price);
+                if (then && now && *then != *now)
+                    item.move = PriceMoveText(*then, *now);
+            }
+            items.push_back(std::move(item));
+        }
+        if (s.comparable)
+            before = s.own;
+    }
+    return {};
+}
+
 } // namespace
 
 Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, RankStore *list) {
@@ -95,6 +124,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
     report.searches.reserve(total);
     QHash<Check, int> indexOf;
     QSet<QString> groups;
+    std::map<QDate, std::vector<int>> scoresOn; // each check's score of the day, per day
     for (std::size_t i = 0; i < trends->size(); ++i) {
         Trend &trend = (*trends)[i];
         std::vector<TrendSearch> &searches = trend.searches;
@@ -157,6 +187,14 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
             }
             report.searches.push_back(std::move(search));
         }
+        // The check's score on each day of the period: that of its last comparable search of the day.
+        std::map<QDate, int> scoreOn;
+        for (std::size_t k = from; k < searches.size(); ++k)
+            if (searches[k].comparable())
+                scoreOn[searches[k].startedUtc.toLocalTime().date()] =
+                    VisibilityOfRank(searches[k].bestRank());
+        for (const auto &[day, score] : scoreOn)
+            scoresOn[day].push_back(score);
         // What is taken is let go at once: the workbook's writing needs the memory more.
         trend = Trend{};
         indexOf.insert(Check(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular)), int(i));
@@ -165,13 +203,20 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         report.checks.push_back(std::move(check));
     }
 
-    // Who held the first places of each check, for a workbook of a few checks (a group, a shop, the trend
+    for (const auto &[day, scores] : scoresOn)
+        report.visibility.push_back({day, *MeanVisibility(scores), int(scores.size())});
+    report.visibilityCurve = kVisibilityCurve;
+
+    // Who held the first places of each check, and which item held its rank at what price, for a workbook
+    // of a few checks (a group, a shop, the trend
     // window's): a long list's workbook would read every check's rows for it, and an agency asks
     // shoprank-cli rivals of the checks it wants.
     if (report.checks.size() <= kRivalChecks) {
         for (std::size_t i = 0; i < report.checks.size(); ++i) {
             const ReportCheck &c = report.checks[i];
             const Check check(Keyword(c.keyword), Seller(c.seller), ModeOf(c.popular));
+            if (Done items = ReadItems(store, check, int(i), request.since, report.items); !items)
+                return items.failure();
             const auto top = store.topRows(check, kDefaultRivalTop, request.since);
             if (!top)
                 return top.failure();

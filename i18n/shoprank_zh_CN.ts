@@ -4361,5 +4361,41 @@ Note: </source>
         <source>Competition</source>
         <translation>竞争格局</translation>
     </message>
+    <message>
+        <source>Item</source>
+        <translation>宝贝编号</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>标题</translation>
+    </message>
+    <message>
+        <source>Price</source>
+        <translation>价格</translation>
+    </message>
+    <message>
+        <source>Price change</source>
+        <translation>价格变动</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日期</translation>
+    </message>
+    <message>
+        <source>Visibility (curve %1)</source>
+        <translation>可见度（曲线 %1）</translation>
+    </message>
+    <message>
+        <source>Checks</source>
+        <translation>关键词数</translation>
+    </message>
+    <message>
+        <source>Visibility chart</source>
+        <translation>可见度走势</translation>
+    </message>
+    <message>
+        <source>Items</source>
+        <translation>宝贝</translation>
+    </message>
 </context>
 </TS>

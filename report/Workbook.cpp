@@ -671,6 +671,80 @@ void WriteRivals(Book &book, lxw_worksheet *sheet, const Report &report) {
     }
 }
 
+// A row per search where a check's rank was found: which item held it, its title and price, and how that
+// price moved.
+void WriteItems(Book &book, lxw_worksheet *sheet, const Report &report) {
+    book.widths(sheet, {16, 24, 17, 7, 14, 40, 10, 22});
+    book.headers(
+        sheet, 0,
+        {QCoreApplication::translate("Workbook", "Keyword"),
+         QCoreApplication::translate("Workbook", "Seller"), QCoreApplication::translate("Workbook", "Time"),
+         QCoreApplication::translate("Workbook", "Rank"), QCoreApplication::translate("Workbook", "Item"),
+         QCoreApplication::translate("Workbook", "Title"), QCoreApplication::translate("Workbook", "Price"),
+         QCoreApplication::translate("Workbook", "Price change")});
+    lxw_row_t row = 1;
+    for (const ReportItem &item : report.items) {
+        if (item.check < 0 || std::size_t(item.check) >= report.checks.size())
+            continue;
+        const ReportCheck &check = report.checks[std::size_t(item.check)];
+        book.text(sheet, row, 0, check.keyword);
+        book.text(sheet, row, 1, TargetText(check.seller, check.title));
+        book.time(sheet, row, 2, item.at, book.dateTime());
+        book.number(sheet, row, 3, item.rank);
+        book.text(sheet, row, 4, item.item);
+        book.text(sheet, row, 5, item.title);
+        book.text(sheet, row, 6, item.price);
+        book.text(sheet, row, 7, item.move, item.move.contains(u'-') ? book.good() : nullptr);
+        ++row;
+    }
+    book.table(sheet, row - 1, 7);
+}
+
+// The checks' visibility by day, and its chart: 0 to 100, higher is better.
+void WriteVisibility(Book &book, lxw_worksheet *sheet, const QString &sheetName, const QString &chartName,
+                     const Report &report) {
+    book.widths(sheet, {12, 22, 10});
+    book.headers(
+        sheet, 0,
+        {QCoreApplication::translate("Workbook", "Date"),
+         QCoreApplication::translate("Workbook", "Visibility (curve %1)").arg(report.visibilityCurve),
+         QCoreApplication::translate("Workbook", "Checks")});
+    lxw_row_t row = 1;
+    for (const ReportVisibility &v : report.visibility) {
+        book.number(sheet, row, 0, ExcelDate(v.day), book.date());
+        book.number(sheet, row, 1, v.score);
+        book.number(sheet, row, 2, v.checks);
+        ++row;
+    }
+    const lxw_row_t last = row - 1;
+    book.table(sheet, last, 2);
+    if (chartName.isEmpty())
+        return;
+    lxw_chart *chart = workbook_add_chart(book.book(), LXW_CHART_LINE);
+    if (!chart) {
+        book.keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    const QByteArray data = sheetName.toUtf8();
+    chart_title_set_name_range(chart, data.constData(), 0, 1);
+    lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+    chart_series_set_categories(series, data.constData(), 1, 0, last, 0);
+    chart_series_set_values(series, data.constData(), 1, 1, last, 1);
+    chart_series_set_name_range(series, data.constData(), 0, 1);
+    chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
+    chart_axis_set_min(chart->y_axis, 0);
+    chart_axis_set_max(chart->y_axis, 100);
+    chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd");
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
+    lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.book(), chartName.toUtf8().constData());
+    if (!chartSheet) {
+        book.keep(LXW_ERROR_MEMORY_MALLOC_FAILED);
+        return;
+    }
+    book.keep(chartsheet_set_chart(chartSheet, chart));
+    chartsheet_set_landscape(chartSheet);
+}
+
 void Fill(Book &book, const Report &report) {
     SheetNames names;
     const QString overviewName = names.add(OverviewSheetName(), QStringLiteral("Overview"));
@@ -713,6 +787,18 @@ void Fill(Book &book, const Report &report) {
         if (lxw_worksheet *rivals =
                 book.addSheet(names.add(RivalsSheetName(), QStringLiteral("Competition")), false))
             WriteRivals(book, rivals, report);
+    if (!report.items.empty())
+        if (lxw_worksheet *items = book.addSheet(names.add(ItemsSheetName(), QStringLiteral("Items")), true))
+            WriteItems(book, items, report);
+    if (!report.visibility.empty()) {
+        const QString sheetName = names.add(VisibilitySheetName(), QStringLiteral("Visibility"));
+        const QString chartName = report.charts
+                                      ? names.add(QCoreApplication::translate("Workbook", "Visibility chart"),
+                                                  QStringLiteral("Visibility chart"))
+                                      : QString();
+        if (lxw_worksheet *visibility = book.addSheet(sheetName, false))
+            WriteVisibility(book, visibility, sheetName, chartName, report);
+    }
     if (!report.charts)
         return;
 
@@ -788,6 +874,12 @@ Done WriteFile(const QString &path, const Report &report) {
 
 QString OverviewSheetName() {
     return QCoreApplication::translate("Workbook", "Overview");
+}
+QString ItemsSheetName() {
+    return QCoreApplication::translate("Workbook", "Items");
+}
+QString VisibilitySheetName() {
+    return QCoreApplication::translate("Workbook", "Visibility");
 }
 QString RivalsSheetName() {
     return QCoreApplication::translate("Workbook", "Competition");

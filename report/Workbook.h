@@ -72,18 +72,44 @@ struct ReportRivals {
     int top = 10;
 };
 
+// Which item held a check's best rank in one search, at what price, and how that price moved since the
+// comparable search before when the same item held it there too: the items sheet's row.
+struct ReportItem {
+    int check = 0; // index into Report::checks
+    QDateTime at;
+    int rank = 0;
+    QString item; // its number; empty when its link has none
+    QString title;
+    QString price; // as the page gave it
+    QString move;  // "¥59 → ¥49（-16%）"; empty when it did not move or could not be compared
+};
+
+// The visibility score of the checks of the workbook on one day: the mean of each check's score in its
+// last comparable search of that day.
+struct ReportVisibility {
+    QDate day;
+    int score = 0;
+    int checks = 0; // how many checks had a score that day
+};
+
 struct Report {
     std::vector<ReportCheck> checks;
     // The competition sheet, a block per check; no sheet without them.
     std::vector<ReportRivals> rivals;
+    // The items sheet, by check then time; no sheet without them.
+    std::vector<ReportItem> items;
+    // The visibility sheet and its chart, oldest first; neither without them.
+    std::vector<ReportVisibility> visibility;
+    int visibilityCurve = 1;
     std::vector<ReportSearch> searches; // any order; written by time
     std::vector<ReportNote> notes;
     // A chart sheet per check; without them the workbook holds the tables only.
     bool charts = true;
 };
 
-// Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes and Chart data, then
-// one chart sheet for each check that has searches. The file appears whole or not at all: it is written
+// Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes, Competition and Items
+// (when the report has them), Visibility and its chart, Chart data, then one chart sheet for each check that
+// has searches. The file appears whole or not at all: it is written
 // beside `path` and renamed over it, replacing an older one (PartFile); a symbolic link is written through,
 // and a path that is no plain file (a device, a pipe) is refused. Times are written as Excel date-times of
 // the local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
@@ -100,6 +126,8 @@ QString SearchesSheetName();
 QString NotesSheetName();
 QString ChartDataSheetName();
 QString RivalsSheetName();
+QString ItemsSheetName();
+QString VisibilitySheetName();
 
 // Names for sheets that Excel accepts: at most 31 characters, none of []:*?/\, no apostrophe first or
 // last, not the reserved "History", and unique (ignoring case) among those given before.

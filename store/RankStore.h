@@ -159,6 +159,10 @@ public:
     // The `newest` searches of a check, oldest first, each with its own best row and the rows of the shops
     // `nicks`: what the prices are compared on.
     Result<std::vector<WatchedSearch>> watchedRows(const Check &check, const QStringList &nicks, int newest);
+    // Every search of a check since `since` (a local date; none: all), oldest first, with its own best row
+    // (`own`; none where it was not found, or its row was not kept): which item held the rank, its title
+    // and price.
+    Result<std::vector<WatchedSearch>> bestRows(const Check &check, std::optional<QDate> since = {});
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
     // The shops tracked, and since when.

@@ -492,6 +492,30 @@ Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, co
     return searches;
 }
 
+Result<std::vector<WatchedSearch>> RankStore::bestRows(const Check &check, std::optional<QDate> since) {
+    auto q =
+        run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") + ComparableSql(QStringLiteral("s")) +
+                QStringLiteral(" THEN 1 ELSE 0 END, r.rank, r.nick, r.title, r.price, r.link FROM searches s"
+                               " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.rank = s.best_rank"
+                               " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.started_at >= ?"
+                               " ORDER BY s.started_at, s.seq"),
+            {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    if (!q)
+        return q.failure();
+    std::vector<WatchedSearch> searches;
+    while (q->next()) {
+        WatchedSearch s;
+        s.seq = q->value(0).toLongLong();
+        s.startedUtc = fromMs(q->value(1));
+        s.comparable = q->value(2).toInt() != 0;
+        if (!q->value(3).isNull())
+            s.own = KeptRow{q->value(3).toInt(), q->value(4).toString(), q->value(5).toString(),
+                            q->value(6).toString(), q->value(7).toString()};
+        searches.push_back(std::move(s));
+    }
+    return searches;
+}
+
 Result<QString> RankStore::rowTitle(qint64 searchSeq, int rank) {
     auto q =
         run(QStringLiteral("SELECT title FROM ranks WHERE search_seq = ? AND rank = ?"), {searchSeq, rank});

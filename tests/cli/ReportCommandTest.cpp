@@ -57,9 +57,10 @@ TEST_F(ReportCommandTest, TheListsWorkbookHoldsEverySearchAndAChartPerCheck) {
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"2 checks, 4 searches, 0 notes"_s)) << run.err.toStdString();
     const QJsonObject book = ReadWorkbook(path);
-    EXPECT_EQ(book[u"sheets"_s].toArray(),
-              (QJsonArray{u"Overview"_s, u"Searches"_s, u"Notes"_s, u"Competition"_s, u"Chart data"_s,
-                          u"连衣裙"_s, u"丁字裤"_s}));
+    EXPECT_EQ(
+        book[u"sheets"_s].toArray(),
+        (QJsonArray{u"Overview"_s, u"Searches"_s, u"Notes"_s, u"Competition"_s, u"Items"_s, u"Visibility"_s,
+                    u"Visibility chart"_s, u"Chart data"_s, u"连衣裙"_s, u"丁字裤"_s}));
     EXPECT_EQ(Cell(book, u"Overview"_s, u"A2"_s), u"连衣裙"_s);
     EXPECT_EQ(Cell(book, u"Overview"_s, u"D2"_s), u"女装"_s);
     EXPECT_EQ(Cell(book, u"Overview"_s, u"E2"_s), 7);

@@ -153,8 +153,27 @@ void ExpectCells(const QJsonObject &book, std::initializer_list<Expected> cells)
 
 TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndAChartPerSearchedCheck) {
     const QJsonObject book = Workbook({}, u"全部.xlsx"_s);
-    EXPECT_EQ(book[u"sheets"_s].toArray(), (QJsonArray{u"总览"_s, u"历史"_s, u"备注"_s, u"竞争格局"_s,
-                                                       u"图表数据"_s, u"连衣裙"_s, u"T恤（人气）"_s}));
+    EXPECT_EQ(book[u"sheets"_s].toArray(),
+              (QJsonArray{u"总览"_s, u"历史"_s, u"备注"_s, u"竞争格局"_s, u"宝贝"_s, u"可见度"_s,
+                          u"可见度走势"_s, u"图表数据"_s, u"连衣裙"_s, u"T恤（人气）"_s}));
+    // The list's visibility by day (curve 1): the dress at 12 (57) and the shirt at 40 (14) on the first,
+    // the dress not found (0) on the second while the shirt failed, nothing comparable on the third, the
+    // dress at 5 (81) on the fourth.
+    ExpectCells(book, {
+                          {u"可见度", u"B1", Cell(u"s"_s, u"可见度（曲线 1）"_s)},
+                          {u"可见度", u"A2", Cell(u"d"_s, u"2026-12-01T00:00"_s, u"yyyy-mm-dd"_s)},
+                          {u"可见度", u"B2", Cell(u"n"_s, 36)},
+                          {u"可见度", u"C2", Cell(u"n"_s, 2)},
+                          {u"可见度", u"B3", Cell(u"n"_s, 0)},
+                          {u"可见度", u"C3", Cell(u"n"_s, 1)},
+                          {u"可见度", u"A4", Cell(u"d"_s, u"2026-12-04T00:00"_s, u"yyyy-mm-dd"_s)},
+                          {u"可见度", u"B4", Cell(u"n"_s, 81)},
+                          {u"可见度", u"A5", kEmpty},
+                          // Which item held the dress's rank: the first found, at 12.
+                          {u"宝贝", u"C2", Cell(u"d"_s, u"2026-12-01T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
+                          {u"宝贝", u"D2", Cell(u"n"_s, 12)},
+                          {u"宝贝", u"G2", Cell(u"s"_s, u"1"_s)},
+                      });
     // Who held the first ten places, per search read whole (the third day's was not): the seller and the
     // rival came in on the fourth day.
     ExpectCells(book, {
@@ -233,6 +252,11 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
     EXPECT_EQ(series[2][u"name_text"_s], u"备注"_s);
     // The shirt's chart has no shop beside it: the shop never showed in its searches.
     EXPECT_EQ(book[u"charts"_s][u"T恤（人气）"_s][0][u"series"_s].toArray().size(), 1);
+    // The visibility's chart draws the score by day.
+    const QJsonObject visibility = book[u"charts"_s][u"可见度走势"_s][0].toObject();
+    EXPECT_EQ(visibility[u"min"_s], 0);
+    EXPECT_EQ(visibility[u"series"_s][0][u"name_text"_s], u"可见度（曲线 1）"_s);
+    EXPECT_EQ(visibility[u"series"_s][0][u"value_cells"_s], (QJsonArray{36, 0, 81}));
 }
 
 TEST_F(StoreWorkbookTest, AGroupOverAPeriodKeepsItsOverviewWholeAndItsSearchesAndNotesInThePeriod) {
@@ -297,24 +321,32 @@ TEST_F(StoreWorkbookTest, NothingToPutInAWorkbookIsSaid) {
 namespace {
 
 // An item is named by its number and latest title wherever the workbook names a check.
-TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitle) {
+TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitleAndItsPricesAreOnTheItemsSheet) {
     QTemporaryDir dir;
     const Check item(Keyword(u"连衣裙"_s), Check::ItemSeller(u"9001"_s), Mode::Normal);
     {
         auto store = RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s));
         ASSERT_TRUE(store.ok());
         ASSERT_TRUE(store->addCheck(item));
-        const auto id = store->beginSearch(item, At(1, 8));
-        ASSERT_TRUE(id.ok());
-        RankedPage page;
-        page.page = 1;
-        page.pageCount = 1;
-        for (int rank = 1; rank <= 3; ++rank)
-            page.rows.push_back({rank, rank == 2, "nick",
-                                 ToGbk(rank == 2 ? u"法式连衣裙"_s : u"别的"_s).toStdString(), "1",
-                                 rank == 2 ? "https://item.taobao.com/item.htm?id=9001" : "l"});
-        ASSERT_TRUE(store->recordPage(*id, page));
-        ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 1, At(1, 8).addSecs(5)));
+        // The item at `at` rank, at `price`; a page read badly makes the search not comparable.
+        const auto search = [&](int day, int at, const char *price, bool suspect) {
+            const auto id = store->beginSearch(item, At(day, 8));
+            ASSERT_TRUE(id.ok());
+            RankedPage page;
+            page.page = 1;
+            page.pageCount = 1;
+            page.suspect = suspect;
+            for (int rank = 1; rank <= 3; ++rank)
+                page.rows.push_back({rank, rank == at, "nick",
+                                     ToGbk(rank == at ? u"法式连衣裙"_s : u"别的"_s).toStdString(),
+                                     rank == at ? price : "1",
+                                     rank == at ? "https://item.taobao.com/item.htm?id=9001" : "l"});
+            ASSERT_TRUE(store->recordPage(*id, page));
+            ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 1, At(day, 8).addSecs(5)));
+        };
+        search(1, 2, "59.00", false);
+        search(2, 2, "10.00", true); // compared with nothing, and nothing with it
+        search(3, 3, "¥49", false);
     }
     auto store = RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s), RankStore::Opening::ReadOnly);
     ASSERT_TRUE(store.ok());
@@ -324,7 +356,20 @@ TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitle) {
     const QJsonObject book = Read(path, &problem);
     ASSERT_TRUE(problem.isEmpty()) << problem.toStdString();
     EXPECT_EQ(Cell(book, u"Overview"_s, u"B2"_s), Cell(u"s"_s, u"item 9001 「法式连衣裙」"_s));
-    EXPECT_EQ(Cell(book, u"Overview"_s, u"E2"_s), Cell(u"n"_s, 2));
+    EXPECT_EQ(Cell(book, u"Overview"_s, u"E2"_s), Cell(u"n"_s, 3));
+    ExpectCells(book, {
+                          {u"Items", u"B2", Cell(u"s"_s, u"item 9001 「法式连衣裙」"_s)},
+                          {u"Items", u"C2", Cell(u"d"_s, u"2026-12-01T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
+                          {u"Items", u"D2", Cell(u"n"_s, 2)},
+                          {u"Items", u"E2", Cell(u"s"_s, u"9001"_s)},
+                          {u"Items", u"F2", Cell(u"s"_s, u"法式连衣裙"_s)},
+                          {u"Items", u"G2", Cell(u"s"_s, u"59.00"_s)},
+                          {u"Items", u"H2", kEmpty},
+                          {u"Items", u"G3", Cell(u"s"_s, u"10.00"_s)},
+                          {u"Items", u"H3", kEmpty},
+                          {u"Items", u"D4", Cell(u"n"_s, 3)},
+                          {u"Items", u"H4", Cell(u"s"_s, u"¥59 → ¥49 (-16%)"_s)},
+                      });
 }
 
 } // namespace
