@@ -202,9 +202,21 @@ int overview(const QString &output) {
                             nick = rivals[0];
                         else if (rank == second)
                             nick = rivals[1];
-                        p.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
-                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(),
-                                          "19.90", "http://item.taobao.com/item.htm?id=1"});
+                        // On the last day the first competitor cut its price where the seller climbs, and
+                        // the seller raised one.
+                        const bool mineRow = nick == check.seller();
+                        const char *price = "19.90";
+                        if (last && nick == rivals[0] && row.slope > 0)
+                            price = "16.90";
+                        else if (last && mineRow && row.slope < 0)
+                            price = "22.90";
+                        const char *link = mineRow             ? "http://item.taobao.com/item.htm?id=5001"
+                                           : nick == rivals[0] ? "http://item.taobao.com/item.htm?id=6001"
+                                           : nick == rivals[1] ? "http://item.taobao.com/item.htm?id=6002"
+                                                               : "http://item.taobao.com/item.htm?id=1";
+                        p.rows.push_back({rank, mineRow, ToGbk(nick).toStdString(),
+                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(), price,
+                                          link});
                     }
                     (void)store.recordPage(*id, p);
                 }
