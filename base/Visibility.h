@@ -8,8 +8,9 @@
 // the pages searched scores 0; a search that failed or could not tell has no score and is left out.
 // A group's and all checks' score is the mean of their checks' scores.
 //
-// The curve has a number, kept beside every score written out (JSON "visibility_curve"), so that a later
-// curve never passes for the same figure as an earlier one.
+// The curve has a number, kept with every search in the rank database and beside every score written out
+// (JSON "visibilityCurve"), so that a later curve never passes for the same figure as an earlier one: a
+// search is scored with the curve kept with it, and a change is told only between scores of one curve.
 
 #include <cmath>
 #include <optional>
@@ -24,6 +25,14 @@ inline int VisibilityOfRank(std::optional<int> best) {
     if (!best || *best < 1)
         return 0;
     return int(std::lround(100.0 * std::pow(0.95, *best - 1)));
+}
+
+// The score of a best rank under the curve a search was scored with: none under a curve this program does
+// not know (a newer one wrote it), rather than a figure of another curve passed off as that one.
+inline std::optional<int> VisibilityOfRank(std::optional<int> best, int curve) {
+    if (curve != kVisibilityCurve)
+        return std::nullopt;
+    return VisibilityOfRank(best);
 }
 
 // The mean of the scores given; none when there are none.

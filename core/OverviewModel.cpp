@@ -597,11 +597,21 @@ QString VisibilityLine(const std::vector<const CheckOverview *> &checks) {
         // A search that failed or could not tell has no score.
         if (!o->latest || o->change.kind == Change::Failed || o->change.kind == Change::Uncertain)
             continue;
-        const int now =
-            VisibilityOfRank(o->latest->best ? std::optional(o->latest->best->rank) : std::nullopt);
-        scores.push_back({now, o->change.kind != Change::First
-                                   ? std::optional(VisibilityOfRank(o->change.previousBest))
-                                   : std::nullopt});
+        // Each search is scored with the curve kept with it, and compared only with one of the same curve
+        // (the comparable search before is among the recent ones, or read on its own, with today's).
+        const int curve = o->latest->curve;
+        const auto now = VisibilityOfRank(o->latest->bestRank(), curve);
+        if (!now)
+            continue;
+        std::optional<int> before;
+        if (o->change.kind != Change::First) {
+            const auto earlier =
+                std::find_if(o->recent.rbegin() + (o->recent.empty() ? 0 : 1), o->recent.rend(),
+                             [](const SparkPoint &p) { return p.comparable; });
+            if (earlier == o->recent.rend() || earlier->curve == curve)
+                before = VisibilityOfRank(o->change.previousBest, curve);
+        }
+        scores.push_back({*now, before});
     }
     return VisibilityText(VisibilityOf(scores));
 }
@@ -613,8 +623,8 @@ std::vector<int> VisibilityAlong(const std::vector<const CheckOverview *> &check
     for (const CheckOverview *o : checks) {
         std::size_t back = 0;
         for (auto p = o->recent.rbegin(); p != o->recent.rend() && back < steps; ++p, ++back)
-            if (p->comparable)
-                scores[back].push_back(VisibilityOfRank(p->best));
+            if (const auto score = VisibilityOfRank(p->best, p->curve); p->comparable && score)
+                scores[back].push_back(*score);
     }
     std::vector<int> along;
     // Oldest first: the steps back, reversed.

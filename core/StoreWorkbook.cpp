@@ -138,6 +138,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
             const TrendSearch &latest = searches.back();
             check.status = latest.status();
             check.latestBest = latest.bestRank();
+            check.latestCurve = latest.curve;
             check.change = ChangesAlong(searches).back();
             check.lastChecked = latest.startedUtc;
             // An item is named with its title where it was last found.
@@ -190,9 +191,9 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         // The check's score on each day of the period: that of its last comparable search of the day.
         std::map<QDate, int> scoreOn;
         for (std::size_t k = from; k < searches.size(); ++k)
-            if (searches[k].comparable())
-                scoreOn[searches[k].startedUtc.toLocalTime().date()] =
-                    VisibilityOfRank(searches[k].bestRank());
+            if (const auto score = VisibilityOfRank(searches[k].bestRank(), searches[k].curve);
+                searches[k].comparable() && score)
+                scoreOn[searches[k].startedUtc.toLocalTime().date()] = *score;
         for (const auto &[day, score] : scoreOn)
             scoresOn[day].push_back(score);
         // What is taken is let go at once: the workbook's writing needs the memory more.

@@ -345,11 +345,12 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
         book.time(sheet, row, 8, check.lastChecked, book.dateTime());
         if (check.status)
             book.text(sheet, row, 9, StatusText(*check.status));
-        // The visibility score of the latest search (curve 1, see base/Visibility.h); none without a verdict.
+        // The visibility score of the latest search with the curve kept with it (see base/Visibility.h);
+        // none without a verdict.
         if (check.status == CheckStatus::Found || check.status == CheckStatus::NotFound)
             book.number(sheet, row, 10,
-                        std::optional(VisibilityOfRank(check.status == CheckStatus::Found ? check.latestBest
-                                                                                          : std::nullopt)));
+                        VisibilityOfRank(check.status == CheckStatus::Found ? check.latestBest : std::nullopt,
+                                         check.latestCurve));
         if (report.charts && i < size_t(chartNames.size()))
             book.text(sheet, row, 11, chartNames.at(qsizetype(i)));
     }

@@ -27,6 +27,7 @@ struct ReportCheck {
     QString group;                     // may be empty
     std::optional<CheckStatus> status; // of the latest search; none: never searched, the cell stays empty
     std::optional<int> latestBest;     // the best rank of the latest search
+    int latestCurve = 1;               // the visibility curve its score is read with
     Change change; // of the latest search; nothing is written for one that could not tell or failed
     std::optional<int> bestEver;
     QDateTime bestEverAt;  // invalid: none

@@ -27,6 +27,7 @@ struct SparkPoint {
     std::optional<int> best; // none: not found
     bool uncertain = false;  // a page of it could not be read right
     bool comparable = false;
+    int curve = 1; // the visibility curve its score is read with
 };
 
 // A check at a glance: its last search, how it moved, its best ever, and its recent searches.

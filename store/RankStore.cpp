@@ -65,6 +65,18 @@ struct Dialect {
             " seller_ranks)");
     }
 
+    // Schema 5's index on the check, which in SQLite holds the curve too: the trend and the overview read
+    // it with each search's score, still from the index alone.
+    QStringList checkIndexWithCurve() const {
+        if (engine == Engine::PostgreSQL)
+            return {};
+        return {QStringLiteral("DROP INDEX searches_by_check"),
+                QStringLiteral(
+                    "CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq,"
+                    " machine, outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page,"
+                    " seller_ranks, visibility_curve)")};
+    }
+
     // Two machines starting at once on an empty PostgreSQL database must not both make the schema: they
     // take turns on this lock, held to the end of the transaction. SQLite's write lock already does it.
     QStringList lockSchema() const {
@@ -179,13 +191,18 @@ std::vector<std::vector<QString>> migrations(const Dialect &dialect) {
         // 5: the shops of each search's first ranks kept on the search (see Dialect::topShopsOf), filled in
         // for the searches already ended; and the visibility curve a search's score is read with, so a
         // later curve never changes a past figure. Every search before this one was scored with curve 1.
-        {
-            QStringLiteral("ALTER TABLE searches ADD COLUMN top_shops TEXT"),
-            QStringLiteral("ALTER TABLE searches ADD COLUMN visibility_curve INTEGER"),
-            QStringLiteral("UPDATE searches SET top_shops = ") +
-                dialect.topShopsOf(QStringLiteral("searches.seq")) +
-                QStringLiteral(", visibility_curve = 1 WHERE ended_at IS NOT NULL"),
-        },
+        [&] {
+            std::vector<QString> step{
+                QStringLiteral("ALTER TABLE searches ADD COLUMN top_shops TEXT"),
+                QStringLiteral("ALTER TABLE searches ADD COLUMN visibility_curve INTEGER"),
+                QStringLiteral("UPDATE searches SET top_shops = ") +
+                    dialect.topShopsOf(QStringLiteral("searches.seq")) +
+                    QStringLiteral(", visibility_curve = 1 WHERE ended_at IS NOT NULL"),
+            };
+            for (const QString &sql : dialect.checkIndexWithCurve())
+                step.push_back(sql);
+            return step;
+        }(),
     };
 }
 

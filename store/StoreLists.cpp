@@ -270,7 +270,8 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
         QVariantList values{recent - 1};
         values += ids;
         auto q =
-            run(QStringLiteral("SELECT c.id, s.seq, s.started_at, COALESCE(s.best_rank, 0) * 4"
+            run(QStringLiteral("SELECT c.id, s.seq, s.started_at, COALESCE(s.visibility_curve, 1) * 16777216"
+                               " + COALESCE(s.best_rank, 0) * 4"
                                " + CASE WHEN s.suspect_pages > 0 THEN 2 ELSE 0 END + CASE WHEN ") +
                     ComparableSql(QStringLiteral("s")) +
                     QStringLiteral(
@@ -292,10 +293,10 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
             if (at == overviews.size())
                 break;
             const qint64 packed = q->value(3).toLongLong();
-            const int best = int(packed >> 2);
+            const int best = int((packed & 0xFFFFFF) >> 2);
             overviews[at].recent.push_back({q->value(1).toLongLong(), fromMs(q->value(2)),
                                             best > 0 ? std::optional<int>(best) : std::nullopt,
-                                            (packed & 2) != 0, (packed & 1) != 0});
+                                            (packed & 2) != 0, (packed & 1) != 0, int(packed >> 24)});
         }
     }
 
@@ -354,11 +355,12 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
     }
     // The last searches whole: how they ended and why without an answer, their machine and ranks.
     if (!latestSeqs.isEmpty()) {
-        auto q = run(QStringLiteral(
-                         "SELECT seq, problem, machine, seller_ranks, started_at, outcome, suspect_pages,"
-                         " best_rank, best_page, pages_read, pages_announced FROM searches WHERE seq IN (%1)")
-                         .arg(placeholders(std::size_t(latestSeqs.size()))),
-                     latestSeqs);
+        auto q = run(
+            QStringLiteral("SELECT seq, problem, machine, seller_ranks, started_at, outcome, suspect_pages,"
+                           " best_rank, best_page, pages_read, pages_announced, COALESCE(visibility_curve, 1)"
+                           " FROM searches WHERE seq IN (%1)")
+                .arg(placeholders(std::size_t(latestSeqs.size()))),
+            latestSeqs);
         if (!q)
             return q.failure();
         while (q->next()) {
@@ -376,6 +378,7 @@ Result<std::vector<CheckOverview>> RankStore::overview(int recent,
                 s.best = ShopRank{best.toInt(), q->value(8).toInt()};
             s.pagesRead = q->value(9).toInt();
             s.pagesAnnounced = intOrNone(q->value(10));
+            s.curve = q->value(11).toInt();
             o.latest = std::move(s);
         }
     }

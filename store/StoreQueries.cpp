@@ -61,14 +61,15 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
 
     // The searches carry the seller's rows summed up: no row of the big table is read for them.
     auto q = run(QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
-                                " suspect_pages, best_rank, best_page, seller_ranks FROM searches"
+                                " suspect_pages, best_rank, best_page, seller_ranks,"
+                                " COALESCE(visibility_curve, 1) AS curve FROM searches"
                                 " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
                                 " ORDER BY started_at"),
                  {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
     if (!q)
         return q.failure();
     const Columns c(*q, {"seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
-                         "suspect_pages", "best_rank", "best_page", "seller_ranks"});
+                         "suspect_pages", "best_rank", "best_page", "seller_ranks", "curve"});
     // Where each search stands in the list, by its number: sorted, for the rows of the tracked shops.
     std::vector<std::pair<qint64, std::size_t>> index;
     index.reserve(1024);
@@ -86,6 +87,7 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         if (const QVariant best = q->value(c[7]); !best.isNull())
             s.best = ShopRank{best.toInt(), q->value(c[8]).toInt()};
         s.ranks = ranksOf(q->value(c[9]).toString());
+        s.curve = q->value(c[10]).toInt();
         index.emplace_back(s.seq, trend.searches.size());
         firstSeq = std::min(firstSeq, s.seq);
         trend.searches.push_back(std::move(s));
@@ -278,7 +280,8 @@ RankStore::trends(const std::vector<Check> &checks,
             QStringLiteral("WITH wanted (n, keyword, popular, seller) AS (VALUES ") +
                 rows.join(QStringLiteral(", ")) +
                 QStringLiteral(") SELECT w.n, s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
-                               " s.pages_read, s.suspect_pages, s.best_rank, s.best_page, s.seller_ranks"
+                               " s.pages_read, s.suspect_pages, s.best_rank, s.best_page, s.seller_ranks,"
+                               " COALESCE(s.visibility_curve, 1) AS curve"
                                " FROM wanted w JOIN searches s ON s.keyword = w.keyword"
                                " AND s.popular = w.popular AND s.seller = w.seller"
                                " ORDER BY w.n, s.started_at"),
@@ -286,7 +289,7 @@ RankStore::trends(const std::vector<Check> &checks,
         if (!q)
             return q.failure();
         const Columns c(*q, {"n", "seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
-                             "suspect_pages", "best_rank", "best_page", "seller_ranks"});
+                             "suspect_pages", "best_rank", "best_page", "seller_ranks", "curve"});
         while (q->next()) {
             const auto n = std::size_t(q->value(c[0]).toLongLong());
             if (n >= trends.size())
@@ -306,6 +309,7 @@ RankStore::trends(const std::vector<Check> &checks,
             if (const QVariant best = q->value(c[8]); !best.isNull())
                 s.best = ShopRank{best.toInt(), q->value(c[9]).toInt()};
             s.ranks = ranksOf(q->value(c[10]).toString());
+            s.curve = q->value(c[11]).toInt();
             places.push_back({s.seq, std::uint32_t(n), std::uint32_t(trends[n].searches.size())});
             trends[n].searches.push_back(std::move(s));
         }

@@ -30,6 +30,7 @@ struct TrendSearch {
     int suspectPages = 0;
     std::vector<int> ranks;       // every rank of the seller, in the order found
     std::optional<ShopRank> best; // the seller's best row
+    int curve = 1;                // the visibility curve its score is read with
     // A search of another check, from before an item was tracked: its rank is taken from the rows kept of
     // every search (the first 100), and no row of it there is "not in the first 100", not "not found".
     bool beforeTracking = false;

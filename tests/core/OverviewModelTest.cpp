@@ -7,6 +7,8 @@
 #include "store/RankStore.h"
 #include "tests/support/QtPrinters.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -196,6 +198,40 @@ TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedB
     // The rival's row under the check has its own.
     const QModelIndex moved = model.indexOf(model.overviews().front().listed.id);
     EXPECT_EQ(model.index(0, OverviewModel::Change, moved).data().toString(), u"= ¥↓"_s);
+}
+
+TEST_F(OverviewModelTest, EachSearchIsScoredWithTheCurveKeptWithItAndComparedOnlyWithinOneCurve) {
+    ASSERT_TRUE(store.addCheck(check(u"曲线"_s)));
+    search(check(u"曲线"_s), 1, 12); // 57
+    search(check(u"曲线"_s), 2, 5);  // 81
+    const auto line = [&] {
+        model.setOverviews(std::move(*store.overview(30)));
+        std::vector<const CheckOverview *> all;
+        for (const CheckOverview &o : model.overviews())
+            all.push_back(&o);
+        return std::pair{VisibilityLine(all), VisibilityAlong(all)};
+    };
+    EXPECT_EQ(line(), std::pair(u"visibility 81 (↑24 since last time)"_s, std::vector<int>{57, 81}));
+
+    // A newer ShopRank sharing the store scored a search with a curve this one does not know: that search
+    // has no score here, and the other is not compared with it.
+    const auto scoredWith = [&](int day, int curve) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"newer"_s);
+        db.setDatabaseName(dir.filePath(u"shoprank.sqlite"_s));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        q.prepare(u"UPDATE searches SET visibility_curve = ? WHERE started_at = ?"_s);
+        q.addBindValue(curve);
+        q.addBindValue(QDateTime(QDate(2026, 12, day), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch());
+        ASSERT_TRUE(q.exec());
+        db.close();
+    };
+    scoredWith(1, 2);
+    QSqlDatabase::removeDatabase(u"newer"_s);
+    EXPECT_EQ(line(), std::pair(u"visibility 81"_s, std::vector<int>{81}));
+    scoredWith(2, 2);
+    QSqlDatabase::removeDatabase(u"newer"_s);
+    EXPECT_EQ(line(), std::pair(QString(), std::vector<int>{}));
 }
 
 TEST(OverviewWordsTest, TheRunsProgressAndEndAndAFormulaThatStaysText) {
