@@ -2,6 +2,7 @@
 
 #include "store/RankStore.h"
 #include "store/StoreInternals.h"
+#include "store/TopShops.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -197,19 +198,10 @@ Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, s
             unread.insert(s.seq, searches.size());
         } else {
             const QByteArray bytes = shops.toByteArray();
-            const QByteArrayView text(bytes);
             s.rows.reserve(std::size_t(top));
-            for (qsizetype from = 0; from < text.size();) {
-                qsizetype end = text.indexOf('\n', from);
-                if (end < 0)
-                    end = text.size();
-                const QByteArrayView line = text.sliced(from, end - from);
-                from = end + 1;
-                const qsizetype tab = line.indexOf('\t');
-                const int rank = tab > 0 ? line.first(tab).toInt() : 0;
-                if (rank >= 1 && rank <= top)
-                    s.rows.push_back({rank, shared(line.sliced(tab + 1))});
-            }
+            ForEachTopShop(QByteArrayView(bytes), top, [&](int rank, QByteArrayView nick) {
+                s.rows.push_back({rank, shared(nick)});
+            });
         }
         searches.push_back(std::move(s));
     }
