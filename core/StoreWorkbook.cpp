@@ -1,5 +1,6 @@
 #include "core/StoreWorkbook.h"
 
+#include "base/LocalClock.h"
 #include "base/Visibility.h"
 #include "core/Market.h"
 
@@ -125,6 +126,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
     QHash<Check, int> indexOf;
     QSet<QString> groups;
     std::map<QDate, std::vector<int>> scoresOn; // each check's score of the day, per day
+    LocalClock clock;
     for (std::size_t i = 0; i < trends->size(); ++i) {
         Trend &trend = (*trends)[i];
         std::vector<TrendSearch> &searches = trend.searches;
@@ -193,7 +195,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         for (std::size_t k = from; k < searches.size(); ++k)
             if (const auto score = VisibilityOfRank(searches[k].bestRank(), searches[k].curve);
                 searches[k].comparable() && score)
-                scoreOn[searches[k].startedUtc.toLocalTime().date()] = *score;
+                scoreOn[clock.day(searches[k].startedUtc)] = *score;
         for (const auto &[day, score] : scoreOn)
             scoresOn[day].push_back(score);
         // What is taken is let go at once: the workbook's writing needs the memory more.

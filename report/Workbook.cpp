@@ -1,8 +1,8 @@
 #include "report/Workbook.h"
 
-#include "base/Visibility.h"
-
+#include "base/LocalClock.h"
 #include "base/PartFile.h"
+#include "base/Visibility.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -228,26 +228,6 @@ private:
     lxw_error m_error = LXW_NO_ERROR;
     int m_systemError = 0;
     std::deque<QByteArray> m_texts;
-};
-
-// The local wall clock of instants. Each lookup of the time zone reads the status of its file again: the
-// offset is looked up once for each quarter of an hour, the steps every time zone changes its offset in.
-class LocalClock {
-public:
-    QDateTime wall(const QDateTime &at) {
-        if (at.timeSpec() == Qt::LocalTime)
-            return at;
-        constexpr qint64 kQuarter = 15LL * 60 * 1000;
-        const qint64 ms = at.toMSecsSinceEpoch();
-        const qint64 quarter = ms >= 0 ? ms / kQuarter : (ms - kQuarter + 1) / kQuarter;
-        auto known = m_offsets.constFind(quarter);
-        if (known == m_offsets.constEnd())
-            known = m_offsets.insert(quarter, at.toLocalTime().offsetFromUtc());
-        return QDateTime::fromMSecsSinceEpoch(ms + *known * 1000LL, Qt::UTC);
-    }
-
-private:
-    QHash<qint64, int> m_offsets; // seconds east of UTC, by quarter of an hour since 1970
 };
 
 // Every search of a known check, oldest first.
