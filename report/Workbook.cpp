@@ -783,7 +783,11 @@ void Fill(Book &book, const Report &report) {
     if (!report.charts)
         return;
 
-    lxw_worksheet *data = book.addSheet(dataName, false);
+    // A chart keeps a copy of the cells it draws, which viewers that do not compute charts show (a phone's
+    // preview); Excel, WPS and LibreOffice draw from the cells. Above kChartCopiesUpTo checks the copies
+    // are most of the file and of its writing (1,000 checks: 53 of 108 MB of XML, 1.5 of 3.9 s, 100 MB of
+    // memory), so the chart data streams to disk and the charts read the cells alone.
+    lxw_worksheet *data = book.addSheet(dataName, report.checks.size() > kChartCopiesUpTo);
     if (!data)
         return;
     book.widths(data, {17, 17, 12});

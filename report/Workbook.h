@@ -93,6 +93,9 @@ struct ReportVisibility {
     int checks = 0; // how many checks had a score that day
 };
 
+// The most checks whose charts keep a copy of the cells they draw (see WriteWorkbook).
+inline constexpr std::size_t kChartCopiesUpTo = 100;
+
 struct Report {
     std::vector<ReportCheck> checks;
     // The competition sheet, a block per check; no sheet without them.
@@ -110,12 +113,13 @@ struct Report {
 
 // Writes `report` as an .xlsx workbook at `path`: the sheets Overview, Searches, Notes, Competition and Items
 // (when the report has them), Visibility and its chart, Chart data, then one chart sheet for each check that
-// has searches. The file appears whole or not at all: it is written
-// beside `path` and renamed over it, replacing an older one (PartFile); a symbolic link is written through,
-// and a path that is no plain file (a device, a pipe) is refused. Times are written as Excel date-times of
-// the local wall clock; texts as texts (never formulas), without control characters. Searches and notes that
-// name no check of the report, and notes without a date, are left out. The reason of a failure names the
-// file and carries the system's or libxlsxwriter's own words.
+// has searches; the charts of a workbook of more than kChartCopiesUpTo checks hold no copy of their cells,
+// which Excel, WPS and LibreOffice read when they draw them. The file appears whole or not at all: it is
+// written beside `path` and renamed over it, replacing an older one (PartFile); a symbolic link is written
+// through, and a path that is no plain file (a device, a pipe) is refused. Times are written as Excel
+// date-times of the local wall clock; texts as texts (never formulas), without control characters. Searches
+// and notes that name no check of the report, and notes without a date, are left out. The reason of a failure
+// names the file and carries the system's or libxlsxwriter's own words.
 Done WriteWorkbook(const QString &path, const Report &report);
 // The same workbook written to an open file descriptor (standard output), made in the temporary folder
 // first, so that a failure half-way writes nothing.

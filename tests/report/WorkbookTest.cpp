@@ -364,6 +364,47 @@ TEST_F(WorkbookTest, ChartOfACheckWithoutCompetitorsStartsBelowTheBlockBefore) {
     EXPECT_EQ(labels[0][2].toString().trimmed(), u"=降价 10 元; 开直通车"_s);
 }
 
+// A long list's charts keep no copy of their cells (most of the file and of its writing); they still draw
+// the cells, which is what Excel, WPS and LibreOffice read. A short list's keep theirs.
+TEST(WorkbookCopiesTest, ChartsOfALongListReadTheirCellsAlone) {
+    QTemporaryDir dir;
+    const auto copiesIn = [&](std::size_t checks) -> std::pair<int, QJsonValue> {
+        Report report;
+        for (std::size_t i = 0; i < checks; ++i) {
+            ReportCheck check;
+            check.keyword = u"关键字 %1"_s.arg(i);
+            check.seller = u"小店A"_s;
+            report.checks.push_back(check);
+            ReportSearch search;
+            search.check = int(i);
+            search.at = QDateTime(QDate(2026, 12, 1), QTime(8, 0));
+            search.best = int(i) + 1;
+            report.searches.push_back(search);
+        }
+        const QString path = dir.filePath(u"%1.xlsx"_s.arg(checks));
+        EXPECT_TRUE(WriteWorkbook(path, report).ok());
+        QProcess python;
+        python.start(u"/usr/bin/python3"_s,
+                     {u"-c"_s,
+                      u"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(sum(z.read(n)"
+                      ".count(b'numCache') for n in z.namelist() if '/charts/' in n))"_s,
+                      path});
+        EXPECT_TRUE(python.waitForFinished(60'000));
+        const ReadBack read = Read(path);
+        EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
+        // One search: the reference names one cell, read as its value.
+        const QJsonValue last =
+            read.book[u"charts"_s][u"关键字 %1"_s.arg(checks - 1)][0][u"series"_s][0][u"value_cells"_s];
+        return {python.readAllStandardOutput().trimmed().toInt(), last};
+    };
+    const auto [shortCopies, shortLast] = copiesIn(kChartCopiesUpTo);
+    EXPECT_GE(shortCopies, int(kChartCopiesUpTo));
+    EXPECT_EQ(shortLast.toDouble(), double(kChartCopiesUpTo));
+    const auto [longCopies, longLast] = copiesIn(kChartCopiesUpTo + 1);
+    EXPECT_EQ(longCopies, 0);
+    EXPECT_EQ(longLast.toDouble(), double(kChartCopiesUpTo) + 1);
+}
+
 // Root writes through permission bits; without these capabilities it obeys them, as any user does.
 class ObeyPermissions {
 public:
