@@ -523,7 +523,10 @@ Block WriteBlock(Book &book, lxw_worksheet *sheet, lxw_row_t top, int checkIndex
     return block;
 }
 
-void AddChart(Book &book, const QString &sheetName, const QString &dataSheet, const Block &block) {
+// `title`: the chart's title as text, for a chart without a copy of its cells (LibreOffice does not read a
+// title from its cell); empty: read from its cell.
+void AddChart(Book &book, const QString &sheetName, const QString &dataSheet, const Block &block,
+              const QString &title) {
     lxw_workbook *workbook = book.book();
     lxw_chart *chart = workbook_add_chart(workbook, LXW_CHART_LINE);
     if (!chart) {
@@ -533,7 +536,10 @@ void AddChart(Book &book, const QString &sheetName, const QString &dataSheet, co
     // The title and the series names are read from their cells: libxlsxwriter would take a keyword or a nick
     // starting with = for a formula.
     const QByteArray data = dataSheet.toUtf8();
-    chart_title_set_name_range(chart, data.constData(), block.title, 0);
+    if (title.isEmpty())
+        chart_title_set_name_range(chart, data.constData(), block.title, 0);
+    else // a blank before = keeps it a text
+        chart_title_set_name(chart, book.keepText(title.startsWith(u'=') ? u' ' + title : title));
 
     const auto addSeries = [&](lxw_col_t col) {
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
@@ -787,7 +793,8 @@ void Fill(Book &book, const Report &report) {
     // preview); Excel, WPS and LibreOffice draw from the cells. Above kChartCopiesUpTo checks the copies
     // are most of the file and of its writing (1,000 checks: 53 of 108 MB of XML, 1.5 of 3.9 s, 100 MB of
     // memory), so the chart data streams to disk and the charts read the cells alone.
-    lxw_worksheet *data = book.addSheet(dataName, report.checks.size() > kChartCopiesUpTo);
+    const bool copies = report.checks.size() <= kChartCopiesUpTo;
+    lxw_worksheet *data = book.addSheet(dataName, !copies);
     if (!data)
         return;
     book.widths(data, {17, 17, 12});
@@ -796,7 +803,8 @@ void Fill(Book &book, const Report &report) {
         if (byCheck[i].empty())
             continue;
         const Block block = WriteBlock(book, data, top, int(i), report, byCheck[i], sortedNotes);
-        AddChart(book, chartNames.at(qsizetype(i)), dataName, block);
+        AddChart(book, chartNames.at(qsizetype(i)), dataName, block,
+                 copies ? QString() : CellText(CheckTitle(report.checks[i])));
         top = block.last + 2;
     }
 }

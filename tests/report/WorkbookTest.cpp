@@ -368,7 +368,12 @@ TEST_F(WorkbookTest, ChartOfACheckWithoutCompetitorsStartsBelowTheBlockBefore) {
 // the cells, which is what Excel, WPS and LibreOffice read. A short list's keep theirs.
 TEST(WorkbookCopiesTest, ChartsOfALongListReadTheirCellsAlone) {
     QTemporaryDir dir;
-    const auto copiesIn = [&](std::size_t checks) -> std::pair<int, QJsonValue> {
+    struct Written {
+        int copies = 0;     // cached values in the charts
+        QStringList titles; // the charts' titles written as text
+        QJsonValue last;    // what the last chart's line reads
+    };
+    const auto copiesIn = [&](std::size_t checks) -> Written {
         Report report;
         for (std::size_t i = 0; i < checks; ++i) {
             ReportCheck check;
@@ -384,25 +389,34 @@ TEST(WorkbookCopiesTest, ChartsOfALongListReadTheirCellsAlone) {
         const QString path = dir.filePath(u"%1.xlsx"_s.arg(checks));
         EXPECT_TRUE(WriteWorkbook(path, report).ok());
         QProcess python;
-        python.start(u"/usr/bin/python3"_s,
-                     {u"-c"_s,
-                      u"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); print(sum(z.read(n)"
-                      ".count(b'numCache') for n in z.namelist() if '/charts/' in n))"_s,
-                      path});
+        python.start(
+            u"/usr/bin/python3"_s,
+            {u"-c"_s,
+             u"import re, sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); c = [z.read(n).decode()"
+             " for n in z.namelist() if '/charts/' in n]; print(sum(x.count('numCache') for x in c));"
+             " [print(t) for x in c for t in re.findall('<c:chart><c:title><c:tx><c:rich>.*?<a:t>(.*?)</a:t>', x)]"_s,
+             path});
         EXPECT_TRUE(python.waitForFinished(60'000));
         const ReadBack read = Read(path);
         EXPECT_TRUE(read.problem.isEmpty()) << read.problem.toStdString();
         // One search: the reference names one cell, read as its value.
         const QJsonValue last =
             read.book[u"charts"_s][u"关键字 %1"_s.arg(checks - 1)][0][u"series"_s][0][u"value_cells"_s];
-        return {python.readAllStandardOutput().trimmed().toInt(), last};
+        QStringList lines =
+            QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const int copies = lines.isEmpty() ? -1 : lines.takeFirst().toInt();
+        return {copies, lines, last};
     };
-    const auto [shortCopies, shortLast] = copiesIn(kChartCopiesUpTo);
-    EXPECT_GE(shortCopies, int(kChartCopiesUpTo));
-    EXPECT_EQ(shortLast.toDouble(), double(kChartCopiesUpTo));
-    const auto [longCopies, longLast] = copiesIn(kChartCopiesUpTo + 1);
-    EXPECT_EQ(longCopies, 0);
-    EXPECT_EQ(longLast.toDouble(), double(kChartCopiesUpTo) + 1);
+    const Written shortList = copiesIn(kChartCopiesUpTo);
+    EXPECT_GE(shortList.copies, int(kChartCopiesUpTo));
+    EXPECT_TRUE(shortList.titles.isEmpty()) << "read from their cells";
+    EXPECT_EQ(shortList.last.toDouble(), double(kChartCopiesUpTo));
+    const Written longList = copiesIn(kChartCopiesUpTo + 1);
+    EXPECT_EQ(longList.copies, 0);
+    // LibreOffice reads no title from its cell without a copy: the title is written as text.
+    ASSERT_EQ(longList.titles.size(), qsizetype(kChartCopiesUpTo) + 1);
+    EXPECT_TRUE(longList.titles.last().startsWith(u"关键字 100"_s)) << longList.titles.last().toStdString();
+    EXPECT_EQ(longList.last.toDouble(), double(kChartCopiesUpTo) + 1);
 }
 
 // Root writes through permission bits; without these capabilities it obeys them, as any user does.
