@@ -4,6 +4,7 @@
 // use outside store/.
 
 #include "store/RankStore.h"
+#include "store/Trend.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -34,6 +35,12 @@ private:
 QString ComparableSql(const QString &table);
 
 // "?, ?, ?" for `count` values.
+// A kept row read from the columns rank, nick, title, price, link of `q`, the first at `first`.
+inline KeptRow KeptRowAt(const QSqlQuery &q, int first) {
+    return {q.value(first).toInt(), q.value(first + 1).toString(), q.value(first + 2).toString(),
+            q.value(first + 3).toString(), q.value(first + 4).toString()};
+}
+
 inline QString placeholders(std::size_t count) {
     QStringList marks;
     for (std::size_t i = 0; i < count; ++i)

@@ -505,8 +505,7 @@ Done RankStore::readPrices(std::vector<CheckOverview> &overviews, const QStringL
             if (at == bySeq.end())
                 continue;
             Wanted &w = wanted[at->second];
-            KeptRow row{rows->value(1).toInt(), rows->value(2).toString(), rows->value(3).toString(),
-                        rows->value(4).toString(), rows->value(5).toString()};
+            KeptRow row = KeptRowAt(*rows, 1);
             if (w.best && row.rank == *w.best)
                 w.search.own = row;
             if (tracked.contains(row.nick) && row.nick != overviews[w.check].listed.check.seller())

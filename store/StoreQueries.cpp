@@ -434,8 +434,7 @@ Result<std::optional<KeptRow>> RankStore::itemRow(qint64 searchSeq, const QStrin
     if (!q)
         return q.failure();
     while (q->next()) {
-        KeptRow row{q->value(0).toInt(), q->value(1).toString(), q->value(2).toString(),
-                    q->value(3).toString(), q->value(4).toString()};
+        KeptRow row = KeptRowAt(*q, 0);
         if (row.item() == itemId)
             return std::optional<KeptRow>(std::move(row));
     }
@@ -477,8 +476,7 @@ Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, co
         if (!rows)
             return rows.failure();
         while (rows->next()) {
-            KeptRow row{rows->value(0).toInt(), rows->value(1).toString(), rows->value(2).toString(),
-                        rows->value(3).toString(), rows->value(4).toString()};
+            KeptRow row = KeptRowAt(*rows, 0);
             if (bestRanks[i] && row.rank == *bestRanks[i])
                 searches[i].own = row;
             if (nicks.contains(row.nick))
@@ -505,8 +503,7 @@ Result<std::vector<WatchedSearch>> RankStore::bestRows(const Check &check, std::
         s.startedUtc = fromMs(q->value(1));
         s.comparable = q->value(2).toInt() != 0;
         if (!q->value(3).isNull())
-            s.own = KeptRow{q->value(3).toInt(), q->value(4).toString(), q->value(5).toString(),
-                            q->value(6).toString(), q->value(7).toString()};
+            s.own = KeptRowAt(*q, 3);
         searches.push_back(std::move(s));
     }
     return searches;
