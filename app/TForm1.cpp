@@ -294,7 +294,7 @@ void TForm1::buildControls() {
     });
     connect(lv1, &QTableView::doubleClicked, this, &TForm1::lv1DblClick);
     // The highlight follows the seller box as it is edited.
-    m_table.setSeller(ToGbk(edt2->text()));
+    m_table.setSeller(edt2->text());
     // Enter in either box starts a search, as a seller expects; during one it does nothing.
     for (QLineEdit *box : {edt1, edt2})
         connect(box, &QLineEdit::returnPressed, this, [this] {
@@ -305,7 +305,7 @@ void TForm1::buildControls() {
     connect(&m_tracker.history(), &QAbstractItemModel::rowsInserted, lst1,
             [this](const QModelIndex &, int, int last) { lst1->scrollTo(m_tracker.history().index(last)); });
     connect(edt2, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_table.setSeller(ToGbk(text)); });
+            [this](const QString &text) { m_table.setSeller(text); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
 }
 
@@ -592,7 +592,7 @@ void TForm1::exportCsv() {
 void TForm1::prepareTableMenu(int row) {
     m_menuNick.clear();
     if (row >= 0 && row < m_table.rowCount())
-        m_menuNick = FromGbk(View(m_table.row(row).nick));
+        m_menuNick = m_table.row(row).shown[0];
     RankStore *store = m_tracker.store();
     const bool tracked =
         !m_menuNick.isEmpty() && store && store->trackedShops().valueOr({}).contains(m_menuNick);

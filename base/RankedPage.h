@@ -1,20 +1,24 @@
 #pragma once
 
-#include <string>
+#include <QString>
+
 #include <vector>
 
 namespace shoprank {
 
-// One row the result table took from a page: its rank over the whole search and its fields, as the GBK
-// bytes they were scraped as.
+// One row the result table took from a page: its place over the whole search and its fields, every
+// character as the page had it.
 struct RankedRow {
     int rank = 0;
-    bool sellers = false; // the shop the user looks for
-    std::string nick;
-    std::string title;
-    std::string price;
-    std::string link;
-    bool ad = false; // the page marks the item as an advertisement; it still takes its rank
+    // The shop (or item) the user looks for. Never an advertisement: an advertisement is no rank.
+    bool sellers = false;
+    QString nick;
+    QString title;
+    QString price;
+    QString link;
+    // The page marks the item as an advertisement: it keeps its place in the list, but counts as nobody's
+    // rank (not the seller's, an item's or a rival's).
+    bool ad = false;
 };
 
 // What one result page added to a search, in rank order. The table makes it; whoever keeps ranks (the

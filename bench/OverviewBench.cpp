@@ -74,11 +74,12 @@ const QString &dataFolder() {
                         nick = rivals[0];
                     else if (row == 3)
                         nick = rivals[1];
-                    page.rows.push_back({row * 8, false, ToGbk(nick).toStdString(), "t", "19.90", "l"});
+                    page.rows.push_back({row * 8, false, nick, QStringLiteral("t"), QStringLiteral("19.90"),
+                                         QStringLiteral("l")});
                 }
                 if (mine > 0)
-                    page.rows.push_back({mine, true, ToGbk(checks[std::size_t(i)].seller()).toStdString(),
-                                         "t", "19.90", "l"});
+                    page.rows.push_back({mine, true, checks[std::size_t(i)].seller(), QStringLiteral("t"),
+                                         QStringLiteral("19.90"), QStringLiteral("l")});
                 (void)store.recordPage(*id, page);
                 const bool failed = (round + i) % 89 == 0;
                 (void)store.endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, 3, at.addSecs(4),

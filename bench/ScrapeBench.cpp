@@ -134,8 +134,7 @@ BENCHMARK(BM_ReadEmbeddedObject)->Unit(benchmark::kMicrosecond);
 void appendPage(benchmark::State &state, bool withView) {
     const PageReading reading = ReadPage(BuiltInLayout().layout, {realisticPage(), 200, {}});
     ResultTable table;
-    table.setSeller(QByteArray("\xD0\xA1\xB5\xEA"
-                               "A")); // 小店A
+    table.setSeller(QStringLiteral("小店A"));
     QTableView view;
     if (withView) {
         view.setModel(&table);

@@ -27,9 +27,9 @@ RankedPage pageOf(int page, int sellerRank = 0) {
     for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
         const bool sellers = rank == sellerRank;
         p.rows.push_back(
-            {rank, sellers, ToGbk(sellers ? kSeller : QStringLiteral("别家店铺")).toStdString(),
-             ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款 夏季 透气").arg(rank)).toStdString(), "39.90",
-             "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
+            {rank, sellers, sellers ? kSeller : QStringLiteral("别家店铺"),
+             QStringLiteral("宝贝 %1 号 丁字裤 2026 新款 夏季 透气").arg(rank), QStringLiteral("39.90"),
+             QStringLiteral("http://item.taobao.com/item.htm?id=") + QString::number(500000 + rank)});
     }
     return p;
 }
@@ -74,9 +74,7 @@ const QString &bigDatabase() {
                 RankedPage p = pageOf(page, i % 7 == 0 ? 0 : 5 + i % 90);
                 for (RankedRow &row : p.rows)
                     if (row.rank == 20 + i % 5 || row.rank == 110)
-                        row.nick =
-                            ToGbk(row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一"))
-                                .toStdString();
+                        row.nick = row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一");
                 (void)store.recordPage(*id, p);
             }
             (void)store.endSearch(*id, SearchEnd::LastPage, 3, start.addSecs(i * 1800LL + 5));

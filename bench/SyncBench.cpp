@@ -35,10 +35,9 @@ void recordSearch(RankStore &store, int pages) {
         for (int rank = (page - 1) * 40 + 1; rank <= page * 40; ++rank) {
             const bool sellers = page % 10 == 0 && rank == page * 40 - 3;
             p.rows.push_back(
-                {rank, sellers,
-                 ToGbk(sellers ? QStringLiteral("小店A") : QStringLiteral("别家店铺")).toStdString(),
-                 ToGbk(QStringLiteral("宝贝 %1 号 丁字裤 2026 新款").arg(rank)).toStdString(), "39.90",
-                 "http://item.taobao.com/item.htm?id=" + std::to_string(500000 + rank)});
+                {rank, sellers, sellers ? QStringLiteral("小店A") : QStringLiteral("别家店铺"),
+                 QStringLiteral("宝贝 %1 号 丁字裤 2026 新款").arg(rank), QStringLiteral("39.90"),
+                 QStringLiteral("http://item.taobao.com/item.htm?id=") + QString::number(500000 + rank)});
         }
         (void)store.recordPage(*id, p);
     }

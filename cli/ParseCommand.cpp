@@ -99,7 +99,7 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
 
     // The items as the table takes them, ranks counted within this page.
     ResultTable table;
-    table.setSeller(ToGbk(options.seller));
+    table.setSeller(options.seller);
     const RankedPage read = table.show(reading, 1);
     std::size_t noLink = 0, noNick = 0;
     for (const PageItem &item : items) {

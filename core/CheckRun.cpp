@@ -44,7 +44,7 @@ void CheckRun::start(const Check &check) {
         return;
     m_result = CheckResult{};
     m_result.check = check;
-    m_table->setSeller(ToGbk(check.seller()));
+    m_table->setSeller(check.seller());
     // The database is opened at the first search, not before: a window is on screen first.
     m_keeping.prepareRecording();
     // The session as it is kept now: the same cookies keep the fetcher's connection and what the
@@ -70,7 +70,7 @@ void CheckRun::showResults(const PageReading &reading, int page) {
         if (!row.sellers)
             continue;
         if (!m_result.best() || row.rank < *m_result.best())
-            m_result.bestTitle = FromGbk(row.title);
+            m_result.bestTitle = row.title;
         m_display.setPanel(Panel::Rank, ResultTable::rankText(row.rank));
         m_result.ranks.push_back(row.rank);
     }
@@ -86,10 +86,9 @@ void CheckRun::ended(SearchEnd why) {
     m_result.pagesRead = m_search.pagesRead();
     m_result.suspectPages = m_search.suspectPages();
     m_result.problem = m_search.problem();
-    // A page read with the session is the marketplace accepting it: `session show` tells when it last did.
-    // The last page of a search that ended on a page it could not read is not counted.
-    const bool lastUnread = EndsRun(why) || why == SearchEnd::OtherPage || why == SearchEnd::BadPageCount;
-    if (m_withSession && m_result.pagesRead - (lastUnread ? 1 : 0) > 0)
+    // A page read right with the session is the marketplace accepting it: `session show` tells when it
+    // last did. A changed page, a sign-in or a verification page is no such page.
+    if (m_withSession && m_search.pagesReadRight() > 0)
         m_keeping.session().accepted();
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.
     if (m_withSession)

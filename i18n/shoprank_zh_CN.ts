@@ -1844,17 +1844,6 @@ watches their prices.
     </message>
 </context>
 <context>
-    <name>Curl</name>
-    <message>
-        <source>libcurl (the package libcurl4) cannot be loaded: %1</source>
-        <translation>无法加载 libcurl（软件包 libcurl4）：%1</translation>
-    </message>
-    <message>
-        <source>the installed libcurl is too old: it has no %1</source>
-        <translation>已安装的 libcurl 太旧：缺少 %1</translation>
-    </message>
-</context>
-<context>
     <name>DesktopNotifier</name>
     <message>
         <source>There is no desktop session bus here (DBUS_SESSION_BUS_ADDRESS is not set), so no desktop notification can be shown.</source>
@@ -2188,6 +2177,18 @@ watches their prices.
     <message>
         <source>layout file %1: %2</source>
         <translation>页面格式文件 %1：%2</translation>
+    </message>
+    <message>
+        <source>has a port outside 1 to 65535</source>
+        <translation>的端口不在 1 到 65535 之间</translation>
+    </message>
+    <message>
+        <source>must not be the keyword&apos;s parameter</source>
+        <translation>不能与关键字的参数同名</translation>
+    </message>
+    <message>
+        <source>must not set the keyword&apos;s or the offset&apos;s parameter</source>
+        <translation>不能设置关键字或翻页的参数</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,5 @@
 #include "notify/ChannelSender.h"
 
-#include "loaded/Curl.h"
 #include "notify/Digest.h"
 
 #include <QCoreApplication>
@@ -343,8 +342,6 @@ Done PostToChannel(const Channel &channel, const QByteArray &body, const SendSet
     if (!url.isValid() || url.scheme() != u"https"_s || url.host().isEmpty())
         return failed(QCoreApplication::translate("ChannelSender",
                                                   "its address must be an https:// address with a host"));
-    if (Done loaded = LoadCurl(); !loaded)
-        return failed(loaded.reason());
     initCurlOnce();
 
     QString lastWords;

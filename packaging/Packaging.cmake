@@ -81,10 +81,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE http://www.shoprank.example/)
 # Depends is read off the executables by dpkg-shlibdeps, and names besides what the programs load
-# themselves: libcurl at the first page (loaded/Curl.h) and Qt's SQLite and PostgreSQL drivers, which
-# hold the rank database and reach the shared store.
+# themselves: Qt's SQLite and PostgreSQL drivers, which hold the rank database and reach the shared store.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libcurl4 (>= 7.68), libqt6sql6-sqlite, libqt6sql6-psql")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6sql6-psql")
 # The window asks for a Chinese UI font; links and the history file open through xdg-open; Qt's
 # translations put its own dialogs (file, message boxes) into Chinese once the window loads them.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n")

@@ -12,6 +12,10 @@ QByteArray bytes(std::string_view text) {
     return QByteArray(text.data(), qsizetype(text.size()));
 }
 
+QString decoded(const std::string &text, bool utf8) {
+    return utf8 ? QString::fromUtf8(text.data(), qsizetype(text.size())) : FromGbk(text);
+}
+
 } // namespace
 
 RankedPage ResultTable::show(const PageReading &reading, int page) {
@@ -29,16 +33,17 @@ RankedPage ResultTable::show(const PageReading &reading, int page) {
             added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link) : added.back().link;
         if (r > 0 && View(lastLink) == item.link)
             continue;
-        Row row{bytes(item.nick), bytes(item.title), bytes(item.price), bytes(item.link), item.ad, {}};
-        row.shown[0] = FromGbk(item.nick);
-        row.shown[1] = FromGbk(item.title);
-        // An advertisement takes its rank as the page lists it, and says what it is.
+        Row row{bytes(item.nick), bytes(item.title), bytes(item.price), bytes(item.link), item.ad, reading.utf8,
+                {}};
+        row.shown[0] = decoded(item.nick, reading.utf8);
+        row.shown[1] = decoded(item.title, reading.utf8);
+        row.shown[2] = decoded(item.price, reading.utf8);
+        row.shown[3] = decoded(item.link, reading.utf8);
+        found.rows.push_back({int(r) + 1, isSellersRow(row), row.shown[0], row.shown[1], row.shown[2],
+                              row.shown[3], item.ad});
+        // An advertisement keeps its place as the page lists it, and says what it is.
         if (item.ad)
             row.shown[1].prepend(QCoreApplication::translate("Results", "[Ad] "));
-        row.shown[2] = FromGbk(item.price);
-        row.shown[3] = FromGbk(item.link);
-        found.rows.push_back({int(r) + 1, isSellersRow(row.nick, row.link), item.nick, item.title, item.price,
-                              item.link, item.ad});
         added.push_back(std::move(row));
     }
 
@@ -58,29 +63,33 @@ void ResultTable::clear() {
     endResetModel();
 }
 
-void ResultTable::setSeller(const QByteArray &nick) {
-    if (nick == m_seller)
+void ResultTable::setSeller(const QString &nick) {
+    if (nick == m_seller && nick.isNull() == m_seller.isNull())
         return;
     m_seller = nick;
+    m_sellerGbk = ToGbk(nick);
+    m_sellerUtf8 = nick.toUtf8();
     // A check of an item names it "item:NUMBER".
-    const auto item = Check::ItemOf(QString::fromLatin1(nick));
+    const auto item = Check::ItemOf(nick);
     m_item = item ? item->toLatin1() : QByteArray();
     if (!m_rows.empty())
         emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {SellerRole});
 }
 
 bool ResultTable::isSellers(int row) const {
-    const Row &r = m_rows.at(std::size_t(row));
-    return isSellersRow(r.nick, r.link);
+    return isSellersRow(m_rows.at(std::size_t(row)));
 }
 
-bool ResultTable::isSellersRow(const QByteArray &nick, const QByteArray &link) const {
+bool ResultTable::isSellersRow(const Row &row) const {
+    if (row.ad)
+        return false;
     if (!m_item.isEmpty()) {
-        const auto id = ItemIdInLink(std::string_view(link.constData(), std::size_t(link.size())));
-        return id && *id == std::string_view(m_item.constData(), std::size_t(m_item.size()));
+        const auto id = ItemIdInLink(View(row.link));
+        return id && *id == View(m_item);
     }
     // Byte-exact, and an empty seller box is nobody's shop.
-    return !m_seller.isEmpty() && nick == m_seller;
+    const QByteArray &seller = row.utf8 ? m_sellerUtf8 : m_sellerGbk;
+    return !seller.isEmpty() && row.nick == seller;
 }
 
 int ResultTable::rowCount(const QModelIndex &parent) const {

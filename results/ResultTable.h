@@ -14,8 +14,8 @@
 
 namespace shoprank {
 
-// The items of every page of the current search, numbered by rank. Texts are kept as the GBK bytes
-// they were scraped as; they are decoded only to be shown.
+// The items of every page of the current search, numbered by their place. Texts are kept as the bytes
+// they were scraped as (GBK, or UTF-8 where the layout's pages are), and decoded once to be shown.
 class ResultTable : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -29,6 +29,7 @@ public:
         QByteArray price;
         QByteArray link;
         bool ad = false;
+        bool utf8 = false;            // the bytes are UTF-8, else GBK
         std::array<QString, 4> shown; // nick, title, price, link decoded once for display
     };
 
@@ -39,10 +40,10 @@ public:
     RankedPage show(const PageReading &reading, int page);
     void clear();
 
-    // The seller nick, GBK; rows with this nick are the seller's own. Empty matches nothing. "item:NUMBER"
-    // names an item: the rows whose link carries its number, whichever shop lists it.
-    void setSeller(const QByteArray &nick);
-    const QByteArray &seller() const { return m_seller; }
+    // The seller nick; rows with this nick, byte for byte in the page's charset, are the seller's own. Empty
+    // matches nothing. "item:NUMBER" names an item: the rows whose link carries its number, whichever shop
+    // lists it. An advertisement is nobody's row.
+    void setSeller(const QString &nick);
     bool isSellers(int row) const;
 
     const Row &row(int index) const { return m_rows.at(std::size_t(index)); }
@@ -56,10 +57,12 @@ public:
     static QString rankText(int rank);
 
 private:
-    bool isSellersRow(const QByteArray &nick, const QByteArray &link) const;
+    bool isSellersRow(const Row &row) const;
 
     std::vector<Row> m_rows;
-    QByteArray m_seller;
+    QString m_seller;
+    QByteArray m_sellerGbk;
+    QByteArray m_sellerUtf8;
     QByteArray m_item; // the item's number, when the seller names one
 };
 

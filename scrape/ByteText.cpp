@@ -57,6 +57,17 @@ std::size_t FindText(const Needle &needle, std::string_view haystack) {
     return 0;
 }
 
+std::size_t FindText(const Needle &needle, std::string_view haystack, Encoding encoding) {
+    if (encoding == Encoding::Gbk)
+        return FindText(needle, haystack);
+    if (needle.hasNul())
+        return FindText(Needle(UpToNul(needle.text())), haystack, encoding);
+    if (needle.empty() || haystack.empty())
+        return 0;
+    const std::size_t offset = detail::FastFind(haystack.data(), haystack.size(), needle, true);
+    return offset == detail::kNotFound ? 0 : offset + 1;
+}
+
 std::size_t FindBytes(const Needle &needle, std::string_view haystack) {
     const std::size_t offset = detail::FastFind(haystack.data(), haystack.size(), needle, false);
     return offset == detail::kNotFound ? 0 : offset + 1;
@@ -70,13 +81,14 @@ std::string_view CopyText(std::string_view text, long long start, long long coun
     return text.substr(static_cast<std::size_t>(start - 1), static_cast<std::size_t>(count));
 }
 
-std::string_view TextBetween(std::string_view source, const Needle &opener, const Needle &closer) {
-    const std::size_t p = FindText(opener, source);
+std::string_view TextBetween(std::string_view source, const Needle &opener, const Needle &closer,
+                             Encoding encoding) {
+    const std::size_t p = FindText(opener, source, encoding);
     if (p == 0)
         return {};
     const long long s = static_cast<long long>(p) + static_cast<long long>(opener.size());
     const std::string_view rest = CopyText(source, s, static_cast<long long>(source.size()));
-    const std::size_t q = FindText(closer, rest);
+    const std::size_t q = FindText(closer, rest, encoding);
     return CopyText(source, s, static_cast<long long>(q) - 1);
 }
 

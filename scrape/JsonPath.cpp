@@ -391,15 +391,14 @@ std::string JsonText(std::string_view value, CodePointBytes bytesOf) {
 }
 
 bool JsonTruth(std::string_view value) {
-    if (value.empty() || value == "false" || value == "null")
-        return false;
-    if (value.front() == '"') {
-        const std::string text = JsonText(value);
-        return !text.empty() && text != "0" && text != "false";
-    }
-    if (value.front() == '{' || value.front() == '[')
+    // Only a plain yes counts: an advertisement flag that reads "no", NaN or undefined is no advertisement.
+    if (value == "true" || value == "1")
         return true;
-    return value.find_first_not_of("0.-+") != npos;
+    if (!value.empty() && value.front() == '"') {
+        const std::string text = JsonText(value);
+        return text == "1" || text == "true";
+    }
+    return false;
 }
 
 } // namespace shoprank

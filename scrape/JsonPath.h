@@ -55,7 +55,7 @@ std::string Utf8Bytes(char32_t codePoint);
 // A value as text: a string's contents with its escapes decoded, a number or true/false as written,
 // null or an array or object as nothing.
 std::string JsonText(std::string_view value, CodePointBytes bytesOf = Utf8Bytes);
-// true, a number other than 0, or a non-empty string other than "0" and "false".
+// true, 1, "1" or "true"; anything else is false.
 bool JsonTruth(std::string_view value);
 
 } // namespace shoprank

@@ -3,28 +3,50 @@
 #include "scrape/ByteText.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace shoprank {
 
 namespace {
 
-bool contains(std::string_view page, const std::string &marker) {
-    return !marker.empty() && FindText(Needle(marker), page) != 0;
+constexpr auto npos = std::string_view::npos;
+
+Encoding encodingOf(const PageLayout &layout) {
+    return layout.utf8 ? Encoding::Utf8 : Encoding::Gbk;
 }
 
-bool containsAny(std::string_view page, const std::vector<std::string> &markers) {
+bool contains(std::string_view page, const std::string &marker, Encoding encoding) {
+    return !marker.empty() && FindText(Needle(marker), page, encoding) != 0;
+}
+
+bool containsAny(std::string_view page, const std::vector<std::string> &markers, Encoding encoding) {
     return std::any_of(markers.begin(), markers.end(),
-                       [&](const std::string &m) { return contains(page, m); });
+                       [&](const std::string &m) { return contains(page, m, encoding); });
+}
+
+std::string lowerHostOf(std::string_view url) {
+    if (const std::size_t scheme = url.find("://"); scheme != std::string_view::npos)
+        url.remove_prefix(scheme + 3);
+    url = url.substr(0, url.find_first_of("/?#"));
+    if (const std::size_t at = url.rfind('@'); at != std::string_view::npos)
+        url.remove_prefix(at + 1);
+    url = url.substr(0, url.find(':'));
+    std::string host(url);
+    std::transform(host.begin(), host.end(), host.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return host;
 }
 
 // A marker pair's needles, made once a page rather than once an item.
 struct PairNeedles {
-    explicit PairNeedles(const MarkerPair &pair) : set(!pair.empty()), open(pair.open), close(pair.close) {}
+    PairNeedles(const MarkerPair &pair, Encoding encoding)
+        : set(!pair.empty()), open(pair.open), close(pair.close), encoding(encoding) {}
     bool set;
     Needle open;
     Needle close;
+    Encoding encoding;
     std::string between(std::string_view text) const {
-        return set ? std::string(TextBetween(text, open, close)) : std::string();
+        return set ? std::string(TextBetween(text, open, close, encoding)) : std::string();
     }
 };
 
@@ -44,29 +66,31 @@ void readFields(PageItem &item, const PageLayout &layout, const auto &read) {
 }
 
 // Each item from its opener to the text that ends it, the last one to the end of the list; empty items are
-// skipped. A NUL ends the search, as in every byte routine.
+// skipped. A NUL ends the search, as in every byte routine. Reading stops after one item more than a page
+// can hold.
 void readMarkerItems(std::string_view block, const PageLayout &layout, PageReading &reading) {
+    const Encoding encoding = encodingOf(layout);
     const Needle opener(layout.item.open);
     const Needle closer(layout.item.close.empty() ? layout.item.open : layout.item.close);
     std::vector<PairNeedles> fields;
     fields.reserve(kItemFields);
     for (const FieldReading &field : layout.fields)
-        fields.emplace_back(field.markers);
+        fields.emplace_back(field.markers, encoding);
     const PairNeedles &ad = fields[static_cast<std::size_t>(ItemField::Ad)];
     reading.items.reserve(48); // a page lists 40 or so
     std::string_view rest = block;
-    for (;;) {
-        const std::size_t open = FindText(opener, rest);
+    while (reading.items.size() <= kMaxItemsPerPage) {
+        const std::size_t open = FindText(opener, rest, encoding);
         if (open == 0)
             return;
         rest.remove_prefix(open - 1 + opener.size());
-        const std::size_t close = FindText(closer, rest);
+        const std::size_t close = FindText(closer, rest, encoding);
         const std::string_view text = close ? rest.substr(0, close - 1) : rest;
         if (!text.empty()) {
             PageItem item;
             readFields(item, layout,
                        [&](ItemField f) { return fields[static_cast<std::size_t>(f)].between(text); });
-            item.ad = ad.set && FindText(ad.open, text) != 0;
+            item.ad = ad.set && FindText(ad.open, text, encoding) != 0;
             reading.items.push_back(std::move(item));
         }
         if (close == 0)
@@ -77,13 +101,14 @@ void readMarkerItems(std::string_view block, const PageLayout &layout, PageReadi
 
 // The total after the word between the markers: blanks skipped, then the whole run of digits.
 void readMarkerPageCount(std::string_view page, const PageLayout &layout, PageReading &reading) {
-    const std::string_view area =
-        TextBetween(page, Needle(layout.pageCountArea.open), Needle(layout.pageCountArea.close));
+    const Encoding encoding = encodingOf(layout);
+    const std::string_view area = TextBetween(page, Needle(layout.pageCountArea.open),
+                                              Needle(layout.pageCountArea.close), encoding);
     std::string_view rest = area;
     if (!layout.pageCountWord.empty()) {
         // The word is looked for as a character: its bytes may also stand across two others (补部 is
         // B2 B9 B2 BF, and holds 共 B9 B2).
-        const std::size_t p = FindText(Needle(layout.pageCountWord), area);
+        const std::size_t p = FindText(Needle(layout.pageCountWord), area, encoding);
         if (p == 0) {
             const std::string_view text = CopyText(area, 2, 3);
             reading.pageCount = TextToInt(text);
@@ -109,6 +134,8 @@ void readMarkerPageCount(std::string_view page, const PageLayout &layout, PageRe
 
 void readJson(std::string_view root, const PageLayout &layout, PageReading &reading, CodePointBytes bytesOf) {
     SelectJson(root, layout.itemsPath, [&](std::string_view value) {
+        if (reading.items.size() > kMaxItemsPerPage)
+            return;
         PageItem item;
         readFields(item, layout, [&](ItemField f) {
             const FieldReading &field = Field(layout, f);
@@ -143,11 +170,23 @@ const FieldReading &Field(const PageLayout &layout, ItemField field) {
     return layout.fields[static_cast<std::size_t>(field)];
 }
 
+bool IsSignInAddress(const PageLayout &layout, std::string_view address) {
+    const std::string host = lowerHostOf(address);
+    const bool signInHost = !host.empty() && std::find(layout.signInHosts.begin(), layout.signInHosts.end(),
+                                                       host) != layout.signInHosts.end();
+    return signInHost || std::any_of(layout.signInMarkers.begin(), layout.signInMarkers.end(),
+                                     [&](const std::string &m) { return address.find(m) != npos; });
+}
+
 PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBytes bytesOf) {
     PageReading reading;
+    reading.utf8 = layout.utf8;
+    const Encoding encoding = encodingOf(layout);
     const std::string_view page = answer.page;
-    if (!answer.host.empty() && std::find(layout.signInHosts.begin(), layout.signInHosts.end(),
-                                          answer.host) != layout.signInHosts.end()) {
+    const bool onSignInHost = !answer.host.empty() && std::find(layout.signInHosts.begin(),
+                                                                 layout.signInHosts.end(),
+                                                                 answer.host) != layout.signInHosts.end();
+    if (onSignInHost || (!answer.redirect.empty() && IsSignInAddress(layout, answer.redirect))) {
         reading.kind = PageKind::SignIn;
         return reading;
     }
@@ -158,15 +197,18 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
     }
 
     bool listed = false; // a list was found, whether or not it held items
+    // Something of a result list shows, though no list could be read: the item markup, or a page count.
+    bool signOfList = false;
     if (layout.reading == PageLayout::Reading::Markers) {
-        const std::string_view block = TextBetween(page, Needle(layout.list.open), Needle(layout.list.close));
+        const std::string_view block =
+            TextBetween(page, Needle(layout.list.open), Needle(layout.list.close), encoding);
         listed = !block.empty();
         if (listed) {
             readMarkerItems(block, layout, reading);
             reading.suspect = suspect(true, reading.items);
         }
-        if (listed || !layout.noResultsMarker.empty())
-            readMarkerPageCount(page, layout, reading);
+        readMarkerPageCount(page, layout, reading);
+        signOfList = !listed && (contains(page, layout.item.open, encoding) || reading.pageCount.value_or(0) > 0);
     } else {
         const std::string_view root = layout.reading == PageLayout::Reading::Embedded
                                           ? EmbeddedObject(page, layout.variable)
@@ -175,15 +217,25 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
             readJson(root, layout, reading, bytesOf);
             listed = !reading.items.empty();
             reading.suspect = listed && suspect(true, reading.items);
+            signOfList = !listed && reading.pageCount.value_or(0) > 0;
         }
+    }
+    if (reading.items.size() > kMaxItemsPerPage) {
+        // More items than any page holds: the layout does not fit this page.
+        reading.items.clear();
+        reading.suspect = false;
+        reading.kind = PageKind::Other;
+        return reading;
     }
     if (listed) {
         reading.kind = PageKind::Results;
-    } else if (containsAny(page, layout.signInMarkers)) {
+    } else if (containsAny(page, layout.signInMarkers, encoding)) {
         reading.kind = PageKind::SignIn;
-    } else if (containsAny(page, layout.blockedMarkers)) {
+    } else if (containsAny(page, layout.blockedMarkers, encoding)) {
         reading.kind = PageKind::Blocked;
-    } else if (contains(page, layout.noResultsMarker)) {
+    } else if (!signOfList && contains(page, layout.noResultsMarker, encoding)) {
+        // Only a page without any sign of a list is a verdict on the keyword: a page that shows one the
+        // layout cannot read is a changed page.
         reading.kind = PageKind::NoResults;
     }
     return reading;

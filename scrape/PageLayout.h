@@ -43,7 +43,8 @@ struct PageLayout {
     // Added as it stands for the 人气 ordering ("tab=coefp"); empty: the layout has none.
     std::string popularParameter;
     int itemsPerPage = 40;
-    // A page in UTF-8 is turned into GBK before it is read, as every page of this program is.
+    // The marketplace speaks UTF-8: the keyword goes out as UTF-8 bytes, the pages are read as UTF-8 (the
+    // markers are UTF-8 bytes then) and what they hold keeps every character. Otherwise all of it is GBK.
     bool utf8 = false;
 
     enum class Reading { Markers, Embedded, Json };
@@ -83,6 +84,10 @@ struct PageLayout {
 
 const FieldReading &Field(const PageLayout &layout, ItemField field);
 
+// A marketplace's result page lists at most a few hundred items: a page that yields more is read with a
+// layout that does not fit it (a marker as short as "<"), and reading it stops there.
+inline constexpr std::size_t kMaxItemsPerPage = 500;
+
 // One item as the page lists it. The texts are GBK bytes.
 struct PageItem {
     std::string link, id, title, price, nick, sales, location;
@@ -100,6 +105,8 @@ enum class PageKind {
 
 struct PageReading {
     PageKind kind = PageKind::Other;
+    // The texts of the items are UTF-8 (the layout's pages are), else GBK.
+    bool utf8 = false;
     std::vector<PageItem> items;
     std::optional<int> pageCount;
     std::string pageCountText; // what was read as the page count, for the message when it is no number
@@ -111,14 +118,23 @@ struct PageReading {
 // An answer that arrived: its bytes (GBK), its HTTP status (0: not known) and the host that gave it
 // (after any redirect; empty: the one asked).
 struct Answer {
+    Answer(std::string_view page, int status = 0, std::string_view host = {}, std::string_view redirect = {})
+        : page(page), status(status), host(host), redirect(redirect) {}
     std::string_view page;
     int status = 0;
     std::string_view host;
+    // The address of a redirect the fetcher did not follow (IsSignInAddress said so); empty: none.
+    std::string_view redirect;
 };
+
+// An address on one of the layout's sign-in hosts, or holding one of its sign-in markers: a redirect there
+// is the sign-in page itself, whether or not that host would answer.
+bool IsSignInAddress(const PageLayout &layout, std::string_view address);
 
 PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBytes bytesOf = Utf8Bytes);
 
-// The address of result page `page` (1-based) for a GBK keyword; `host` empty: the layout's own.
+// The address of result page `page` (1-based) for a keyword in the layout's charset; `host` empty: the
+// layout's own.
 std::string SearchAddress(const PageLayout &layout, std::string_view keyword, int page, bool popular,
                           std::string_view host = {});
 

@@ -1,7 +1,5 @@
 #include "search/CurlFetcher.h"
 
-#include "loaded/Curl.h"
-
 #include <QMetaObject>
 #include <QPointer>
 
@@ -19,20 +17,23 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// What the worker's callbacks see of a transfer.
+// What the callbacks of one transfer see; touched by the worker's thread only.
 struct Progress {
     QByteArray body;
     long long maxBodyBytes = 0;
     bool tooBig = false;
+    bool stalled = false;
+    bool anyByte = false;
     Clock::time_point lastByte = Clock::now();
-    long long bytesInWindow = 0;
+    Clock::duration stallTimeout{};
+    const std::atomic<bool> *cancelled = nullptr;
 };
 
 size_t onBody(char *data, size_t size, size_t count, void *user) {
     auto *p = static_cast<Progress *>(user);
     const size_t length = size * count;
     p->lastByte = Clock::now();
-    p->bytesInWindow += static_cast<long long>(length);
+    p->anyByte = true;
     if (p->body.size() + static_cast<long long>(length) > p->maxBodyBytes) {
         p->tooBig = true;
         return 0; // makes curl abort the transfer
@@ -44,8 +45,20 @@ size_t onBody(char *data, size_t size, size_t count, void *user) {
 size_t onHeader(char *, size_t size, size_t count, void *user) {
     auto *p = static_cast<Progress *>(user);
     p->lastByte = Clock::now();
-    p->bytesInWindow += static_cast<long long>(size * count);
+    p->anyByte = true;
     return size * count;
+}
+
+// Called often while bytes come and about once a second while none do: Stop and a stall end the transfer.
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto *p = static_cast<Progress *>(user);
+    if (p->cancelled->load())
+        return 1;
+    if (Clock::now() - p->lastByte >= p->stallTimeout) {
+        p->stalled = true;
+        return 1;
+    }
+    return 0;
 }
 
 void initCurlOnce() {
@@ -72,8 +85,6 @@ FetchFailure failureOf(CURLcode code) {
         return FetchFailure::TooLarge;
     case CURLE_TOO_MANY_REDIRECTS:
         return FetchFailure::TooManyRedirects;
-    case CURLE_UNSUPPORTED_PROTOCOL: // the first address is always http(s): only a redirect gets here
-        return FetchFailure::BadRedirect;
     default:
         return FetchFailure::Other;
     }
@@ -100,6 +111,15 @@ std::string hostOf(const char *url) {
     return host;
 }
 
+bool isWebAddress(std::string_view url) {
+    const auto startsWith = [&](std::string_view prefix) {
+        return url.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), url.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+
 } // namespace
 
 // The handle every page of a run is fetched with: the session's cookies, and any it is given on the way,
@@ -117,7 +137,6 @@ struct CurlFetcher::Handle {
 
 // One fetch: shared by the fetcher, which may abandon it, and its worker thread.
 struct CurlFetcher::Transfer {
-    CURLM *multi = curl_multi_init();
     std::atomic<bool> cancelled{false};
     std::atomic<bool> done{false};
     std::thread worker;
@@ -129,13 +148,6 @@ struct CurlFetcher::Transfer {
     ~Transfer() {
         if (worker.joinable())
             worker.join();
-        if (multi)
-            curl_multi_cleanup(multi);
-    }
-    void abandon() {
-        cancelled = true;
-        if (multi)
-            curl_multi_wakeup(multi);
     }
 };
 
@@ -144,7 +156,8 @@ struct CurlFetcher::Result {
     QByteArray body;
     int status = 0;
     FetchFailure failure = FetchFailure::Other;
-    std::string host; // that answered, after any redirect
+    std::string host;      // that answered, after any redirect
+    std::string stoppedAt; // the redirect not followed
     std::optional<Clock::time_point> sent;
 };
 
@@ -153,10 +166,10 @@ CurlFetcher::CurlFetcher(FetcherSettings settings, QObject *parent)
 
 CurlFetcher::~CurlFetcher() {
     if (m_current)
-        m_current->abandon();
+        m_current->cancelled = true;
     for (const auto &t : m_abandoned)
-        t->abandon();
-    // Each transfer's destructor joins its thread, which the wake-up has just ended.
+        t->cancelled = true;
+    // Each transfer's destructor joins its thread, which its progress callback ends within a second.
     m_current.reset();
     m_abandoned.clear();
 }
@@ -191,99 +204,113 @@ void CurlFetcher::cancel() {
     m_busy = false;
     if (!m_current)
         return;
-    m_current->abandon();
+    m_current->cancelled = true;
     // The handle may still be in the abandoned transfer's hands: the next fetch takes a new one.
     m_handle.reset();
     // Its thread ends on its own a moment later; nobody waits for it here.
     m_abandoned.push_back(std::move(m_current));
     m_current.reset();
-    m_busy = false;
 }
 
-CurlFetcher::Result CurlFetcher::run(Transfer &t, const std::string &url, const FetcherSettings &settings) {
+CurlFetcher::Result CurlFetcher::run(Transfer &t, std::string url, const FetcherSettings &settings,
+                                     const RedirectStop &stop) {
     Result r;
     CURL *easy = t.handle->easy;
     Progress p;
     p.maxBodyBytes = settings.maxBodyBytes;
+    p.stallTimeout = settings.stallTimeout;
+    p.cancelled = &t.cancelled;
+    // curl counts the lowest speed in bytes a second over whole seconds.
+    const long lowSeconds = std::max<long>(1, long((settings.lowSpeedTime.count() + 999) / 1000));
+    const long lowSpeed = std::max<long>(1, long(settings.lowSpeedBytes / lowSeconds));
     curl_slist *headers = curl_slist_append(nullptr, ("Accept: " + settings.acceptTypes).c_str());
-    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, settings.agent.c_str());
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, settings.maxRedirects);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // Each redirect is looked at before it is followed: a sign-in page's address is the answer itself.
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(settings.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(settings.totalTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, lowSpeed);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSeconds);
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(settings.maxBodyBytes));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &p);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, &p);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &p);
 
-    CURLM *multi = t.multi;
     const Clock::time_point begun = Clock::now();
-    curl_multi_add_handle(multi, easy);
-    std::optional<FetchFailure> ownFailure;
-    Clock::time_point windowStart = Clock::now();
-    while (!t.cancelled) {
-        int running = 0;
-        if (curl_multi_perform(multi, &running) != CURLM_OK) {
-            ownFailure = FetchFailure::Other;
-            break;
-        }
-        if (running == 0)
-            break;
-        const Clock::time_point now = Clock::now();
-        if (now - p.lastByte >= settings.stallTimeout) {
-            ownFailure = FetchFailure::TimedOut;
-            break;
-        }
-        // Fewer than lowSpeedBytes in a whole window: the page trickles.
-        if (now - windowStart >= settings.lowSpeedTime) {
-            if (p.bytesInWindow < settings.lowSpeedBytes) {
-                ownFailure = FetchFailure::TooSlow;
-                break;
-            }
-            windowStart = now;
-            p.bytesInWindow = 0;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(std::min<Clock::duration>(
-            settings.stallTimeout - (now - p.lastByte), settings.lowSpeedTime - (now - windowStart)));
-        curl_multi_poll(multi, nullptr, 0, static_cast<int>(std::clamp<long long>(left.count(), 1, 1000)),
-                        nullptr);
-    }
-
-    CURLcode code = CURLE_RECV_ERROR;
-    int pending = 0;
-    while (CURLMsg *msg = curl_multi_info_read(multi, &pending)) {
-        if (msg->msg == CURLMSG_DONE && msg->easy_handle == easy)
-            code = msg->data.result;
-    }
+    CURLcode code = CURLE_OK;
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    // The request went out once its connection was made: what the marketplace sees as its start.
-    curl_off_t pretransfer = 0;
-    if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK && pretransfer > 0)
-        r.sent = begun + std::chrono::microseconds(pretransfer);
+    for (long redirects = 0;; ++redirects) {
+        // No page may take longer than the total limit, over all its redirects.
+        const auto left = settings.totalTimeout - (Clock::now() - begun);
+        if (left <= Clock::duration::zero()) {
+            code = CURLE_OPERATION_TIMEDOUT;
+            break;
+        }
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
+                         std::max<long>(1, long(std::chrono::duration_cast<std::chrono::milliseconds>(left)
+                                                     .count())));
+        curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+        p.body.clear();
+        p.lastByte = Clock::now();
+        p.anyByte = false;
+        const Clock::time_point hopBegun = Clock::now();
+        code = curl_easy_perform(easy);
+        status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        if (!r.sent) {
+            // The request went out once its connection was made: what the marketplace sees as its start.
+            curl_off_t pretransfer = 0;
+            if (curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer) == CURLE_OK &&
+                pretransfer > 0)
+                r.sent = hopBegun + std::chrono::microseconds(pretransfer);
+        }
+        char *location = nullptr;
+        if (code != CURLE_OK || status < 300 || status > 399 ||
+            curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+            break;
+        const std::string next(location);
+        if (!isWebAddress(next)) {
+            r.failure = FetchFailure::BadRedirect;
+            break;
+        }
+        if (stop && stop(next)) {
+            r.stoppedAt = next;
+            break;
+        }
+        if (redirects >= settings.maxRedirects) {
+            r.failure = FetchFailure::TooManyRedirects;
+            break;
+        }
+        url = next;
+    }
     char *answered = nullptr;
     curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &answered);
     r.host = hostOf(answered);
-    curl_multi_remove_handle(multi, easy);
     // The header list belongs to this fetch only; the next one sets its own.
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(headers);
 
     r.status = static_cast<int>(status);
-    if (ownFailure)
-        r.failure = *ownFailure;
+    if (r.failure == FetchFailure::BadRedirect || r.failure == FetchFailure::TooManyRedirects)
+        return r;
+    if (p.stalled)
+        r.failure = FetchFailure::TimedOut;
     else if (p.tooBig)
         r.failure = FetchFailure::TooLarge;
+    else if (code == CURLE_OPERATION_TIMEDOUT && p.anyByte &&
+             Clock::now() - begun < settings.totalTimeout - std::chrono::milliseconds(200) &&
+             Clock::now() - p.lastByte < settings.lowSpeedTime)
+        r.failure = FetchFailure::TooSlow; // bytes kept coming, too few of them, well within the total time
     else if (code != CURLE_OK)
         r.failure = failureOf(code);
-    else if (p.body.isEmpty())
+    else if (p.body.isEmpty() && r.stoppedAt.empty())
         r.failure = FetchFailure::EmptyAnswer;
     else
         r.ok = true;
@@ -295,21 +322,6 @@ bool CurlFetcher::start(const std::string &url) {
     if (m_busy)
         return false;
     reapFinished();
-    // libcurl (and the TLS library under it) is loaded and set up at the first fetch, not while the window
-    // opens. Without it no page can be fetched: said as a failed fetch, not refused again and again.
-    if (!LoadCurl()) {
-        m_busy = true;
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (!m_busy || m_current) // cancelled meanwhile
-                    return;
-                m_busy = false;
-                emit error(FetchFailure::Other);
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
     initCurlOnce();
     if (!m_handle) {
         m_handle = std::make_shared<Handle>();
@@ -324,18 +336,15 @@ bool CurlFetcher::start(const std::string &url) {
             curl_easy_setopt(m_handle->easy, CURLOPT_COOKIELIST, line.c_str());
     }
     auto transfer = std::make_shared<Transfer>();
-    if (!transfer->multi)
-        return false;
     transfer->handle = m_handle;
     m_busy = true;
     m_current = transfer;
-    const FetcherSettings settings = m_settings;
     // The thread sees the transfer through a plain pointer: the fetcher keeps it alive, and joins the
     // thread before letting it go, so the last owner is never the thread itself.
     Transfer *const t = transfer.get();
     const std::weak_ptr<Transfer> weak = transfer;
-    t->worker = std::thread([this, t, weak, url, settings] {
-        Result result = run(*t, url, settings);
+    t->worker = std::thread([this, t, weak, url, settings = m_settings, stop = redirectStop()] {
+        Result result = run(*t, url, settings, stop);
         if (!t->cancelled) {
             QMetaObject::invokeMethod(
                 this, [this, weak, result = std::move(result)] { finish(weak.lock(), result); },
@@ -355,6 +364,7 @@ void CurlFetcher::finish(const std::shared_ptr<Transfer> &transfer, const Result
     // Busy until the handler is done, so a start from inside it is refused.
     QPointer<CurlFetcher> self(this);
     setAnsweredHost(result.host);
+    setStoppedAt(result.stoppedAt);
     setSentAt(result.sent);
     if (result.ok)
         emit doneString(result.body, result.status);

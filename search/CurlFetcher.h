@@ -15,8 +15,8 @@ struct FetcherSettings {
     std::chrono::milliseconds connectTimeout{30'000};
     // A transfer that receives nothing for this long has failed.
     std::chrono::milliseconds stallTimeout{60'000};
-    // A transfer that receives fewer than lowSpeedBytes in any lowSpeedTime has failed: a page that
-    // trickles in would otherwise hold the search for ever.
+    // A transfer that receives fewer than lowSpeedBytes in lowSpeedTime (whole seconds) has failed: a page
+    // that trickles in would otherwise hold the search for ever.
     long long lowSpeedBytes = 1024;
     std::chrono::milliseconds lowSpeedTime{30'000};
     // No page may take longer than this, however it arrives.
@@ -29,7 +29,9 @@ struct FetcherSettings {
 };
 
 // HTTP/1.0 GET over libcurl on a worker thread. Any non-empty body is a success whatever the status;
-// an empty body, a failed connection, a stall, a trickle or an oversized body is an error.
+// an empty body, a failed connection, a stall, a trickle or an oversized body is an error. One handle
+// serves every page of a run: the cookies and the connection carry from page to page. Redirects are
+// followed one at a time, each judged first (setRedirectStop).
 class CurlFetcher final : public PageFetcher {
     Q_OBJECT
 public:
@@ -50,7 +52,7 @@ private:
     struct Handle;
     struct Transfer;
     struct Result;
-    static Result run(Transfer &t, const std::string &url, const FetcherSettings &settings);
+    static Result run(Transfer &t, std::string url, const FetcherSettings &settings, const RedirectStop &stop);
     void finish(const std::shared_ptr<Transfer> &transfer, const Result &result);
     void reapFinished();
 

@@ -2,7 +2,6 @@
 
 #include "base/ReadAtMost.h"
 #include "gbk/Gbk.h"
-#include "gbk/PageCharset.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -26,6 +25,7 @@ QString said(const char *text) {
 class Reader {
 public:
     QString fault;
+    bool utf8 = false; // the layout's pages are UTF-8: so are its markers
 
     bool failed() const { return !fault.isEmpty(); }
     void fail(const QString &field, const QString &problem) {
@@ -66,10 +66,13 @@ public:
         }
         return v.toString();
     }
-    // Markers are looked for in the page's GBK bytes; a character GBK cannot hold could never be found.
+    // Markers are looked for in the page's own bytes; in a GBK page a character GBK cannot hold could never
+    // be found.
     std::string marker(const QString &value, const QString &field) {
         if (value.contains(QChar(0)))
             fail(field, said(QT_TRANSLATE_NOOP("Layout", "holds a NUL character")));
+        if (utf8)
+            return value.toUtf8().toStdString();
         const std::optional<QByteArray> bytes = ToGbkExact(value);
         if (!bytes) {
             fail(field, said(QT_TRANSLATE_NOOP("Layout", "holds a character GBK cannot hold: %1"))
@@ -135,11 +138,15 @@ void readSearch(Reader &r, const QJsonObject &root, PageLayout &layout) {
     if (layout.scheme != "http" && layout.scheme != "https")
         r.fail(QStringLiteral("search.scheme"), said(QT_TRANSLATE_NOOP("Layout", "must be http or https")));
     // The host, path and parameters go into every address: nothing in them may change where it points.
-    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9.-]+(:[0-9]{1,5})?$"));
+    static const QRegularExpression host(QStringLiteral("^[A-Za-z0-9.-]+(:([0-9]{1,5}))?$"));
     const QString h = r.text(s, QStringLiteral("search"), "host", true);
-    if (!h.isEmpty() && !host.match(h).hasMatch())
+    const QRegularExpressionMatch hostMatch = host.match(h);
+    if (!h.isEmpty() && !hostMatch.hasMatch())
         r.fail(QStringLiteral("search.host"),
                said(QT_TRANSLATE_NOOP("Layout", "must be a host name such as s.example.com")));
+    else if (const QString port = hostMatch.captured(2);
+             !port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
+        r.fail(QStringLiteral("search.host"), said(QT_TRANSLATE_NOOP("Layout", "has a port outside 1 to 65535")));
     layout.host = h.toStdString();
     static const QRegularExpression path(QStringLiteral("^/[A-Za-z0-9/._~%-]*$"));
     const QString p = r.text(s, QStringLiteral("search"), "path", false, QStringLiteral("/search"));
@@ -164,6 +171,14 @@ void readSearch(Reader &r, const QJsonObject &root, PageLayout &layout) {
         r.fail(QStringLiteral("search.popular"),
                said(QT_TRANSLATE_NOOP("Layout", "must be a parameter and its value such as tab=coefp")));
     layout.popularParameter = pop.toStdString();
+    // Each parameter once: a second keyword or offset beside the first would ask for another search.
+    const QString popularName = pop.section(u'=', 0, 0);
+    if (!o.isEmpty() && o == k)
+        r.fail(QStringLiteral("search.offset"),
+               said(QT_TRANSLATE_NOOP("Layout", "must not be the keyword's parameter")));
+    if (!popularName.isEmpty() && (popularName == k || popularName == o))
+        r.fail(QStringLiteral("search.popular"),
+               said(QT_TRANSLATE_NOOP("Layout", "must not set the keyword's or the offset's parameter")));
     const QJsonValue per = s.value(QLatin1String("items_per_page"));
     if (!per.isUndefined() &&
         (!per.isDouble() || per.toDouble() != per.toInt() || per.toInt() < 1 || per.toInt() > 1000))
@@ -174,6 +189,7 @@ void readSearch(Reader &r, const QJsonObject &root, PageLayout &layout) {
     if (charset != u"gbk" && charset != u"utf-8")
         r.fail(QStringLiteral("search.charset"), said(QT_TRANSLATE_NOOP("Layout", "must be gbk or utf-8")));
     layout.utf8 = charset == u"utf-8";
+    r.utf8 = layout.utf8;
 }
 
 void readItems(Reader &r, const QJsonObject &root, PageLayout &layout) {
@@ -357,12 +373,10 @@ std::string GbkBytes(char32_t codePoint) {
     return bytes ? bytes->toStdString() : std::string("?");
 }
 
-PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host) {
-    if (layout.utf8) {
-        const QByteArray gbk = PageAsGbk(page, PageCharset::Utf8);
-        return ReadPage(layout, {View(gbk), status, host}, GbkBytes);
-    }
-    return ReadPage(layout, {View(page), status, host}, GbkBytes);
+PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host,
+                       std::string_view redirect) {
+    // A page is read in its own charset: nothing a GBK page could not hold is lost on a UTF-8 one.
+    return ReadPage(layout, {View(page), status, host, redirect}, layout.utf8 ? Utf8Bytes : GbkBytes);
 }
 
 } // namespace shoprank

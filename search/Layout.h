@@ -28,7 +28,8 @@ Result<LoadedLayout> LoadLayoutFile(const QString &path);
 // How a \uXXXX escape in a page's JSON becomes GBK bytes ("?" for a character GBK cannot hold).
 std::string GbkBytes(char32_t codePoint);
 
-// The page as the layout reads it: converted to GBK first when the layout says the pages are UTF-8.
-PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host);
+// The page as the layout reads it, in the layout's charset; `redirect`: a redirect the fetcher stopped at.
+PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host,
+                       std::string_view redirect = {});
 
 } // namespace shoprank

@@ -6,8 +6,10 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace shoprank {
@@ -20,6 +22,10 @@ class PageFetcher : public QObject {
 public:
     using QObject::QObject;
 
+    // Says yes to an address a redirect points at when the redirect is itself the answer (a sign-in page's
+    // address): it is not followed, and the answer is delivered as it came, with that address.
+    using RedirectStop = std::function<bool(std::string_view address)>;
+
     // False, and nothing happens, while a fetch is in progress.
     virtual bool start(const std::string &url) = 0;
     // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.
@@ -29,23 +35,33 @@ public:
     virtual void setCookies(const std::vector<std::string> &lines) { (void)lines; }
     // The cookies as they stand now, with what the answers set (cookies.txt lines); none when not known.
     virtual std::vector<std::string> cookies() const { return {}; }
+    // For the fetches to come; called from the worker's thread, so it holds its own copies of what it reads.
+    void setRedirectStop(RedirectStop stop) { m_redirectStop = std::move(stop); }
+
     // When the last request went out, its connection made; none when not known.
     std::optional<std::chrono::steady_clock::time_point> sentAt() const { return m_sentAt; }
     // The host that gave the last answer, after any redirect, without a port; empty: the one asked.
     const std::string &answeredHost() const { return m_answeredHost; }
+    // The address of the redirect the last answer stopped at (see RedirectStop); empty: none.
+    const std::string &stoppedAt() const { return m_stoppedAt; }
 
 protected:
     void setAnsweredHost(const std::string &host) { m_answeredHost = host; }
+    void setStoppedAt(const std::string &address) { m_stoppedAt = address; }
     void setSentAt(std::optional<std::chrono::steady_clock::time_point> at) { m_sentAt = at; }
+    const RedirectStop &redirectStop() const { return m_redirectStop; }
 
 signals:
-    // The whole body, bytes as received, never empty; and the answer's HTTP status (0 when unknown).
+    // The whole body, bytes as received, and the answer's HTTP status (0 when unknown). The body is never
+    // empty, but for a redirect the fetcher stopped at (stoppedAt()).
     void doneString(const QByteArray &body, int status);
     void error(shoprank::FetchFailure why);
 
 private:
     std::string m_answeredHost;
+    std::string m_stoppedAt;
     std::optional<std::chrono::steady_clock::time_point> m_sentAt;
+    RedirectStop m_redirectStop;
 };
 
 } // namespace shoprank

@@ -61,11 +61,19 @@ void SearchController::start() {
     m_searching = true;
     // One search is one keyword in one ordering: what is typed meanwhile is for the next search, so no
     // page of it is ever asked for, ranked or kept under another keyword.
-    m_keyword = ToGbk(m_display.keyword());
+    m_keyword = m_layout.utf8 ? m_display.keyword().toUtf8() : ToGbk(m_display.keyword());
+    // A redirect to the sign-in page is the answer: it is never followed, whether or not that host answers.
+    // The fetcher's thread judges it, with its own copy of the layout's words for it.
+    PageLayout signIn;
+    signIn.signInHosts = m_layout.signInHosts;
+    signIn.signInMarkers = m_layout.signInMarkers;
+    m_fetcher.setRedirectStop(
+        [signIn = std::move(signIn)](std::string_view address) { return IsSignInAddress(signIn, address); });
     m_popular = m_display.popular();
     m_nextPage = 1;
     m_pageCount = 0;
     m_pagesRead = 0;
+    m_pagesReadRight = 0;
     m_failedAttempts = 0;
     m_problem.clear();
     m_suspectPages.clear();
@@ -91,7 +99,10 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
 
     m_page = result;
     const int page = m_nextPage - 1;
-    const PageReading reading = ReadAnswer(m_layout, m_page, status, m_fetcher.answeredHost());
+    const PageReading reading =
+        ReadAnswer(m_layout, m_page, status, m_fetcher.answeredHost(), m_fetcher.stoppedAt());
+    if (reading.kind == PageKind::NoResults)
+        ++m_pagesReadRight;
     if (reading.kind != PageKind::Results) {
         // Only the marketplace's own page for a keyword without results is a verdict on the keyword; any
         // other page is kept for a report and said for what it is.
@@ -133,6 +144,8 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
                        QCoreApplication::translate("SearchController", "%1 pages in all").arg(m_pageCount));
 
     m_sink.showResults(reading, page);
+    if (!reading.suspect)
+        ++m_pagesReadRight;
     if (reading.suspect) {
         m_suspectPages.push_back(page);
         (void)m_sink.keepPage(m_page, page);

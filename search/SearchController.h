@@ -63,6 +63,8 @@ public:
     const std::vector<int> &suspectPages() const { return m_suspectPages; }
     // Pages that arrived and were read as result pages or as the end of the results.
     int pagesRead() const { return m_pagesRead; }
+    // Pages that were read right: a result list read whole, or the marketplace's page for no results.
+    int pagesReadRight() const { return m_pagesReadRight; }
     // Why the search ended, in words, when it ended without an answer: the message the person was shown.
     const QString &problem() const { return m_problem; }
     // Milliseconds since the marketplace last answered (a page, or a failure); -1 before its first answer.
@@ -97,9 +99,10 @@ private:
     int m_nextPage = 0;
     int m_pageCount = 0;
     int m_pagesRead = 0;
+    int m_pagesReadRight = 0;
     QString m_problem;
     QByteArray m_page;
-    QByteArray m_keyword; // GBK, as the search started with it
+    QByteArray m_keyword; // in the layout's charset, as the search started with it
     bool m_popular = false;
     bool m_searching = false;
     int m_pageLimit = 0;

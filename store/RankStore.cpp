@@ -211,9 +211,6 @@ qint64 msUtc(const QDateTime &time) {
 }
 
 // Empty, not null, for an empty field: a null string would be bound as NULL.
-QString text(const std::string &gbk) {
-    return gbk.empty() ? QStringLiteral("") : FromGbk(gbk);
-}
 QString text(const QString &s) {
     return s.isNull() ? QStringLiteral("") : s;
 }
@@ -583,6 +580,9 @@ Done RankStore::recordPage(const QString &searchId, const RankedPage &page) {
     const RankedRow *best = nullptr;
     QStringList sellerRanks;
     for (const RankedRow &r : page.rows) {
+        // An advertisement is nobody's rank: not the seller's, an item's or a rival's.
+        if (r.ad)
+            continue;
         const QString nick = text(r.nick);
         if ((r.rank > kKeptRanks && !r.sellers && !m_tracked.contains(nick)) || r.rank > kHighestRank ||
             page.page > kHighestRank)

@@ -87,9 +87,9 @@ int trend(const QString &output, int tab = 0) {
                         nick = rivals[0];
                     else if (rank == second)
                         nick = rivals[1];
-                    p.rows.push_back({rank, nick == seller, ToGbk(nick).toStdString(),
-                                      ToGbk(QStringLiteral("宝贝 %1 号 丁字裤").arg(rank)).toStdString(),
-                                      "19.90", "http://item.taobao.com/item.htm?id=1"});
+                    p.rows.push_back({rank, nick == seller, nick,
+                                      QStringLiteral("宝贝 %1 号 丁字裤").arg(rank), QStringLiteral("19.90"),
+                                      QStringLiteral("http://item.taobao.com/item.htm?id=1")});
                 }
                 (void)store.recordPage(*id, p);
             }
@@ -214,9 +214,8 @@ int overview(const QString &output) {
                                            : nick == rivals[0] ? "http://item.taobao.com/item.htm?id=6001"
                                            : nick == rivals[1] ? "http://item.taobao.com/item.htm?id=6002"
                                                                : "http://item.taobao.com/item.htm?id=1";
-                        p.rows.push_back({rank, mineRow, ToGbk(nick).toStdString(),
-                                          ToGbk(QStringLiteral("宝贝 %1 号").arg(rank)).toStdString(), price,
-                                          link});
+                        p.rows.push_back({rank, mineRow, nick, QStringLiteral("宝贝 %1 号").arg(rank),
+                                          QString::fromLatin1(price), QString::fromLatin1(link)});
                     }
                     (void)store.recordPage(*id, p);
                 }

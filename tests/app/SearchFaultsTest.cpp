@@ -255,10 +255,21 @@ private slots:
         QTest::newRow("20 MB of garbage") << garbage << u"页面格式已变：淘宝改了页面"_s;
         QTest::newRow("login page") << QByteArray::fromStdString(LoginPage())
                                     << u"需要登录：请在浏览器中重新登录"_s;
-        // The form stands before the NUL, the list after it: a page for a keyword without results.
+        QTest::newRow("no results") << QByteArray::fromStdString(NoResultsPage()) << QString();
+        // A page that shows a result list the layout cannot read is a changed page, never a keyword
+        // without results: the list's opener changed, the items and the page count are still there.
+        QByteArray changed = page({MakeItem(1), MakeItem(2)});
+        changed.replace("<ul class=\"list-view hlisting sell \">", "<ul class=\"list-view grid\">");
+        QTest::newRow("list opener changed") << changed << u"页面格式已变：淘宝改了页面"_s;
+        // The page count before a NUL, the list after it: the count shows there is a list.
         QByteArray hidden = page({MakeItem(1), MakeItem(2)});
         hidden.insert(hidden.indexOf("<ul class="), '\0');
-        QTest::newRow("NUL before the result block") << hidden << QString();
+        QTest::newRow("NUL before the result block") << hidden << u"页面格式已变：淘宝改了页面"_s;
+        // More items than a page holds: a layout that does not fit the page.
+        std::vector<Item> many;
+        for (int n = 1; n <= 501; ++n)
+            many.push_back(MakeItem(n));
+        QTest::newRow("501 items") << page(many) << u"页面格式已变：淘宝改了页面"_s;
     }
     void pagesThatAreNotResultPages() {
         QFETCH(QByteArray, body);
@@ -315,19 +326,19 @@ private slots:
         QCOMPARE(trend->searches[0].suspectPages, 1);
     }
 
-    void resultBlockWithTwoThousandItems() {
+    void resultBlockWithTheMostItemsAPageHolds() {
         std::vector<Item> items;
-        for (int n = 1; n <= 2000; ++n)
-            items.push_back(MakeItem(n, n == 1999 ? QStringLiteral("小店A") : QStringLiteral("别家")));
+        for (int n = 1; n <= 500; ++n)
+            items.push_back(MakeItem(n, n == 499 ? QStringLiteral("小店A") : QStringLiteral("别家")));
         const std::string body = page(items).toStdString();
         FakeMarketplace server([&](const HttpRequest &) { return HttpReply::ok(body); });
         auto form = makeForm(server.host());
         HandlerClock clock(*form);
         click(*form, "btn1");
         QTRY_COMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索完毕"));
-        QCOMPARE(form->table().rowCount(), 2000);
-        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 1999"));
-        qInfo("handling a page of 2000 items: %.2f ms", clock.worstMs());
+        QCOMPARE(form->table().rowCount(), 500);
+        QCOMPARE(form->panelText(Panel::Rank), QStringLiteral("你的排名是 499"));
+        qInfo("handling a page of 500 items: %.2f ms", clock.worstMs());
         QVERIFY(clock.worstMs() < 1000);
     }
 

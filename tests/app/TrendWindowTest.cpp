@@ -81,8 +81,8 @@ void fillFixture(const QString &file) {
         for (int rank = 1; rank <= 40; ++rank) {
             const auto shop = days[day].find(rank);
             const QString nick = shop == days[day].end() ? u"别家"_s : shop->second;
-            page.rows.push_back({rank, nick == u"小店A"_s, ToGbk(nick).toStdString(),
-                                 ToGbk(u"宝贝 %1"_s.arg(rank)).toStdString(), "9.90", "http://x/"});
+            page.rows.push_back({rank, nick == u"小店A"_s, nick, u"宝贝 %1"_s.arg(rank),
+                                 QStringLiteral("9.90"), QStringLiteral("http://x/")});
         }
         QVERIFY(store.recordPage(*id, page));
         QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
@@ -110,7 +110,8 @@ void searchAt(RankStore &store, const QDateTime &at, const std::map<int, QString
     for (int rank = 1; rank <= 40; ++rank) {
         const auto shop = shops.find(rank);
         const QString nick = shop == shops.end() ? u"别家"_s : shop->second;
-        page.rows.push_back({rank, nick == kCheck.seller(), ToGbk(nick).toStdString(), "t", "1", "l"});
+        page.rows.push_back({rank, nick == kCheck.seller(), nick, QStringLiteral("t"), QStringLiteral("1"),
+                             QStringLiteral("l")});
     }
     QVERIFY(store.recordPage(*id, page));
     QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));

@@ -121,6 +121,12 @@ TEST_F(MarketplaceTest, TheBuiltInLayoutIsShownAndABrokenFileIsRefusedWithItsFie
         {QByteArray(good).replace(server.host().c_str(), "evil.example.com/x?"),
          u"search.host: must be a host"_s},
         {QByteArray(good).replace("[403, 429]", "[\"403\"]"), u"blocked.statuses[0]"_s},
+        // Each parameter once, and a port a connection can have.
+        {QByteArray(good).replace("\"offset\": \"s\"", "\"offset\": \"q\""), u"search.offset: must not be"_s},
+        {QByteArray(good).replace("\"offset\": \"s\"", "\"offset\": \"s\", \"popular\": \"q=hijack\""),
+         u"search.popular: must not set"_s},
+        {QByteArray(good).replace(server.host().c_str(), "127.0.0.1:99999"), u"search.host: has a port"_s},
+        {QByteArray(good).replace(server.host().c_str(), "127.0.0.1:0"), u"search.host: has a port"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.said.toStdString());
@@ -165,6 +171,24 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
              return reply;
          },
          u"signed-out"_s, 1},
+        // A redirect is judged before it is followed: the sign-in page's address is the answer, whether or
+        // not that host answers, with one request and no retry.
+        {"redirect to a sign-in host that does not answer",
+         [](const HttpRequest &) {
+             HttpReply reply;
+             reply.status = 302;
+             reply.headers = {{"Location", "http://localhost:1/login"}};
+             return reply;
+         },
+         u"signed-out"_s, 1},
+        {"redirect to a sign-in address on a host that is not found",
+         [](const HttpRequest &) {
+             HttpReply reply;
+             reply.status = 303;
+             reply.headers = {{"Location", "https://passport.shoprank.invalid/member/login.jhtml?f=1"}};
+             return reply;
+         },
+         u"signed-out"_s, 1},
         {"sign-in page",
          [](const HttpRequest &) { return HttpReply::ok("<form action=\"/member/login.jhtml\"></form>"); },
          u"signed-out"_s, 1},
@@ -187,6 +211,15 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
         {"a markup the layout does not know",
          [](const HttpRequest &) { return HttpReply::ok("<html><div class=\"grid\"></div></html>"); },
          u"layout-changed"_s, 3},
+        // The list moved where the layout does not look, the page count is still there: a changed page,
+        // never a keyword without results.
+        {"the list moved, the page count is there",
+         [](const HttpRequest &) {
+             return HttpReply::ok(QByteArray::fromStdString(EmbeddedPage(1, 1, {}))
+                                      .replace("\"itemlist\"", "\"list2\"")
+                                      .toStdString());
+         },
+         u"layout-changed"_s, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -206,6 +239,7 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
         for (const HttpRequest &r : requests())
             searches += r.path() == "/search" ? 1 : 0;
         EXPECT_EQ(searches, c.searches);
+        EXPECT_EQ(requests().size(), c.searches) << "no redirect to a sign-in page is followed";
     }
     // A blocked run makes the schedule wait, and says until when; a page read right ends the wait.
     EXPECT_TRUE(QFile::exists(cli.folder.filePath(u"backoff.txt"_s)));
@@ -228,7 +262,8 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
 // The session goes to the layout's search host and nowhere else: not to a host a redirect points at. It is
 // read from standard input, never shown, and forgotten on request.
 TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
-    writeLayout(EmbeddedLayout(server.host()));
+    // localhost is no sign-in host here, so a redirect there is followed.
+    writeLayout(EmbeddedLayout(server.host()).replace("\"localhost\"", "\"login.example.com\""));
     const CliRun refused = cli.run({u"session"_s, u"set"_s}, "this is no cookie\n");
     EXPECT_EQ(refused.status, 2);
     EXPECT_TRUE(refused.err.contains(u"cookie 1 is not name=value"_s)) << refused.err.toStdString();
@@ -241,14 +276,15 @@ TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
     EXPECT_TRUE(before.out.contains("a session is set")) << before.out.toStdString();
     EXPECT_TRUE(before.out.contains("no result page has come back to it yet"));
 
-    const std::string login = "http://localhost:" + std::to_string(server.port()) + "/member/login.jhtml";
+    // A redirect to another host (not a sign-in host) is followed, without the session.
+    const std::string elsewhere = "http://localhost:" + std::to_string(server.port()) + "/elsewhere";
     {
         std::lock_guard guard(lock);
-        answer = [login](const HttpRequest &r) {
+        answer = [elsewhere](const HttpRequest &r) {
             if (r.query("s") == "40") {
                 HttpReply reply;
                 reply.status = 302;
-                reply.headers = {{"Location", login}};
+                reply.headers = {{"Location", elsewhere}};
                 return reply;
             }
             if (r.path() != "/search")
@@ -289,6 +325,106 @@ TEST_F(MarketplaceTest, TheSessionGoesToTheSearchHostOnlyAndIsNeverShown) {
     EXPECT_FALSE(after.out.contains("SECRET"));
     EXPECT_EQ(cli.run({u"session"_s, u"clear"_s}).status, 0);
     EXPECT_EQ(cli.run({u"session"_s}).status, 1);
+}
+
+} // namespace
+
+namespace {
+
+// A marketplace that speaks UTF-8, read by markers and by an embedded object: the keyword goes out as
+// UTF-8, and every character GBK lacks (™, an emoji) is kept in what is printed and stored.
+struct Utf8Case {
+    const char *name;
+    QByteArray layout; // %HOST% for the server
+    std::function<std::string(const std::string &keyword)> page;
+};
+
+void PrintTo(const Utf8Case &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class Utf8MarketplaceTest : public MarketplaceTest, public testing::WithParamInterface<Utf8Case> {};
+
+std::string Utf8Item(int n, const std::string &nick) {
+    return "<li class=\"it\"><a href=\"https://item.example.com/" + std::to_string(n) + "\">连衣裙 ™ 🌸 " +
+           std::to_string(n) + "</a><b>" + nick + "</b></li>";
+}
+
+TEST_P(Utf8MarketplaceTest, AsksInUtf8AndKeepsEveryCharacter) {
+    writeLayout(QByteArray(GetParam().layout).replace("%HOST%", server.host().c_str()));
+    std::string keyword;
+    {
+        std::lock_guard guard(lock);
+        answer = [&keyword](const HttpRequest &r) {
+            keyword = r.query("q").value_or("");
+            return HttpReply::ok(GetParam().page(keyword));
+        };
+    }
+    const CliRun run = cli.run({u"--seller"_s, u"小店A"_s, u"--format"_s, u"csv"_s, u"连衣裙"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(keyword, "连衣裙") << "the keyword as UTF-8 bytes";
+    EXPECT_TRUE(run.err.contains(u"小店A: rank 2"_s)) << run.err.toStdString();
+    const QString csv = QString::fromUtf8(run.out);
+    EXPECT_TRUE(csv.contains(u"连衣裙 ™ 🌸 2"_s)) << run.out.toStdString();
+    EXPECT_TRUE(csv.contains(u"别家™"_s)) << run.out.toStdString();
+    // What the database keeps keeps them too: the rival's nick among the first shops of the search.
+    const CliRun rivals =
+        cli.run({u"rivals"_s, u"--seller"_s, u"小店A"_s, u"--format"_s, u"csv"_s, u"连衣裙"_s});
+    EXPECT_TRUE(QString::fromUtf8(rivals.out).contains(u"别家™"_s)) << rivals.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, Utf8MarketplaceTest,
+    testing::Values(
+        Utf8Case{"Markers",
+                 R"({"search": {"scheme": "http", "host": "%HOST%", "keyword": "q", "charset": "utf-8"},
+ "read": "markers", "list": {"open": "<ul class=\"列表\">", "close": "</ul>"},
+ "item": {"open": "<li class=\"it\">", "close": "</li>"},
+ "fields": {"link": {"open": "href=\"", "close": "\""}, "title": {"open": "\">", "close": "</a>"},
+            "nick": {"open": "<b>", "close": "</b>"}},
+ "page_count": {"open": "<p>", "close": "页", "after": "共"}, "no_results": "没有"})",
+                 [](const std::string &) {
+                     return "<p>共 1 页</p><ul class=\"列表\">" + Utf8Item(1, "别家™") +
+                            Utf8Item(2, "小店A") + "</ul>";
+                 }},
+        Utf8Case{
+            "Embedded",
+            R"({"search": {"scheme": "http", "host": "%HOST%", "keyword": "q", "charset": "utf-8"},
+ "read": "embedded", "variable": "data", "items": "list[*]",
+ "fields": {"link": "url", "title": "t", "nick": "n"}, "page_count": "pages"})",
+            [](const std::string &) {
+                return std::string("<script>var data = {\"pages\": 1, \"list\": [") +
+                       "{\"url\": \"https://item.example.com/1\", \"t\": \"别的\", \"n\": \"别家\\u2122\"}," +
+                       "{\"url\": \"https://item.example.com/2\", \"t\": \"连衣裙 \\u2122 🌸 2\", " +
+                       "\"n\": \"小店A\"}]};</script>";
+            }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An advertisement keeps its place in the list, but it is never the shop's rank: not in the summary, the
+// history, the database or the trend.
+TEST_F(MarketplaceTest, AnAdvertisementIsNeverTheShopsRank) {
+    writeLayout(EmbeddedLayout(server.host()));
+    {
+        std::lock_guard guard(lock);
+        answer = [](const HttpRequest &r) {
+            const int offset = std::stoi(r.query("s").value_or("0"));
+            // Item 1 of each page is an advertisement: the seller's own on page 1, and an organic 51.
+            return HttpReply::ok(EmbeddedPage(offset / 40 + 1, 2, {{1, u"小店A"_s}, {51, u"小店A"_s}}));
+        };
+    }
+    const CliRun run = cli.run({u"--seller"_s, u"小店A"_s, u"--format"_s, u"csv"_s, u"丁字裤"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"小店A: rank 51"_s)) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(u"rank 1,"_s)) << run.err.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.out).contains(u"[Ad] 丁字裤 丁 1"_s)) << "it keeps its place";
+    QFile history(cli.historyPath());
+    ASSERT_TRUE(history.open(QIODevice::ReadOnly));
+    const QByteArray lines = history.readAll();
+    EXPECT_TRUE(lines.contains("[51]")) << lines.toStdString();
+    EXPECT_FALSE(lines.contains("[1]")) << lines.toStdString();
+    const CliRun trend =
+        cli.run({u"trend"_s, u"--seller"_s, u"小店A"_s, u"--format"_s, u"json"_s, u"丁字裤"_s});
+    EXPECT_TRUE(trend.out.contains("\"best_rank\": 51")) << trend.out.toStdString();
 }
 
 } // namespace

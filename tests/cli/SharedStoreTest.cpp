@@ -232,9 +232,9 @@ void keepSearches(const QString &database, int count) {
         page.page = 1;
         page.pageCount = 1;
         page.rows.push_back({3, true,
-                             "\xD0\xA1\xB5\xEA"
-                             "A",
-                             "t", "1", "l"});
+                             QStringLiteral("\xD0\xA1\xB5\xEA"
+                                            "A"),
+                             QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         ASSERT_TRUE(store->recordPage(*id, page));
         ASSERT_TRUE(store->endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
     }

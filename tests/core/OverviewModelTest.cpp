@@ -45,7 +45,8 @@ protected:
         page.suspect = suspect;
         for (int rank = 1; rank <= 40; ++rank) {
             const QString nick = best == rank ? kSeller : rival == rank ? u"对手"_s : u"别家"_s;
-            page.rows.push_back({rank, best == rank, ToGbk(nick).toStdString(), "t", "1", "l"});
+            page.rows.push_back(
+                {rank, best == rank, nick, QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         }
         ASSERT_TRUE(store.recordPage(*id, page));
         ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(5), problem));
@@ -175,8 +176,9 @@ TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedB
         for (int rank = 1; rank <= 40; ++rank) {
             const QString nick = rank == 5 ? kSeller : rank == 9 ? u"对手"_s : u"别家"_s;
             const char *price = rank == 5 ? own : rank == 9 ? rival : "1.00";
-            page.rows.push_back({rank, rank == 5, ToGbk(nick).toStdString(), "t", price,
-                                 "https://item.taobao.com/item.htm?id=" + std::to_string(7000 + rank)});
+            page.rows.push_back(
+                {rank, rank == 5, nick, QStringLiteral("t"), QString::fromLatin1(price),
+                 QStringLiteral("https://item.taobao.com/item.htm?id=") + QString::number(7000 + rank)});
         }
         ASSERT_TRUE(store.recordPage(*id, page));
         ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(5)));

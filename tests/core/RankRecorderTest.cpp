@@ -33,8 +33,10 @@ shoprank::RankedPage sellerAt(int page, std::initializer_list<int> ranks) {
     shoprank::RankedPage added;
     added.page = page;
     for (const int rank : ranks)
-        added.rows.push_back({rank, true, "shop", "title", "1.00", "http://x/"});
-    added.rows.push_back({100, false, "other", "title", "1.00", "http://y/"});
+        added.rows.push_back({rank, true, QStringLiteral("shop"), QStringLiteral("title"),
+                              QStringLiteral("1.00"), QStringLiteral("http://x/")});
+    added.rows.push_back({100, false, QStringLiteral("other"), QStringLiteral("title"),
+                          QStringLiteral("1.00"), QStringLiteral("http://y/")});
     return added;
 }
 

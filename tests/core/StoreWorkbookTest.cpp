@@ -47,7 +47,8 @@ void Search(RankStore &store, const Check &check, const QDateTime &at, const std
     for (int rank = 1; rank <= 40; ++rank) {
         const auto shop = shops.find(rank);
         const QString nick = shop == shops.end() ? u"别家"_s : shop->second;
-        page.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(), "t", "1", "l"});
+        page.rows.push_back({rank, nick == check.seller(), nick, QStringLiteral("t"), QStringLiteral("1"),
+                             QStringLiteral("l")});
     }
     ASSERT_TRUE(store.recordPage(*id, page));
     ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(5)));
@@ -337,10 +338,11 @@ TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitleAndItsPricesAreOn
             page.pageCount = 1;
             page.suspect = suspect;
             for (int rank = 1; rank <= 3; ++rank)
-                page.rows.push_back({rank, rank == at, "nick",
-                                     ToGbk(rank == at ? u"法式连衣裙"_s : u"别的"_s).toStdString(),
-                                     rank == at ? price : "1",
-                                     rank == at ? "https://item.taobao.com/item.htm?id=9001" : "l"});
+                page.rows.push_back({rank, rank == at, QStringLiteral("nick"),
+                                     rank == at ? u"法式连衣裙"_s : u"别的"_s,
+                                     rank == at ? QString::fromLatin1(price) : QStringLiteral("1"),
+                                     rank == at ? QStringLiteral("https://item.taobao.com/item.htm?id=9001")
+                                                : QStringLiteral("l")});
             ASSERT_TRUE(store->recordPage(*id, page));
             ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 1, At(day, 8).addSecs(5)));
         };

@@ -26,8 +26,8 @@ bool Search(RankStore &store, const Check &check, const QDateTime &at, const std
     page.page = 1;
     page.pageCount = 5;
     for (const auto &[rank, nick] : shops)
-        page.rows.push_back({rank, nick == check.seller(), ToGbk(nick).toStdString(),
-                             ToGbk(QStringLiteral("宝贝")).toStdString(), "39.90", "http://x/"});
+        page.rows.push_back({rank, nick == check.seller(), nick, QStringLiteral("宝贝"),
+                             QStringLiteral("39.90"), QStringLiteral("http://x/")});
     return store.recordPage(*id, page) && store.endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
 }
 

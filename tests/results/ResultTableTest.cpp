@@ -34,7 +34,7 @@ QString cell(const ResultTable &table, int row, int column) {
 class ResultTableTest : public testing::Test {
 protected:
     ResultTable table;
-    void SetUp() override { table.setSeller(shoprank::ToGbk(kSeller)); }
+    void SetUp() override { table.setSeller(kSeller); }
     RankedPage show(const std::vector<Item> &items, int page) {
         const std::string page1 = shoprank::test::ResultPage(items);
         return table.show(shoprank::ReadPage(shoprank::BuiltInLayout().layout, {page1, 0, {}}), page);
@@ -74,10 +74,10 @@ TEST_F(ResultTableTest, ReturnsTheRowsAPageAddedWithTheSellersMarked) {
     ASSERT_EQ(first.rows.size(), 3u);
     const Item third = MakeItem(3, kSeller);
     EXPECT_EQ(first.rows[2].rank, 3);
-    EXPECT_EQ(first.rows[2].nick, Gbk(kSeller));
-    EXPECT_EQ(first.rows[2].title, Gbk(third.title));
-    EXPECT_EQ(first.rows[2].price, third.price);
-    EXPECT_EQ(first.rows[2].link, third.link);
+    EXPECT_EQ(first.rows[2].nick, kSeller);
+    EXPECT_EQ(first.rows[2].title, third.title);
+    EXPECT_EQ(first.rows[2].price, QString::fromStdString(third.price));
+    EXPECT_EQ(first.rows[2].link, QString::fromStdString(third.link));
 
     const Item four = MakeItem(4);
     const RankedPage second = show({four, four, MakeItem(5, kSeller)}, 2);
@@ -101,7 +101,7 @@ TEST_F(ResultTableTest, EmptySellerMatchesNothing) {
 TEST_F(ResultTableTest, EditingTheSellerRepaintsTheHighlight) {
     show({MakeItem(1), MakeItem(2, QStringLiteral("别家"))}, 1);
     QSignalSpy changed(&table, &ResultTable::dataChanged);
-    table.setSeller(shoprank::ToGbk(QStringLiteral("别家")));
+    table.setSeller(QStringLiteral("别家"));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed[0][0].toModelIndex().row(), 0);
     EXPECT_EQ(changed[0][1].toModelIndex().row(), 1);

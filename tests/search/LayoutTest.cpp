@@ -93,6 +93,29 @@ TEST(LayoutTest, JsonPathsReadTheBytesOfThePage) {
         EXPECT_FALSE(ParseJsonPath(bad)) << bad;
 }
 
+// A layout whose item marker is as short as "<" would make a row of every tag: reading stops at one item
+// more than a page can hold, and the page is one the layout does not fit.
+TEST(LayoutTest, APageYieldingMoreItemsThanAnyPageHoldsIsAChangedPage) {
+    PageLayout layout = BuiltInLayout().layout;
+    layout.list = {"<ul>", "</ul>"};
+    layout.item = {"<", "<"};
+    std::string page = "<ul>";
+    for (int i = 0; i < 1'000'000; ++i)
+        page += "<b>x";
+    page += "</ul>";
+    const PageReading reading = ReadPage(layout, {page});
+    EXPECT_EQ(reading.kind, PageKind::Other);
+    EXPECT_TRUE(reading.items.empty());
+}
+
+TEST(LayoutTest, AnAdvertisementFlagIsTrueOnlyForAPlainYes) {
+    for (const char *yes : {"true", "1", "\"1\"", "\"true\""})
+        EXPECT_TRUE(JsonTruth(yes)) << yes;
+    for (const char *no :
+         {"false", "0", "null", "undefined", "NaN", "\"no\"", "\"false\"", "\"\"", "2", "{}", "[1]", ""})
+        EXPECT_FALSE(JsonTruth(no)) << no;
+}
+
 TEST(LayoutTest, CookiesAreForTheSearchHostOnly) {
     PageLayout https = BuiltInLayout().layout;
     https.scheme = "https";

@@ -45,9 +45,8 @@ QString addSearches(RankStore &store, const Check &check, const std::vector<Past
         page.suspect = past.suspect;
         for (int rank = 1; rank <= 40; ++rank) {
             const bool sellers = past.best && rank == *past.best;
-            page.rows.push_back({rank, sellers,
-                                 shoprank::ToGbk(sellers ? check.seller() : u"别家"_s).toStdString(), "t",
-                                 "1", "l"});
+            page.rows.push_back({rank, sellers, sellers ? check.seller() : u"别家"_s, QStringLiteral("t"),
+                                 QStringLiteral("1"), QStringLiteral("l")});
         }
         EXPECT_TRUE(store.recordPage(id, page));
         EXPECT_TRUE(store.endSearch(id, past.end, 1, at.addSecs(5)));

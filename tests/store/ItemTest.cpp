@@ -70,7 +70,7 @@ protected:
                                      false});
         }
         ResultTable table;
-        table.setSeller(ToGbk(check.seller()));
+        table.setSeller(check.seller());
         const RankedPage page = table.show(reading, 1);
         const auto id = store.beginSearch(check, start.addDays(day));
         ASSERT_TRUE(id);

@@ -33,9 +33,9 @@ RankedPage pageOf(int page, int first, const std::map<int, QString> &shops = {},
     for (int rank = first; rank < first + 40; ++rank) {
         const auto shop = shops.find(rank);
         const QString nick = shop == shops.end() ? u"别家"_s : shop->second;
-        p.rows.push_back({rank, !seller.isEmpty() && nick == seller, shoprank::ToGbk(nick).toStdString(),
-                          shoprank::ToGbk(u"宝贝 %1"_s.arg(rank)).toStdString(), "9.90",
-                          "http://item.example/" + std::to_string(rank)});
+        p.rows.push_back({rank, !seller.isEmpty() && nick == seller, nick, u"宝贝 %1"_s.arg(rank),
+                          QStringLiteral("9.90"),
+                          QStringLiteral("http://item.example/") + QString::number(rank)});
     }
     return p;
 }

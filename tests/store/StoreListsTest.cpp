@@ -42,7 +42,8 @@ protected:
             const bool sellers = best && rank == *best;
             const auto other = others.find(rank);
             const QString nick = sellers ? check.seller() : other != others.end() ? other->second : u"别家"_s;
-            page.rows.push_back({rank, sellers, ToGbk(nick).toStdString(), "t", "1", "l"});
+            page.rows.push_back(
+                {rank, sellers, nick, QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         }
         ASSERT_TRUE(store.recordPage(*id, page));
         ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(hour * 3600LL + 5), problem));
