@@ -34,16 +34,19 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
             terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, input.reason()));
             return kBadArguments;
         }
-        if (Done kept = session.set(*input, inUse->layout); !kept) {
+        const Result<QStringList> kept = session.set(*input, inUse->layout, tracker->options().host);
+        if (!kept) {
             terminal.err(
                 QCoreApplication::translate("Session", "shoprank-cli: the session was not kept: %1\n")
                     .arg(kept.reason()));
             return kBadArguments;
         }
+        for (const QString &note : *kept)
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(note));
         if (const QString note = session.takeFallbackNote(); !note.isEmpty())
             terminal.err(note + u'\n');
-        terminal.err(
-            QCoreApplication::translate("Session", "the session is kept in %1\n").arg(session.state().where));
+        terminal.err(QCoreApplication::translate("Session", "the session is kept in %1\n")
+                         .arg(tracker->sessionState().where));
         return kFound;
     }
     case SessionAction::Clear:
@@ -56,7 +59,7 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
     case SessionAction::Show:
         break;
     }
-    const SessionState state = session.state();
+    const SessionState state = tracker->sessionState();
     if (!state.problem.isEmpty()) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(state.problem));
         return kSearchFailed;
@@ -72,6 +75,8 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
                      ? QCoreApplication::translate("Session", "a result page last came back to it at %1\n")
                            .arg(state.accepted->toString(QStringLiteral("yyyy-MM-dd HH:mm")))
                      : QCoreApplication::translate("Session", "no result page has come back to it yet\n"));
+    if (!state.unsent.isEmpty())
+        terminal.out(state.unsent + u'\n');
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
 }
 

@@ -44,7 +44,9 @@ std::optional<QDateTime> BackoffUntil(const QString &dataFolder, const QDateTime
     const State state = read(dataFolder);
     if (!state.until.isValid() || state.until <= now)
         return std::nullopt;
-    return state.until;
+    // Never longer than the longest wait from now, whatever the file says: a date written by hand, or under
+    // a clock that was wrong, must not silence the checks for good.
+    return std::min(state.until, now.addSecs(kLongestWaitS));
 }
 
 Done NotBackingOff(const QString &dataFolder, const QDateTime &now) {

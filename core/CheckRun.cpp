@@ -92,7 +92,10 @@ void CheckRun::ended(SearchEnd why) {
         m_keeping.session().accepted();
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.
     if (m_withSession)
-        m_keeping.session().update(m_fetcher.cookies());
+        if (const QString note =
+                m_keeping.session().update(m_fetcher.cookies(), m_keeping.layout(), m_keeping.options().host);
+            !note.isEmpty())
+            emit warning(note);
     // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
     QString kept = m_result.problem;
     if (kept.isEmpty() && !m_result.suspectPages.empty())

@@ -126,6 +126,10 @@ std::vector<std::string> Keeping::sessionCookies() {
     return session().cookieLines(layout(), m_options.host);
 }
 
+SessionState Keeping::sessionState() {
+    return session().state(layout(), m_options.host);
+}
+
 Done Keeping::claimRun(const QString &what) {
     if (!m_runClaim.isEmpty())
         return Fail(QCoreApplication::translate("Tracker", "%1 is running; wait until it ends, or stop it")

@@ -84,6 +84,8 @@ public:
     Session &session();
     // The session's cookies for the host searched.
     std::vector<std::string> sessionCookies();
+    // The session as the searches of the layout in use see it.
+    SessionState sessionState();
 
     // One search or list of searches runs at a time in a program, whoever starts it (the main window's
     // search, the list of checks, a schedule): the marketplace sees one client, and two runs never

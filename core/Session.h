@@ -2,8 +2,9 @@
 
 // The seller's signed-in session with the marketplace: the cookies they give (a Cookie header or a
 // cookies.txt), kept like the robots' secrets — the desktop's keyring, else the data folder's secrets file
-// (0600) — and never written anywhere else, logged or shown. Beside it, in the clear, only when a page last
-// accepted it.
+// (0600) — and never written anywhere else, logged or shown. Only the marketplace's cookies are kept, bound
+// to the host they were given for, and they go with a search to that host only, over HTTPS only. Beside it,
+// in the clear, only when a page last accepted it.
 
 #include "base/Result.h"
 #include "notify/SecretStore.h"
@@ -11,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <string>
@@ -23,29 +25,35 @@ struct SessionState {
     QString where;                     // where it is kept (or would be), in words
     std::optional<QDateTime> accepted; // when a search page last came back to it
     QString problem;                   // why it could not be read, when it could not
+    QString unsent;                    // why the searches of the layout in use go without it; empty: they don't
 };
 
 class Session {
 public:
     Session(QString dataFolder, SecretStore secrets);
 
-    // Checks the cookies against the layout (`host`: the host searched when it is not the layout's) and
-    // keeps them as given; the reason when they are no cookies.
-    Done set(const QByteArray &input, const PageLayout &layout, std::string_view host = {});
+    // Keeps the marketplace's cookies of what was pasted, for the layout's search host (`host`: the host
+    // searched when it is not the layout's); the reason when it holds none. The notes say what was left out
+    // and whether the layout's searches will carry it.
+    Result<QStringList> set(const QByteArray &input, const PageLayout &layout, std::string_view host = {});
     Done clear();
-    SessionState state() const;
-    // The cookies as lines for the fetcher; none when no session is set or it cannot be read.
+    SessionState state(const PageLayout &layout, std::string_view host = {}) const;
+    // The cookies as lines for the fetcher: none when no session is set, it cannot be read, it is for
+    // another host or the layout searches over plain HTTP.
     std::vector<std::string> cookieLines(const PageLayout &layout, std::string_view host = {}) const;
     // A result page came back with the session: noted with the time.
     void accepted();
-    // The cookies after a run, with what the marketplace set on the way (cookies.txt lines): kept for the
-    // next run when a session is set.
-    void update(const std::vector<std::string> &lines);
+    // The cookies after a run, with what the marketplace set on the way (cookies.txt lines): the host's
+    // usable ones kept for the next run when a session is set. A note when some could not be kept.
+    QString update(const std::vector<std::string> &lines, const PageLayout &layout, std::string_view host = {});
     // A note to show once, when the keyring could not keep the session and the file did.
     QString takeFallbackNote() { return m_secrets.takeFallbackNote(); }
 
 private:
     QString stateFile() const;
+    // The kept lines; a session kept before it was bound to a host is the built-in marketplace's.
+    std::optional<std::vector<std::string>> kept() const;
+    Done keep(const std::vector<std::string> &lines);
 
     QString m_folder;
     SecretStore m_secrets;

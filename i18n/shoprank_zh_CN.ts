@@ -3491,14 +3491,6 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
 </translation>
     </message>
     <message>
-        <source>line %1 is no cookies.txt line (seven fields separated by tabs)</source>
-        <translation>第 %1 行不是 cookies.txt 的行（应为以制表符分隔的七个字段）</translation>
-    </message>
-    <message>
-        <source>line %1 is no cookie this program can send</source>
-        <translation>第 %1 行不是本程序能发送的 Cookie</translation>
-    </message>
-    <message>
         <source>the file holds no cookie for %1</source>
         <translation>文件中没有 %1 的 Cookie</translation>
     </message>
@@ -3509,6 +3501,38 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>no cookie given: paste the Cookie header of a search page, or a cookies.txt file</source>
         <translation>没有给出 Cookie：请粘贴搜索页的 Cookie 请求头，或 cookies.txt 文件</translation>
+    </message>
+    <message>
+        <source>%1 cookie(s) could not be used and were left out (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cookie(s) past the first %2 were left out: no site keeps more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the layout in use searches %1 over plain HTTP: the session goes over HTTPS only, so searches go out without it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the session is for another site than %1, which the layout in use searches: searches go out without it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 cookie(s) the marketplace set could not be kept (%2); the session keeps the others</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no cookies.txt line (seven fields separated by tabs)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>it is no cookie this program can send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>line %1: %2</source>
+        <translation type="unfinished">第 %1 行：%2</translation>
     </message>
 </context>
 <context>
@@ -3564,6 +3588,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>The session is forgotten.</source>
         <translation>登录状态已清除。</translation>
+    </message>
+    <message>
+        <source>Saved.</source>
+        <translation type="unfinished">已保存。</translation>
     </message>
 </context>
 <context>

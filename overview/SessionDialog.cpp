@@ -79,7 +79,7 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
 }
 
 void SessionDialog::showState() {
-    const SessionState state = m_tracker.session().state();
+    const SessionState state = m_tracker.sessionState();
     if (!state.problem.isEmpty())
         m_state->setText(state.problem);
     else if (!state.set)
@@ -105,13 +105,19 @@ void SessionDialog::save() {
         return;
     }
     Session &session = m_tracker.session();
-    if (Done kept = session.set(input, layout->layout, m_tracker.options().host); !kept) {
+    const Result<QStringList> kept = session.set(input, layout->layout, m_tracker.options().host);
+    if (!kept) {
         m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not saved: %1")).arg(kept.reason()));
         return;
     }
     // Kept: the value is not shown again.
     m_cookies->clear();
-    QString text = said(QT_TRANSLATE_NOOP("SessionDialog", "Saved. The next search goes out signed in."));
+    QString text =
+        m_tracker.sessionState().unsent.isEmpty()
+            ? said(QT_TRANSLATE_NOOP("SessionDialog", "Saved. The next search goes out signed in."))
+            : said(QT_TRANSLATE_NOOP("SessionDialog", "Saved."));
+    for (const QString &note : *kept)
+        text += u' ' + note + u'.';
     if (const QString note = session.takeFallbackNote(); !note.isEmpty())
         text += u' ' + note;
     m_message->setText(text);

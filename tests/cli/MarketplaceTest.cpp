@@ -428,3 +428,81 @@ TEST_F(MarketplaceTest, AnAdvertisementIsNeverTheShopsRank) {
 }
 
 } // namespace
+
+namespace {
+
+// The session is bound to the host it was given for, keeps the marketplace's cookies only, no more than a
+// site keeps, and one odd cookie the marketplace sets never drops it.
+TEST_F(MarketplaceTest, TheSessionStaysTheMarketplacesBoundedAndWhole) {
+    writeLayout(EmbeddedLayout(server.host()));
+    const std::string host = server.host().substr(0, server.host().find(':'));
+    const QByteArray browser = QByteArray::fromStdString(host + "\tFALSE\t/\tFALSE\t0\tsid\tSECRET1\n" +
+                                                         ".bank.example\tTRUE\t/\tTRUE\t0\tacct\tBANK\n");
+    const CliRun set = cli.run({u"session"_s, u"set"_s}, browser);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    QFile secrets(cli.folder.filePath(u"secrets.json"_s));
+    ASSERT_TRUE(secrets.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(secrets.readAll().contains("BANK")) << "another site's cookie is never kept";
+    secrets.close();
+
+    // The marketplace sets a cookie with a comma, and one quoted with a blank: the next search still
+    // carries the whole session.
+    {
+        std::lock_guard guard(lock);
+        answer = [](const HttpRequest &) {
+            HttpReply reply = HttpReply::ok(EmbeddedPage(1, 1, {{4, u"小店A"_s}}));
+            reply.headers = {{"Set-Cookie", "cm=a,b; Path=/"}, {"Set-Cookie", "q=\"a b\"; Path=/"}};
+            return reply;
+        };
+    }
+    for (int run = 0; run < 2; ++run)
+        EXPECT_EQ(cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s}).status, 0);
+    ASSERT_EQ(requests().size(), 2u);
+    const std::string second = requests()[1].header("Cookie");
+    EXPECT_NE(second.find("sid=SECRET1"), std::string::npos) << second;
+    EXPECT_NE(second.find("cm=a,b"), std::string::npos) << second;
+
+    // A layout naming another host gets nothing of it, however soon after it was set.
+    writeLayout(EmbeddedLayout("localhost:" + std::to_string(server.port()))
+                    .replace("\"localhost\"]", "\"login.example.com\"]"));
+    const CliRun other = cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s});
+    EXPECT_EQ(other.status, 0) << other.err.toStdString();
+    EXPECT_EQ(requests().back().header("Cookie"), "") << "never to another host";
+    const CliRun shown = cli.run({u"session"_s, u"show"_s});
+    EXPECT_TRUE(shown.out.contains("is for another site")) << shown.out.toStdString();
+
+    // The built-in layout searches over plain HTTP: the session is kept, and said not to go with it.
+    QFile::remove(cli.folder.filePath(u"layout.json"_s));
+    const CliRun plain = cli.run({u"session"_s, u"set"_s}, "Cookie: sid=SECRET2\n");
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_TRUE(plain.err.contains(u"over plain HTTP"_s)) << plain.err.toStdString();
+}
+
+// Ten thousand pasted cookies are cut to what a site keeps, with a note, and a search with them starts at
+// once; ten thousand Set-Cookie headers never grow the kept session past it.
+TEST_F(MarketplaceTest, AFloodOfCookiesIsCutToWhatASiteKeeps) {
+    writeLayout(EmbeddedLayout(server.host()));
+    QByteArray flood = "Cookie: ";
+    for (int i = 0; i < 10000; ++i)
+        flood += "c" + QByteArray::number(i) + "=v" + QByteArray::number(i) + "; ";
+    const CliRun set = cli.run({u"session"_s, u"set"_s}, flood);
+    ASSERT_EQ(set.status, 0) << set.err.toStdString();
+    EXPECT_TRUE(set.err.contains(u"9850 cookie(s) past the first 150 were left out"_s))
+        << set.err.toStdString();
+    {
+        std::lock_guard guard(lock);
+        answer = [](const HttpRequest &) {
+            HttpReply reply = HttpReply::ok(EmbeddedPage(1, 1, {{4, u"小店A"_s}}));
+            for (int i = 0; i < 10000; ++i)
+                reply.headers.emplace_back("Set-Cookie", "n" + std::to_string(i) + "=1; Path=/");
+            return reply;
+        };
+    }
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(cli.run({u"--seller"_s, u"小店A"_s, u"丁字裤"_s}).status, 0);
+    const std::string cookie = requests().back().header("Cookie");
+    EXPECT_EQ(std::count(cookie.begin(), cookie.end(), '='), 150) << "the first 150 of the session, no more";
+    EXPECT_NE(cookie.find("c0=v0"), std::string::npos);
+}
+
+} // namespace

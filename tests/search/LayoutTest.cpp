@@ -116,24 +116,49 @@ TEST(LayoutTest, AnAdvertisementFlagIsTrueOnlyForAPlainYes) {
         EXPECT_FALSE(JsonTruth(no)) << no;
 }
 
-TEST(LayoutTest, CookiesAreForTheSearchHostOnly) {
-    PageLayout https = BuiltInLayout().layout;
-    https.scheme = "https";
-    const auto header = SessionCookieLines("Cookie: a=1; b=\"2\"", https);
+TEST(LayoutTest, CookiesAreTheMarketplacesOnlyOverHttpsOnly) {
+    const auto header = SessionCookies("Cookie: a=1; b=\"2\"; cm=x,y", "s.taobao.com");
     ASSERT_TRUE(header) << header.reason().toStdString();
-    EXPECT_EQ(*header, (std::vector<std::string>{"s.taobao.com\tFALSE\t/\tTRUE\t0\ta\t1",
-                                                 "s.taobao.com\tFALSE\t/\tTRUE\t0\tb\t2"}));
+    EXPECT_EQ(header->lines, (std::vector<std::string>{"s.taobao.com\tFALSE\t/\tTRUE\t0\ta\t1",
+                                                       "s.taobao.com\tFALSE\t/\tTRUE\t0\tb\t2",
+                                                       "s.taobao.com\tFALSE\t/\tTRUE\t0\tcm\tx,y"}));
+    // A whole browser's cookies.txt: the marketplace's lines only, as sent over HTTPS only; a bank's and a
+    // mail host's, and a cookie for a whole top-level domain, are left out.
     const QByteArray file = "# Netscape HTTP Cookie File\n"
                             ".taobao.com\tTRUE\t/\tFALSE\t1900000000\tcna\tX\n"
                             "#HttpOnly_s.taobao.com\tFALSE\t/\tFALSE\t0\tsid\tY\n"
-                            ".other.com\tTRUE\t/\tFALSE\t0\ttrack\tZ\n";
-    const auto lines = SessionCookieLines(file, BuiltInLayout().layout);
+                            ".bank.example\tTRUE\t/\tTRUE\t0\tacct\tZ\n"
+                            "mail.example\tFALSE\t/\tFALSE\t0\tm\tZ\n"
+                            ".com\tTRUE\t/\tFALSE\t0\twide\tZ\n";
+    const auto lines = SessionCookies(file, "s.taobao.com:80");
     ASSERT_TRUE(lines) << lines.reason().toStdString();
-    EXPECT_EQ(*lines, (std::vector<std::string>{"s.taobao.com\tFALSE\t/\tFALSE\t1900000000\tcna\tX",
-                                                "s.taobao.com\tFALSE\t/\tFALSE\t0\tsid\tY"}));
+    EXPECT_EQ(lines->lines, (std::vector<std::string>{".taobao.com\tTRUE\t/\tTRUE\t1900000000\tcna\tX",
+                                                      "#HttpOnly_s.taobao.com\tFALSE\t/\tTRUE\t0\tsid\tY"}));
+    EXPECT_EQ(CookiesFor(lines->lines, "evil.example").lines, std::vector<std::string>{});
     for (const QByteArray &bad : {QByteArray(""), QByteArray("a=1\r\nHost: x"), QByteArray("a b=1"),
-                                  QByteArray(".other.com\tTRUE\t/\tFALSE\t0\tt\tZ\n")})
-        EXPECT_FALSE(SessionCookieLines(bad, BuiltInLayout().layout)) << bad.toStdString();
+                                  QByteArray(".other.com\tTRUE\t/\tFALSE\t0\tt\tZ\n"),
+                                  QByteArray(".taobao.com\tTRUE\t/\tFALSE\t0\r9\tt\tZ\n")})
+        EXPECT_FALSE(SessionCookies(bad, "s.taobao.com")) << bad.toStdString();
+    // One line that cannot be used is left out and counted; the others stay.
+    const CookieJar mixed =
+        CookiesFor({"s.taobao.com\tFALSE\t/\tTRUE\t0\tok\t1", "s.taobao.com\tFALSE\t/\tTRUE\t0\tbad name\t1"},
+                   "s.taobao.com");
+    EXPECT_EQ(mixed.lines.size(), 1u);
+    EXPECT_EQ(mixed.skipped, 1);
+    // No more than a site keeps.
+    QByteArray flood;
+    for (int i = 0; i < 10000; ++i)
+        flood += "c" + QByteArray::number(i) + "=v; ";
+    const auto capped = SessionCookies(flood, "s.taobao.com");
+    ASSERT_TRUE(capped);
+    EXPECT_EQ(capped->lines.size(), kMaxSessionCookies);
+    EXPECT_EQ(capped->overLimit, int(10000 - kMaxSessionCookies));
+    // Over HTTPS, or to this machine itself.
+    PageLayout layout = BuiltInLayout().layout;
+    EXPECT_FALSE(SessionTravels(layout));
+    EXPECT_TRUE(SessionTravels(layout, "127.0.0.1:8080"));
+    layout.scheme = "https";
+    EXPECT_TRUE(SessionTravels(layout));
 }
 
 } // namespace
