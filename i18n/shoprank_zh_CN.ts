@@ -3504,35 +3504,35 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     </message>
     <message>
         <source>%1 cookie(s) could not be used and were left out (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 个 Cookie 无法使用，已略去（%2）</translation>
     </message>
     <message>
         <source>%1 cookie(s) past the first %2 were left out: no site keeps more</source>
-        <translation type="unfinished"></translation>
+        <translation>前 %2 个之后的 %1 个 Cookie 已略去：网站不会保留更多</translation>
     </message>
     <message>
         <source>the layout in use searches %1 over plain HTTP: the session goes over HTTPS only, so searches go out without it</source>
-        <translation type="unfinished"></translation>
+        <translation>当前页面格式用不加密的 HTTP 查询 %1：登录状态只通过 HTTPS 发送，所以查询时不带登录状态</translation>
     </message>
     <message>
         <source>the session is for another site than %1, which the layout in use searches: searches go out without it</source>
-        <translation type="unfinished"></translation>
+        <translation>登录状态属于另一个网站，不是当前页面格式查询的 %1：查询时不带登录状态</translation>
     </message>
     <message>
         <source>%1 cookie(s) the marketplace set could not be kept (%2); the session keeps the others</source>
-        <translation type="unfinished"></translation>
+        <translation>淘宝设置的 %1 个 Cookie 无法保存（%2）；登录状态保留其余的</translation>
     </message>
     <message>
         <source>it is no cookies.txt line (seven fields separated by tabs)</source>
-        <translation type="unfinished"></translation>
+        <translation>不是 cookies.txt 的行（应为用制表符分隔的七个字段）</translation>
     </message>
     <message>
         <source>it is no cookie this program can send</source>
-        <translation type="unfinished"></translation>
+        <translation>不是本程序能发送的 Cookie</translation>
     </message>
     <message>
         <source>line %1: %2</source>
-        <translation type="unfinished">第 %1 行：%2</translation>
+        <translation>第 %1 行：%2</translation>
     </message>
 </context>
 <context>
@@ -3591,7 +3591,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     </message>
     <message>
         <source>Saved.</source>
-        <translation type="unfinished">已保存。</translation>
+        <translation>已保存。</translation>
     </message>
 </context>
 <context>
