@@ -353,7 +353,7 @@ bool AlertsDialog::runEditor(const ChannelSetting &channel) {
         return false;
     RankStore *store = m_tracker.store();
     QString note;
-    const Result<ChannelSetting> kept = store ? KeepChannel(*store, m_alerts.secrets(), *edited, &note)
+    const Result<ChannelSetting> kept = store ? KeepChannel(*store, m_alerts.secrets(), *edited, m_tracker.files().folder, &note)
                                               : Result<ChannelSetting>(Fail(m_tracker.storeProblem()));
     listChannels();
     if (!kept) {

@@ -110,24 +110,41 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         const auto listed = store->listedChecks();
         if (!listed)
             return cannot(listed.reason());
+        // A number that is not in the list stops the command before anything moves: the agency may have
+        // mistyped it.
+        for (const qint64 n : options.checkNumbers)
+            if (std::none_of(listed->begin(), listed->end(),
+                             [n](const ListedCheck &l) { return l.id == n; })) {
+                terminal.err(QCoreApplication::translate(
+                                 "Cli", "shoprank-cli: no check %1 in the list; nothing moved\n")
+                                 .arg(n));
+                return kBadArguments;
+            }
+        std::vector<const ListedCheck *> picked;
+        for (const ListedCheck &l : *listed)
+            if (!options.checkNumbers.empty()
+                    ? std::find(options.checkNumbers.begin(), options.checkNumbers.end(), l.id) !=
+                          options.checkNumbers.end()
+                    : (options.fromGroup ? l.group == *options.fromGroup
+                                         : l.check.seller() == options.seller))
+                picked.push_back(&l);
+        if (picked.empty()) {
+            terminal.err((options.fromGroup
+                              ? QCoreApplication::translate(
+                                    "Cli", "shoprank-cli: no check in the group “%1”; nothing moved\n")
+                              : QCoreApplication::translate(
+                                    "Cli", "shoprank-cli: no check of the shop “%1”; nothing moved\n"))
+                             .arg(options.fromGroup ? *options.fromGroup : options.seller));
+            return kBadArguments;
+        }
         int moved = 0;
-        for (const ListedCheck &l : *listed) {
-            const bool picked = !options.checkNumbers.empty()
-                                    ? std::find(options.checkNumbers.begin(), options.checkNumbers.end(),
-                                                l.id) != options.checkNumbers.end()
-                                    : (options.fromGroup ? l.group == *options.fromGroup
-                                                         : l.check.seller() == options.seller);
-            if (!picked || l.group == *options.group)
+        for (const ListedCheck *l : picked) {
+            if (l->group == *options.group)
                 continue;
-            if (Done updated = store->updateCheck(l.id, l.check, *options.group); !updated)
+            if (Done updated = store->updateCheck(l->id, l->check, *options.group); !updated)
                 return cannot(updated.reason());
             ++moved;
         }
-        // A number that is not in the list is said: the agency may have mistyped it.
-        for (const qint64 n : options.checkNumbers)
-            if (std::none_of(listed->begin(), listed->end(), [n](const ListedCheck &l) { return l.id == n; }))
-                terminal.err(
-                    QCoreApplication::translate("Cli", "shoprank-cli: no check %1 in the list\n").arg(n));
         terminal.err(QCoreApplication::translate("Cli", "%1 checks moved to the group “%2”\n")
                          .arg(moved)
                          .arg(*options.group));

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace shoprank {
@@ -101,7 +103,10 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
     }
     // The robots' addresses: asked for one by one on a terminal, else lines LABEL<tab>ADDRESS[<tab>SECRET].
     QHash<QString, ChannelSecrets> given;
-    if (w[1] != u"-") {
+    // Standard input is read only when a robot may need its address: a file of checks alone imports at once.
+    const bool robots = std::any_of(incoming->channels.begin(), incoming->channels.end(),
+                                    [](const ChannelSetting &c) { return c.channel.kind != ChannelKind::Desktop; });
+    if (w[1] != u"-" && robots) {
         if (onTerminal) {
             for (const ChannelSetting &c : incoming->channels) {
                 if (c.channel.kind == ChannelKind::Desktop)
@@ -130,7 +135,7 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
         }
     }
     QStringList notes;
-    if (Done applied = ApplyConfig(*store, tracker->listRun().alerts().secrets(), *incoming, given, &notes);
+    if (Done applied = ApplyConfig(*store, tracker->listRun().alerts().secrets(), tracker->files().folder, *incoming, given, &notes);
         !applied) {
         terminal.err(u"shoprank-cli: %1\n"_s.arg(applied.reason()));
         return kSearchFailed;

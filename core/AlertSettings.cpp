@@ -1,5 +1,8 @@
 #include "core/AlertSettings.h"
 
+#include "core/CheckFile.h"
+#include "gbk/Gbk.h"
+
 #include "notify/Outbox.h"
 #include "store/RankStore.h"
 
@@ -90,11 +93,42 @@ QStringList SellerList(const QString &text) {
     return sellers;
 }
 
-Done ChannelProblem(const ChannelSetting &setting) {
-    const Channel &channel = setting.channel;
-    if (channel.label.trimmed().isEmpty())
+QString RoutingText(const ChannelSetting &channel) {
+    QStringList parts;
+    if (!channel.group.isEmpty())
+        parts << QCoreApplication::translate("AlertSettings", "group %1").arg(channel.group);
+    if (!channel.sellers.isEmpty())
+        parts << QCoreApplication::translate("AlertSettings", "shops %1").arg(channel.sellers.join(u", "_s));
+    return parts.join(QCoreApplication::translate("AlertSettings", ", "));
+}
+
+Done ChannelLabelProblem(const QString &label) {
+    if (label.trimmed().isEmpty())
         return Fail(
             QCoreApplication::translate("ChannelDialog", "Give the channel a name, e.g. “sales team”."));
+    // A name is told apart by what shows of it: no control character and nothing invisible (a zero-width
+    // space, a mark that turns the text round) that would make two names look alike.
+    const QList<uint> characters = label.toUcs4();
+    if (std::any_of(characters.begin(), characters.end(), [](uint c) {
+            return IsControlCharacter(c) || QChar::category(c) == QChar::Other_Format;
+        }))
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog", "The channel's name holds a control character or an invisible one; type it "
+                             "again with letters, digits and ordinary punctuation only."));
+    return {};
+}
+
+Done ChannelProblem(const ChannelSetting &setting) {
+    const Channel &channel = setting.channel;
+    if (Done label = ChannelLabelProblem(channel.label); !label)
+        return label;
+    if (Done group = GroupProblem(setting.group); !group)
+        return group;
+    if (channel.kind == ChannelKind::DingTalk && !channel.signingSecret.isEmpty() &&
+        !channel.signingSecret.startsWith(u"SEC"_s))
+        return Fail(QCoreApplication::translate(
+            "ChannelDialog", "A DingTalk signing secret starts with SEC: copy the whole secret shown beside "
+                             "“加签” in the robot's security settings."));
     if (channel.kind == ChannelKind::Desktop)
         return {};
     const QUrl url(channel.address, QUrl::StrictMode);
@@ -185,12 +219,26 @@ QString NewChannelId() {
 }
 
 Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, ChannelSetting channel,
-                                   QString *note) {
+                                   const QString &stateFolder, QString *note) {
     auto channels = ReadChannels(store);
     if (!channels)
         return channels.failure();
     if (channel.channel.id.isEmpty())
         channel.channel.id = NewChannelId();
+    // A channel that now goes to another address, or hears of other checks, is another audience: what was
+    // kept for the old one is never sent to it.
+    if (const auto old = std::find_if(channels->begin(), channels->end(),
+                                      [&](const ChannelSetting &c) { return c.channel.id == channel.channel.id; });
+        old != channels->end()) {
+        const Result<Channel> before = old->channel.kind == ChannelKind::Desktop
+                                           ? Result<Channel>(old->channel)
+                                           : WithChannelSecrets(secrets, old->channel);
+        const bool moved = old->group != channel.group || old->sellers != channel.sellers ||
+                           old->channel.kind != channel.channel.kind || !before ||
+                           (channel.channel.kind != ChannelKind::Desktop && before->address != channel.channel.address);
+        if (moved)
+            (void)Outbox(stateFolder).forget(channel.channel.id);
+    }
     if (channel.channel.kind == ChannelKind::Desktop) {
         (void)ForgetChannelSecrets(secrets, channel.channel.id); // a robot turned into the desktop
     } else {
@@ -209,6 +257,19 @@ Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, Chann
         *at = channel;
     if (Done saved = SaveChannels(store, *channels); !saved)
         return saved.failure();
+    // A channel that no listed check can reach is said at once: a shop's nick mistyped, or a group that
+    // holds other shops.
+    if (note && (!channel.group.isEmpty() || !channel.sellers.isEmpty()))
+        if (const auto listed = store.listedChecks();
+            listed && std::none_of(listed->begin(), listed->end(), [&](const ListedCheck &l) {
+                return channel.hears(l.group, l.check.seller());
+            })) {
+            const QString heard = QCoreApplication::translate(
+                "AlertSettings", "No check in the list is one this channel hears of (%1): it hears nothing until "
+                                 "one is added.")
+                                      .arg(RoutingText(channel));
+            *note = note->isEmpty() ? heard : *note + u' ' + heard;
+        }
     return channel;
 }
 

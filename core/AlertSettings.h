@@ -43,6 +43,10 @@ QStringList SellerList(const QString &text);
 
 // Why a channel as entered cannot be kept: no name, or a robot without a whole https:// address.
 Done ChannelProblem(const ChannelSetting &setting);
+// Why a text cannot name a channel: empty, or with a control or invisible character.
+Done ChannelLabelProblem(const QString &label);
+// "group 女装, shops 小店A, 小店B": which checks a channel hears of, in words.
+QString RoutingText(const ChannelSetting &channel);
 
 // The rules kept, or the program's defaults when none are. With `warnings`, a kept rule that is not usable
 // keeps its default and a warning says so (a run's message is never lost for it); without, it is refused.
@@ -67,7 +71,7 @@ QString NewChannelId();
 // rest among the settings. The channel as kept, without its secrets; `note` gets a word when the keyring
 // could not keep the secrets and they went to the file instead.
 Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, ChannelSetting channel,
-                                   QString *note = nullptr);
+                                   const QString &stateFolder, QString *note = nullptr);
 // A channel forgotten: its settings, its secrets, and what was kept to be sent to it. Why not, when it could
 // not be, or there is no channel of that id.
 Done RemoveChannel(RankStore &store, SecretStore &secrets, const QString &stateFolder,

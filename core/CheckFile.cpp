@@ -107,6 +107,16 @@ Done CheckTextProblem(const QString &text, const QString &what) {
     return {};
 }
 
+Done GroupProblem(const QString &group) {
+    if (group.size() > kLongestCheckText)
+        return Fail(QCoreApplication::translate("Checks", "the group is longer than %1 characters (%2)")
+                        .arg(kLongestCheckText)
+                        .arg(group.size()));
+    if (HasControlCharacter(group) || group.contains(QChar(0)))
+        return Fail(QCoreApplication::translate("Checks", "the group holds a control character"));
+    return {};
+}
+
 Done CheckProblem(const Check &check) {
     if (Done keyword = CheckTextProblem(check.keyword(), KeywordWord()); !keyword)
         return keyword;

@@ -37,6 +37,11 @@ QString NickWord();    // "seller nick"
 // Why a check cannot be searched for: CheckTextProblem() of its keyword or of its nick.
 Done CheckProblem(const Check &check);
 
+// Why a text cannot name a group (of the list, or of an alert channel): a control character (a line break,
+// a tab, NUL), which would break the list's files and the timer's command line, or more than
+// kLongestCheckText characters. Empty is no group, and fine.
+Done GroupProblem(const QString &group);
+
 // The items whose place in the list (from 0) modulo n is k-1: one slice of a long list.
 template <typename T> std::vector<T> ShardOf(const std::vector<T> &items, int k, int n) {
     std::vector<T> shard;

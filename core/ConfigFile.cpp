@@ -33,6 +33,11 @@ QJsonObject channelJson(const ChannelSetting &setting) {
     return object;
 }
 
+// A check as one text, to look it up among many at once.
+QString keyOf(const Check &check) {
+    return check.keyword() + QChar(0x1F) + check.seller() + QChar(check.popular() ? u'1' : u'0');
+}
+
 QString channelWords(const ChannelSetting &setting) {
     QString words = u"%1 (%2)"_s.arg(setting.channel.label, ChannelKindName(setting.channel.kind));
     if (!setting.group.isEmpty())
@@ -97,6 +102,8 @@ Result<Config> ConfigFromJson(const QByteArray &json) {
             said(QT_TRANSLATE_NOOP("ConfigFile", "no ShopRank settings file (\"shoprank_config\": 1)")));
     Config config;
     const QJsonArray checks = root.value(u"checks"_s).toArray();
+    QHash<QString, qsizetype> seen; // a check's place in the file
+    seen.reserve(checks.size());
     for (qsizetype i = 0; i < checks.size(); ++i) {
         const QJsonObject c = checks[i].toObject();
         const QString mode = c.value(u"mode"_s).toString(u"normal"_s);
@@ -108,6 +115,20 @@ Result<Config> ConfigFromJson(const QByteArray &json) {
                            c.value(u"group"_s).toString()};
         if (Done usable = CheckProblem(listed.check); !usable)
             return Fail(u"checks[%1]: %2"_s.arg(i).arg(usable.reason()));
+        if (Done group = GroupProblem(listed.group); !group)
+            return Fail(u"checks[%1]: %2"_s.arg(i).arg(group.reason()));
+        // The same check twice is kept once; in two groups it cannot be both.
+        const QString key = keyOf(listed.check);
+        if (const auto at = seen.constFind(key); at != seen.constEnd()) {
+            if (config.checks[std::size_t(*at)].group != listed.group)
+                return Fail(said(QT_TRANSLATE_NOOP("ConfigFile",
+                                                   "checks[%1] is the same check as an earlier one, in "
+                                                   "another group (%2, %3)"))
+                                .arg(i)
+                                .arg(config.checks[std::size_t(*at)].group, listed.group));
+            continue;
+        }
+        seen.insert(key, qsizetype(config.checks.size()));
         config.checks.push_back(listed);
     }
     if (root.contains(u"rules"_s)) {
@@ -128,6 +149,10 @@ Result<Config> ConfigFromJson(const QByteArray &json) {
                             .arg(i));
         setting.channel.kind = *kind;
         setting.group = c.value(u"group"_s).toString();
+        if (Done label = ChannelLabelProblem(setting.channel.label); !label)
+            return Fail(u"channels[%1]: %2"_s.arg(i).arg(label.reason()));
+        if (Done group = GroupProblem(setting.group); !group)
+            return Fail(u"channels[%1]: %2"_s.arg(i).arg(group.reason()));
         for (const QJsonValue seller : c.value(u"sellers"_s).toArray())
             if (!seller.toString().trimmed().isEmpty())
                 setting.sellers << seller.toString().trimmed();
@@ -161,12 +186,15 @@ QStringList ConfigChanges(const Config &current, const Config &incoming) {
     QStringList lines;
     int added = 0;
     int regrouped = 0;
+    QHash<QString, QString> groups; // of the checks listed here, by check
+    groups.reserve(qsizetype(current.checks.size()));
+    for (const ListedCheck &c : current.checks)
+        groups.insert(keyOf(c.check), c.group);
     for (const ListedCheck &l : incoming.checks) {
-        const auto at = std::find_if(current.checks.begin(), current.checks.end(),
-                                     [&](const ListedCheck &c) { return c.check == l.check; });
-        if (at == current.checks.end())
+        const auto at = groups.constFind(keyOf(l.check));
+        if (at == groups.constEnd())
             ++added;
-        else if (at->group != l.group)
+        else if (*at != l.group)
             ++regrouped;
     }
     if (added > 0)
@@ -193,16 +221,13 @@ QStringList ConfigChanges(const Config &current, const Config &incoming) {
     return lines;
 }
 
-Done ApplyConfig(RankStore &store, SecretStore &secrets, const Config &config,
+Done ApplyConfig(RankStore &store, SecretStore &secrets, const QString &stateFolder, const Config &config,
                  const QHash<QString, ChannelSecrets> &given, QStringList *notes) {
-    for (const ListedCheck &l : config.checks)
-        if (auto added = store.addCheck(l.check, l.group); !added)
-            return added.failure();
-    if (Done saved = SaveAlertRules(store, config.rules); !saved)
-        return saved;
     auto kept = ReadChannels(store);
     if (!kept)
         return kept.failure();
+    // Everything is looked at first, then kept in one transaction: a file is imported whole or not at all.
+    QList<ChannelSetting> channels;
     for (ChannelSetting setting : config.channels) {
         const auto at = std::find_if(kept->begin(), kept->end(), [&](const ChannelSetting &s) {
             return s.channel.label == setting.channel.label;
@@ -228,14 +253,23 @@ Done ApplyConfig(RankStore &store, SecretStore &secrets, const Config &config,
                                              "%1 has no address yet: enter it in 提醒设置 or with "
                                              "shoprank-cli alerts channels add"))
                           .arg(setting.channel.label);
-        QString note;
-        auto keptOne = KeepChannel(store, secrets, setting, &note);
-        if (!keptOne)
-            return keptOne.failure();
-        if (!note.isEmpty() && notes && !notes->contains(note))
-            *notes << note;
+        channels << setting;
     }
-    return SaveSchedule(store, config.schedule);
+    return store.inOneTransaction([&]() -> Done {
+        if (auto put = store.putChecks(config.checks); !put)
+            return put.failure();
+        if (Done saved = SaveAlertRules(store, config.rules); !saved)
+            return saved;
+        for (const ChannelSetting &setting : channels) {
+            QString note;
+            auto keptOne = KeepChannel(store, secrets, setting, stateFolder, &note);
+            if (!keptOne)
+                return keptOne.failure();
+            if (!note.isEmpty() && notes && !notes->contains(note))
+                *notes << note;
+        }
+        return SaveSchedule(store, config.schedule);
+    });
 }
 
 } // namespace shoprank

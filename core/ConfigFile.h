@@ -50,7 +50,7 @@ struct ChannelSecrets {
 // replaced, the channels added or, by their label, updated; `secrets` by label go with them (a channel
 // kept already keeps its own when none is given). Checks not in the file stay. `notes` gets what the
 // agency should know (a robot left without an address, the keyring's fallback).
-Done ApplyConfig(RankStore &store, SecretStore &secrets, const Config &config,
+Done ApplyConfig(RankStore &store, SecretStore &secrets, const QString &stateFolder, const Config &config,
                  const QHash<QString, ChannelSecrets> &given, QStringList *notes = nullptr);
 
 } // namespace shoprank

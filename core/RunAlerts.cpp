@@ -179,6 +179,11 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
         for (const ChannelSetting &setting : *channels) {
             if (setting.group != audience.group || setting.sellers != audience.sellers)
                 continue;
+            // What a channel kept goes out only to the checks it hears of now: never one client's ranks in
+            // another client's group.
+            (void)Outbox(stateFolder).keepOnly(setting.channel.id, [&setting](const DigestItem &item) {
+                return setting.hears(item.check.group, item.check.seller);
+            });
             if (setting.channel.kind == ChannelKind::Desktop) {
                 send.channels << setting.channel;
                 continue;

@@ -115,6 +115,22 @@
         <source>there is no alert channel %1</source>
         <translation>没有提醒渠道 %1</translation>
     </message>
+    <message>
+        <source>group %1</source>
+        <translation>分组 %1</translation>
+    </message>
+    <message>
+        <source>shops %1</source>
+        <translation>店铺 %1</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message>
+        <source>No check in the list is one this channel hears of (%1): it hears nothing until one is added.</source>
+        <translation>列表里没有这个渠道会提醒的关键词（%1）：在加入这样的关键词之前它收不到任何提醒。</translation>
+    </message>
 </context>
 <context>
     <name>AlertsCommand</name>
@@ -213,6 +229,20 @@
     <message>
         <source>alerts does channels, test or rules</source>
         <translation>alerts 可用 channels、test 或 rules</translation>
+    </message>
+    <message>
+        <source>no address was given: the robot&apos;s address (https://…) goes on the first line of standard input, or of the FILE given, and that line is empty</source>
+        <translation>没有给出地址：机器人地址（https://…）应写在标准输入（或所给文件）的第一行，而这一行是空的</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no check is in the group “%1” (the list&apos;s groups: %2): these rules are used once one is
+</source>
+        <translation>shoprank-cli：分组“%1”里还没有关键词（列表中的分组：%2）：有关键词加入后才会用到这些规则
+</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
     </message>
 </context>
 <context>
@@ -536,6 +566,14 @@
         <source>Language:</source>
         <translation>语言：</translation>
     </message>
+    <message>
+        <source>The channel&apos;s name holds a control character or an invisible one; type it again with letters, digits and ordinary punctuation only.</source>
+        <translation>渠道名称含有控制字符或不可见字符；请只用文字、数字和常用标点重新输入。</translation>
+    </message>
+    <message>
+        <source>A DingTalk signing secret starts with SEC: copy the whole secret shown beside “加签” in the robot&apos;s security settings.</source>
+        <translation>钉钉的加签密钥以 SEC 开头：请从机器人安全设置中“加签”旁复制完整的密钥。</translation>
+    </message>
 </context>
 <context>
     <name>ChannelSender</name>
@@ -769,6 +807,14 @@
     <message>
         <source>the %1 is longer than %2 characters (%3)</source>
         <translation>%1超过 %2 个字（%3）</translation>
+    </message>
+    <message>
+        <source>the group is longer than %1 characters (%2)</source>
+        <translation>分组名称超过 %1 个字符（%2）</translation>
+    </message>
+    <message>
+        <source>the group holds a control character</source>
+        <translation>分组名称含有控制字符</translation>
     </message>
 </context>
 <context>
@@ -1052,12 +1098,6 @@ rows: %2
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: no check %1 in the list
-</source>
-        <translation>shoprank-cli：列表中没有编号 %1
-</translation>
-    </message>
-    <message>
         <source>%1 checks moved to the group “%2”
 </source>
         <translation>已把 %1 个关键词移到分组“%2”
@@ -1100,6 +1140,24 @@ rows: %2
     <message>
         <source>tracked since</source>
         <translation>跟踪开始</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no check %1 in the list; nothing moved
+</source>
+        <translation>shoprank-cli：列表中没有编号 %1 的关键词；没有移动任何关键词
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no check in the group “%1”; nothing moved
+</source>
+        <translation>shoprank-cli：分组“%1”中没有关键词；没有移动任何关键词
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no check of the shop “%1”; nothing moved
+</source>
+        <translation>shoprank-cli：没有店铺“%1”的关键词；没有移动任何关键词
+</translation>
     </message>
 </context>
 <context>
@@ -1830,6 +1888,10 @@ watches their prices.
     <message>
         <source>%1 has no address yet: enter it in 提醒设置 or with shoprank-cli alerts channels add</source>
         <translation>%1 还没有地址：请在“提醒设置”中或用 shoprank-cli alerts channels add 填写</translation>
+    </message>
+    <message>
+        <source>checks[%1] is the same check as an earlier one, in another group (%2, %3)</source>
+        <translation>checks[%1] 与前面的一个关键词相同，但分组不同（%2、%3）</translation>
     </message>
 </context>
 <context>
@@ -2969,6 +3031,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>a note is at most %1 characters long; this one has %2</source>
         <translation>备注最多 %1 个字；这条有 %2 个</translation>
+    </message>
+    <message>
+        <source>a part of the change failed: nothing was kept</source>
+        <translation>部分改动失败：什么都没有保存</translation>
     </message>
 </context>
 <context>

@@ -215,13 +215,16 @@ RunCounts Digest::counts() const {
 }
 
 void Digest::carry(const Digest &older) {
+    const auto runKey = [](const DigestItem &item) {
+        return item.key() + QChar(0x1f) + QString::number(item.runTime.toMSecsSinceEpoch());
+    };
     QSet<QString> present;
     present.reserve(items.size());
     for (const DigestItem &item : items)
-        present.insert(item.key());
+        present.insert(runKey(item));
     for (const DigestItem &item : older.items)
-        if (!present.contains(item.key())) {
-            present.insert(item.key());
+        if (!present.contains(runKey(item))) {
+            present.insert(runKey(item));
             items.append(item);
         }
     sort();

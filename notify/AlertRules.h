@@ -142,7 +142,8 @@ struct Digest {
     // Its items counted as every list counts its checks.
     RunCounts counts() const;
 
-    // Adds the items of an older digest that could not be sent, for checks this one does not have.
+    // Adds the items of an older digest that could not be sent: each run's item of a check goes out, however
+    // the check moved since (26 → 12 kept, then 12 → 20: both are told). The same run's item is taken once.
     void carry(const Digest &older);
     // Puts the items in order: failed, lost, out of the top N, into the top N, new, then by places moved.
     void sort();

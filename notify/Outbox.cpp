@@ -177,6 +177,22 @@ Done Outbox::hold(const QString &channelId, const Digest &digest) {
     });
 }
 
+Done Outbox::keepOnly(const QString &channelId, const std::function<bool(const DigestItem &)> &hears) {
+    if (!QFile::exists(stateFile(channelId)))
+        return {};
+    return changeState(stateFile(channelId), [&hears](State &state) -> Done {
+        auto kept = heldDigest(state);
+        if (!kept || !*kept)
+            return {};
+        Digest &rest = **kept;
+        const qsizetype before = rest.items.size();
+        rest.items.removeIf([&hears](const DigestItem &item) { return !hears(item); });
+        if (rest.items.size() != before)
+            state.held = heldJson(rest);
+        return {};
+    });
+}
+
 Done Outbox::release(const QString &channelId, const Digest &sent) {
     return changeState(stateFile(channelId), [&sent](State &state) -> Done {
         auto kept = heldDigest(state);

@@ -277,25 +277,51 @@ struct RankStore::Guard {
 };
 
 RankStore::Transaction::Transaction(RankStore &store) : m_store(store) {
-    const auto begun = m_store.run(Dialect{m_store.m_engine}.beginWrite());
-    if (!begun)
-        m_begun = begun.failure();
-    m_open = begun.ok();
+    // Inside another transaction this one is part of it: the outer one commits or rolls back the whole.
+    if (m_store.m_transactionDepth == 0) {
+        const auto begun = m_store.run(Dialect{m_store.m_engine}.beginWrite());
+        if (!begun) {
+            m_begun = begun.failure();
+            return;
+        }
+        m_store.m_innerFailed = false;
+    }
+    ++m_store.m_transactionDepth;
+    m_open = true;
 }
 
 RankStore::Transaction::~Transaction() {
-    if (m_open)
+    if (!m_open)
+        return;
+    if (--m_store.m_transactionDepth == 0)
         (void)m_store.run(QStringLiteral("ROLLBACK"));
+    else
+        m_store.m_innerFailed = true;
 }
 
 Done RankStore::Transaction::commit() {
     if (!m_begun)
         return m_begun;
-    const auto done = m_store.run(QStringLiteral("COMMIT"));
     m_open = false;
+    if (--m_store.m_transactionDepth > 0)
+        return {};
+    if (m_store.m_innerFailed) {
+        (void)m_store.run(QStringLiteral("ROLLBACK"));
+        return Fail(QCoreApplication::translate("RankStore", "a part of the change failed: nothing was kept"));
+    }
+    const auto done = m_store.run(QStringLiteral("COMMIT"));
     if (!done)
         return done.failure();
     return {};
+}
+
+Done RankStore::inOneTransaction(const std::function<Done()> &work) {
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun();
+    if (Done done = work(); !done)
+        return done;
+    return transaction.commit();
 }
 
 QString ComparableSql(const QString &table) {

@@ -103,6 +103,10 @@ public:
     Result<qint64> addCheck(const Check &check, const QString &group = {});
     // Adds the checks not in the list yet; how many were new.
     Result<int> addChecks(const std::vector<Check> &checks, const QString &group = {});
+    // Adds the checks not listed yet and sets the group of those listed; how many were added.
+    Result<int> putChecks(const std::vector<ListedCheck> &checks);
+    // Runs `work` as one transaction: all that it changes is kept, or none of it when it fails.
+    Done inOneTransaction(const std::function<Done()> &work);
     Done updateCheck(qint64 id, const Check &check, const QString &group);
     Done removeCheck(qint64 id);
     // The groups in use, sorted.
@@ -215,6 +219,8 @@ private:
     Engine m_engine = Engine::SQLite;
     std::chrono::seconds m_timeout{30};
     int m_socket = -1; // PostgreSQL's connection, watched while a statement waits
+    int m_transactionDepth = 0; // transactions open, the outermost one real
+    bool m_innerFailed = false;  // a transaction inside the real one ended without committing
 
     // The search being recorded, and the tracked shops as it started, so a page does not read them again.
     struct Current {

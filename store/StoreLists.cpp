@@ -4,6 +4,8 @@
 #include "store/StoreInternals.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSysInfo>
 #include <QUuid>
 
@@ -107,6 +109,37 @@ Result<int> RankStore::addChecks(const std::vector<Check> &checks, const QString
             return done.failure();
         added += done->numRowsAffected() > 0 ? 1 : 0;
     }
+    if (Done committed = transaction.commit(); !committed)
+        return committed.failure();
+    return added;
+}
+
+Result<int> RankStore::putChecks(const std::vector<ListedCheck> &checks) {
+    Transaction transaction(*this);
+    if (!transaction.begun())
+        return transaction.begun().failure();
+    int added = 0;
+    QSqlQuery put(db());
+    if (!put.prepare(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
+                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller)"
+                                    " DO UPDATE SET group_name = excluded.group_name")))
+        return Fail(put.lastError().text());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto before = run(QStringLiteral("SELECT COUNT(*) FROM checks"));
+    if (!before || !before->next())
+        return before ? Fail(QStringLiteral("COUNT")) : before.failure();
+    const qint64 had = before->value(0).toLongLong();
+    for (const ListedCheck &l : checks) {
+        for (const QVariant &value : {QVariant(text(l.check.keyword())), QVariant(l.check.popular() ? 1 : 0),
+                                      QVariant(text(l.check.seller())), QVariant(text(l.group)), QVariant(now)})
+            put.addBindValue(value);
+        if (!put.exec())
+            return Fail(put.lastError().text());
+    }
+    auto after = run(QStringLiteral("SELECT COUNT(*) FROM checks"));
+    if (!after || !after->next())
+        return after ? Fail(QStringLiteral("COUNT")) : after.failure();
+    added = int(after->value(0).toLongLong() - had);
     if (Done committed = transaction.commit(); !committed)
         return committed.failure();
     return added;

@@ -251,6 +251,154 @@ TEST_F(AgencyTest, ExportThenImportOnAnEmptyFolderGivesTheSame) {
     EXPECT_TRUE(other.run({u"config"_s, u"import"_s, file}).err.contains(u"nothing to change"_s));
 }
 
+// A command that did nothing, or a setting nothing can use, is said where it is made.
+TEST_F(AgencyTest, MistakesAreCaughtWhereTheyAreMade) {
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--group"_s, u"客户甲"_s, u"连衣裙"_s});
+    struct Case {
+        const char *name;
+        QStringList arguments;
+        QByteArray input;
+        int status;
+        QString said;
+    };
+    const Case cases[] = {
+        {"no check 9", {u"checks"_s, u"group"_s, u"9"_s, u"客户乙"_s}, {}, 2, u"no check 9 in the list"_s},
+        {"no check of that shop",
+         {u"checks"_s, u"group"_s, u"--seller"_s, u"小店X"_s, u"客户乙"_s},
+         {},
+         2,
+         u"no check of the shop “小店X”"_s},
+        {"rules of a group nothing is in",
+         {u"alerts"_s, u"rules"_s, u"set"_s, u"--group"_s, u"客户已"_s, u"--top"_s, u"5"_s},
+         {},
+         0,
+         u"no check is in the group “客户已” (the list's groups: 客户甲)"_s},
+        {"a channel no check reaches",
+         {u"alerts"_s, u"channels"_s, u"add"_s, u"wecom"_s, u"--label"_s, u"甲群"_s, u"--seller"_s,
+          u"小店a"_s, u"--group"_s, u"客户甲"_s},
+         address("/a").toUtf8(),
+         0,
+         u"No check in the list is one this channel hears of (group 客户甲, shops 小店a)"_s},
+        {"a DingTalk secret that is no secret",
+         {u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"钉"_s},
+         (address("/d") + u"\nabc123\n"_s).toUtf8(),
+         2,
+         u"A DingTalk signing secret starts with SEC"_s},
+        {"an empty first line",
+         {u"alerts"_s, u"channels"_s, u"add"_s, u"wecom"_s, u"--label"_s, u"空"_s},
+         "\n" + address("/e").toUtf8(),
+         2,
+         u"no address was given"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const CliRun run = cli.run(c.arguments, c.input);
+        EXPECT_EQ(run.status, c.status) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+    }
+    auto store = RankStore::openSqlite(cli.databasePath());
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->listedChecks().value().front().group, u"客户甲"_s) << "nothing moved";
+}
+
+// A message kept for one client's channel never reaches another client: the label re-added with another
+// address and shop starts afresh.
+TEST_F(AgencyTest, AKeptMessageGoesOnlyToTheClientItWasMadeFor) {
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店B"_s, u"连衣裙"_s});
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"乙群"_s, u"--seller"_s,
+        u"小店B"_s},
+       address("/b").toUtf8());
+    const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(market.host()), u"--notify"_s};
+    ok(batch);
+    rankB = 1;
+    script({HttpsReply::json("down", 500), HttpsReply::json("down", 500), HttpsReply::json("down", 500)});
+    ok(batch);
+    ASSERT_GE(server.requestCount(), 1u);
+    {
+        auto kept = RankStore::openSqlite(cli.databasePath());
+        ASSERT_TRUE(kept);
+        const QString id = ReadChannels(*kept).value().front().channel.id;
+        EXPECT_TRUE(QFile::exists(cli.folder.filePath(u"notify-%1.json"_s.arg(id)))) << "the message is kept";
+    }
+
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"乙群"_s, u"--seller"_s,
+        u"小店A"_s},
+       address("/a").toUtf8());
+    script({HttpsReply::json(test::Ok())});
+    const std::size_t before = server.requestCount();
+    rankA = 30;
+    ok(batch);
+    ASSERT_EQ(server.requestCount(), before + 1);
+    const QString sent = server.dingTalkText(before);
+    EXPECT_TRUE(sent.contains(u"小店A"_s)) << sent.toStdString();
+    EXPECT_FALSE(sent.contains(u"小店B"_s)) << "another client's ranks: " << sent.toStdString();
+}
+
+// A settings file is looked at whole before anything of it is kept: a bad second channel, a group that
+// would break the list's files, or one check in two groups leaves this machine as it was.
+TEST_F(AgencyTest, AConfigFileIsImportedWholeOrNotAtAll) {
+    const QByteArray good = R"({"shoprank_config": 1,
+ "checks": [{"keyword": "连衣裙", "seller": "小店A", "mode": "normal", "group": "女装"}],
+ "rules": {"rules": {"topN": 3}},
+ "channels": [{"label": "A", "kind": "wecom", "sellers": ["小店A"]},
+              {"label": "B", "kind": "wecom", "sellers": ["小店A"]}]})";
+    struct Case {
+        const char *name;
+        QByteArray file;
+        QByteArray input;
+        QString said;
+    };
+    const QByteArray addresses = (u"A\t"_s + address("/a") + u"\nB\t"_s).toUtf8();
+    const Case cases[] = {
+        {"the second channel's address is ftp://", good, addresses + "ftp://robot.example/x\n",
+         u"B: The address starts with https://"_s},
+        {"a group with a line break", QByteArray(good).replace("女装", "女\\n装"), addresses,
+         u"control character"_s},
+        {"a group with a tab", QByteArray(good).replace("女装", "女\\t装"), addresses,
+         u"control character"_s},
+        {"a group with NUL", QByteArray(good).replace("女装", "女\\u0000装"), addresses,
+         u"control character"_s},
+        {"one check in two groups",
+         QByteArray(good).replace(
+             "\"group\": \"女装\"}]",
+             "\"group\": \"女装\"}, {\"keyword\": \"连衣裙\", \"seller\": \"小店A\", \"group\": \"裙子\"}]"),
+         addresses, u"checks[1] is the same check as an earlier one"_s},
+        {"a channel's name with a zero-width space", QByteArray(good).replace("\"A\"", "\"A\u200b\""),
+         addresses, u"invisible"_s},
+    };
+    const QString file = cli.folder.filePath(u"agency.json"_s);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(c.file);
+        out.close();
+        const CliRun run = cli.run({u"config"_s, u"import"_s, u"--yes"_s, file}, c.input);
+        EXPECT_NE(run.status, 0);
+        EXPECT_TRUE(run.err.contains(c.said)) << run.err.toStdString();
+        auto store = RankStore::openSqlite(cli.databasePath());
+        ASSERT_TRUE(store);
+        const Config kept = ReadConfig(*store).value();
+        EXPECT_TRUE(kept.checks.empty());
+        EXPECT_TRUE(kept.channels.isEmpty());
+        EXPECT_EQ(kept.rules, AlertRuleSet{});
+    }
+    // A file without robots does not wait for standard input: it is left open here.
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(R"({"shoprank_config": 1, "checks": [{"keyword": "连衣裙", "seller": "小店A", "group": "女装"},
+                  {"keyword": "连衣裙", "seller": "小店A", "group": "女装"}]})");
+    out.close();
+    QProcess process;
+    cli.start(process, {u"config"_s, u"import"_s, u"--yes"_s, file});
+    ASSERT_TRUE(process.waitForFinished(20000)) << "it waited for standard input";
+    const CliRun run = CliHarness::finished(process);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"1 checks added"_s))
+        << "the same check twice is one check: " << run.err.toStdString();
+}
+
 // Who holds the first places: a rival entering the top 3 and another leaving it over three searches, and
 // a search where the same shops only swap places.
 TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {

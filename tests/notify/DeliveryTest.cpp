@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Qt::StringLiterals;
+
 namespace shoprank {
 namespace {
 
@@ -87,6 +89,28 @@ TEST_F(Delivery, AFailedSendIsReportedOnceAndGoesOutWithTheNextDigest) {
     // Sent once: nothing is kept any more, and a run without changes sends nothing.
     EXPECT_TRUE(DeliverDigest({robot}, std::nullopt, folder(), settings()).isEmpty());
     EXPECT_EQ(server.requestCount(), 4u);
+}
+
+// A message kept for later goes out with the next one whatever the check did since: both moves are told.
+TEST_F(Delivery, AKeptMoveGoesOutBesideTheCheckNextMove) {
+    const Channel robot = channel(ChannelKind::DingTalk);
+    const QDateTime first(QDate(2026, 12, 14), QTime(8, 0));
+    script({HttpsReply::json("busy", 503)});
+    ASSERT_EQ(DeliverDigest({robot}, Evaluate({Moved(u"连衣裙"_s, 26, 12)}, AlertRules{}, first).value(),
+                            folder(), settings())[0]
+                  .outcome,
+              DeliveryReport::Outcome::Kept);
+    script({HttpsReply::json(Ok())});
+    const QList<DeliveryReport> next = DeliverDigest(
+        {robot}, Evaluate({Moved(u"连衣裙"_s, 12, 20)}, AlertRules{}, first.addSecs(3600)).value(), folder(),
+        settings());
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_EQ(next[0].outcome, DeliveryReport::Outcome::Sent);
+    EXPECT_EQ(next[0].items, 2);
+    EXPECT_TRUE(lastBody().contains(u"26 → 12"_s)) << lastBody().toStdString();
+    EXPECT_TRUE(lastBody().contains(u"12 → 20"_s)) << lastBody().toStdString();
+    // Sent: nothing is kept any more.
+    EXPECT_TRUE(DeliverDigest({robot}, std::nullopt, folder(), settings()).isEmpty());
 }
 
 TEST_F(Delivery, WhatWasKeptGoesOutEvenWhenTheNextRunHasNothing) {
