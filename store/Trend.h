@@ -43,6 +43,13 @@ struct TrendSearch {
     // may be missing.
     bool uncertain() const { return suspectPages > 0 || (beforeTracking && !found()); }
     bool comparable() const { return IsComparable(end, suspectPages) && !(beforeTracking && !found()); }
+    // It read no result page at all: it failed, was blocked, stopped or hit the sign-in page or a changed
+    // page before any list. Nothing is known of any shop in it: a gap marked with what happened, never
+    // "not found" or "not in the first 100".
+    bool readNothing() const {
+        return !pagesAnnounced && end != SearchEnd::LastPage && end != SearchEnd::NoResults &&
+               end != SearchEnd::Imported;
+    }
     CheckStatus status() const { return StatusOf(end, found(), uncertain()); }
 };
 
@@ -60,7 +67,7 @@ struct TrackedLine {
 // The search ran before the shop was tracked: its rank there is taken from the rows kept of every search (the
 // first 100 ranks), and no row of it means "not in the first 100", not "not found".
 inline bool BeforeTracking(const TrackedLine &shop, const TrendSearch &search) {
-    return shop.trackedSinceUtc.isValid() && search.startedUtc < shop.trackedSinceUtc;
+    return shop.trackedSinceUtc.isValid() && search.startedUtc < shop.trackedSinceUtc && !search.readNothing();
 }
 
 struct Trend {

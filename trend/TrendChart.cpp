@@ -211,8 +211,28 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
 
     draw(trend.check.seller(), kSellerColour, [&](std::size_t i) {
         // An item's searches from before it was tracked are drawn as a tracked shop's are.
-        return Standing{searches[i].best, searches[i].beforeTracking};
+        return Standing{searches[i].best, searches[i].beforeTracking && !searches[i].readNothing()};
     });
+    // A search that read nothing is a gap marked on the bottom edge with what happened to it.
+    auto *nothing = marks(QColor(0x99, 0x99, 0x99), QColor(0x66, 0x66, 0x66), 9, QScatterSeries::MarkerShapeStar);
+    for (const TrendSearch &s : searches) {
+        if (!s.readNothing())
+            continue;
+        const qint64 at = s.startedUtc.toMSecsSinceEpoch();
+        nothing->append(double(at), bottom);
+        const CheckStatus status = s.status();
+        QString text = s.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'\n' +
+                       StatusText(status);
+        if (const QString advice = StatusAdvice(status); !advice.isEmpty())
+            text += QCoreApplication::translate("TrendChart", ": %1").arg(advice);
+        m_points[{nothing, at}] = {text, s.seq, 0};
+    }
+    if (nothing->count() == 0) {
+        delete nothing;
+    } else {
+        attach(nothing);
+        hideInLegend(nothing);
+    }
     std::size_t colour = 0;
     for (const TrackedLine &shop : trend.tracked) {
         draw(shop.nick, kShopColours[colour++ % std::size(kShopColours)], [&](std::size_t i) {

@@ -53,6 +53,8 @@ QString localTime(const QDateTime &utc) {
 
 // A tracked shop in one search, as the table says it.
 QString shopCell(const TrackedLine &shop, const TrendSearch &search, const std::optional<ShopRank> &rank) {
+    if (search.readNothing())
+        return QStringLiteral("—");
     const bool earlier = BeforeTracking(shop, search);
     QString cell =
         rank ? QString::number(rank->rank)
@@ -356,9 +358,11 @@ void TrendWindow::fillTable() {
         QStringList ranks;
         for (const int r : s.ranks)
             ranks << QString::number(r);
-        QString best = s.bestRank() ? QString::number(*s.bestRank())
-                                    : QCoreApplication::translate("TrendWindow", "not found");
-        if (s.uncertain())
+        // A search that read nothing says what happened to it, never "not found".
+        QString best = s.bestRank()      ? QString::number(*s.bestRank())
+                       : s.readNothing() ? StatusText(s.status())
+                                         : QCoreApplication::translate("TrendWindow", "not found");
+        if (s.uncertain() && !s.readNothing())
             best += QCoreApplication::translate("TrendWindow", " (uncertain)");
         QStringList cells{localTime(s.startedUtc), best, ChangeMark(changes[at])};
         for (const TrackedLine &shop : shops) {

@@ -210,6 +210,56 @@ private slots:
         QCOMPARE(bytes.count("\r\n"), 5);
     }
 
+    // A search that read no item at all (it failed, was blocked, hit the sign-in page or a changed page) is
+    // a gap marked with what happened: never "not found", never a tracked shop "not in the first 100".
+    void aSearchThatReadNothingIsAGapSayingWhatHappened() {
+        const QString file = folder->filePath(u"shoprank.sqlite"_s);
+        {
+            RankStore store = std::move(*RankStore::openSqlite(file));
+            searchAt(store, QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC),
+                     {{7, u"小店A"_s}, {9, u"对手"_s}});
+            const SearchEnd ends[] = {SearchEnd::Failed, SearchEnd::SignedOut, SearchEnd::Blocked,
+                                      SearchEnd::OtherPage};
+            for (int day = 0; day < 4; ++day) {
+                const QDateTime at(QDate(2026, 12, 2 + day), QTime(8, 0), Qt::UTC);
+                const auto id = store.beginSearch(kCheck, at);
+                QVERIFY(store.endSearch(*id, ends[day], day == 0 ? 0 : 1, at.addSecs(3)));
+            }
+            QVERIFY(store.track(u"对手"_s)); // tracked after all of them
+        }
+        Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
+        TrendWindow window(tracker.stores(), kCheck);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_VERIFY(window.loaded());
+        auto *table = window.findChild<QTableWidget *>(u"searches"_s);
+        QCOMPARE(table->rowCount(), 5);
+        const QStringList said{u"页面格式已变"_s, u"被拦截"_s, u"需要登录"_s, u"失败"_s};
+        for (int row = 0; row < 4; ++row) {
+            QCOMPARE(table->item(row, 1)->text(), said[row]);
+            QCOMPARE(table->item(row, 3)->text(), u"—"_s); // the rival's column
+        }
+        QCOMPARE(table->item(4, 3)->text(), u"9（跟踪前）"_s);
+        // On the chart: one grey star on the bottom edge for each, and no triangle of the rival.
+        int stars = 0;
+        int triangles = 0;
+        for (QAbstractSeries *series : window.chart()->series())
+            if (auto *points = qobject_cast<QScatterSeries *>(series)) {
+                if (points->markerShape() == QScatterSeries::MarkerShapeStar)
+                    stars += int(points->count());
+                if (points->markerShape() == QScatterSeries::MarkerShapeTriangle)
+                    triangles += int(points->count());
+            }
+        QCOMPARE(stars, 4);
+        QCOMPARE(triangles, 0);
+        // The CSV leaves the rival's cell empty there, never ">100".
+        const QString csv = folder->filePath(u"trend.csv"_s);
+        QVERIFY(window.saveCsv(csv));
+        QFile saved(csv);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(!saved.readAll().contains(">100"));
+    }
+
     void notesAreDrawnListedAddedAndRemoved() {
         const QString file = folder->filePath(u"shoprank.sqlite"_s);
         fillFixture(file);
