@@ -307,6 +307,26 @@ RankStore::trends(const std::vector<Check> &checks,
         }
     }
 
+    // An item's past before it was tracked, as trend() gives it: its searches move along.
+    for (const std::size_t t : wanted) {
+        Trend &trend = trends[t];
+        if (!trend.check.isItem())
+            continue;
+        const QDateTime first = trend.searches.empty() ? QDateTime() : trend.searches.front().startedUtc;
+        auto past = itemPast(trend.check, first, std::nullopt);
+        if (!past)
+            return past.failure();
+        if (past->empty())
+            continue;
+        for (Place &p : places)
+            if (p.trend == t)
+                p.position += std::uint32_t(past->size());
+        for (std::size_t k = 0; k < past->size(); ++k)
+            places.push_back({(*past)[k].seq, std::uint32_t(t), std::uint32_t(k)});
+        trend.searches.insert(trend.searches.begin(), std::make_move_iterator(past->begin()),
+                              std::make_move_iterator(past->end()));
+    }
+
     std::vector<std::pair<QString, QDateTime>> shops;
     if (tracked) {
         shops = *tracked;
@@ -366,7 +386,7 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     const QString id = check.item().value_or(QString());
     auto q = run(
         QStringLiteral("SELECT s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
-                       " s.pages_read, s.suspect_pages, r.rank, r.page, r.link FROM searches s"
+                       " s.pages_read, s.suspect_pages, r.rank, r.page, r.link, s.seller FROM searches s"
                        " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.link LIKE ?"
                        " WHERE s.keyword = ? AND s.popular = ? AND s.seller <> ? AND s.started_at < ?"
                        " AND s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
@@ -375,6 +395,7 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     if (!q)
         return q.failure();
     std::vector<TrendSearch> past;
+    std::vector<QString> sellers; // whose check each of `past` was
     while (q->next()) {
         const qint64 seq = q->value(0).toLongLong();
         if (past.empty() || past.back().seq != seq) {
@@ -388,6 +409,7 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
             s.suspectPages = q->value(6).toInt();
             s.beforeTracking = true;
             past.push_back(std::move(s));
+            sellers.push_back(q->value(10).toString());
         }
         if (q->value(7).isNull())
             continue;
@@ -402,14 +424,20 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     }
     // Searches of several shops' checks run one after the other in a list: one point a run, the one that
     // saw the item if one did.
+    // A search of a check already in the run begins the next run: one check searched again and again is a
+    // point each time.
     constexpr qint64 kOneRun = 15LL * 60;
     std::vector<TrendSearch> kept;
-    for (TrendSearch &s : past) {
-        if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun) {
+    QSet<QString> inRun; // the checks (by seller) of the run `kept.back()` stands for
+    for (std::size_t i = 0; i < past.size(); ++i) {
+        TrendSearch &s = past[i];
+        if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun && !inRun.contains(sellers[i])) {
+            inRun.insert(sellers[i]);
             if (s.found() && !kept.back().found())
                 kept.back() = std::move(s);
             continue;
         }
+        inRun = {sellers[i]};
         kept.push_back(std::move(s));
     }
     return kept;

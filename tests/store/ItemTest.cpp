@@ -132,3 +132,48 @@ TEST_F(ItemTest, ItsRankFollowsItsNumberThroughShopsTitlesAndAbsenceAndItsPastCo
 }
 
 } // namespace
+
+namespace {
+
+// An item added by its link has its past at once, from every search of the keyword kept before: each
+// search of one check is a point, also when they came minutes apart, and the workbook's reading gives the
+// same as the trend's.
+TEST_F(ItemTest, ItsPastComesAtOnceEverySearchAPointForTheWorkbookToo) {
+    const Check shop(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Normal);
+    for (int minute = 0; minute < 7; ++minute) {
+        PageReading reading;
+        reading.kind = PageKind::Results;
+        reading.pageCount = 1;
+        for (int rank = 1; rank <= 20; ++rank)
+            reading.items.push_back({"https://item.taobao.com/item.htm?spm=a1z10.3&id=" +
+                                         std::to_string(rank == 11 ? 777 : 1000 + rank) + "&ns=1",
+                                     {},
+                                     "t",
+                                     "59.00",
+                                     "x",
+                                     {},
+                                     {},
+                                     false});
+        ResultTable table;
+        table.setSeller(shop.seller());
+        const auto id = store.beginSearch(shop, start.addSecs(minute * 60));
+        ASSERT_TRUE(id);
+        ASSERT_TRUE(store.recordPage(*id, table.show(reading, 1)));
+        ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, start.addSecs(minute * 60 + 5)));
+    }
+    const Check item(
+        Keyword(u"连衣裙"_s),
+        Check::ItemSeller(*ItemIdFromInput(u"https://item.taobao.com/item.htm?spm=a1z10&id=777&ns=1"_s)),
+        Mode::Normal);
+    const auto trend = store.trend(item);
+    ASSERT_TRUE(trend);
+    ASSERT_EQ(trend->searches.size(), 7u);
+    for (const TrendSearch &s : trend->searches)
+        EXPECT_EQ(s.bestRank(), 11);
+    const auto read = store.trends({item});
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->front().searches.size(), 7u) << "the workbook reads the same past";
+    EXPECT_TRUE(read->front().searches.front().beforeTracking);
+}
+
+} // namespace
