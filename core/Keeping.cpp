@@ -108,6 +108,8 @@ const PageLayout &Keeping::layout() {
 }
 
 RequestPace &Keeping::pace() {
+    // shoprank.conf read again when it changed: a pace set meanwhile holds from the next request on.
+    (void)settings();
     if (!m_paceSet) {
         m_paceSet = true;
         if (const Result<Settings> &read = settings())

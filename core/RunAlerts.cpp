@@ -234,6 +234,12 @@ SendSettings AlertSendSettings(Keeping &keeping) {
     return settings;
 }
 
+AlertDispatcher &RunAlerts::dispatcher() {
+    if (!m_options.send)
+        m_dispatcher->setSettings(AlertSendSettings(m_keeping));
+    return *m_dispatcher;
+}
+
 RunAlerts::RunAlerts(Keeping &keeping, RunAlertsOptions options, QObject *parent)
     : QObject(parent), m_keeping(keeping), m_options(std::move(options)) {
     const QString folder = m_keeping.files().folder;
@@ -305,7 +311,7 @@ void RunAlerts::runEnded(const std::vector<ListedCheck> &checks, const std::vect
     }
     m_deliveries << int(plan->sends.size());
     for (const AlertSend &send : plan->sends)
-        m_dispatcher->deliver(send.channels, send.digest);
+        dispatcher().deliver(send.channels, send.digest);
 }
 
 void RunAlerts::oneEnded() {

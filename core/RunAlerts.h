@@ -89,7 +89,8 @@ public:
     // Ends the sending under way: what is not sent yet is kept for the next digest.
     void stop();
 
-    AlertDispatcher &dispatcher() { return *m_dispatcher; }
+    // The dispatcher, with shoprank.conf's settings as they are now (a certificate added meanwhile).
+    AlertDispatcher &dispatcher();
     // Where the channels' addresses and signing secrets are kept.
     SecretStore &secrets();
     // Runs whose sending has not ended yet.

@@ -50,9 +50,10 @@ AlertDispatcher::~AlertDispatcher() {
 
 void AlertDispatcher::deliver(const QList<Channel> &channels, const std::optional<Digest> &digest) {
     ++m_pending;
-    QMetaObject::invokeMethod(m_worker.get(), [this, channels, digest] {
+    // The settings as they are now: a certificate named in shoprank.conf meanwhile is used at once.
+    QMetaObject::invokeMethod(m_worker.get(), [this, channels, digest, settings = m_settings] {
         const QList<DeliveryReport> reports =
-            DeliverDigest(channels, digest, m_folder, m_settings, m_desktop, &m_stopping);
+            DeliverDigest(channels, digest, m_folder, settings, m_desktop, &m_stopping);
         QMetaObject::invokeMethod(this, [this, reports] {
             --m_pending;
             for (const DeliveryReport &report : reports) {
@@ -67,8 +68,8 @@ void AlertDispatcher::deliver(const QList<Channel> &channels, const std::optiona
 
 void AlertDispatcher::sendTest(const Channel &channel) {
     ++m_pending;
-    QMetaObject::invokeMethod(m_worker.get(), [this, channel] {
-        auto answer = SendTestMessage(channel, m_folder, m_settings, m_desktop);
+    QMetaObject::invokeMethod(m_worker.get(), [this, channel, settings = m_settings] {
+        auto answer = SendTestMessage(channel, m_folder, settings, m_desktop);
         const bool ok = answer.ok();
         const QString words = ok ? answer.value() : answer.reason();
         QMetaObject::invokeMethod(this, [this, label = channel.label, ok, words] {

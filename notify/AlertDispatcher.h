@@ -40,6 +40,8 @@ public:
     void deliver(const QList<Channel> &channels, const std::optional<Digest> &digest);
     // 试发送; answered by testAnswered().
     void sendTest(const Channel &channel);
+    // For the sends from now on.
+    void setSettings(SendSettings settings) { m_settings = std::move(settings); }
     // Deliveries and tests given and not yet reported.
     int pending() const { return m_pending; }
     // What is not sent yet is kept for the next digest instead; a transfer under way is stopped.

@@ -4,6 +4,7 @@
 #include "core/Tracker.h"
 #include "core/CheckRun.h"
 #include "core/ListRun.h"
+#include "core/RunAlerts.h"
 #include "history/HistoryLines.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/QtPrinters.h"
@@ -190,6 +191,25 @@ TEST_F(TrackerTest, TheListRunsOnlyWhenNothingElseDoes) {
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_EQ(list.results().size(), 1u);
     EXPECT_FALSE(tracker.runClaimed());
+}
+
+} // namespace
+
+namespace {
+
+// A setting written to shoprank.conf while a program runs (by hand, from a terminal, or by 定时查询) is
+// what its next request and its next message go by.
+TEST_F(TrackerTest, SettingsChangedElsewhereReachARunningProgram) {
+    Tracker tracker(DataFiles::in(folder.path()));
+    EXPECT_EQ(tracker.pace().paceMs(), 100);
+    QFile conf(folder.filePath(u"shoprank.conf"_s));
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("pace_ms=1500\nalerts_ca=/etc/ssl/company.pem\n");
+    conf.close();
+    EXPECT_EQ(tracker.pace().paceMs(), 1500);
+    EXPECT_EQ(AlertSendSettings(tracker).caFile, u"/etc/ssl/company.pem"_s);
+    ASSERT_TRUE(tracker.setSetting(u"pace_ms"_s, u"1000"_s));
+    EXPECT_EQ(tracker.pace().paceMs(), 1000);
 }
 
 } // namespace
