@@ -229,7 +229,17 @@ QString ListProgressText(int index, int count, const QString &keyword, int page,
         .arg(total);
 }
 
-QString ListEndText(int done, int count, bool stopped) {
+QString ListEndText(int done, int count, bool stopped, std::optional<SearchEnd> endedBy) {
+    if (endedBy && done < count) {
+        const CheckStatus status = StatusOf(*endedBy, false, false);
+        return QCoreApplication::translate("Overview",
+                                           "%1 of %2 checks done: the run stopped at %3 (%4); the other %5 "
+                                           "were not checked")
+            .arg(done)
+            .arg(count)
+            .arg(StatusText(status), StatusAdvice(status))
+            .arg(count - done);
+    }
     return stopped
                ? QCoreApplication::translate("Overview", "stopped after %1 of %2 checks").arg(done).arg(count)
                : QCoreApplication::translate("Overview", "all %1 checks done").arg(count);
@@ -301,6 +311,15 @@ void OverviewModel::update(const CheckOverview &overview) {
     emit dataChanged(index(row, 0), index(row, ColumnCount - 1));
     if (after > 0)
         emit dataChanged(index(0, 0, parent), index(after - 1, ColumnCount - 1, parent));
+}
+
+void OverviewModel::setNotReached(const QList<qint64> &ids, const QString &why) {
+    const QSet<qint64> was = std::exchange(m_notReached, QSet<qint64>(ids.begin(), ids.end()));
+    m_notReachedWhy = why;
+    for (const QSet<qint64> &rows : {was, m_notReached})
+        for (const qint64 id : rows)
+            if (const QModelIndex at = indexOf(id, Latest); at.isValid())
+                emit dataChanged(at, at);
 }
 
 void OverviewModel::setRunning(std::optional<qint64> id) {
@@ -413,6 +432,12 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case Latest: {
         if (m_running == o.listed.id && role == Qt::DisplayRole)
             return QCoreApplication::translate("Overview", "checking…");
+        if (m_notReached.contains(o.listed.id)) {
+            if (role == Qt::DisplayRole)
+                return QCoreApplication::translate("Overview", "not checked (%1)").arg(m_notReachedWhy);
+            if (role == ToneRole)
+                return QVariant::fromValue(Tone::Warning);
+        }
         const LatestWords words = latestWords(o);
         switch (role) {
         case Qt::DisplayRole:

@@ -5,6 +5,7 @@
 
 #include <QAbstractItemModel>
 #include <QHash>
+#include <QSet>
 #include <QSortFilterProxyModel>
 
 #include <optional>
@@ -22,7 +23,9 @@ RunCounts CountsOf(const std::vector<const CheckOverview *> &overviews);
 // `total` 0: not known yet).
 QString ListProgressText(int index, int count, const QString &keyword, int page, int total);
 // And as it ended.
-QString ListEndText(int done, int count, bool stopped);
+// How a run of the list ended: every check done, stopped by the person, or cut short by the marketplace
+// (`endedBy`: a sign-in or verification page), with how many were checked and why the rest were not.
+QString ListEndText(int done, int count, bool stopped, std::optional<SearchEnd> endedBy = std::nullopt);
 
 // The checks shown, as a spreadsheet reads them: the list's columns and the overview's figures, a header
 // first, every cell formula-safe.
@@ -59,6 +62,9 @@ public:
     void update(const CheckOverview &overview);
     // The check being searched now shows so; none: no check is.
     void setRunning(std::optional<qint64> id);
+    // The checks a run did not reach, and why (a run stopped at the sign-in page): their rows say so until
+    // the next run or reload. Empty: none.
+    void setNotReached(const QList<qint64> &ids, const QString &why);
 
     const std::vector<CheckOverview> &overviews() const { return m_rows; }
     // The check of a row or of a row under it; null for no row.
@@ -82,6 +88,8 @@ private:
     std::vector<Note> m_notes;
     QHash<qint64, int> m_rowOf;
     std::optional<qint64> m_running;
+    QSet<qint64> m_notReached;
+    QString m_notReachedWhy;
 };
 
 // The rows shown: those of one group (or all), whose keyword, nick or group holds a text; sorted by any

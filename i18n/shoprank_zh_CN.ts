@@ -2510,6 +2510,14 @@ watches their prices.
         <source>%1&apos;s price %2</source>
         <translation>%1 价格 %2</translation>
     </message>
+    <message>
+        <source>%1 of %2 checks done: the run stopped at %3 (%4); the other %5 were not checked</source>
+        <translation>已查询 %2 个关键词中的 %1 个：因%3而停止（%4）；其余 %5 个未查询</translation>
+    </message>
+    <message>
+        <source>not checked (%1)</source>
+        <translation>未查询（%1）</translation>
+    </message>
 </context>
 <context>
     <name>OverviewModel</name>
@@ -4046,6 +4054,10 @@ Note: </source>
     <message>
         <source>; </source>
         <translation>；</translation>
+    </message>
+    <message>
+        <source>: %1</source>
+        <translation>：%1</translation>
     </message>
 </context>
 <context>

@@ -298,6 +298,8 @@ void OverviewWindow::buildControls() {
 void OverviewWindow::connectRun() {
     ListRun &run = m_tracker.listRun();
     connect(&run, &ListRun::checkStarted, this, [this](int index, int count, const ListedCheck &check) {
+        if (index == 0)
+            m_model.setNotReached({}, {});
         m_runIndex = index;
         m_runCount = count;
         m_runKeyword = check.check.keyword();
@@ -524,7 +526,16 @@ void OverviewWindow::stopRun() {
 void OverviewWindow::runEnded(bool stopped) {
     const ListRun &run = m_tracker.listRun();
     m_model.setRunning(std::nullopt);
-    m_progress->setText(ListEndText(int(run.results().size()), int(run.checks().size()), stopped));
+    m_progress->setText(
+        ListEndText(int(run.results().size()), int(run.checks().size()), stopped, run.endedBy()));
+    // The checks a run cut short by the marketplace did not reach say so, and why, rather than keep their
+    // old results in silence. (After Stop the person knows.)
+    QList<qint64> notReached;
+    if (run.endedBy())
+        for (std::size_t i = run.results().size(); i < run.checks().size(); ++i)
+            notReached << run.checks()[i].id;
+    m_model.setNotReached(notReached,
+                          run.endedBy() ? StatusText(StatusOf(*run.endedBy(), false, false)) : QString());
     showRunning(false);
 }
 
@@ -583,7 +594,13 @@ void OverviewWindow::addCheck() {
         return;
     }
     reload();
-    select(*id);
+    // Shown where it went, but not selected: adding a keyword never changes what 全部查询 runs.
+    const QModelIndex row = m_rows.mapFromSource(m_model.indexOf(*id));
+    if (row.isValid()) {
+        m_view->selectionModel()->clearSelection();
+        m_view->selectionModel()->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
+        m_view->scrollTo(row);
+    }
 }
 
 void OverviewWindow::saveCheck() {

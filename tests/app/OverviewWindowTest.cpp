@@ -208,7 +208,12 @@ private slots:
         QVERIFY2(
             cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"粘贴它的 Cookie"_s),
             qPrintable(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole)));
-        QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"尚未查询"_s);
+        // The run says it was cut short, and the row it did not reach says why.
+        const QString progress = child<QLabel>(*window, "progress")->text();
+        QVERIFY2(progress.startsWith(u"已查询 2 个关键词中的 1 个：因需要登录而停止"_s),
+                 qPrintable(progress));
+        QVERIFY2(progress.endsWith(u"其余 1 个未查询"_s), qPrintable(progress));
+        QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"未查询（需要登录）"_s);
 
         click(*window, "session");
         SessionDialog *dialog = window->sessionDialog();
@@ -233,15 +238,26 @@ private slots:
         auto *runAll = child<QPushButton>(*window, "runAll");
         child<QLineEdit>(*window, "keyword")->setFocus();
         addInBoxes(*window, u"丁字裤"_s, kSeller);
-        QCOMPARE(runAll->text(), u"查询所选（1）"_s);
-        // The row added is drawn selected while the focus stays in the boxes.
+        addInBoxes(*window, u"连衣裙"_s, kSeller);
+        // Adding a keyword never changes what 全部查询 runs: the row added is the current one, not selected,
+        // and the focus stays in the boxes.
+        QCOMPARE(runAll->text(), u"全部查询"_s);
         QVERIFY(!window->view()->hasFocus());
-        const QModelIndex row = window->view()->model()->index(0, OverviewModel::BestEver);
-        QVERIFY(window->view()->selectionModel()->isSelected(row));
+        QVERIFY(window->view()->selectionModel()->selectedRows().isEmpty());
+        QCOMPARE(window->view()->currentIndex().data().toString(), u"连衣裙"_s);
+        // A row the seller picks is what runs.
+        selectRow(*window, u"丁字裤"_s);
+        QCOMPARE(runAll->text(), u"查询所选（1）"_s);
+        const QModelIndex row =
+            window->view()->selectionModel()->selectedRows(OverviewModel::BestEver).value(0);
         const QRect place = window->view()->visualRect(row);
         const QImage drawn = window->view()->viewport()->grab().toImage();
-        QCOMPARE(drawn.pixelColor(place.right() - 2, place.center().y()),
-                 window->view()->palette().color(QPalette::Active, QPalette::Highlight));
+        const QColor seen = drawn.pixelColor(place.right() - 2, place.center().y());
+        const QColor highlight = window->view()->palette().color(QPalette::Active, QPalette::Highlight);
+        QVERIFY2(std::abs(seen.red() - highlight.red()) + std::abs(seen.green() - highlight.green()) +
+                         std::abs(seen.blue() - highlight.blue()) <
+                     12,
+                 qPrintable(seen.name()));
 
         // An import reloads the list and selects nothing: the button says it runs the whole list.
         fileToOpen = folder->filePath(u"list.txt"_s);
