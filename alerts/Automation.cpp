@@ -25,7 +25,7 @@ Automation::Automation(Tracker &tracker, QWidget &mainWindow, AutomationOptions 
     connect(m_scheduler.get(), &CheckScheduler::runSkipped, this, &Automation::tell);
     connect(m_scheduler.get(), &CheckScheduler::timerApplied, this, [this](bool ok, const QString &words) {
         if (!ok)
-            tell(words);
+            tell(words.section(u'\n', 0, 0));
     });
     connect(m_tray.get(), &ProgramTray::message, this, &Automation::notice);
     if (const Done loaded = m_scheduler->load(); !loaded)

@@ -128,13 +128,20 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
     for (QComboBox *box : {m_hours, m_group})
         connect(box, &QComboBox::currentIndexChanged, this, &ScheduleDialog::fieldsChanged);
     connect(&m_scheduler, &CheckScheduler::timerApplied, this, [this](bool ok, const QString &words) {
-        if (ok)
-            m_status->setText(
-                (QCoreApplication::translate("ScheduleDialog", "Saved.") + words).toHtmlEscaped());
-        else
-            m_status->setText(QCoreApplication::translate(
-                                  "ScheduleDialog", "Saved, but: <span style=\"color:#c00000\">%1</span>")
-                                  .arg(words.toHtmlEscaped()));
+        // The first line in the window's words; the system's own, if any, on hover.
+        const QString said = words.section(u'\n', 0, 0);
+        m_status->setToolTip(words.section(u'\n', 1));
+        if (ok) {
+            m_status->setText((QCoreApplication::translate("ScheduleDialog", "Saved.") + said).toHtmlEscaped());
+            return;
+        }
+        // The schedule no longer asks for what could not be set: the box and the summary say so.
+        const QSignalBlocker quiet(m_whenClosed);
+        m_whenClosed->setChecked(m_scheduler.schedule().alsoWhenClosed());
+        fieldsChanged();
+        m_status->setText(QCoreApplication::translate("ScheduleDialog",
+                                                      "Saved, but: <span style=\"color:#c00000\">%1</span>")
+                              .arg(said.toHtmlEscaped()));
     });
     fieldsChanged();
     resize(520, sizeHint().height());

@@ -134,8 +134,14 @@ int RunSchedule(const CliOptions &options, Terminal &terminal) {
     // The timer follows the schedule, as the window's 保存 makes it.
     const QString program = FindCheckProgram();
     if (Done applied = ApplyCheckTimer(schedule, program, timerSettings(options)); !applied) {
-        terminal.err(said(QT_TRANSLATE_NOOP("ScheduleCommand", "shoprank-cli: saved, but the timer: %1\n"))
+        // What cannot be so is not kept as if it were: the schedule then runs only while the window is open.
+        if (schedule.alsoWhenClosed()) {
+            schedule.setAlsoWhenClosed(false);
+            (void)SaveSchedule(*store, schedule);
+        }
+        terminal.err(said(QT_TRANSLATE_NOOP("ScheduleCommand", "shoprank-cli: the schedule is saved, but: %1\n"))
                          .arg(applied.reason()));
+        (void)show(options, terminal, *tracker, schedule);
         return kSearchFailed;
     }
     return show(options, terminal, *tracker, schedule);

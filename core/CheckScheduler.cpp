@@ -171,6 +171,17 @@ Done CheckScheduler::startChecks(ListRun::Trigger trigger) {
     return m_tracker.listRun().start(std::move(*listed), ListRunStart{trigger});
 }
 
+void CheckScheduler::timerRefused(const QString &why) {
+    m_timerFailed = true;
+    // What cannot be so is not kept as if it were: the schedule runs while ShopRank is open, and says so.
+    if (m_schedule.alsoWhenClosed()) {
+        m_schedule.setAlsoWhenClosed(false);
+        if (RankStore *store = m_tracker.store())
+            (void)SaveSchedule(*store, m_schedule);
+    }
+    emit timerApplied(false, why);
+}
+
 void CheckScheduler::apply() {
     if (m_applying) {
         m_applyAgain = true;
@@ -180,11 +191,10 @@ void CheckScheduler::apply() {
     const bool wanted = schedule.enabled() && schedule.alsoWhenClosed();
     const QString program = checkProgram();
     if (wanted && program.isEmpty()) {
-        m_timerFailed = true;
-        emit timerApplied(false, QCoreApplication::translate(
-                                     "CheckScheduler",
-                                     "shoprank-cli was found neither beside ShopRank nor on the PATH, so the "
-                                     "checks run by themselves only while ShopRank is open."));
+        timerRefused(QCoreApplication::translate("CheckScheduler",
+                                                 "shoprank-cli was found neither beside ShopRank nor on the "
+                                                 "PATH, so the checks run by themselves only while ShopRank "
+                                                 "is open."));
         return;
     }
     UserTimerSettings settings = m_options.timer;
@@ -197,7 +207,9 @@ void CheckScheduler::apply() {
             m_applying->deleteLater();
             m_applying = nullptr;
             m_timerFailed = !done;
-            if (!done)
+            if (!done && wanted)
+                timerRefused(done.reason());
+            else if (!done)
                 emit timerApplied(false, done.reason());
             else if (wanted)
                 emit timerApplied(

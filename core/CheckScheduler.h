@@ -68,13 +68,16 @@ signals:
     void runStarted();
     // A set time came and its run could not start: why, and when the next one is.
     void runSkipped(const QString &why);
-    // `words` is empty when there is nothing to tell: no timer wanted, none there.
+    // `words` is empty when there is nothing to tell: no timer wanted, none there. Its first line says what
+    // happened and what to do; any further lines are the system's own words. When the timer could not be
+    // set, the schedule no longer asks for it (schedule() says so).
     void timerApplied(bool ok, const QString &words);
 
 private:
     void arm();
     void tick();
     void apply();
+    void timerRefused(const QString &why);
     Done startChecks(ListRun::Trigger trigger);
 
     Tracker &m_tracker;

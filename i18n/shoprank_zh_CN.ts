@@ -3269,9 +3269,9 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: saved, but the timer: %1
+        <source>shoprank-cli: the schedule is saved, but: %1
 </source>
-        <translation>shoprank-cli：已保存，但定时器：%1
+        <translation>shoprank-cli：定时查询已保存，但是：%1
 </translation>
     </message>
 </context>
@@ -3831,14 +3831,6 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>无法建立文件夹 %1。</translation>
     </message>
     <message>
-        <source>No systemd runs for this user (systemctl said: %1). The timer was written to %2 but not switched on: the checks run by themselves only while ShopRank is open.</source>
-        <translation>此用户没有运行 systemd（systemctl 提示：%1）。定时器已写入 %2，但未启用：只有在 ShopRank 打开时才会定时查询。</translation>
-    </message>
-    <message>
-        <source>The timer was written to %1, but &quot;%2&quot; failed: %3</source>
-        <translation>定时器已写入 %1，但“%2”失败：%3</translation>
-    </message>
-    <message>
         <source>%1 could not be removed: %2</source>
         <translation>无法删除 %1：%2</translation>
     </message>
@@ -3849,6 +3841,14 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
     <message>
         <source>The timer&apos;s files were removed from %1, but &quot;%2&quot; failed: %3</source>
         <translation>定时器文件已从 %1 删除，但“%2”失败：%3</translation>
+    </message>
+    <message>
+        <source>The checks cannot run while ShopRank is closed on this computer: it runs no systemd for this user. They run at their times while ShopRank is open; on a server, start shoprank-cli batch from cron instead.</source>
+        <translation>这台电脑不能在 ShopRank 关闭时查询：当前用户没有运行 systemd。ShopRank 打开时仍会按时查询；在服务器上请改用 cron 运行 shoprank-cli batch。</translation>
+    </message>
+    <message>
+        <source>The system timer could not be switched on, so the checks run at their times only while ShopRank is open.</source>
+        <translation>系统定时器没能打开，所以只在 ShopRank 打开时按时查询。</translation>
     </message>
 </context>
 <context>

@@ -212,16 +212,23 @@ Done InstallCheckTimer(const Schedule &schedule, const QString &cliPath, const U
         const SystemctlCall call = RunSystemctl(settings, arguments);
         if (!call.failure)
             continue;
+        // Files of a timer that is not on would only make the program claim it is: they go again.
+        QFile::remove(folder + u'/' + kCheckTimerName.toString());
+        QFile::remove(folder + u'/' + kCheckServiceName.toString());
+        // What happened and what to do, in a line; then systemctl's own words, for whoever asks for them.
+        const QString details = u"%1: %2"_s.arg(call.command, *call.failure);
         if (call.noUserManager)
             return Fail(QCoreApplication::translate(
                             "SystemdUnits",
-                            "No systemd runs for this user (systemctl said: %1). The timer was written "
-                            "to %2 but not switched on: the checks run by themselves only while "
-                            "ShopRank is open.")
-                            .arg(*call.failure, folder));
-        return Fail(
-            QCoreApplication::translate("SystemdUnits", "The timer was written to %1, but \"%2\" failed: %3")
-                .arg(folder, call.command, *call.failure));
+                            "The checks cannot run while ShopRank is closed on this computer: it runs no "
+                            "systemd for this user. They run at their times while ShopRank is open; on a "
+                            "server, start shoprank-cli batch from cron instead.") +
+                        u'\n' + details);
+        return Fail(QCoreApplication::translate(
+                        "SystemdUnits",
+                        "The system timer could not be switched on, so the checks run at their times only "
+                        "while ShopRank is open.") +
+                    u'\n' + details);
     }
     return {};
 }

@@ -50,8 +50,9 @@ struct UserTimerSettings {
 };
 
 // Writes both units, each file whole, then `systemctl --user daemon-reload` and `systemctl --user enable
-// --now shoprank-check.timer`. When systemctl fails the files stay written; the reason says so, with
-// systemctl's own words.
+// --now shoprank-check.timer`. When systemctl fails the files are removed again (no timer is said to be set
+// that is not); the reason's first line says what happened and what to do in plain words, the next one
+// systemctl's own.
 Done InstallCheckTimer(const Schedule &schedule, const QString &cliPath,
                        const UserTimerSettings &settings = {});
 

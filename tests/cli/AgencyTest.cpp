@@ -335,6 +335,24 @@ TEST_F(AgencyTest, AKeptMessageGoesOnlyToTheClientItWasMadeFor) {
     EXPECT_FALSE(sent.contains(u"小店B"_s)) << "another client's ranks: " << sent.toStdString();
 }
 
+// Without a systemd for the user the timer cannot be set: said in plain words, never claimed afterwards,
+// and later settings of the schedule go through.
+TEST_F(AgencyTest, ATimerThatCannotBeSetIsNeverClaimed) {
+    const QString bin = cli.folder.filePath(u"bin"_s);
+    QFile systemctl(bin + u"/systemctl"_s);
+    ASSERT_TRUE(systemctl.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    systemctl.write("#!/bin/sh\necho 'Failed to connect to bus: No medium found' >&2\nexit 1\n");
+    systemctl.close();
+    ok({u"schedule"_s, u"set"_s, u"08:00"_s});
+    const CliRun on = cli.run({u"schedule"_s, u"timer"_s, u"on"_s});
+    EXPECT_EQ(on.status, 3);
+    EXPECT_TRUE(on.err.contains(u"cannot run while ShopRank is closed"_s)) << on.err.toStdString();
+    const CliRun shown = ok({u"schedule"_s});
+    EXPECT_TRUE(shown.out.contains("Only while the window is open")) << shown.out.toStdString();
+    EXPECT_FALSE(shown.out.contains("timer is set")) << shown.out.toStdString();
+    ok({u"schedule"_s, u"set"_s, u"09:00"_s});
+}
+
 // A settings file is looked at whole before anything of it is kept: a bad second channel, a group that
 // would break the list's files, or one check in two groups leaves this machine as it was.
 TEST_F(AgencyTest, AConfigFileIsImportedWholeOrNotAtAll) {

@@ -502,32 +502,31 @@ void PrintTo(const SystemctlFault &c, std::ostream *out) {
 
 class SystemctlFails : public Installing, public testing::WithParamInterface<SystemctlFault> {};
 
-TEST_P(SystemctlFails, TheFilesStayAndTheReasonSaysWhy) {
+// A timer systemctl would not switch on leaves no files behind to claim it is set; the reason's first line
+// says so in plain words, the next one what systemctl said.
+TEST_P(SystemctlFails, NoFilesStayAndTheReasonSaysWhy) {
     const SystemctlFault &c = GetParam();
     settings.systemctl = *c.script ? script(u"failing-systemctl"_s, QString::fromUtf8(c.script))
                                    : tmp.filePath(u"no-such-systemctl"_s);
     settings.timeout = std::chrono::milliseconds(500);
     const Done installed = InstallCheckTimer(Every(6), u"/usr/bin/shoprank-cli"_s, settings);
     ASSERT_FALSE(installed.ok());
+    const QString plain = installed.reason().section(u'\n', 0, 0);
+    EXPECT_TRUE(plain.contains(u"only while ShopRank is open"_s) || plain.contains(u"while ShopRank is open"_s))
+        << plain.toStdString();
     for (const char *said : c.said)
         EXPECT_TRUE(installed.reason().contains(QString::fromUtf8(said))) << installed.reason().toStdString();
-    EXPECT_TRUE(installed.reason().contains(settings.unitFolder)) << installed.reason().toStdString();
-    EXPECT_FALSE(unit(shoprank::kCheckTimerName).isEmpty());
-
-    // Removing still removes the files, and says what systemctl said.
-    const Done removed = RemoveCheckTimer(settings);
-    ASSERT_FALSE(removed.ok());
-    EXPECT_TRUE(removed.reason().contains(QString::fromUtf8(c.said.back())))
-        << removed.reason().toStdString();
     EXPECT_TRUE(unit(shoprank::kCheckTimerName).isEmpty());
     EXPECT_TRUE(unit(shoprank::kCheckServiceName).isEmpty());
+    // Nothing to remove then.
+    EXPECT_TRUE(RemoveCheckTimer(settings).ok());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SystemctlFails,
     testing::Values(SystemctlFault{"NoUserSystemd",
                                    "echo 'Failed to connect to bus: No medium found' >&2\nexit 1\n",
-                                   {"No systemd runs for this user",
+                                   {"it runs no systemd for this user",
                                     "Failed to connect to bus: No medium found"}},
                     SystemctlFault{"Refused",
                                    "echo 'Unit shoprank-check.timer is masked.' >&2\nexit 1\n",
@@ -559,7 +558,7 @@ TEST_F(Installing, RealSystemctlWithoutAUserSystemd) {
             qputenv(name, value);
     }
     ASSERT_FALSE(installed.ok());
-    EXPECT_TRUE(installed.reason().contains(u"No systemd runs for this user"_s))
+    EXPECT_TRUE(installed.reason().contains(u"it runs no systemd for this user"_s))
         << installed.reason().toStdString();
     EXPECT_TRUE(installed.reason().contains(u"Failed to connect to"_s)) << installed.reason().toStdString();
 }
