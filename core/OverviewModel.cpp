@@ -84,14 +84,18 @@ QString previousTip(const Change &change) {
 
 // The prices that moved in the check's last search: all of them for the check's row, one shop's for its
 // row under it (`shop` set).
-std::vector<PriceMove> priceMoves(const CheckOverview &o, const QString *shop = nullptr) {
+// The price moves of a check's last search: every one (`who` all), or one shop's, or the check's own item's
+// (empty `who`).
+std::vector<PriceMove> priceMoves(const CheckOverview &o, const QString *who = nullptr) {
     std::vector<PriceMove> moves = PriceMovesAtLast(o.priced);
-    if (shop)
-        std::erase_if(moves, [&](const PriceMove &m) { return m.who != *shop; });
+    if (who)
+        std::erase_if(moves, [&](const PriceMove &m) { return m.who != *who; });
     return moves;
 }
 
 // A small mark beside the change: a price went down (¥↓), or only up (¥↑).
+const QString kOwn; // who of a move of the check's own item
+
 QString priceMark(const std::vector<PriceMove> &moves) {
     if (moves.empty())
         return {};
@@ -455,7 +459,9 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
     case Change:
         switch (role) {
         case Qt::DisplayRole:
-            return o.latest ? ChangeMark(o.change) + priceMark(priceMoves(o)) : QString();
+            // The mark on the seller's row is for the seller's own prices; a rival's stays on the rival's
+            // row, and in the tooltip.
+            return o.latest ? ChangeMark(o.change) + priceMark(priceMoves(o, &kOwn)) : QString();
         case Qt::ToolTipRole:
             return o.latest ? withPrices(previousTip(o.change), priceMoves(o)) : QString();
         case SortRole:

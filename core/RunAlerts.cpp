@@ -70,6 +70,9 @@ void addRivals(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleS
         outcome.rivalsTop = *top;
         outcome.rivalsEntered = along.back().entered;
         outcome.rivalsLeft = along.back().left;
+        // A shop is never its own rival.
+        outcome.rivalsEntered.removeAll(outcome.seller);
+        outcome.rivalsLeft.removeAll(outcome.seller);
     }
 }
 

@@ -417,6 +417,25 @@ TEST_F(AgencyTest, AConfigFileIsImportedWholeOrNotAtAll) {
         << "the same check twice is one check: " << run.err.toStdString();
 }
 
+// The seller coming into the first places is a move of its own, never a rival of itself.
+TEST_F(AgencyTest, AShopIsNeverItsOwnRival) {
+    std::atomic<int> at{5};
+    test::FakeMarketplace market2{[&at](const test::HttpRequest &r) {
+        return test::ServePages(test::SearchPages(1, {{1, u"花花世界"_s}, {at.load(), u"小店B"_s}}))(r);
+    }};
+    ok({u"checks"_s, u"add"_s, u"--seller"_s, u"小店B"_s, u"连衣裙"_s});
+    ok({u"alerts"_s, u"channels"_s, u"add"_s, u"dingtalk"_s, u"--label"_s, u"B"_s}, address("/b").toUtf8());
+    ok({u"alerts"_s, u"rules"_s, u"set"_s, u"--rivals"_s, u"3"_s, u"--moved"_s, u"1"_s});
+    const QStringList batch{u"batch"_s, u"--host"_s, QString::fromStdString(market2.host()), u"--notify"_s};
+    ok(batch);
+    at = 2;
+    ok(batch);
+    ASSERT_EQ(server.requestCount(), 1u);
+    const QString text = server.dingTalkText(0);
+    EXPECT_TRUE(text.contains(u"5 → 2"_s)) << text.toStdString();
+    EXPECT_FALSE(text.contains(u"新进前 3：小店B"_s)) << text.toStdString();
+}
+
 // Who holds the first places: a rival entering the top 3 and another leaving it over three searches, and
 // a search where the same shops only swap places.
 TEST_F(AgencyTest, RivalsSayWhoEnteredAndLeftTheTopPlaces) {

@@ -192,7 +192,9 @@ TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedB
     priced(check(u"没变"_s), 3, "59.00", "59.00", false);
     model.setOverviews(std::move(*store.overview(30)));
 
-    EXPECT_EQ(cell(u"变价"_s, OverviewModel::Change), u"= ¥↓"_s) << "a cut marks the row even beside a rise";
+    // The seller's row carries the seller's own price move (a rise); the rival's cut is on the rival's row
+    // and in the tooltip.
+    EXPECT_EQ(cell(u"变价"_s, OverviewModel::Change), u"= ¥↑"_s) << "only the seller's own price";
     EXPECT_EQ(
         cell(u"变价"_s, OverviewModel::Change, Qt::ToolTipRole),
         u"rank 5 in the comparable search before\nprice ¥59 → ¥69 (+16%)\n对手's price ¥59 → ¥49 (-16%)"_s);
