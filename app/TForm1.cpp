@@ -497,7 +497,13 @@ void TForm1::showMessage(const QString &text) {
         m_options.messageBox(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ShopRank"), text, QMessageBox::Ok, this);
+    // What happened and what to do in the box; what an engineer would look at (a file's path, the server's
+    // status) behind 显示详细信息.
+    const qsizetype details = text.indexOf(QStringLiteral("\n\n"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("ShopRank"), details < 0 ? text : text.left(details),
+                    QMessageBox::Ok, this);
+    if (details >= 0)
+        box.setDetailedText(text.mid(details + 2));
     box.exec();
 }
 

@@ -83,6 +83,7 @@ public:
     // SearchView
     QString keyword() const override;
     bool popular() const override;
+    Reader reader() const override { return Reader::Person; }
     void setButtonCaption(const QString &caption) override;
     void setButtonEnabled(bool enabled) override;
     void setPopularEnabled(bool enabled) override;

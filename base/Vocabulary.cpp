@@ -46,7 +46,22 @@ QString StatusText(CheckStatus status) {
     return {};
 }
 
-QString StatusAdvice(CheckStatus status) {
+QString StatusAdvice(CheckStatus status, Reader reader) {
+    if (reader == Reader::Person) {
+        switch (status) {
+        case CheckStatus::SignedOut:
+            return QCoreApplication::translate(
+                "Check", "sign in to the marketplace again: 我的关键词 → 登录状态…");
+        case CheckStatus::Blocked:
+            return QCoreApplication::translate(
+                "Check", "the marketplace holds searches back for now: wait, and make 翻页间隔 longer in 定时查询…");
+        case CheckStatus::LayoutChanged:
+            return QCoreApplication::translate(
+                "Check", "the marketplace changed its pages: this program needs a new page layout to read them");
+        default:
+            return {};
+        }
+    }
     switch (status) {
     case CheckStatus::SignedOut:
         return QCoreApplication::translate(

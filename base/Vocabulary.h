@@ -37,7 +37,10 @@ QString StatusText(CheckStatus status);
 // found, not_found, failed, uncertain, stopped, signed-out, blocked, layout-changed.
 QString StatusWord(CheckStatus status);
 // What the person can do about it: empty for a status that needs nothing.
-QString StatusAdvice(CheckStatus status);
+// Who reads the words: a person in the window (or a chat group), who is told the window's buttons; or
+// someone at a shell, who is told the commands.
+enum class Reader { Person, Shell };
+QString StatusAdvice(CheckStatus status, Reader reader = Reader::Shell);
 // A check ended without an answer because a page could not be fetched or read, or the marketplace did not
 // answer it (a sign-in, a verification, a changed layout): failed in every count.
 bool IsFailed(CheckStatus status);

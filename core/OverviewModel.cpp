@@ -162,10 +162,12 @@ LatestWords latestWords(const CheckOverview &o) {
     case CheckStatus::SignedOut:
     case CheckStatus::Blocked:
     case CheckStatus::LayoutChanged:
-        // Said as what happened; the tip says what to do about it.
+        // Said as what happened; the tip says what to do about it, in the window's words, then the details.
         words.text = StatusText(s.status());
         words.key = kFailed;
-        words.tip = o.problem.isEmpty() ? SearchEndText(s.end) : o.problem;
+        words.tip = s.status() == CheckStatus::Failed
+                        ? (o.problem.isEmpty() ? SearchEndText(s.end) : o.problem)
+                        : StatusAdvice(s.status(), Reader::Person);
         words.tone = OverviewModel::Tone::Warning;
         break;
     case CheckStatus::Stopped:
@@ -241,7 +243,7 @@ QString ListEndText(int done, int count, bool stopped, std::optional<SearchEnd> 
                                            "were not checked")
             .arg(done)
             .arg(count)
-            .arg(StatusText(status), StatusAdvice(status))
+            .arg(StatusText(status), StatusAdvice(status, Reader::Person))
             .arg(count - done);
     }
     return stopped
@@ -680,9 +682,10 @@ QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {
             if (o->listed.check.seller() == shop)
                 ofShop.push_back(o);
         const QString visibility = VisibilityLine(ofShop);
+        // An item is named by its title, as a person knows it, never by its stored form.
         parts << QCoreApplication::translate("OverviewModel", "%1: %2")
-                     .arg(shop, CountsText(CountsOf(ofShop)) +
-                                    (visibility.isEmpty() ? QString() : u" · "_s + visibility));
+                     .arg(TargetText(shop, ofShop.front()->latestTitle),
+                          CountsText(CountsOf(ofShop)) + (visibility.isEmpty() ? QString() : u" · "_s + visibility));
     }
     return parts.join(u"  |  ");
 }

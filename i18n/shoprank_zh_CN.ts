@@ -661,6 +661,10 @@
         <source>it redirected too often</source>
         <translation>它重定向的次数太多</translation>
     </message>
+    <message>
+        <source>its certificate is not one this computer trusts: when the robot or webhook is your company&apos;s own, name its certificate with alerts_ca= in shoprank.conf (%1)</source>
+        <translation>它的证书不受这台电脑信任：如果机器人或网址是你们公司自己的，请在 shoprank.conf 中用 alerts_ca= 指定它的证书（%1）</translation>
+    </message>
 </context>
 <context>
     <name>Check</name>
@@ -727,6 +731,18 @@
     <message>
         <source> (%1%)</source>
         <translation>（%1%）</translation>
+    </message>
+    <message>
+        <source>sign in to the marketplace again: 我的关键词 → 登录状态…</source>
+        <translation>请到“我的关键词 → 登录状态…”重新登录淘宝</translation>
+    </message>
+    <message>
+        <source>the marketplace holds searches back for now: wait, and make 翻页间隔 longer in 定时查询…</source>
+        <translation>淘宝暂时拦着查询：请稍后再查，并在“定时查询…”里把翻页间隔调大</translation>
+    </message>
+    <message>
+        <source>the marketplace changed its pages: this program needs a new page layout to read them</source>
+        <translation>淘宝改了页面：需要新的页面格式才能读懂</translation>
     </message>
 </context>
 <context>
@@ -4282,6 +4298,10 @@ Note: </source>
         <translation>
             <numerusform>%n 次可比较的搜索，最新的在左边；绿色：新进入前几名，灰色：掉出</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 searches, your item found in %2</source>
+        <translation>共 %1 次查询，%2 次找到你的宝贝</translation>
     </message>
 </context>
 <context>

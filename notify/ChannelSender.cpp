@@ -173,6 +173,15 @@ Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray 
             unanswered.mayHaveArrived = true;
             return unanswered;
         }
+        // A certificate that is not trusted is said as what a person can do about it; curl's words follow.
+        if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
+            code == CURLE_SSL_CERTPROBLEM)
+            return refused(false, QCoreApplication::translate(
+                                      "ChannelSender",
+                                      "its certificate is not one this computer trusts: when the robot or "
+                                      "webhook is your company's own, name its certificate with alerts_ca= in "
+                                      "shoprank.conf (%1)")
+                                      .arg(curlText));
         return refused(
             passingCurlError(code),
             QCoreApplication::translate("ChannelSender", "could not be reached: %1").arg(curlText));

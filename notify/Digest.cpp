@@ -51,7 +51,7 @@ QString rulesText(const DigestItem &item, TextStyle style) {
     const Rules rules = item.rules;
     if (rules & Rule::Failed) {
         const QString reason = styled(item.check.reason, style);
-        if (const QString advice = StatusAdvice(item.check.status); !advice.isEmpty())
+        if (const QString advice = StatusAdvice(item.check.status, Reader::Person); !advice.isEmpty())
             // The marketplace did not answer: what happened, and what to do, rather than a page's fault.
             words << QCoreApplication::translate("Digest", "%1: %2")
                          .arg(StatusText(item.check.status), styled(advice, style));

@@ -436,16 +436,16 @@ void OverviewWindow::refreshGroups() {
     }
     if (ungrouped)
         m_groupFilter->addItem(QCoreApplication::translate("OverviewWindow", "No group"), QStringLiteral(""));
-    std::set<QString> sellers;
+    std::map<QString, QString> sellers; // the stored seller, and how a person reads it (an item by its title)
     for (const CheckOverview &o : m_model.overviews())
-        sellers.insert(o.listed.check.seller());
+        sellers.emplace(o.listed.check.seller(), TargetText(o.listed.check.seller(), o.latestTitle));
     const QVariant shownSeller = m_sellerFilter->currentData();
     {
         const QSignalBlocker quietSellers(m_sellerFilter);
         m_sellerFilter->clear();
         m_sellerFilter->addItem(QCoreApplication::translate("OverviewWindow", "All"));
-        for (const QString &seller : sellers)
-            m_sellerFilter->addItem(seller, seller);
+        for (const auto &[seller, shown] : sellers)
+            m_sellerFilter->addItem(shown, seller);
         const int sellerAt = shownSeller.isValid() ? m_sellerFilter->findData(shownSeller) : 0;
         m_sellerFilter->setCurrentIndex(std::max(sellerAt, 0));
         if (sellerAt < 0)

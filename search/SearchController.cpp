@@ -108,26 +108,27 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         // other page is kept for a report and said for what it is.
         SearchEnd end = SearchEnd::NoResults;
         QString message = QCoreApplication::translate("SearchController", "Keyword error, search stopped!");
+        const bool person = m_display.reader() == Reader::Person;
+        QStringList details; // for a details box in a window; said at once at a shell
         if (reading.kind != PageKind::NoResults) {
             end = reading.kind == PageKind::SignIn    ? SearchEnd::SignedOut
                   : reading.kind == PageKind::Blocked ? SearchEnd::Blocked
                                                       : SearchEnd::OtherPage;
             const CheckStatus status = StatusOf(end, false, false);
             message = QCoreApplication::translate("SearchController", "%1: %2.")
-                          .arg(StatusText(status), StatusAdvice(status));
+                          .arg(StatusText(status), StatusAdvice(status, m_display.reader()));
             const Result<QString> kept = m_sink.keepPage(m_page, page);
-            message +=
-                u'\n' +
-                (kept
-                     ? QCoreApplication::translate("SearchController", "The page was saved as %1.").arg(*kept)
-                     : QCoreApplication::translate("SearchController", "The page could not be saved: %1.")
-                           .arg(kept.reason()));
+            details << (kept ? QCoreApplication::translate("SearchController", "The page was saved as %1.")
+                                   .arg(*kept)
+                             : QCoreApplication::translate("SearchController",
+                                                           "The page could not be saved: %1.")
+                                   .arg(kept.reason()));
         }
         // An error page of the server is no verdict on the keyword either: say what the server said.
         if (status != 0 && (status < 200 || status > 299))
-            message +=
-                u'\n' +
-                QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
+            details << QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
+        if (!details.isEmpty())
+            message += (person ? QStringLiteral("\n\n") : QStringLiteral("\n")) + details.join(u'\n');
         tell(message);
         endSearch(end);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/Vocabulary.h"
 #include "scrape/PageLayout.h"
 
 #include "base/Result.h"
@@ -29,6 +30,9 @@ public:
     // end.
     virtual QString keyword() const = 0;
     virtual bool popular() const = 0;
+    // Who reads the messages: a person in a window is told what to do in the window's words, and the
+    // details (a file's path, the server's status) come after a blank line, for a details box.
+    virtual Reader reader() const { return Reader::Shell; }
 
     virtual void setButtonCaption(const QString &) {}
     virtual void setButtonEnabled(bool) {}

@@ -223,7 +223,7 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
         const CheckStatus status = s.status();
         QString text = s.startedUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) + u'\n' +
                        StatusText(status);
-        if (const QString advice = StatusAdvice(status); !advice.isEmpty())
+        if (const QString advice = StatusAdvice(status, Reader::Person); !advice.isEmpty())
             text += QCoreApplication::translate("TrendChart", ": %1").arg(advice);
         m_points[{nothing, at}] = {text, s.seq, 0};
     }

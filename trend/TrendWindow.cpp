@@ -33,9 +33,9 @@ namespace shoprank {
 
 namespace {
 
-QString checkCaption(const Check &check) {
+QString checkCaption(const Check &check, const QString &title = {}) {
     return QCoreApplication::translate("TrendWindow", "%1 (%2) — %3")
-        .arg(check.keyword(), ModeText(check.mode()), check.seller());
+        .arg(check.keyword(), ModeText(check.mode()), TargetText(check.seller(), title));
 }
 
 QVariant checkData(const Check &check) {
@@ -378,7 +378,9 @@ void TrendWindow::fillTable() {
     // sizing them all at once would fix the last one too and leave the table's right side empty.
     for (int c = 0; c + 1 < m_table->columnCount(); ++c)
         m_table->resizeColumnToContents(c);
-    QString summary = QCoreApplication::translate("TrendWindow", "%1 searches, your shop found in %2")
+    QString summary = (m_current.isItem()
+                           ? QCoreApplication::translate("TrendWindow", "%1 searches, your item found in %2")
+                           : QCoreApplication::translate("TrendWindow", "%1 searches, your shop found in %2"))
                           .arg(searches.size())
                           .arg(found);
     if (!m_notes.empty())

@@ -205,9 +205,8 @@ private slots:
         runAll(*window, *tracker);
         QCOMPARE(server.requestCount(), 1u);
         QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"需要登录"_s);
-        QVERIFY2(
-            cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"粘贴它的 Cookie"_s),
-            qPrintable(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole)));
+        QVERIFY2(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"登录状态…"_s),
+                 qPrintable(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole)));
         // The run says it was cut short, and the row it did not reach says why.
         const QString progress = child<QLabel>(*window, "progress")->text();
         QVERIFY2(progress.startsWith(u"已查询 2 个关键词中的 1 个：因需要登录而停止"_s),
@@ -396,8 +395,14 @@ private slots:
         QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(3));
         QVERIFY(!child<QLabel>(*window, "emptyHint")->isVisible());
         QVERIFY(child<QLabel>(*window, "shopCounts")->isVisible());
+        // An item is named as a person knows it, never by its stored form.
+        QVERIFY(tracker->store()->addCheck(
+            Check(Keyword(u"外套"_s), Check::ItemSeller(u"60010"_s), Mode::Normal)));
+        window->reload();
         const QString shops = child<QLabel>(*window, "shopCounts")->text();
         QVERIFY2(shops.contains(u"小店A："_s) && shops.contains(u"小店B："_s), qPrintable(shops));
+        QVERIFY2(shops.contains(u"宝贝 60010："_s) && !shops.contains(u"item:"_s), qPrintable(shops));
+        QVERIFY(child<QComboBox>(*window, "sellerFilter")->findText(u"宝贝 60010"_s) > 0);
 
         auto *sellers = child<QComboBox>(*window, "sellerFilter");
         sellers->setCurrentIndex(sellers->findData(u"小店B"_s));
@@ -415,7 +420,7 @@ private slots:
         click(*window, "saveCheck");
         QCOMPARE(tracker->store()->listedChecks(u"客户乙"_s)->size(), std::size_t(2));
         QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(1));
-        QCOMPARE(keywordsShown(*window).size(), 3);
+        QCOMPARE(keywordsShown(*window).size(), 4);
 
         // A check added elsewhere (shoprank-cli checks add, another window) shows without reopening.
         auto elsewhere = RankStore::openSqlite(tracker->files().database);
@@ -456,9 +461,9 @@ private slots:
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Change), u"="_s);
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"读了 1 页，没有找到你的店铺"_s);
-        QVERIFY2(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)
-                     .contains(u"请更新页面格式文件"_s),
-                 qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
+        QVERIFY2(
+            cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"需要新的页面格式"_s),
+            qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"第 1 页无法完整识别"_s);
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Change), u"无法确定"_s);
