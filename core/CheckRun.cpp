@@ -39,14 +39,34 @@ void CheckRun::warn(const QStringList &messages) {
         emit warning(message);
 }
 
-void CheckRun::start(const Check &check) {
-    if (running())
-        return;
+void CheckRun::begin(const Check &check) {
     m_result = CheckResult{};
     m_result.check = check;
     m_table->setSeller(check.seller());
     // The database is opened at the first search, not before: a window is on screen first.
     m_keeping.prepareRecording();
+}
+
+void CheckRun::replay(const Check &check, const SearchRecord &record) {
+    if (running())
+        return;
+    begin(check);
+    m_replaying = true;
+    m_withSession = false;
+    clearResults();
+    warn(m_keeping.recorder().startSearch(m_result.check));
+    emit started(m_result.check);
+    for (const auto &[reading, page] : record.pages)
+        showResults(reading, page);
+    finish(record);
+    m_replaying = false;
+}
+
+void CheckRun::start(const Check &check) {
+    if (running())
+        return;
+    begin(check);
+    m_record = SearchRecord{};
     // The session as it is kept now: the same cookies keep the fetcher's connection and what the
     // marketplace set on the way.
     const std::vector<std::string> cookies = m_keeping.sessionCookies();
@@ -64,6 +84,8 @@ void CheckRun::clearResults() {
 }
 
 void CheckRun::showResults(const PageReading &reading, int page) {
+    if (!m_replaying)
+        m_record.pages.emplace_back(reading, page);
     const RankedPage added = m_table->show(reading, page);
     m_result.pageCount = added.pageCount;
     for (const RankedRow &row : added.rows) {
@@ -82,10 +104,10 @@ Result<QString> CheckRun::keepPage(const QByteArray &page, int number) {
 }
 
 void CheckRun::ended(SearchEnd why) {
-    m_result.end = why;
-    m_result.pagesRead = m_search.pagesRead();
-    m_result.suspectPages = m_search.suspectPages();
-    m_result.problem = m_search.problem();
+    m_record.end = why;
+    m_record.pagesRead = m_search.pagesRead();
+    m_record.suspectPages = m_search.suspectPages();
+    m_record.problem = m_search.problem();
     // A page read right with the session is the marketplace accepting it: `session show` tells when it
     // last did. A changed page, a sign-in or a verification page is no such page.
     if (m_withSession && m_search.pagesReadRight() > 0)
@@ -96,12 +118,20 @@ void CheckRun::ended(SearchEnd why) {
                 m_keeping.session().update(m_fetcher.cookies(), m_keeping.layout(), m_keeping.options().host);
             !note.isEmpty())
             emit warning(note);
+    finish(m_record);
+}
+
+void CheckRun::finish(const SearchRecord &how) {
+    m_result.end = how.end;
+    m_result.pagesRead = how.pagesRead;
+    m_result.suspectPages = how.suspectPages;
+    m_result.problem = how.problem;
     // Pages not read right are kept as the reason too: whoever looks at the search later sees which.
     QString kept = m_result.problem;
     if (kept.isEmpty() && !m_result.suspectPages.empty())
         kept = QCoreApplication::translate("Rank", "pages %1 could not be read completely")
                    .arg(PageList(m_result.suspectPages));
-    warn(m_keeping.recorder().endSearch(why, m_result.pagesRead, kept));
+    warn(m_keeping.recorder().endSearch(how.end, m_result.pagesRead, kept));
     m_result.searchId = m_keeping.recorder().searchId();
     if (m_result.searchId && m_keeping.store())
         if (Result<Change> change = m_keeping.store()->changeOf(*m_result.searchId))

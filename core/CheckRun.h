@@ -14,6 +14,16 @@ namespace shoprank {
 
 class Keeping;
 
+// What one search read, to serve another check of the same keyword and mode without asking again: the
+// pages as read, and how the search ended.
+struct SearchRecord {
+    std::vector<std::pair<PageReading, int>> pages; // each page read, and its number
+    SearchEnd end = SearchEnd::Interrupted;
+    int pagesRead = 0;
+    std::vector<int> suspectPages;
+    QString problem;
+};
+
 // One check run through the tracker: the search, the table it fills, the history and database it writes,
 // the change it made, and the panels and messages a person sees. The window runs its searches through
 // one, the command line and the list of checks through others.
@@ -29,6 +39,11 @@ public:
 
     // Starts the check; nothing happens while one runs.
     void start(const Check &check);
+    // The check of the same keyword and mode as the search `record` tells of: its rows and rank from those
+    // pages, kept as a search of its own, without a request.
+    void replay(const Check &check, const SearchRecord &record);
+    // What the last search read (not a replay).
+    const SearchRecord &record() const { return m_record; }
     // Ends it at once; nothing happens when none runs.
     void stop();
     bool running() const { return m_search.searching(); }
@@ -51,6 +66,8 @@ private:
     void showResults(const PageReading &reading, int page) override;
     Result<QString> keepPage(const QByteArray &page, int number) override;
     void ended(SearchEnd why);
+    void begin(const Check &check);
+    void finish(const SearchRecord &how);
     void warn(const QStringList &messages);
 
     Keeping &m_keeping;
@@ -61,7 +78,9 @@ private:
     PageFetcher &m_fetcher;
     SearchController m_search;
     bool m_withSession = false; // the check's pages were asked for with the seller's session
+    bool m_replaying = false;
     CheckResult m_result;
+    SearchRecord m_record;
 };
 
 } // namespace shoprank

@@ -10,6 +10,15 @@
 
 namespace shoprank {
 
+namespace {
+
+// What a search asks the marketplace for: the keyword and the ordering, whoever it looks for.
+QString searchKey(const Check &check) {
+    return check.keyword() + QChar(check.popular() ? u'1' : u'0');
+}
+
+} // namespace
+
 ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
     : QObject(parent), m_keeping(keeping), m_alertOptions(std::move(alerts)), m_run(keeping, m_quiet) {
     m_pause.setSingleShot(true);
@@ -51,6 +60,7 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     m_checks = std::move(checks);
     m_how = how;
     m_results.clear();
+    m_searched.clear();
     m_stopped = false;
     m_endedBy.reset();
     m_running = true;
@@ -87,12 +97,21 @@ void ListRun::next() {
         end();
         return;
     }
-    m_quiet.m_check = &m_checks[index].check;
+    const Check &check = m_checks[index].check;
+    m_quiet.m_check = &check;
     emit checkStarted(int(index), int(m_checks.size()), m_checks[index]);
-    m_run.start(m_checks[index].check);
+    // Another check of this keyword and mode was searched in this run: its pages serve this one too, with
+    // no request (half the requests, half the risk of a block).
+    if (const auto searched = m_searched.constFind(searchKey(check)); searched != m_searched.constEnd()) {
+        m_run.replay(check, *searched);
+        return;
+    }
+    m_run.start(check);
 }
 
 void ListRun::checkEnded(const CheckResult &result) {
+    if (result.end != SearchEnd::Stopped && !m_searched.contains(searchKey(result.check)))
+        m_searched.insert(searchKey(result.check), m_run.record());
     m_results.push_back(result);
     const int index = int(m_results.size()) - 1;
     emit checkFinished(index, m_checks[std::size_t(index)], result);

@@ -8,6 +8,7 @@
 #include "store/Overview.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QTimer>
 
@@ -99,6 +100,8 @@ private:
     std::optional<SearchEnd> m_endedBy;
     std::vector<ListedCheck> m_checks;
     std::vector<CheckResult> m_results;
+    // What each keyword and mode's search read in this run: one search serves every check of it.
+    QHash<QString, SearchRecord> m_searched;
     ListRunStart m_how;
     std::unique_ptr<RunLock> m_lock;
     QDateTime m_started;

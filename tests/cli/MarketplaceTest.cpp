@@ -7,6 +7,7 @@
 #include "tests/support/ResultPages.h"
 
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -503,6 +504,30 @@ TEST_F(MarketplaceTest, AFloodOfCookiesIsCutToWhatASiteKeeps) {
     const std::string cookie = requests().back().header("Cookie");
     EXPECT_EQ(std::count(cookie.begin(), cookie.end(), '='), 150) << "the first 150 of the session, no more";
     EXPECT_NE(cookie.find("c0=v0"), std::string::npos);
+}
+
+} // namespace
+
+namespace {
+
+// A shop's check and an item's check of one keyword and mode are served by one search: every page is
+// asked for once, and each check gets its own rank and its own search in the database.
+TEST_F(MarketplaceTest, OneSearchServesEveryCheckOfAKeywordAndMode) {
+    writeLayout(EmbeddedLayout(server.host()));
+    QFile list(cli.folder.filePath(u"list.txt"_s));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write(u"丁字裤\t小店A\n丁字裤\titem:7050\n丁字裤\t小店A\tpopular\n"_s.toUtf8());
+    list.close();
+    const CliRun run = cli.run({u"batch"_s, u"--format"_s, u"json"_s, list.fileName()});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object()[u"ranks"_s].toArray().first().toInt(), 45);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object()[u"ranks"_s].toArray().first().toInt(), 50);
+    EXPECT_EQ(requests().size(), 4u) << "two pages for the normal ordering, two for the popular one";
+    const CliRun trend =
+        cli.run({u"trend"_s, u"--seller"_s, u"item:7050"_s, u"--format"_s, u"json"_s, u"丁字裤"_s});
+    EXPECT_TRUE(trend.out.contains("\"best_rank\": 50")) << trend.out.toStdString();
 }
 
 } // namespace
