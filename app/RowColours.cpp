@@ -4,6 +4,7 @@
 
 #include <QBrush>
 #include <QColor>
+#include <QFont>
 
 namespace shoprank {
 
@@ -13,11 +14,19 @@ RowColours::RowColours(QAbstractItemModel &table, QObject *parent) : QIdentityPr
     connect(&table, &QAbstractItemModel::dataChanged, this,
             [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
                 if (roles.contains(ResultTable::SellerRole))
-                    emit dataChanged(mapFromSource(from), mapFromSource(to), {Qt::BackgroundRole});
+                    emit dataChanged(mapFromSource(from), mapFromSource(to),
+                                     {Qt::BackgroundRole, Qt::FontRole});
             });
 }
 
 QVariant RowColours::data(const QModelIndex &index, int role) const {
+    // The seller's rows stand out in type too, not by their colour alone.
+    if (role == Qt::FontRole && index.isValid() &&
+        QIdentityProxyModel::data(index, ResultTable::SellerRole).toBool()) {
+        QFont bold;
+        bold.setBold(true);
+        return bold;
+    }
     if (role != Qt::BackgroundRole || !index.isValid())
         return QIdentityProxyModel::data(index, role);
     static const QBrush even(QColor(249, 249, 249));

@@ -154,6 +154,9 @@ void TForm1::buildControls() {
     lbl4->move(8, 11);
     lbl4->adjustSize();
     edt2 = named(new QLineEdit(last.seller(), pnl2), "edt2");
+    // Named by its label, for a screen reader too.
+    lbl4->setBuddy(edt2);
+    edt2->setAccessibleName(QCoreApplication::translate("TForm1", "Nick"));
     edt2->setGeometry(52, 7, 121, 20);
     chk1 = named(new QCheckBox(QCoreApplication::translate("TForm1", "Popular items"), pnl2), "chk1");
     chk1->setGeometry(182, 9, 69, 17);
@@ -162,6 +165,8 @@ void TForm1::buildControls() {
     lbl5->move(8, 44);
     lbl5->adjustSize();
     edt1 = named(new QLineEdit(last.keyword(), pnl2), "edt1");
+    lbl5->setBuddy(edt1);
+    edt1->setAccessibleName(QCoreApplication::translate("TForm1", "Keyword"));
     edt1->setGeometry(52, 40, 201, 20);
     btn1 = button(QCoreApplication::translate("TForm1", "Query"), 6, pnl2, "btn1");
     btn2 = button(QCoreApplication::translate("TForm1", "History"), 80, pnl2, "btn2");
@@ -169,6 +174,7 @@ void TForm1::buildControls() {
     btn4 = button(QCoreApplication::translate("TForm1", "Feedback"), 224, pnl2, "btn4");
 
     lst1 = named(new QListView(pnl1), "lst1");
+    lst1->setAccessibleName(QCoreApplication::translate("TForm1", "History"));
     lst1->setModel(&m_tracker.history());
     lst1->setItemDelegate(new LineHeightDelegate(lst1));
     lst1->setUniformItemSizes(true);
@@ -197,6 +203,7 @@ void TForm1::buildControls() {
     });
 
     lv1 = named(new QTableView(this), "lv1");
+    lv1->setAccessibleName(QCoreApplication::translate("TForm1", "Search results"));
     lv1->setModel(new RowColours(m_table, lv1));
     lv1->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv1->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -233,6 +240,7 @@ void TForm1::buildControls() {
         lv1->setColumnWidth(c, columnWidths[c]);
 
     pb1 = named(new QProgressBar(this), "pb1");
+    pb1->setAccessibleName(QCoreApplication::translate("TForm1", "Pages searched"));
     pb1->setRange(0, 100);
     pb1->setValue(0);
     pb1->setTextVisible(false);

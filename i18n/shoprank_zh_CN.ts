@@ -2812,6 +2812,34 @@ The searches kept are not removed.</source>
             <numerusform>最近 %n 次搜索的可见度：%1</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Clear the filter</source>
+        <translation>清除筛选</translation>
+    </message>
+    <message>
+        <source>Show the group</source>
+        <translation>按分组显示</translation>
+    </message>
+    <message>
+        <source>Show the shop</source>
+        <translation>按店铺显示</translation>
+    </message>
+    <message>
+        <source>Filter the keywords</source>
+        <translation>筛选关键词</translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>Nick</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>分组</translation>
+    </message>
 </context>
 <context>
     <name>Parse</name>
@@ -3093,6 +3121,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>Your rank is %1</source>
         <translation>你的排名是 %1</translation>
+    </message>
+    <message>
+        <source>your shop&apos;s item</source>
+        <translation>你的店铺的宝贝</translation>
     </message>
 </context>
 <context>
@@ -4006,6 +4038,22 @@ Remove them, then search again.</source>
     <message>
         <source>Added to My keywords</source>
         <translation>已加入我的关键词</translation>
+    </message>
+    <message>
+        <source>Nick</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>Keyword</source>
+        <translation>关键字</translation>
+    </message>
+    <message>
+        <source>Search results</source>
+        <translation>搜索结果</translation>
+    </message>
+    <message>
+        <source>Pages searched</source>
+        <translation>查询进度</translation>
     </message>
 </context>
 <context>

@@ -167,12 +167,19 @@ void OverviewWindow::buildControls() {
     m_textFilter = named(new QLineEdit(this), "textFilter");
     m_textFilter->setPlaceholderText(QCoreApplication::translate("OverviewWindow", "Keyword, nick or group"));
     m_textFilter->setClearButtonEnabled(true);
+    // The clear button says what it does, to a screen reader as on hover.
+    for (QAction *action : m_textFilter->actions())
+        if (action->objectName() == u"_q_qlineeditclearaction") {
+            action->setText(QCoreApplication::translate("OverviewWindow", "Clear the filter"));
+            action->setToolTip(action->text());
+        }
     connect(m_textFilter, &QLineEdit::textChanged, this, [this](const QString &text) {
         m_rows.setText(text);
         showCounts();
     });
 
     m_view = named(new QTreeView(this), "checks");
+    m_view->setAccessibleName(QCoreApplication::translate("OverviewWindow", "My keywords"));
     m_view->setModel(&m_rows);
     m_view->setItemDelegate(new OverviewDelegate(m_view));
     m_view->setUniformRowHeights(true);
@@ -268,20 +275,32 @@ void OverviewWindow::buildControls() {
     auto *filters = new QHBoxLayout;
     filters->addWidget(m_counts, 1);
     filters->addWidget(m_visibilitySpark);
-    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
-    filters->addWidget(m_groupFilter);
-    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Shop:"), this));
-    filters->addWidget(m_sellerFilter);
-    filters->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Filter:"), this));
-    filters->addWidget(m_textFilter);
+    // Each box is named by its label, for a screen reader too (the label is its buddy), never by its value.
+    const auto labelled = [this](QBoxLayout *row, const char *label, QWidget *box, const char *name,
+                                 int stretch = 0) {
+        auto *text = new QLabel(QCoreApplication::translate("OverviewWindow", label), this);
+        text->setBuddy(box);
+        box->setAccessibleName(QCoreApplication::translate("OverviewWindow", name));
+        // An editable box's own text field, where the focus goes, is named alike.
+        if (auto *combo = qobject_cast<QComboBox *>(box); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(box->accessibleName());
+        row->addWidget(text);
+        row->addWidget(box, stretch);
+    };
+    labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Group:"), m_groupFilter,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Show the group"));
+    labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Shop:"), m_sellerFilter,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Show the shop"));
+    labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Filter:"), m_textFilter,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Filter the keywords"));
     auto *edit = new QHBoxLayout;
-    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Keyword:"), this));
-    edit->addWidget(m_keyword, 2);
-    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Nick:"), this));
-    edit->addWidget(m_nick, 1);
+    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Keyword:"), m_keyword,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Keyword"), 2);
+    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Nick:"), m_nick, QT_TRANSLATE_NOOP("OverviewWindow", "Nick"),
+             1);
     edit->addWidget(m_popular);
-    edit->addWidget(new QLabel(QCoreApplication::translate("OverviewWindow", "Group:"), this));
-    edit->addWidget(m_group, 1);
+    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Group:"), m_group, QT_TRANSLATE_NOOP("OverviewWindow", "Group"),
+             1);
     edit->addWidget(add);
     edit->addWidget(m_save);
     edit->addWidget(m_remove);

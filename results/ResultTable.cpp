@@ -110,6 +110,12 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const {
                                       : QVariant(row.shown.at(std::size_t(index.column() - 1)));
     case SellerRole:
         return isSellers(index.row());
+    // The seller's rows are told apart in words and in type too, not by their colour alone.
+    case Qt::AccessibleDescriptionRole:
+    case Qt::ToolTipRole:
+        return isSellers(index.row()) ? QVariant(QCoreApplication::translate("ResultTable", "your shop's item"))
+                                      : QVariant();
+
     default:
         return {};
     }

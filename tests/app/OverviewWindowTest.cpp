@@ -13,6 +13,8 @@
 #include "tests/support/ResultPages.h"
 #include "tests/support/WindowHarness.h"
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -267,6 +270,44 @@ private slots:
         click(*window, "importList");
         QVERIFY(window->view()->selectionModel()->selectedRows().isEmpty());
         QCOMPARE(runAll->text(), u"全部查询"_s);
+    }
+
+    // A screen reader can tell what each control is: every box, list, table and bar has a name of its own,
+    // never its value, the boxes are labelled by their labels, and the seller's rows say so in words.
+    void everyControlHasANameOfItsOwn() {
+        FakeMarketplace server(ServePages(SearchPages(1, {{3, kSeller}})));
+        auto form = makeForm(server.host());
+        click(*form, "btn1");
+        QTRY_VERIFY(idle(*form));
+        click(*form, "btn5");
+        QTRY_VERIFY(form->overview() && form->overview()->isVisible());
+        for (QWidget *window :
+             {static_cast<QWidget *>(form.get()), static_cast<QWidget *>(form->overview())}) {
+            const QList<QWidget *> controls = window->findChildren<QWidget *>();
+            for (QWidget *w : controls) {
+                // A header is read by its sections' names.
+                if (!w->isVisibleTo(window) || qobject_cast<QHeaderView *>(w) ||
+                    !(qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w) ||
+                      qobject_cast<QAbstractItemView *>(w) || qobject_cast<QProgressBar *>(w) ||
+                      qobject_cast<QAbstractButton *>(w)))
+                    continue;
+                QAccessibleInterface *face = QAccessible::queryAccessibleInterface(w);
+                QVERIFY(face);
+                const QString name = face->text(QAccessible::Name);
+                QVERIFY2(!name.isEmpty(), qPrintable(w->objectName() + u" "_s +
+                                                     QString::fromLatin1(w->metaObject()->className())));
+                // Qt names a box that picks from a list by its value, as AT-SPI wants, and tells what it is
+                // by the label it is labelled by.
+                if (qobject_cast<QComboBox *>(w))
+                    QVERIFY2(!face->relations(QAccessible::Label).isEmpty(), qPrintable(w->objectName()));
+            }
+        }
+        QAccessibleInterface *keyword =
+            QAccessible::queryAccessibleInterface(child<QLineEdit>(*form, "edt1"));
+        QVERIFY(!keyword->relations(QAccessible::Label).isEmpty());
+        const QModelIndex mine = form->table().index(2, 0);
+        QCOMPARE(mine.data(Qt::AccessibleDescriptionRole).toString(), u"你的店铺的宝贝"_s);
+        QVERIFY(form->table().index(0, 0).data(Qt::AccessibleDescriptionRole).toString().isEmpty());
     }
 
     void noMessageWidensTheWindow() {
