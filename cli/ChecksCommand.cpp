@@ -145,7 +145,8 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
                 return cannot(updated.reason());
             ++moved;
         }
-        terminal.err(QCoreApplication::translate("Cli", "%1 checks moved to the group “%2”\n")
+        terminal.err((moved == 1 ? QCoreApplication::translate("Cli", "1 check moved to the group “%2”\n")
+                                 : QCoreApplication::translate("Cli", "%1 checks moved to the group “%2”\n"))
                          .arg(moved)
                          .arg(*options.group));
         break;

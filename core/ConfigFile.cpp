@@ -198,10 +198,13 @@ QStringList ConfigChanges(const Config &current, const Config &incoming) {
             ++regrouped;
     }
     if (added > 0)
-        lines << said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks added to the list")).arg(added);
+        lines << (added == 1 ? said(QT_TRANSLATE_NOOP("ConfigFile", "1 check added to the list"))
+                             : said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks added to the list")).arg(added));
     if (regrouped > 0)
-        lines << said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks listed already change their group"))
-                     .arg(regrouped);
+        lines << (regrouped == 1
+                      ? said(QT_TRANSLATE_NOOP("ConfigFile", "1 check listed already changes its group"))
+                      : said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks listed already change their group"))
+                            .arg(regrouped));
     if (!(current.rules == incoming.rules))
         lines << said(QT_TRANSLATE_NOOP("ConfigFile", "the alert rules are replaced"));
     for (const ChannelSetting &c : incoming.channels) {

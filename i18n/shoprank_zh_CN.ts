@@ -1175,6 +1175,12 @@ rows: %2
         <translation>shoprank-cli：没有店铺“%1”的关键词；没有移动任何关键词
 </translation>
     </message>
+    <message>
+        <source>1 check moved to the group “%2”
+</source>
+        <translation>1 个关键词移到了分组“%2”
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -1908,6 +1914,14 @@ watches their prices.
     <message>
         <source>checks[%1] is the same check as an earlier one, in another group (%2, %3)</source>
         <translation>checks[%1] 与前面的一个关键词相同，但分组不同（%2、%3）</translation>
+    </message>
+    <message>
+        <source>1 check added to the list</source>
+        <translation>列表新增 1 个关键词</translation>
+    </message>
+    <message>
+        <source>1 check listed already changes its group</source>
+        <translation>已在列表中的 1 个关键词改换分组</translation>
     </message>
 </context>
 <context>

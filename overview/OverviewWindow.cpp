@@ -137,7 +137,9 @@ void OverviewWindow::buildControls() {
     connect(schedule, &QPushButton::clicked, this, &OverviewWindow::scheduleRequested);
     connect(alerts, &QPushButton::clicked, this, &OverviewWindow::alertsRequested);
 
-    m_counts = named(new ElidedLabel(this), "counts");
+    // The list's line and the shops' line wrap rather than being cut: on a small screen they take two lines.
+    m_counts = named(new QLabel(this), "counts");
+    m_counts->setWordWrap(true);
     m_visibilitySpark = named(new QLabel(this), "visibilitySpark");
     m_groupFilter = named(new QComboBox(this), "groupFilter");
     m_groupFilter->setMinimumContentsLength(8);
@@ -155,7 +157,8 @@ void OverviewWindow::buildControls() {
         m_rows.setSeller(seller.isValid() ? std::optional<QString>(seller.toString()) : std::nullopt);
         showCounts();
     });
-    m_shopCounts = named(new ElidedLabel(this), "shopCounts");
+    m_shopCounts = named(new QLabel(this), "shopCounts");
+    m_shopCounts->setWordWrap(true);
     m_emptyHint = named(new QLabel(QCoreApplication::translate(
                                        "OverviewWindow",
                                        "No keyword yet: type a keyword and your shop's nick below and click "
@@ -272,9 +275,11 @@ void OverviewWindow::buildControls() {
     top->addWidget(schedule);
     top->addWidget(alerts);
     top->addWidget(session);
+    auto *summary = new QHBoxLayout;
+    summary->addWidget(m_counts, 1);
+    summary->addWidget(m_visibilitySpark);
     auto *filters = new QHBoxLayout;
-    filters->addWidget(m_counts, 1);
-    filters->addWidget(m_visibilitySpark);
+    filters->addStretch(1);
     // Each box is named by its label, for a screen reader too (the label is its buddy), never by its value.
     const auto labelled = [this](QBoxLayout *row, const char *label, QWidget *box, const char *name,
                                  int stretch = 0) {
@@ -306,6 +311,7 @@ void OverviewWindow::buildControls() {
     edit->addWidget(m_remove);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(summary);
     layout->addLayout(filters);
     layout->addWidget(m_shopCounts);
     layout->addWidget(m_emptyHint);

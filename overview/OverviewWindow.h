@@ -132,11 +132,11 @@ private:
     QPushButton *m_runAll = nullptr;
     QPushButton *m_runTroubled = nullptr;
     QPushButton *m_stop = nullptr;
-    ElidedLabel *m_counts = nullptr;
+    QLabel *m_counts = nullptr;
     QLabel *m_visibilitySpark = nullptr; // the list's visibility along its last searches
     QComboBox *m_groupFilter = nullptr;
     QComboBox *m_sellerFilter = nullptr;
-    ElidedLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several
+    QLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several
     QLabel *m_emptyHint = nullptr;       // the first day: how to add a keyword
     QLineEdit *m_textFilter = nullptr;
     QTreeView *m_view = nullptr;

@@ -138,6 +138,8 @@ public:
         format_set_num_format(m_dateTime, "yyyy-mm-dd hh:mm");
         m_date = workbook_add_format(m_book);
         format_set_num_format(m_date, "yyyy-mm-dd");
+        m_money = workbook_add_format(m_book);
+        format_set_num_format(m_money, "0.00");
         m_change = workbook_add_format(m_book);
         format_set_num_format(m_change, "+0;-0;0");
         m_good = workbook_add_format(m_book);
@@ -152,6 +154,7 @@ public:
     lxw_format *dateTime() const { return m_dateTime; }
     lxw_format *date() const { return m_date; }
     lxw_format *change() const { return m_change; }
+    lxw_format *money() const { return m_money; }
     lxw_format *title() const { return m_title; }
     lxw_format *good() const { return m_good; }
     lxw_format *bad() const { return m_bad; }
@@ -223,6 +226,7 @@ private:
     lxw_format *m_dateTime = nullptr;
     lxw_format *m_date = nullptr;
     lxw_format *m_change = nullptr;
+    lxw_format *m_money = nullptr;
     lxw_format *m_good = nullptr;
     lxw_format *m_bad = nullptr;
     lxw_error m_error = LXW_NO_ERROR;
@@ -632,6 +636,12 @@ QString ChartSheetName(const ReportCheck &check, bool manySellers) {
 // came in is marked as a good change is.
 void WriteRivals(Book &book, lxw_worksheet *sheet, const Report &report) {
     book.widths(sheet, {18});
+    // Each time as wide as it is written, never "###".
+    std::size_t times = 0;
+    for (const ReportRivals &block : report.rivals)
+        times = std::max(times, block.times.size());
+    if (times > 0)
+        worksheet_set_column(sheet, 1, lxw_col_t(times), 16, nullptr);
     lxw_row_t row = 0;
     for (const ReportRivals &block : report.rivals) {
         if (block.check < 0 || std::size_t(block.check) >= report.checks.size())
@@ -680,7 +690,11 @@ void WriteItems(Book &book, lxw_worksheet *sheet, const Report &report) {
         book.number(sheet, row, 3, item.rank);
         book.text(sheet, row, 4, item.item);
         book.text(sheet, row, 5, item.title);
-        book.text(sheet, row, 6, item.price);
+        // A price is a number a spreadsheet can sum and chart; what is no amount stays as the page wrote it.
+        if (const std::optional<qint64> fen = PriceFen(item.price))
+            book.number(sheet, row, 6, double(*fen) / 100.0, book.money());
+        else
+            book.text(sheet, row, 6, item.price);
         book.text(sheet, row, 7, item.move, item.move.contains(u'-') ? book.good() : nullptr);
         ++row;
     }
@@ -697,10 +711,16 @@ void WriteVisibility(Book &book, lxw_worksheet *sheet, const QString &sheetName,
          QCoreApplication::translate("Workbook", "Visibility (curve %1)").arg(report.visibilityCurve),
          QCoreApplication::translate("Workbook", "Checks")});
     lxw_row_t row = 1;
+    // The chart's labels: each day as text in a hidden column, so that every spreadsheet labels a point with
+    // its own day (LibreOffice reads a date category as a date axis, and labels one point with its year).
+    lxw_row_col_options hidden{};
+    hidden.hidden = LXW_TRUE;
+    worksheet_set_column_opt(sheet, 3, 3, 12, nullptr, &hidden);
     for (const ReportVisibility &v : report.visibility) {
         book.number(sheet, row, 0, ExcelDate(v.day), book.date());
         book.number(sheet, row, 1, v.score);
         book.number(sheet, row, 2, v.checks);
+        book.text(sheet, row, 3, v.day.toString(Qt::ISODate));
         ++row;
     }
     const lxw_row_t last = row - 1;
@@ -715,13 +735,12 @@ void WriteVisibility(Book &book, lxw_worksheet *sheet, const QString &sheetName,
     const QByteArray data = sheetName.toUtf8();
     chart_title_set_name_range(chart, data.constData(), 0, 1);
     lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
-    chart_series_set_categories(series, data.constData(), 1, 0, last, 0);
+    chart_series_set_categories(series, data.constData(), 1, 3, last, 3);
     chart_series_set_values(series, data.constData(), 1, 1, last, 1);
     chart_series_set_name_range(series, data.constData(), 0, 1);
     chart_series_set_marker_type(series, LXW_CHART_MARKER_CIRCLE);
     chart_axis_set_min(chart->y_axis, 0);
     chart_axis_set_max(chart->y_axis, 100);
-    chart_axis_set_num_format(chart->x_axis, "yyyy-mm-dd");
     chart_legend_set_position(chart, LXW_CHART_LEGEND_NONE);
     lxw_chartsheet *chartSheet = workbook_add_chartsheet(book.book(), chartName.toUtf8().constData());
     if (!chartSheet) {
@@ -766,6 +785,10 @@ void Fill(Book &book, const Report &report) {
     lxw_worksheet *notes = book.addSheet(notesName, false);
     if (!overview || !searches || !notes)
         return;
+    // The searches too: one page wide, its header on every page.
+    worksheet_set_landscape(searches);
+    worksheet_fit_to_pages(searches, 1, 0);
+    worksheet_repeat_rows(searches, 0, 0);
     WriteOverview(book, overview, report, chartNames);
     WriteSearches(book, searches, report, dated);
     const std::vector<const ReportNote *> sortedNotes = SortedNotes(report);

@@ -413,7 +413,7 @@ TEST_F(AgencyTest, AConfigFileIsImportedWholeOrNotAtAll) {
     ASSERT_TRUE(process.waitForFinished(20000)) << "it waited for standard input";
     const CliRun run = CliHarness::finished(process);
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(u"1 checks added"_s))
+    EXPECT_TRUE(run.err.contains(u"1 check added"_s))
         << "the same check twice is one check: " << run.err.toStdString();
 }
 

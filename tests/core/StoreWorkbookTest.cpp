@@ -173,7 +173,8 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
                           // Which item held the dress's rank: the first found, at 12.
                           {u"宝贝", u"C2", Cell(u"d"_s, u"2026-12-01T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},
                           {u"宝贝", u"D2", Cell(u"n"_s, 12)},
-                          {u"宝贝", u"G2", Cell(u"s"_s, u"1"_s)},
+                          // A price is a number a spreadsheet can sum.
+                          {u"宝贝", u"G2", Cell(u"n"_s, 1, u"0.00"_s)},
                       });
     // Who held the first ten places, per search read whole (the third day's was not): the seller and the
     // rival came in on the fourth day.
@@ -365,9 +366,9 @@ TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitleAndItsPricesAreOn
                           {u"Items", u"D2", Cell(u"n"_s, 2)},
                           {u"Items", u"E2", Cell(u"s"_s, u"9001"_s)},
                           {u"Items", u"F2", Cell(u"s"_s, u"法式连衣裙"_s)},
-                          {u"Items", u"G2", Cell(u"s"_s, u"59.00"_s)},
+                          {u"Items", u"G2", Cell(u"n"_s, 59, u"0.00"_s)},
                           {u"Items", u"H2", kEmpty},
-                          {u"Items", u"G3", Cell(u"s"_s, u"10.00"_s)},
+                          {u"Items", u"G3", Cell(u"n"_s, 10, u"0.00"_s)},
                           {u"Items", u"H3", kEmpty},
                           {u"Items", u"D4", Cell(u"n"_s, 3)},
                           {u"Items", u"H4", Cell(u"s"_s, u"¥59 → ¥49 (-16%)"_s)},
