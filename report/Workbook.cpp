@@ -16,8 +16,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <deque>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace shoprank {
 
@@ -832,39 +830,14 @@ void Fill(Book &book, const Report &report) {
     }
 }
 
-// libxlsxwriter prints its own errors ("[ERROR][./src/packager.c:1541]…") on standard error, besides
-// returning them: while it writes, standard error goes elsewhere, and the error it returns is told in
-// our words.
-class QuietLibrary {
-public:
-    QuietLibrary() {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        const int nowhere = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (m_saved >= 0 && nowhere >= 0)
-            ::dup2(nowhere, STDERR_FILENO);
-        if (nowhere >= 0)
-            ::close(nowhere);
-    }
-    ~QuietLibrary() {
-        std::fflush(stderr);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDERR_FILENO);
-            ::close(m_saved);
-        }
-    }
-    QuietLibrary(const QuietLibrary &) = delete;
-    QuietLibrary &operator=(const QuietLibrary &) = delete;
-
-private:
-    int m_saved = -1;
-};
-
 // The workbook written by libxlsxwriter at `path`; why not, in our words.
 Done WriteFile(const QString &path, const Report &report) {
     const QByteArray name = QFile::encodeName(path);
     const QByteArray tmpdir = QFile::encodeName(QDir::tempPath());
-    const QuietLibrary quiet;
+    // The file is made first: a place that cannot take it is said in our words, before libxlsxwriter would
+    // print its own on standard error (it has no other way to tell; the error it returns is read below).
+    if (QFile made(path); !made.open(QIODevice::WriteOnly))
+        return Fail(made.errorString());
     lxw_workbook_options options{};
     options.tmpdir = const_cast<char *>(tmpdir.constData());
     lxw_workbook *workbook = workbook_new_opt(name.constData(), &options);

@@ -3,7 +3,7 @@
 #include "base/Visibility.h"
 #include "gbk/Gbk.h"
 #include "store/StoreInternals.h"
-#include "store/Watchdog.h"
+#include "store/PostgresWaits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,7 +15,6 @@
 #include <QSysInfo>
 #include <QUuid>
 
-#include <dlfcn.h>
 #include <libpq-fe.h>
 
 namespace shoprank {
@@ -239,42 +238,16 @@ QString statementName(const QString &sql) {
     return sql.simplified().section(u' ', 0, 2);
 }
 
-// libpq's PQsocket, from the copy Qt's PostgreSQL driver has loaded: the program does not link libpq (and
-// the libraries under it), which only a shared store needs; the driver loads it when one is opened.
-int socketOf(const QSqlDatabase &db) {
+// The connection Qt's PostgreSQL driver holds.
+PGconn *connectionOf(const QSqlDatabase &db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "PGconn*") != 0)
-        return -1;
-    PGconn *conn = *static_cast<PGconn *const *>(handle.constData());
-    static const auto socketFunction = [] {
-        void *libpq = dlopen("libpq.so.5", RTLD_NOW | RTLD_LOCAL); // the driver's, already loaded
-        return libpq ? reinterpret_cast<decltype(&PQsocket)>(dlsym(libpq, "PQsocket")) : nullptr;
-    }();
-    return conn && socketFunction ? socketFunction(conn) : -1;
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
 }
 
 } // namespace
 
-// While a statement waits for a PostgreSQL server, the watchdog holds its deadline.
-struct RankStore::Guard {
-    explicit Guard(const RankStore &store)
-        : ticket(store.m_socket < 0 ? 0
-                                    : SocketWatchdog::instance().watch(
-                                          store.m_socket, std::chrono::steady_clock::now() + store.m_timeout +
-                                                              std::chrono::seconds(2))) {}
-    ~Guard() { release(); }
-    Guard(const Guard &) = delete;
-    Guard &operator=(const Guard &) = delete;
-    // True when the deadline passed.
-    bool release() {
-        const bool fired = ticket != 0 && SocketWatchdog::instance().release(ticket);
-        ticket = 0;
-        firedOnce = firedOnce || fired;
-        return firedOnce;
-    }
-    int ticket = 0;
-    bool firedOnce = false;
-};
 
 RankStore::Transaction::Transaction(RankStore &store) : m_store(store) {
     // Inside another transaction this one is part of it: the outer one commits or rolls back the whole.
@@ -350,7 +323,9 @@ RankStore &RankStore::operator=(RankStore &&other) noexcept {
         std::swap(m_name, other.m_name);
         std::swap(m_engine, other.m_engine);
         std::swap(m_timeout, other.m_timeout);
-        std::swap(m_socket, other.m_socket);
+        std::swap(m_deadline, other.m_deadline);
+        std::swap(m_transactionDepth, other.m_transactionDepth);
+        std::swap(m_innerFailed, other.m_innerFailed);
         std::swap(m_tracked, other.m_tracked);
         std::swap(m_current, other.m_current);
     }
@@ -358,6 +333,8 @@ RankStore &RankStore::operator=(RankStore &&other) noexcept {
 }
 
 RankStore::~RankStore() {
+    // Its thread watches the connection: it goes before the connection does.
+    m_deadline.reset();
     if (m_connection.isEmpty())
         return;
     {
@@ -378,7 +355,9 @@ QString RankStore::bytesOf(const QString &column) const {
 Result<QSqlQuery> RankStore::run(const QString &sql, const QVariantList &values) {
     QSqlQuery q(db());
     q.setForwardOnly(true);
-    Guard guard(*this);
+    // A statement on a PostgreSQL server may take a little longer than the server's own limit on it.
+    if (m_deadline)
+        m_deadline->arm(m_timeout + std::chrono::seconds(2));
     // A statement without values runs as it stands: PostgreSQL prepares no BEGIN, COMMIT or CREATE.
     bool ok = values.isEmpty() ? q.exec(sql) : q.prepare(sql);
     if (ok && !values.isEmpty()) {
@@ -386,7 +365,7 @@ Result<QSqlQuery> RankStore::run(const QString &sql, const QVariantList &values)
             q.addBindValue(value);
         ok = q.exec();
     }
-    if (guard.release())
+    if (m_deadline && m_deadline->disarm())
         return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(m_timeout.count()));
     if (!ok)
         return Fail(oneLine(q.lastError(), statementName(sql)));
@@ -450,7 +429,8 @@ Result<RankStore> RankStore::openPostgres(const PostgresPlace &place) {
     // No password here: libpq reads it from ~/.pgpass, PGPASSFILE or PGPASSWORD, as every client does.
     // Every wait is bounded: the connection and log-in by connect_timeout; a peer that vanishes by the
     // keepalives and tcp_user_timeout; a statement or a lock held elsewhere by the server's own limits;
-    // and a peer that stays connected but silent by the watchdog on each statement.
+    // and a peer that stays connected but silent by the probe before the driver connects and a deadline on
+    // each statement (PostgresWaits.h).
     const qint64 seconds = place.timeout.count();
     QString options =
         QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=%2;keepalives_interval=%3;"
@@ -466,18 +446,14 @@ Result<RankStore> RankStore::openPostgres(const PostgresPlace &place) {
     if (!place.sslmode.isEmpty())
         options += QStringLiteral(";sslmode=") + place.sslmode;
     db.setConnectOptions(options);
-    // The driver asks the server a few things before it hands the connection out: a server that logs in
-    // and then says nothing holds it there, where no statement of ours is watched yet.
-    const int ticket = SocketWatchdog::instance().watchConnecting(
-        place.port, SocketWatchdog::OpenSockets(),
-        std::chrono::steady_clock::now() + std::chrono::seconds(std::min<qint64>(seconds, 10)) +
-            place.timeout);
-    const bool opened = db.open();
-    if (SocketWatchdog::instance().release(ticket))
-        return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(seconds));
-    if (!opened)
+    // The driver asks the server a few things before it hands the connection out, without a deadline: a
+    // server that logs in and then says nothing is found out first.
+    if (Done answers = ProbePostgres(place); !answers)
+        return answers.failure();
+    if (!db.open())
         return Fail(oneLine(db.lastError(), QStringLiteral("connecting")));
-    store.m_socket = socketOf(db);
+    if (PGconn *connection = connectionOf(db))
+        store.m_deadline = std::make_unique<StatementDeadline>(connection);
     if (Done version = store.checkVersion(); !version)
         return version.failure();
     if (Done migrated = store.migrate(); !migrated)
@@ -622,8 +598,12 @@ Done RankStore::recordPage(const QString &searchId, const RankedPage &page) {
              {QVariant(m_current.seq), QVariant(r.rank), QVariant(page.page), QVariant(nick),
               QVariant(text(r.title)), QVariant(text(r.price)), QVariant(text(r.link))})
             row.addBindValue(value);
-        const Guard guard(*this);
-        if (!row.exec())
+        if (m_deadline)
+            m_deadline->arm(m_timeout + std::chrono::seconds(2));
+        const bool inserted = row.exec();
+        if (m_deadline && m_deadline->disarm())
+            return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(m_timeout.count()));
+        if (!inserted)
             return Fail(oneLine(row.lastError(), QStringLiteral("INSERT INTO ranks")));
     }
     const QVariant noInt(QMetaType::fromType<int>());

@@ -26,6 +26,8 @@ class QSqlQuery;
 
 namespace shoprank {
 
+class StatementDeadline;
+
 // The engines the rank database runs on. The schema and every query are the same on both; where the
 // engines differ, the difference sits in Dialect (RankStore.cpp).
 enum class Engine { SQLite, PostgreSQL };
@@ -198,7 +200,6 @@ public:
 
 private:
     class Transaction;
-    struct Guard;
     RankStore() = default;
     QSqlDatabase db() const;
     // Runs `sql` with `values` bound in order; the query, or its own error.
@@ -218,7 +219,7 @@ private:
     QString m_name;
     Engine m_engine = Engine::SQLite;
     std::chrono::seconds m_timeout{30};
-    int m_socket = -1; // PostgreSQL's connection, watched while a statement waits
+    std::unique_ptr<StatementDeadline> m_deadline; // of a PostgreSQL connection's statements
     int m_transactionDepth = 0; // transactions open, the outermost one real
     bool m_innerFailed = false;  // a transaction inside the real one ended without committing
 
