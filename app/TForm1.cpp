@@ -95,17 +95,15 @@ public:
 TForm1::TForm1(FormOptions options, QWidget *parent)
     : QWidget(parent, kWindowFlags), m_options(std::move(options)),
       m_tracker(filesOf(m_options), trackerOptions(m_options), m_options.alerts),
-      m_state(m_tracker.files().windows), htpgt1(m_options.fetcher, this) {
+      m_state(m_tracker.files().windows) {
     initResources();
     setObjectName(QStringLiteral("Form1"));
-    htpgt1.setObjectName(QStringLiteral("htpgt1"));
     // The window speaks the language shoprank.conf sets; a settings file that cannot be read is told
     // where the settings are used, and the window stays Chinese.
     const Result<Settings> &settings = m_tracker.settings();
     PrepareWindows(settings ? settings->language.value_or(Language::Chinese) : Language::Chinese);
-    m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, &htpgt1);
-    connect(&htpgt1, &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);
-    connect(&htpgt1, &PageFetcher::error, this, &TForm1::htpgt1Error);
+    makeFetcher();
+    m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, htpgt1.get());
     buildControls();
     FormCreate();
     // The schedule reads the rank database: shortly after the window is on screen, not before.
@@ -291,6 +289,8 @@ void TForm1::buildControls() {
     connect(m_run.get(), &CheckRun::warning, this, &TForm1::showMessage);
     // The search's end frees the tracker for the list of checks.
     connect(m_run.get(), &CheckRun::finished, this, [this](const CheckResult &result) {
+        // One search is the window's whole run: the fetcher lets go of what it held for it.
+        m_run->endRun();
         if (m_claimed)
             m_tracker.releaseRun();
         m_claimed = false;
@@ -547,7 +547,21 @@ void TForm1::btn1Click() {
     }
     m_claimed = true;
     (void)m_state.setLastCheck(checkInBoxes());
+    // A layout replaced meanwhile may ask for another way of fetching its pages.
+    if (htpgt1->way() != m_tracker.layout().fetch) {
+        makeFetcher();
+        m_run->useFetcher(*htpgt1);
+    }
     m_run->start(checkInBoxes());
+}
+
+void TForm1::makeFetcher() {
+    // The page fetcher the layout in use asks for (the marketplace's pages directly, or through a browser).
+    htpgt1 = m_tracker.makeFetcher();
+    htpgt1->setParent(this);
+    htpgt1->setObjectName(QStringLiteral("htpgt1"));
+    connect(htpgt1.get(), &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);
+    connect(htpgt1.get(), &PageFetcher::error, this, &TForm1::htpgt1Error);
 }
 
 void TForm1::htpgt1DoneString(const QByteArray &page, int status) {

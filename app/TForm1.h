@@ -103,6 +103,7 @@ private:
     Check checkInBoxes() const; // what the boxes say the search is for
     void open(const QUrl &url); // in the desktop's program for it; says so when there is none
     void btn1Click(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then starts or stops the search
+    void makeFetcher();
     void htpgt1DoneString(const QByteArray &page, int status); // a page arrived: the search reads it
     void htpgt1Error(FetchFailure why);                        // a page could not be fetched
     void btn2Click();                                          // 历史: opens history.txt
@@ -129,7 +130,7 @@ private:
     bool m_claimed = false; // this window's search holds the tracker's run
     ResultTable m_table;
     // Declared before the run, which holds on to it.
-    CurlFetcher htpgt1; // the page fetcher
+    std::unique_ptr<PageFetcher> htpgt1; // the page fetcher
     std::unique_ptr<CheckRun> m_run;
 
     QFrame *pnl1 = nullptr;      // the top band: logo, inputs, history list

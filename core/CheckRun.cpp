@@ -3,7 +3,6 @@
 #include "core/ChangeWords.h"
 #include "core/Keeping.h"
 #include "gbk/Gbk.h"
-#include "search/CurlFetcher.h"
 
 #include <QCoreApplication>
 
@@ -13,17 +12,15 @@ CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table,
                    QObject *parent)
     : QObject(parent), m_keeping(keeping), m_display(display),
       m_ownTable(table ? nullptr : std::make_unique<ResultTable>()),
-      m_table(table ? table : m_ownTable.get()),
-      m_ownFetcher(fetcher ? nullptr : std::make_unique<CurlFetcher>(keeping.options().fetcher)),
-      m_fetcher(fetcher ? *fetcher : *m_ownFetcher),
-      m_search(display, *this, m_fetcher, keeping.layout(), keeping.pace(), keeping.options().host) {
+      m_table(table ? table : m_ownTable.get()), m_ownFetcher(fetcher ? nullptr : keeping.makeFetcher()),
+      m_fetcher(fetcher ? fetcher : m_ownFetcher.get()),
+      m_search(display, *this, *m_fetcher, [&keeping] { return keeping.layout(); }, keeping.pace(),
+               keeping.options().host) {
     m_search.setRetryPolicy(keeping.options().retry);
     m_search.setPageLimit(keeping.options().pageLimit);
     // A fetcher of its own is wired here; the window hands its fetcher's answers over itself.
-    if (m_ownFetcher) {
-        connect(m_ownFetcher.get(), &PageFetcher::doneString, &m_search, &SearchController::pageArrived);
-        connect(m_ownFetcher.get(), &PageFetcher::error, &m_search, &SearchController::fetchFailed);
-    }
+    if (m_ownFetcher)
+        wire(*m_ownFetcher);
     connect(&m_search, &SearchController::searchStarted, this, [this] {
         warn(m_keeping.recorder().startSearch(m_result.check));
         emit started(m_result.check);
@@ -33,6 +30,31 @@ CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table,
 }
 
 CheckRun::~CheckRun() = default;
+
+void CheckRun::wire(PageFetcher &fetcher) {
+    connect(&fetcher, &PageFetcher::doneString, &m_search, &SearchController::pageArrived);
+    connect(&fetcher, &PageFetcher::error, &m_search, &SearchController::fetchFailed);
+}
+
+void CheckRun::useFetcher(PageFetcher &fetcher) {
+    if (running())
+        return;
+    m_ownFetcher.reset();
+    m_fetcher = &fetcher;
+    m_search.setFetcher(fetcher);
+}
+
+void CheckRun::endRun() {
+    // After the answer's handler has returned (the fetcher is busy until then), and only when no check has
+    // started meanwhile.
+    QMetaObject::invokeMethod(
+        this,
+        [this, started = m_starts] {
+            if (!running() && started == m_starts)
+                m_fetcher->endRun();
+        },
+        Qt::QueuedConnection);
+}
 
 void CheckRun::warn(const QStringList &messages) {
     for (const QString &message : messages)
@@ -65,13 +87,21 @@ void CheckRun::replay(const Check &check, const SearchRecord &record) {
 void CheckRun::start(const Check &check) {
     if (running())
         return;
+    // The layout says which way its pages are fetched; a layout replaced meanwhile may say another.
+    if (m_ownFetcher && m_ownFetcher->way() != m_keeping.layout().fetch) {
+        m_ownFetcher = m_keeping.makeFetcher();
+        m_fetcher = m_ownFetcher.get();
+        wire(*m_fetcher);
+        m_search.setFetcher(*m_fetcher);
+    }
     begin(check);
+    ++m_starts;
     m_record = SearchRecord{};
     // The session as it is kept now: the same cookies keep the fetcher's connection and what the
     // marketplace set on the way.
     const std::vector<std::string> cookies = m_keeping.sessionCookies();
     m_withSession = !cookies.empty();
-    m_fetcher.setCookies(cookies);
+    m_fetcher->setCookies(cookies);
     m_search.start();
 }
 
@@ -115,7 +145,7 @@ void CheckRun::ended(SearchEnd why) {
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.
     if (m_withSession)
         if (const QString note =
-                m_keeping.session().update(m_fetcher.cookies(), m_keeping.layout(), m_keeping.options().host);
+                m_keeping.session().update(m_fetcher->cookies(), m_keeping.layout(), m_keeping.options().host);
             !note.isEmpty())
             emit warning(note);
     finish(m_record);

@@ -32,7 +32,8 @@ class CheckRun : public QObject, private PageSink {
 public:
     // `display` shows the search. `table` takes its rows (the window's own, or one of the run's when
     // null). `fetcher` fetches its pages (the window's, which hands its answers over itself; when null
-    // the run has one of its own).
+    // the run has one of its own, made for the layout in use, and a new one when the layout asks for
+    // another way of fetching).
     CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table = nullptr,
              PageFetcher *fetcher = nullptr, QObject *parent = nullptr);
     ~CheckRun() override;
@@ -49,6 +50,11 @@ public:
     bool running() const { return m_search.searching(); }
 
     SearchController &search() { return m_search; }
+    PageFetcher &fetcher() { return *m_fetcher; }
+    // Fetches with `fetcher` from the next check on (the window's, made anew for another layout).
+    void useFetcher(PageFetcher &fetcher);
+    // The run it served has ended: the fetcher lets go of what it held for it.
+    void endRun();
     const ResultTable &table() const { return *m_table; }
     // The check running, or the last one.
     const CheckResult &result() const { return m_result; }
@@ -69,16 +75,18 @@ private:
     void begin(const Check &check);
     void finish(const SearchRecord &how);
     void warn(const QStringList &messages);
+    void wire(PageFetcher &fetcher);
 
     Keeping &m_keeping;
     SearchDisplay &m_display;
     std::unique_ptr<ResultTable> m_ownTable;
     ResultTable *m_table;
     std::unique_ptr<PageFetcher> m_ownFetcher;
-    PageFetcher &m_fetcher;
+    PageFetcher *m_fetcher;
     SearchController m_search;
     bool m_withSession = false; // the check's pages were asked for with the seller's session
     bool m_replaying = false;
+    int m_starts = 0; // searches started, to tell a run's end from the next run's start
     CheckResult m_result;
     SearchRecord m_record;
 };

@@ -118,6 +118,13 @@ RequestPace &Keeping::pace() {
     return m_pace;
 }
 
+std::unique_ptr<PageFetcher> Keeping::makeFetcher() {
+    const FetchWay way = layout().fetch;
+    if (m_options.makeFetcher)
+        return m_options.makeFetcher(way);
+    return std::make_unique<CurlFetcher>(m_options.fetcher);
+}
+
 Session &Keeping::session() {
     if (!m_session)
         m_session.emplace(m_files.folder, SecretStore::Open(m_files.folder));

@@ -29,6 +29,8 @@ class SharedStoreWorker;
 struct TrackerOptions {
     std::string host; // empty: the layout's; a test's server otherwise
     FetcherSettings fetcher;
+    // Makes the page fetchers instead of the program's own (a test's); none: the program's.
+    std::function<std::unique_ptr<PageFetcher>(FetchWay way)> makeFetcher;
     RetryPolicy retry;
     int pageLimit = 0; // 0: every page
 };
@@ -80,6 +82,8 @@ public:
     const PageLayout &layout();
     // The pause between two requests, shoprank.conf's pace_ms and pace_jitter_ms.
     RequestPace &pace();
+    // A page fetcher for the layout in use: the one way its pages must be fetched.
+    std::unique_ptr<PageFetcher> makeFetcher();
     // The seller's session with the marketplace.
     Session &session();
     // The session's cookies for the host searched.

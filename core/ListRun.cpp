@@ -128,6 +128,7 @@ void ListRun::checkEnded(const CheckResult &result) {
 
 void ListRun::end() {
     m_running = false;
+    m_run.endRun();
     // A blocked run makes the schedule wait; a page read right ends the wait.
     const bool readRight = std::any_of(m_results.begin(), m_results.end(),
                                        [](const CheckResult &r) { return r.end == SearchEnd::LastPage; });

@@ -31,8 +31,12 @@ struct FieldReading {
 enum class ItemField { Link, Id, Title, Price, Nick, Sales, Location, Ad };
 inline constexpr int kItemFields = 8;
 
+// How a layout's pages are fetched: asked for directly, or through a real browser that draws them.
+enum class FetchWay { Direct, Browser };
+
 struct PageLayout {
     std::string name;
+    FetchWay fetch = FetchWay::Direct;
 
     // The search address: scheme://host path?keyword=...&offset=...&popular
     std::string scheme = "http";

@@ -196,6 +196,12 @@ std::vector<std::string> CurlFetcher::cookies() const {
     return lines;
 }
 
+void CurlFetcher::endRun() {
+    // The next run takes a new handle, with the session's cookies as they stand then.
+    if (!m_busy)
+        m_handle.reset();
+}
+
 void CurlFetcher::reapFinished() {
     std::erase_if(m_abandoned, [](const std::shared_ptr<Transfer> &t) { return t->done.load(); });
 }

@@ -41,8 +41,11 @@ public:
     CurlFetcher(const CurlFetcher &) = delete;
     CurlFetcher &operator=(const CurlFetcher &) = delete;
 
+    FetchWay way() const override { return FetchWay::Direct; }
     bool start(const std::string &url) override;
     void cancel() override;
+    // The connection goes with the run.
+    void endRun() override;
     bool busy() const override { return m_busy; }
     void setCookies(const std::vector<std::string> &lines) override;
     // The cookies as they stand after the pages so far; none while a fetch is on its way.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scrape/PageLayout.h"
 #include "search/FetchFailure.h"
 
 #include <QByteArray>
@@ -26,6 +27,8 @@ public:
     // address): it is not followed, and the answer is delivered as it came, with that address.
     using RedirectStop = std::function<bool(std::string_view address)>;
 
+    // How it fetches: a layout says which way its pages must be fetched.
+    virtual FetchWay way() const = 0;
     // False, and nothing happens, while a fetch is in progress.
     virtual bool start(const std::string &url) = 0;
     // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.
@@ -35,6 +38,8 @@ public:
     virtual void setCookies(const std::vector<std::string> &lines) { (void)lines; }
     // The cookies as they stand now, with what the answers set (cookies.txt lines); none when not known.
     virtual std::vector<std::string> cookies() const { return {}; }
+    // The run it served has ended: what it held for the run (a connection, a browser) is let go.
+    virtual void endRun() {}
     // For the fetches to come; called from the worker's thread, so it holds its own copies of what it reads.
     void setRedirectStop(RedirectStop stop) { m_redirectStop = std::move(stop); }
 

@@ -19,8 +19,12 @@ constexpr int kAttempts = 3;     // a page that fails for a passing reason is as
 SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
                                    const PageLayout &layout, RequestPace &pace, std::string host,
                                    QObject *parent)
-    : QObject(parent), m_display(display), m_sink(sink), m_fetcher(fetcher), m_layout(layout), m_pace(pace),
-      m_host(std::move(host)) {
+    : SearchController(display, sink, fetcher, [&layout] { return layout; }, pace, std::move(host), parent) {}
+
+SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
+                                   LayoutSource layout, RequestPace &pace, std::string host, QObject *parent)
+    : QObject(parent), m_display(display), m_sink(sink), m_fetcher(&fetcher), m_layoutOf(std::move(layout)),
+      m_pace(pace), m_host(std::move(host)) {
     m_pause.setObjectName(QStringLiteral("tmr1"));
     m_pause.setSingleShot(true);
     // A coarse timer may fire a few milliseconds early; the wait is a courtesy that is never shortened.
@@ -35,6 +39,11 @@ std::string SearchController::addressOf(int page) const {
     return SearchAddress(m_layout, View(m_keyword), page, m_popular, m_host);
 }
 
+void SearchController::setFetcher(PageFetcher &fetcher) {
+    if (!m_searching)
+        m_fetcher = &fetcher;
+}
+
 void SearchController::tell(const QString &message) {
     m_problem = message;
     m_problem.replace(u'\n', u' ');
@@ -46,7 +55,7 @@ void SearchController::stop() {
         return;
     // Stop ends the search at once: the page on its way would be thrown away anyway.
     m_stopRequested = true;
-    m_fetcher.cancel();
+    m_fetcher->cancel();
     endSearch(SearchEnd::Stopped);
 }
 
@@ -61,13 +70,14 @@ void SearchController::start() {
     m_searching = true;
     // One search is one keyword in one ordering: what is typed meanwhile is for the next search, so no
     // page of it is ever asked for, ranked or kept under another keyword.
+    m_layout = m_layoutOf();
     m_keyword = m_layout.utf8 ? m_display.keyword().toUtf8() : ToGbk(m_display.keyword());
     // A redirect to the sign-in page is the answer: it is never followed, whether or not that host answers.
     // The fetcher's thread judges it, with its own copy of the layout's words for it.
     PageLayout signIn;
     signIn.signInHosts = m_layout.signInHosts;
     signIn.signInMarkers = m_layout.signInMarkers;
-    m_fetcher.setRedirectStop(
+    m_fetcher->setRedirectStop(
         [signIn = std::move(signIn)](std::string_view address) { return IsSignInAddress(signIn, address); });
     m_popular = m_display.popular();
     m_nextPage = 1;
@@ -94,13 +104,13 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
     m_failedAttempts = 0;
     m_sinceAnswer.start();
     ++m_pagesRead;
-    if (const auto sent = m_fetcher.sentAt())
+    if (const auto sent = m_fetcher->sentAt())
         m_pace.sentAt(*sent);
 
     m_page = result;
     const int page = m_nextPage - 1;
     const PageReading reading =
-        ReadAnswer(m_layout, m_page, status, m_fetcher.answeredHost(), m_fetcher.stoppedAt());
+        ReadAnswer(m_layout, m_page, status, m_fetcher->answeredHost(), m_fetcher->stoppedAt());
     if (reading.kind == PageKind::NoResults)
         ++m_pagesReadRight;
     if (reading.kind != PageKind::Results) {
@@ -184,7 +194,7 @@ void SearchController::requestNext() {
             QCoreApplication::translate("SearchController", "Searching page %1").arg(m_nextPage));
     }
     m_pace.settle();
-    if (!m_fetcher.start(addressOf(m_nextPage))) {
+    if (!m_fetcher->start(addressOf(m_nextPage))) {
         // The fetcher is still finishing the last page; ask again shortly.
         m_pause.start(kBusyRetryMs);
         return;
@@ -224,7 +234,7 @@ void SearchController::retryTimer() {
         return;
     }
     m_pace.settle();
-    if (!m_fetcher.start(addressOf(page))) {
+    if (!m_fetcher->start(addressOf(page))) {
         m_retryTimer.start(kBusyRetryMs);
         return;
     }

@@ -12,6 +12,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +33,19 @@ struct RetryPolicy {
 class SearchController : public QObject {
     Q_OBJECT
 public:
+    // The layout a search is made with, taken anew as each search starts (a layout may be replaced while
+    // the program runs; a search keeps the one it started with).
+    using LayoutSource = std::function<PageLayout()>;
+
     // `host` empty: the layout's own; a test's server otherwise.
+    SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher, LayoutSource layout,
+                     RequestPace &pace, std::string host = {}, QObject *parent = nullptr);
+    // The same with one layout for every search.
     SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher, const PageLayout &layout,
                      RequestPace &pace, std::string host = {}, QObject *parent = nullptr);
+
+    // Another fetcher for the searches to come; nothing happens while one runs.
+    void setFetcher(PageFetcher &fetcher);
 
     // Starts a search; nothing happens while one runs.
     void start();
@@ -85,8 +96,9 @@ private:
 
     SearchDisplay &m_display;
     PageSink &m_sink;
-    PageFetcher &m_fetcher;
-    const PageLayout &m_layout;
+    PageFetcher *m_fetcher;
+    LayoutSource m_layoutOf;
+    PageLayout m_layout; // of the search running, or the last one
     RequestPace &m_pace;
     std::string m_host;
     QTimer m_pause;

@@ -9,10 +9,12 @@
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/QtPrinters.h"
 #include "tests/support/ResultPages.h"
+#include "tests/support/TestFetcher.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -109,7 +111,8 @@ TEST_F(TrackerTest, AListOfChecksNeverAsksSoonerThan100msAfterThePreviousRequest
     ASSERT_TRUE(tracker.loadHistory());
     ListRun list(tracker);
     QSignalSpy finished(&list, &ListRun::finished);
-    ASSERT_TRUE(list.start({check, Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Popular), check}));
+    ASSERT_TRUE(list.start({check, Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Popular),
+                            Check(Keyword(u"短裙"_s), Seller(u"小店A"_s), Mode::Normal)}));
     ASSERT_TRUE(finished.wait(30000));
     ASSERT_EQ(list.results().size(), 3u);
     EXPECT_EQ(list.results()[1].check.keyword(), u"连衣裙"_s);
@@ -210,6 +213,41 @@ TEST_F(TrackerTest, SettingsChangedElsewhereReachARunningProgram) {
     EXPECT_EQ(AlertSendSettings(tracker).caFile, u"/etc/ssl/company.pem"_s);
     ASSERT_TRUE(tracker.setSetting(u"pace_ms"_s, u"1000"_s));
     EXPECT_EQ(tracker.pace().paceMs(), 1000);
+}
+
+} // namespace
+
+namespace {
+
+// The list run knows the page fetcher only as the interface: a fetcher of another kind (here the tests'
+// own, answering from memory) runs a whole list, and is told when the run ends.
+TEST_F(TrackerTest, AListRunFetchesThroughWhateverFetcherTheSeamGives) {
+    TrackerOptions options;
+    options.host = "mk.test";
+    test::TestFetcher *made = nullptr;
+    options.makeFetcher = [&made](FetchWay way) {
+        auto fetcher = std::make_unique<test::TestFetcher>(
+            [](const std::string &url) {
+                const bool second = url.find("&s=40") != std::string::npos;
+                return test::TestFetcher::Answer{SearchPages(2, {{43, u"小店A"_s}})[second ? 1 : 0]};
+            },
+            way);
+        made = fetcher.get();
+        return fetcher;
+    };
+    Tracker tracker(DataFiles::in(folder.path()), options);
+    QSignalSpy finished(&tracker.listRun(), &ListRun::finished);
+    ASSERT_TRUE(tracker.listRun().start(std::vector<Check>{check}));
+    ASSERT_TRUE(finished.wait(10000));
+    ASSERT_EQ(tracker.listRun().results().size(), 1u);
+    EXPECT_EQ(tracker.listRun().results()[0].ranks, std::vector<int>{43});
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->urls.size(), 2u);
+    EXPECT_TRUE(made->urls[0].starts_with("http://mk.test/search?q=")) << made->urls[0];
+    for (int i = 0; i < 100 && made->runsEnded == 0; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(made->runsEnded, 1) << "the run's end lets the fetcher go of what it held";
+    EXPECT_EQ(server.requestCount(), 0u) << "nothing went over the network";
 }
 
 } // namespace

@@ -83,6 +83,7 @@ public:
 
     std::vector<std::chrono::steady_clock::time_point> startedAt;
 
+    shoprank::FetchWay way() const override { return shoprank::FetchWay::Direct; }
     bool start(const std::string &url) override {
         if (inFlight)
             return false;
