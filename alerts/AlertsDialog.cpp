@@ -353,8 +353,9 @@ bool AlertsDialog::runEditor(const ChannelSetting &channel) {
         return false;
     RankStore *store = m_tracker.store();
     QString note;
-    const Result<ChannelSetting> kept = store ? KeepChannel(*store, m_alerts.secrets(), *edited, m_tracker.files().folder, &note)
-                                              : Result<ChannelSetting>(Fail(m_tracker.storeProblem()));
+    const Result<ChannelSetting> kept =
+        store ? KeepChannel(*store, m_alerts.secrets(), *edited, m_tracker.files().folder, &note)
+              : Result<ChannelSetting>(Fail(m_tracker.storeProblem()));
     listChannels();
     if (!kept) {
         channelsSaid(QCoreApplication::translate("AlertsDialog", "The channel “%1” could not be saved: %2")

@@ -132,7 +132,8 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
         const QString said = words.section(u'\n', 0, 0);
         m_status->setToolTip(words.section(u'\n', 1));
         if (ok) {
-            m_status->setText((QCoreApplication::translate("ScheduleDialog", "Saved.") + said).toHtmlEscaped());
+            m_status->setText(
+                (QCoreApplication::translate("ScheduleDialog", "Saved.") + said).toHtmlEscaped());
             return;
         }
         // The schedule no longer asks for what could not be set: the box and the summary say so.

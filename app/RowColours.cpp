@@ -11,12 +11,12 @@ namespace shoprank {
 RowColours::RowColours(QAbstractItemModel &table, QObject *parent) : QIdentityProxyModel(parent) {
     setSourceModel(&table);
     // A new seller changes whose rows are red: repaint them.
-    connect(&table, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
-                if (roles.contains(ResultTable::SellerRole))
-                    emit dataChanged(mapFromSource(from), mapFromSource(to),
-                                     {Qt::BackgroundRole, Qt::FontRole});
-            });
+    connect(
+        &table, &QAbstractItemModel::dataChanged, this,
+        [this](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+            if (roles.contains(ResultTable::SellerRole))
+                emit dataChanged(mapFromSource(from), mapFromSource(to), {Qt::BackgroundRole, Qt::FontRole});
+        });
 }
 
 QVariant RowColours::data(const QModelIndex &index, int role) const {

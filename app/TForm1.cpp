@@ -312,8 +312,7 @@ void TForm1::buildControls() {
     // A new history line is shown, also when the list is longer than its box.
     connect(&m_tracker.history(), &QAbstractItemModel::rowsInserted, lst1,
             [this](const QModelIndex &, int, int last) { lst1->scrollTo(m_tracker.history().index(last)); });
-    connect(edt2, &QLineEdit::textChanged, this,
-            [this](const QString &text) { m_table.setSeller(text); });
+    connect(edt2, &QLineEdit::textChanged, this, [this](const QString &text) { m_table.setSeller(text); });
     connect(btn4, &QPushButton::clicked, this, &TForm1::btn4Click);
 }
 

@@ -19,7 +19,7 @@ constexpr Name kNames[] = {
     {SearchEnd::NoResults, "no_results", QT_TRANSLATE_NOOP("Outcome", "no results")},
     {SearchEnd::BadPageCount, "bad_page_count", QT_TRANSLATE_NOOP("Outcome", "page count unreadable")},
     {SearchEnd::Failed, "failed", QT_TRANSLATE_NOOP("Outcome", "failed")},
-    {SearchEnd::OtherPage, "other_page", QT_TRANSLATE_NOOP("Outcome", "page layout changed")},
+    {SearchEnd::LayoutChanged, "layout_changed", QT_TRANSLATE_NOOP("Outcome", "page layout changed")},
     {SearchEnd::SignedOut, "signed_out", QT_TRANSLATE_NOOP("Outcome", "sign-in needed")},
     {SearchEnd::Blocked, "blocked", QT_TRANSLATE_NOOP("Outcome", "blocked")},
     {SearchEnd::Imported, "imported", QT_TRANSLATE_NOOP("Outcome", "from the history file")},
@@ -40,6 +40,9 @@ QString StoredName(SearchEnd end) {
 }
 
 SearchEnd SearchEndFromStored(const QString &name) {
+    // The name an earlier version kept for it.
+    if (name == u"other_page")
+        return SearchEnd::LayoutChanged;
     if (!name.isEmpty())
         for (const Name &n : kNames)
             if (name == QLatin1String(n.stored))
@@ -53,7 +56,7 @@ bool IsComparable(SearchEnd end, int suspectPages) {
 
 bool IsFailure(SearchEnd end) {
     return end == SearchEnd::NoResults || end == SearchEnd::BadPageCount || end == SearchEnd::Failed ||
-           end == SearchEnd::OtherPage || end == SearchEnd::SignedOut || end == SearchEnd::Blocked;
+           end == SearchEnd::LayoutChanged || end == SearchEnd::SignedOut || end == SearchEnd::Blocked;
 }
 
 bool EndsRun(SearchEnd end) {

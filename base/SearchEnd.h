@@ -9,16 +9,16 @@ namespace shoprank {
 // How a search ended: what a running search reports when it stops, what the rank database keeps, and
 // what every list, report and message tells of it.
 enum class SearchEnd {
-    LastPage,     // every page was read (or as many as the page limit allows)
-    Stopped,      // the user pressed Stop
-    NoResults,    // a page without a result list
-    BadPageCount, // a page whose page count is no number
-    Failed,       // a page could not be fetched, even after the retries
-    OtherPage,    // a page the layout cannot read: the marketplace changed its markup, or an error page
-    SignedOut,    // the marketplace answered with its sign-in page: the session is missing or expired
-    Blocked,      // the marketplace answered with a verification page, or HTTP 403 or 429
-    Imported,     // not run here: taken over from the lines of an older history file
-    Interrupted,  // never ended: the program was killed, or the search is still running
+    LastPage,      // every page was read (or as many as the page limit allows)
+    Stopped,       // the user pressed Stop
+    NoResults,     // a page without a result list
+    BadPageCount,  // a page whose page count is no number
+    Failed,        // a page could not be fetched, even after the retries
+    LayoutChanged, // a page the layout cannot read: the marketplace changed its markup, or an error page
+    SignedOut,     // the marketplace answered with its sign-in page: the session is missing or expired
+    Blocked,       // the marketplace answered with a verification page, or HTTP 403 or 429
+    Imported,      // not run here: taken over from the lines of an older history file
+    Interrupted,   // never ended: the program was killed, or the search is still running
 };
 
 // The name the rank database keeps for it ("complete", "stopped", ...); Interrupted is kept as no name.

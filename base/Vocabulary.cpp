@@ -13,7 +13,7 @@ CheckStatus StatusOf(SearchEnd end, bool found, bool uncertain) {
         return CheckStatus::SignedOut;
     if (end == SearchEnd::Blocked)
         return CheckStatus::Blocked;
-    if (end == SearchEnd::OtherPage)
+    if (end == SearchEnd::LayoutChanged)
         return CheckStatus::LayoutChanged;
     if (IsFailure(end))
         return CheckStatus::Failed;
@@ -50,14 +50,16 @@ QString StatusAdvice(CheckStatus status, Reader reader) {
     if (reader == Reader::Person) {
         switch (status) {
         case CheckStatus::SignedOut:
-            return QCoreApplication::translate(
-                "Check", "sign in to the marketplace again: 我的关键词 → 登录状态…");
+            return QCoreApplication::translate("Check",
+                                               "sign in to the marketplace again: 我的关键词 → 登录状态…");
         case CheckStatus::Blocked:
             return QCoreApplication::translate(
-                "Check", "the marketplace holds searches back for now: wait, and make 翻页间隔 longer in 定时查询…");
+                "Check",
+                "the marketplace holds searches back for now: wait, and make 翻页间隔 longer in 定时查询…");
         case CheckStatus::LayoutChanged:
             return QCoreApplication::translate(
-                "Check", "the marketplace changed its pages: this program needs a new page layout to read them");
+                "Check",
+                "the marketplace changed its pages: this program needs a new page layout to read them");
         default:
             return {};
         }
@@ -97,11 +99,11 @@ QString StatusWord(CheckStatus status) {
     case CheckStatus::Stopped:
         return u"stopped"_s;
     case CheckStatus::SignedOut:
-        return u"signed-out"_s;
+        return u"signed_out"_s;
     case CheckStatus::Blocked:
         return u"blocked"_s;
     case CheckStatus::LayoutChanged:
-        return u"layout-changed"_s;
+        return u"layout_changed"_s;
     }
     return {};
 }
@@ -191,7 +193,7 @@ QString ChangeMark(const Change &change) {
     case Change::First:
         return QCoreApplication::translate("Change", "first");
     case Change::Uncertain:
-        return QCoreApplication::translate("Change", "uncertain");
+        return QCoreApplication::translate("Change", "could not tell");
     case Change::Failed:
         return QCoreApplication::translate("Change", "failed");
     }

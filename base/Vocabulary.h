@@ -34,7 +34,8 @@ CheckStatus StatusOf(SearchEnd end, bool found, bool uncertain);
 
 // found, not found, failed, could not tell, stopped.
 QString StatusText(CheckStatus status);
-// found, not_found, failed, uncertain, stopped, signed-out, blocked, layout-changed.
+// found, not_found, failed, uncertain, stopped, signed_out, blocked, layout_changed: one style (snake_case)
+// for every machine word and key ShopRank writes.
 QString StatusWord(CheckStatus status);
 // What the person can do about it: empty for a status that needs nothing.
 // Who reads the words: a person in the window (or a chat group), who is told the window's buttons; or

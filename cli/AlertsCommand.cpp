@@ -107,18 +107,19 @@ int addChannel(const CliOptions &options, Terminal &terminal, Tracker &tracker, 
         setting.channel.address = lines->value(0);
         setting.channel.signingSecret = lines->value(1);
         if (setting.channel.address.isEmpty())
-            return refused(terminal,
-                           said(QT_TRANSLATE_NOOP("AlertsCommand",
-                                                  "no address was given: the robot's address (https://…) goes "
-                                                  "on the first line of standard input, or of the FILE given, "
-                                                  "and that line is empty")));
+            return refused(
+                terminal, said(QT_TRANSLATE_NOOP("AlertsCommand",
+                                                 "no address was given: the robot's address (https://…) goes "
+                                                 "on the first line of standard input, or of the FILE given, "
+                                                 "and that line is empty")));
     } else if (w.size() > 3) {
         return refused(terminal, said(QT_TRANSLATE_NOOP("AlertsCommand", "a desktop channel reads no file")));
     }
     if (Done usable = ChannelProblem(setting); !usable)
         return refused(terminal, usable.reason());
     QString note;
-    const auto kept = KeepChannel(store, tracker.listRun().alerts().secrets(), setting, tracker.files().folder, &note);
+    const auto kept =
+        KeepChannel(store, tracker.listRun().alerts().secrets(), setting, tracker.files().folder, &note);
     if (!kept)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker.files().database), kept.reason());
     if (!note.isEmpty())
@@ -234,12 +235,13 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal) {
             if (!groups)
                 return cannot(groups.reason());
             if (!groups->contains(group))
-                terminal.err(
-                    said(QT_TRANSLATE_NOOP("AlertsCommand",
-                                           "shoprank-cli: no check is in the group “%1” (the list's groups: %2): "
-                                           "these rules are used once one is\n"))
-                        .arg(group, groups->isEmpty() ? said(QT_TRANSLATE_NOOP("AlertsCommand", "none"))
-                                                      : groups->join(u", "_s)));
+                terminal.err(said(QT_TRANSLATE_NOOP(
+                                      "AlertsCommand",
+                                      "shoprank-cli: no check is in the group “%1” (the list's groups: %2): "
+                                      "these rules are used once one is\n"))
+                                 .arg(group, groups->isEmpty()
+                                                 ? said(QT_TRANSLATE_NOOP("AlertsCommand", "none"))
+                                                 : groups->join(u", "_s)));
         }
         // A group without rules of its own starts from those of all checks.
         AlertRules r = group.isEmpty() ? changed.defaults : changed.rulesFor(group);

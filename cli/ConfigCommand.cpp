@@ -104,8 +104,9 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
     // The robots' addresses: asked for one by one on a terminal, else lines LABEL<tab>ADDRESS[<tab>SECRET].
     QHash<QString, ChannelSecrets> given;
     // Standard input is read only when a robot may need its address: a file of checks alone imports at once.
-    const bool robots = std::any_of(incoming->channels.begin(), incoming->channels.end(),
-                                    [](const ChannelSetting &c) { return c.channel.kind != ChannelKind::Desktop; });
+    const bool robots =
+        std::any_of(incoming->channels.begin(), incoming->channels.end(),
+                    [](const ChannelSetting &c) { return c.channel.kind != ChannelKind::Desktop; });
     if (w[1] != u"-" && robots) {
         if (onTerminal) {
             for (const ChannelSetting &c : incoming->channels) {
@@ -135,7 +136,8 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
         }
     }
     QStringList notes;
-    if (Done applied = ApplyConfig(*store, tracker->listRun().alerts().secrets(), tracker->files().folder, *incoming, given, &notes);
+    if (Done applied = ApplyConfig(*store, tracker->listRun().alerts().secrets(), tracker->files().folder,
+                                   *incoming, given, &notes);
         !applied) {
         terminal.err(u"shoprank-cli: %1\n"_s.arg(applied.reason()));
         return kSearchFailed;

@@ -28,14 +28,14 @@ QString kindWord(PageKind kind) {
         return QStringLiteral("results");
     case PageKind::NoResults:
         return QStringLiteral("no_results");
-    case PageKind::SignIn:
-        return QStringLiteral("signed-out");
+    case PageKind::SignedOut:
+        return QStringLiteral("signed_out");
     case PageKind::Blocked:
         return QStringLiteral("blocked");
-    case PageKind::Other:
+    case PageKind::LayoutChanged:
         break;
     }
-    return QStringLiteral("layout-changed");
+    return QStringLiteral("layout_changed");
 }
 
 QString kindText(PageKind kind) {
@@ -44,11 +44,11 @@ QString kindText(PageKind kind) {
         return QCoreApplication::translate("Parse", "a search result page");
     case PageKind::NoResults:
         return QCoreApplication::translate("Parse", "the page for a keyword without results");
-    case PageKind::SignIn:
+    case PageKind::SignedOut:
         return QCoreApplication::translate("Parse", "the marketplace's sign-in page");
     case PageKind::Blocked:
         return QCoreApplication::translate("Parse", "the marketplace's verification page");
-    case PageKind::Other:
+    case PageKind::LayoutChanged:
         break;
     }
     return QCoreApplication::translate("Parse",

@@ -139,8 +139,9 @@ int RunSchedule(const CliOptions &options, Terminal &terminal) {
             schedule.setAlsoWhenClosed(false);
             (void)SaveSchedule(*store, schedule);
         }
-        terminal.err(said(QT_TRANSLATE_NOOP("ScheduleCommand", "shoprank-cli: the schedule is saved, but: %1\n"))
-                         .arg(applied.reason()));
+        terminal.err(
+            said(QT_TRANSLATE_NOOP("ScheduleCommand", "shoprank-cli: the schedule is saved, but: %1\n"))
+                .arg(applied.reason()));
         (void)show(options, terminal, *tracker, schedule);
         return kSearchFailed;
     }

@@ -227,15 +227,17 @@ Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, Chann
         channel.channel.id = NewChannelId();
     // A channel that now goes to another address, or hears of other checks, is another audience: what was
     // kept for the old one is never sent to it.
-    if (const auto old = std::find_if(channels->begin(), channels->end(),
-                                      [&](const ChannelSetting &c) { return c.channel.id == channel.channel.id; });
+    if (const auto old =
+            std::find_if(channels->begin(), channels->end(),
+                         [&](const ChannelSetting &c) { return c.channel.id == channel.channel.id; });
         old != channels->end()) {
         const Result<Channel> before = old->channel.kind == ChannelKind::Desktop
                                            ? Result<Channel>(old->channel)
                                            : WithChannelSecrets(secrets, old->channel);
-        const bool moved = old->group != channel.group || old->sellers != channel.sellers ||
-                           old->channel.kind != channel.channel.kind || !before ||
-                           (channel.channel.kind != ChannelKind::Desktop && before->address != channel.channel.address);
+        const bool moved =
+            old->group != channel.group || old->sellers != channel.sellers ||
+            old->channel.kind != channel.channel.kind || !before ||
+            (channel.channel.kind != ChannelKind::Desktop && before->address != channel.channel.address);
         if (moved)
             (void)Outbox(stateFolder).forget(channel.channel.id);
     }
@@ -264,10 +266,12 @@ Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, Chann
             listed && std::none_of(listed->begin(), listed->end(), [&](const ListedCheck &l) {
                 return channel.hears(l.group, l.check.seller());
             })) {
-            const QString heard = QCoreApplication::translate(
-                "AlertSettings", "No check in the list is one this channel hears of (%1): it hears nothing until "
-                                 "one is added.")
-                                      .arg(RoutingText(channel));
+            const QString heard =
+                QCoreApplication::translate(
+                    "AlertSettings",
+                    "No check in the list is one this channel hears of (%1): it hears nothing until "
+                    "one is added.")
+                    .arg(RoutingText(channel));
             *note = note->isEmpty() ? heard : *note + u' ' + heard;
         }
     return channel;

@@ -14,8 +14,9 @@ CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table,
       m_ownTable(table ? nullptr : std::make_unique<ResultTable>()),
       m_table(table ? table : m_ownTable.get()), m_ownFetcher(fetcher ? nullptr : keeping.makeFetcher()),
       m_fetcher(fetcher ? fetcher : m_ownFetcher.get()),
-      m_search(display, *this, *m_fetcher, [&keeping] { return keeping.layout(); }, keeping.pace(),
-               keeping.options().host) {
+      m_search(
+          display, *this, *m_fetcher, [&keeping] { return keeping.layout(); }, keeping.pace(),
+          keeping.options().host) {
     m_search.setRetryPolicy(keeping.options().retry);
     m_search.setPageLimit(keeping.options().pageLimit);
     // A fetcher of its own is wired here; the window hands its fetcher's answers over itself.
@@ -144,8 +145,8 @@ void CheckRun::ended(SearchEnd why) {
         m_keeping.session().accepted();
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.
     if (m_withSession)
-        if (const QString note =
-                m_keeping.session().update(m_fetcher->cookies(), m_keeping.layout(), m_keeping.options().host);
+        if (const QString note = m_keeping.session().update(m_fetcher->cookies(), m_keeping.layout(),
+                                                            m_keeping.options().host);
             !note.isEmpty())
             emit warning(note);
     finish(m_record);

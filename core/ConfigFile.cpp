@@ -121,11 +121,11 @@ Result<Config> ConfigFromJson(const QByteArray &json) {
         const QString key = keyOf(listed.check);
         if (const auto at = seen.constFind(key); at != seen.constEnd()) {
             if (config.checks[std::size_t(*at)].group != listed.group)
-                return Fail(said(QT_TRANSLATE_NOOP("ConfigFile",
-                                                   "checks[%1] is the same check as an earlier one, in "
-                                                   "another group (%2, %3)"))
-                                .arg(i)
-                                .arg(config.checks[std::size_t(*at)].group, listed.group));
+                return Fail(
+                    said(QT_TRANSLATE_NOOP("ConfigFile", "checks[%1] is the same check as an earlier one, in "
+                                                         "another group (%2, %3)"))
+                        .arg(i)
+                        .arg(config.checks[std::size_t(*at)].group, listed.group));
             continue;
         }
         seen.insert(key, qsizetype(config.checks.size()));
@@ -198,8 +198,9 @@ QStringList ConfigChanges(const Config &current, const Config &incoming) {
             ++regrouped;
     }
     if (added > 0)
-        lines << (added == 1 ? said(QT_TRANSLATE_NOOP("ConfigFile", "1 check added to the list"))
-                             : said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks added to the list")).arg(added));
+        lines << (added == 1
+                      ? said(QT_TRANSLATE_NOOP("ConfigFile", "1 check added to the list"))
+                      : said(QT_TRANSLATE_NOOP("ConfigFile", "%1 checks added to the list")).arg(added));
     if (regrouped > 0)
         lines << (regrouped == 1
                       ? said(QT_TRANSLATE_NOOP("ConfigFile", "1 check listed already changes its group"))

@@ -685,7 +685,8 @@ QString ShopCountsLine(const std::vector<const CheckOverview *> &checks) {
         // An item is named by its title, as a person knows it, never by its stored form.
         parts << QCoreApplication::translate("OverviewModel", "%1: %2")
                      .arg(TargetText(shop, ofShop.front()->latestTitle),
-                          CountsText(CountsOf(ofShop)) + (visibility.isEmpty() ? QString() : u" · "_s + visibility));
+                          CountsText(CountsOf(ofShop)) +
+                              (visibility.isEmpty() ? QString() : u" · "_s + visibility));
     }
     return parts.join(u"  |  ");
 }

@@ -25,7 +25,7 @@ struct SessionState {
     QString where;                     // where it is kept (or would be), in words
     std::optional<QDateTime> accepted; // when a search page last came back to it
     QString problem;                   // why it could not be read, when it could not
-    QString unsent;                    // why the searches of the layout in use go without it; empty: they don't
+    QString unsent; // why the searches of the layout in use go without it; empty: they don't
 };
 
 class Session {
@@ -45,7 +45,8 @@ public:
     void accepted();
     // The cookies after a run, with what the marketplace set on the way (cookies.txt lines): the host's
     // usable ones kept for the next run when a session is set. A note when some could not be kept.
-    QString update(const std::vector<std::string> &lines, const PageLayout &layout, std::string_view host = {});
+    QString update(const std::vector<std::string> &lines, const PageLayout &layout,
+                   std::string_view host = {});
     // A note to show once, when the keyring could not keep the session and the file did.
     QString takeFallbackNote() { return m_secrets.takeFallbackNote(); }
 

@@ -421,12 +421,12 @@
         <translation>首次</translation>
     </message>
     <message>
-        <source>uncertain</source>
-        <translation>无法确定</translation>
-    </message>
-    <message>
         <source>failed</source>
         <translation>失败</translation>
+    </message>
+    <message>
+        <source>could not tell</source>
+        <translation>无法确定</translation>
     </message>
 </context>
 <context>
@@ -2391,7 +2391,7 @@ watches their prices.
     </message>
     <message>
         <source>failed</source>
-        <translation>中断</translation>
+        <translation>失败</translation>
     </message>
     <message>
         <source>from the history file</source>
@@ -3246,10 +3246,6 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>保存的定时的小时数不是整数。</translation>
     </message>
     <message>
-        <source>The saved schedule is of an unknown kind (%1): it must be &quot;daily&quot; or &quot;everyHours&quot;.</source>
-        <translation>保存的定时类型未知（%1）：只能是 &quot;daily&quot; 或 &quot;everyHours&quot;。</translation>
-    </message>
-    <message>
         <source>The saved schedule&apos;s group is not a text.</source>
         <translation>保存的定时的分组不是文本。</translation>
     </message>
@@ -3272,6 +3268,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>&quot;%1&quot; is not a time of day: write hours and minutes from 00:00 to 23:59, e.g. 08:00, 20:00.</source>
         <translation>“%1”不是有效的时间：请填写 00:00 到 23:59 之间的小时和分钟，例如 08:00, 20:00。</translation>
+    </message>
+    <message>
+        <source>The saved schedule is of an unknown kind (%1): it must be &quot;daily&quot; or &quot;every_hours&quot;.</source>
+        <translation>保存的计划类型未知（%1）：必须是 &quot;daily&quot; 或 &quot;every_hours&quot;。</translation>
     </message>
 </context>
 <context>
@@ -3491,10 +3491,6 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>用户终止</translation>
     </message>
     <message>
-        <source>Search interrupted</source>
-        <translation>搜索中断</translation>
-    </message>
-    <message>
         <source>Query</source>
         <translation>查询</translation>
     </message>
@@ -3513,6 +3509,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>The page could not be saved: %1.</source>
         <translation>页面未能保存：%1。</translation>
+    </message>
+    <message>
+        <source>Search failed</source>
+        <translation>搜索失败</translation>
     </message>
 </context>
 <context>
@@ -4101,7 +4101,7 @@ from a search before the shop was tracked (then only the first %1 were kept)</so
         <source>
 %1 pages could not be read completely: no verdict</source>
         <translation>
-有 %1 页无法完整识别，结果不确定</translation>
+有 %1 页无法完整识别，无法确定结果</translation>
     </message>
     <message>
         <source>%1 (group %2)</source>
@@ -4161,16 +4161,16 @@ Note: </source>
         <translation>结果</translation>
     </message>
     <message>
-        <source>uncertain</source>
-        <translation>不确定</translation>
-    </message>
-    <message>
         <source>machine</source>
         <translation>机器</translation>
     </message>
     <message>
         <source>before tracking</source>
         <translation>跟踪前</translation>
+    </message>
+    <message>
+        <source>could not tell</source>
+        <translation>无法确定</translation>
     </message>
 </context>
 <context>
@@ -4284,10 +4284,6 @@ Note: </source>
         <translation>备注：</translation>
     </message>
     <message>
-        <source> (uncertain)</source>
-        <translation>（不确定）</translation>
-    </message>
-    <message>
         <source>%1 searches, your shop found in %2</source>
         <translation>共 %1 次搜索，%2 次找到你的店铺</translation>
     </message>
@@ -4364,6 +4360,10 @@ Note: </source>
     <message>
         <source>%1 searches, your item found in %2</source>
         <translation>共 %1 次查询，%2 次找到你的宝贝</translation>
+    </message>
+    <message>
+        <source> (could not tell)</source>
+        <translation>（无法确定）</translation>
     </message>
 </context>
 <context>
@@ -4453,10 +4453,6 @@ Note: </source>
     <message>
         <source>Ended</source>
         <translation>结束方式</translation>
-    </message>
-    <message>
-        <source>Uncertain</source>
-        <translation>不确定</translation>
     </message>
     <message>
         <source>Machine</source>
@@ -4585,6 +4581,10 @@ Note: </source>
     <message>
         <source>Items</source>
         <translation>宝贝</translation>
+    </message>
+    <message>
+        <source>Could not tell</source>
+        <translation>无法确定</translation>
     </message>
 </context>
 </TS>

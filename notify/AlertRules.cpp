@@ -50,6 +50,11 @@ Result<bool> readSwitch(const QJsonObject &json, const QString &name, bool fallb
 // Each field read on its own: one that is not usable is refused when `warnings` is null, else it keeps its
 // default and the warning says so.
 Result<AlertRules> readRules(const QJsonObject &json, QStringList *warnings) {
+    // A rule is read by its name, or by the name an earlier version wrote (camelCase); a message names the
+    // key as it was written.
+    const auto key = [&json](const QString &name, const QString &earlier) {
+        return !json.contains(name) && json.contains(earlier) ? earlier : name;
+    };
     AlertRules rules;
     const auto keep = [&](auto read, auto &field) -> Done {
         if (read)
@@ -62,12 +67,13 @@ Result<AlertRules> readRules(const QJsonObject &json, QStringList *warnings) {
                              .arg(read.reason());
         return {};
     };
-    for (auto [name, field] :
-         {std::pair{u"topN"_s, &rules.topN}, std::pair{u"movedBy"_s, &rules.movedBy},
-          std::pair{u"rivalsTop"_s, &rules.rivalsTop}, std::pair{u"priceCut"_s, &rules.priceCut}})
+    for (auto [name, field] : {std::pair{key(u"top_n"_s, u"topN"_s), &rules.topN},
+                               std::pair{key(u"moved_by"_s, u"movedBy"_s), &rules.movedBy},
+                               std::pair{key(u"rivals_top"_s, u"rivalsTop"_s), &rules.rivalsTop},
+                               std::pair{key(u"price_cut"_s, u"priceCut"_s), &rules.priceCut}})
         if (Done kept = keep(readThreshold(json, name, *field), *field); !kept)
             return kept.failure();
-    for (auto [name, flag] : {std::pair{u"newlyFound"_s, &rules.newlyFound},
+    for (auto [name, flag] : {std::pair{key(u"newly_found"_s, u"newlyFound"_s), &rules.newlyFound},
                               std::pair{u"lost"_s, &rules.lost}, std::pair{u"failed"_s, &rules.failed}})
         if (Done kept = keep(readSwitch(json, name, *flag), *flag); !kept)
             return kept.failure();
@@ -136,13 +142,13 @@ int tier(const DigestItem &item) {
 } // namespace
 
 QJsonObject AlertRules::toJson() const {
-    return QJsonObject{{u"topN"_s, optionalNumber(topN)},
-                       {u"movedBy"_s, optionalNumber(movedBy)},
-                       {u"newlyFound"_s, newlyFound},
+    return QJsonObject{{u"top_n"_s, optionalNumber(topN)},
+                       {u"moved_by"_s, optionalNumber(movedBy)},
+                       {u"newly_found"_s, newlyFound},
                        {u"lost"_s, lost},
                        {u"failed"_s, failed},
-                       {u"rivalsTop"_s, optionalNumber(rivalsTop)},
-                       {u"priceCut"_s, optionalNumber(priceCut)}};
+                       {u"rivals_top"_s, optionalNumber(rivalsTop)},
+                       {u"price_cut"_s, optionalNumber(priceCut)}};
 }
 
 Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
@@ -151,8 +157,8 @@ Result<AlertRules> AlertRules::fromJson(const QJsonObject &json) {
 
 Done AlertRules::check() const {
     for (const auto &[name, threshold] :
-         {std::pair{u"topN"_s, topN}, std::pair{u"movedBy"_s, movedBy}, std::pair{u"rivalsTop"_s, rivalsTop},
-          std::pair{u"priceCut"_s, priceCut}})
+         {std::pair{u"top_n"_s, topN}, std::pair{u"moved_by"_s, movedBy},
+          std::pair{u"rivals_top"_s, rivalsTop}, std::pair{u"price_cut"_s, priceCut}})
         if (threshold && (*threshold < 1 || *threshold > kLargestThreshold))
             return Fail(QCoreApplication::translate(
                             "AlertRules", "The alert rule “%1” needs a whole number from 1 to %2; not %3.")

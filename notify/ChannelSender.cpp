@@ -176,12 +176,13 @@ Attempt attempt(const Channel &channel, const QByteArray &url, const QByteArray 
         // A certificate that is not trusted is said as what a person can do about it; curl's words follow.
         if (code == CURLE_PEER_FAILED_VERIFICATION || code == CURLE_SSL_CACERT_BADFILE ||
             code == CURLE_SSL_CERTPROBLEM)
-            return refused(false, QCoreApplication::translate(
-                                      "ChannelSender",
-                                      "its certificate is not one this computer trusts: when the robot or "
-                                      "webhook is your company's own, name its certificate with alerts_ca= in "
-                                      "shoprank.conf (%1)")
-                                      .arg(curlText));
+            return refused(false,
+                           QCoreApplication::translate(
+                               "ChannelSender",
+                               "its certificate is not one this computer trusts: when the robot or "
+                               "webhook is your company's own, name its certificate with alerts_ca= in "
+                               "shoprank.conf (%1)")
+                               .arg(curlText));
         return refused(
             passingCurlError(code),
             QCoreApplication::translate("ChannelSender", "could not be reached: %1").arg(curlText));
@@ -319,7 +320,7 @@ QByteArray TestMessageBody(const Channel &channel) {
         json = {{u"app"_s, u"ShopRank"_s},
                 {u"test"_s, true},
                 {u"text"_s, text},
-                {u"runTime"_s, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}};
+                {u"run_time"_s, QDateTime::currentDateTime().toString(Qt::ISODateWithMs)}};
         break;
     }
     return QJsonDocument(json).toJson(QJsonDocument::Compact);

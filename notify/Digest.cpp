@@ -106,110 +106,86 @@ std::optional<CheckStatus> statusNamed(const QString &name) {
     return std::nullopt;
 }
 
-const std::pair<Rule, const char16_t *> RuleNames[] = {
-    {Rule::EnteredTop, u"enteredTop"}, {Rule::LeftTop, u"leftTop"},       {Rule::MovedUp, u"movedUp"},
-    {Rule::MovedDown, u"movedDown"},   {Rule::NewlyFound, u"newlyFound"}, {Rule::Lost, u"lost"},
-    {Rule::Failed, u"failed"},         {Rule::Rivals, u"rivals"},         {Rule::PriceCut, u"priceCut"},
+// The rules' names in a message, and the names an earlier version wrote (read back from a kept message).
+struct RuleName {
+    Rule rule;
+    const char16_t *name;
+    const char16_t *earlier;
+};
+const RuleName RuleNames[] = {
+    {Rule::EnteredTop, u"entered_top", u"enteredTop"},
+    {Rule::LeftTop, u"left_top", u"leftTop"},
+    {Rule::MovedUp, u"moved_up", u"movedUp"},
+    {Rule::MovedDown, u"moved_down", u"movedDown"},
+    {Rule::NewlyFound, u"newly_found", u"newlyFound"},
+    {Rule::Lost, u"lost", u"lost"},
+    {Rule::Failed, u"failed", u"failed"},
+    {Rule::Rivals, u"rivals", u"rivals"},
+    {Rule::PriceCut, u"price_cut", u"priceCut"},
 };
 
-// The webhook's JSON is written by hand: a digest of a thousand items through QJsonObject takes several
-// times as long.
-void appendString(QByteArray &out, const QString &text) {
-    static constexpr char hex[] = "0123456789abcdef";
-    out += '"';
-    const QByteArray utf8 = text.toUtf8();
-    for (const char ch : utf8) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (byte == '"' || byte == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (byte < 0x20) {
-            out += "\\u00";
-            out += hex[byte >> 4];
-            out += hex[byte & 15];
-        } else {
-            out += ch;
-        }
-    }
-    out += '"';
+// A value of a message: by its name, or by the name an earlier version wrote it with.
+QJsonValue field(const QJsonObject &json, const QString &name, const QString &earlier) {
+    const QJsonValue value = json.value(name);
+    return value.isUndefined() ? json.value(earlier) : value;
 }
 
-void appendField(QByteArray &out, const char *name, const QString &text) {
-    out += name;
-    appendString(out, text);
+QJsonValue rankJson(const std::optional<int> &rank) {
+    return rank ? QJsonValue(*rank) : QJsonValue();
 }
 
-void appendField(QByteArray &out, const char *name, const std::optional<int> &number) {
-    out += name;
-    out += number ? QByteArray::number(*number) : QByteArrayLiteral("null");
+QJsonArray cleanTexts(const QStringList &texts) {
+    QJsonArray out;
+    for (const QString &text : texts)
+        out.append(CleanText(text));
+    return out;
 }
 
-// Most items share their digest's run time, and writing a local time is slow: it is written once.
-void appendItem(QByteArray &out, const DigestItem &item, const QDateTime &runTime,
-                const QByteArray &runTimeJson) {
+QJsonObject itemJson(const DigestItem &item) {
     const CheckOutcome &c = item.check;
     const Change change = item.change();
-    appendField(out, "{\"keyword\":", CleanText(c.keyword));
-    appendField(out, ",\"seller\":", CleanText(c.seller));
+    QJsonObject json{{u"keyword"_s, CleanText(c.keyword)},
+                     {u"seller"_s, CleanText(c.seller)},
+                     {u"mode"_s, ModeWord(ModeOf(c.popular))},
+                     {u"group"_s, CleanText(c.group)},
+                     {u"had_previous"_s, c.hadPrevious},
+                     {u"previous_rank"_s, rankJson(c.hadPrevious ? c.previousBest : std::nullopt)},
+                     {u"rank"_s, rankJson(c.status == CheckStatus::Found ? c.best : std::nullopt)},
+                     {u"status"_s, StatusWord(c.status)},
+                     {u"reason"_s, CleanText(c.reason)},
+                     {u"run_time"_s, item.runTime.toString(Qt::ISODateWithMs)}};
     if (!c.title.isEmpty())
-        appendField(out, ",\"title\":", CleanText(c.title));
-    appendField(out, ",\"mode\":", ModeWord(ModeOf(c.popular)));
-    appendField(out, ",\"group\":", CleanText(c.group));
-    out += c.hadPrevious ? ",\"hadPrevious\":true" : ",\"hadPrevious\":false";
-    appendField(out, ",\"previousRank\":", c.hadPrevious ? c.previousBest : std::nullopt);
-    appendField(out, ",\"rank\":", c.status == CheckStatus::Found ? c.best : std::nullopt);
+        json.insert(u"title"_s, CleanText(c.title));
     if (change.kind == Change::Up || change.kind == Change::Down || change.kind == Change::Same)
-        appendField(out, ",\"change\":", std::optional(item.places()));
+        json.insert(u"change"_s, item.places());
     else
-        appendField(out, ",\"change\":", ChangeField(change));
-    appendField(out, ",\"status\":", StatusWord(c.status));
-    appendField(out, ",\"reason\":", CleanText(c.reason));
-    out += ",\"rules\":[";
-    bool first = true;
-    for (const auto &[rule, name] : RuleNames)
-        if (item.rules & rule) {
-            if (!first)
-                out += ',';
-            first = false;
-            appendString(out, QString::fromUtf16(name));
-        }
-    out += ']';
+        json.insert(u"change"_s, ChangeField(change));
+    QJsonArray rules;
+    for (const RuleName &r : RuleNames)
+        if (item.rules & r.rule)
+            rules.append(QString::fromUtf16(r.name));
+    json.insert(u"rules"_s, rules);
     if (item.topN > 0)
-        appendField(out, ",\"topN\":", std::optional(item.topN));
+        json.insert(u"top_n"_s, item.topN);
     if (item.movedBy > 0)
-        appendField(out, ",\"movedBy\":", std::optional(item.movedBy));
+        json.insert(u"moved_by"_s, item.movedBy);
     if (item.rules & Rule::Rivals) {
-        appendField(out, ",\"rivalsTop\":", std::optional(c.rivalsTop));
-        for (const auto &[name, shops] : {std::pair{",\"rivalsEntered\":[", &c.rivalsEntered},
-                                          std::pair{",\"rivalsLeft\":[", &c.rivalsLeft}}) {
-            out += name;
-            for (qsizetype i = 0; i < shops->size(); ++i) {
-                if (i > 0)
-                    out += ',';
-                appendString(out, CleanText(shops->at(i)));
-            }
-            out += ']';
-        }
+        json.insert(u"rivals_top"_s, c.rivalsTop);
+        json.insert(u"rivals_entered"_s, cleanTexts(c.rivalsEntered));
+        json.insert(u"rivals_left"_s, cleanTexts(c.rivalsLeft));
     }
     if (item.rules & Rule::PriceCut) {
-        appendField(out, ",\"priceCut\":", std::optional(item.priceCut));
-        out += ",\"prices\":[";
-        for (qsizetype i = 0; i < c.prices.size(); ++i) {
-            const PriceChange &price = c.prices[i];
-            appendField(out, i > 0 ? ",{\"shop\":" : "{\"shop\":", CleanText(price.who));
-            out += ",\"beforeFen\":" + QByteArray::number(price.beforeFen) +
-                   ",\"afterFen\":" + QByteArray::number(price.afterFen) + '}';
-        }
-        out += ']';
+        json.insert(u"price_cut"_s, item.priceCut);
+        QJsonArray prices;
+        for (const PriceChange &price : c.prices)
+            prices.append(QJsonObject{{u"shop"_s, CleanText(price.who)},
+                                      {u"before_fen"_s, double(price.beforeFen)},
+                                      {u"after_fen"_s, double(price.afterFen)}});
+        json.insert(u"prices"_s, prices);
     }
     if (item.mayRepeat)
-        out += ",\"mayRepeat\":true";
-    out += ",\"runTime\":";
-    if (item.runTime == runTime)
-        out += runTimeJson;
-    else
-        appendString(out, item.runTime.toString(Qt::ISODateWithMs));
-    out += '}';
+        json.insert(u"may_repeat"_s, true);
+    return json;
 }
 
 std::optional<int> rankFromJson(const QJsonValue &value) {
@@ -225,8 +201,8 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     c.seller = json.value(u"seller"_s).toString();
     c.group = json.value(u"group"_s).toString();
     c.popular = json.value(u"mode"_s).toString() == u"popular"_s;
-    c.hadPrevious = json.value(u"hadPrevious"_s).toBool();
-    c.previousBest = rankFromJson(json.value(u"previousRank"_s));
+    c.hadPrevious = field(json, u"had_previous"_s, u"hadPrevious"_s).toBool();
+    c.previousBest = rankFromJson(field(json, u"previous_rank"_s, u"previousRank"_s));
     c.best = rankFromJson(json.value(u"rank"_s));
     c.reason = json.value(u"reason"_s).toString();
     const std::optional<CheckStatus> status = statusNamed(json.value(u"status"_s).toString());
@@ -237,25 +213,28 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
             QCoreApplication::translate("Digest", "A kept message has an item without a keyword or status."));
     const QJsonArray rules = json.value(u"rules"_s).toArray();
     for (const auto &name : rules)
-        for (const auto &[rule, ruleName] : RuleNames)
-            if (name.toString() == QString::fromUtf16(ruleName))
-                item.rules |= rule;
-    item.topN = json.value(u"topN"_s).toInt();
-    c.rivalsTop = json.value(u"rivalsTop"_s).toInt();
-    for (const QJsonValue shop : json.value(u"rivalsEntered"_s).toArray())
+        for (const RuleName &r : RuleNames)
+            if (name.toString() == QString::fromUtf16(r.name) ||
+                name.toString() == QString::fromUtf16(r.earlier))
+                item.rules |= r.rule;
+    item.topN = field(json, u"top_n"_s, u"topN"_s).toInt();
+    c.rivalsTop = field(json, u"rivals_top"_s, u"rivalsTop"_s).toInt();
+    for (const QJsonValue shop : field(json, u"rivals_entered"_s, u"rivalsEntered"_s).toArray())
         c.rivalsEntered << shop.toString();
-    for (const QJsonValue shop : json.value(u"rivalsLeft"_s).toArray())
+    for (const QJsonValue shop : field(json, u"rivals_left"_s, u"rivalsLeft"_s).toArray())
         c.rivalsLeft << shop.toString();
-    item.movedBy = json.value(u"movedBy"_s).toInt();
+    item.movedBy = field(json, u"moved_by"_s, u"movedBy"_s).toInt();
     c.title = json.value(u"title"_s).toString();
-    item.priceCut = json.value(u"priceCut"_s).toInt();
+    item.priceCut = field(json, u"price_cut"_s, u"priceCut"_s).toInt();
     for (const QJsonValue price : json.value(u"prices"_s).toArray()) {
         const QJsonObject p = price.toObject();
-        c.prices << PriceChange{p.value(u"shop"_s).toString(), qint64(p.value(u"beforeFen"_s).toDouble()),
-                                qint64(p.value(u"afterFen"_s).toDouble())};
+        c.prices << PriceChange{p.value(u"shop"_s).toString(),
+                                qint64(field(p, u"before_fen"_s, u"beforeFen"_s).toDouble()),
+                                qint64(field(p, u"after_fen"_s, u"afterFen"_s).toDouble())};
     }
-    item.runTime = QDateTime::fromString(json.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
-    item.mayRepeat = json.value(u"mayRepeat"_s).toBool();
+    item.runTime =
+        QDateTime::fromString(field(json, u"run_time"_s, u"runTime"_s).toString(), Qt::ISODateWithMs);
+    item.mayRepeat = field(json, u"may_repeat"_s, u"mayRepeat"_s).toBool();
     return item;
 }
 
@@ -436,41 +415,32 @@ QByteArray WeComMessage(const Digest &digest, int limitBytes) {
 
 QByteArray WebhookMessage(const Digest &digest) {
     const RunCounts counts = digest.counts();
-    QByteArray runTime;
-    appendString(runTime, digest.runTime.toString(Qt::ISODateWithMs));
-    QByteArray out;
-    out.reserve(400 + digest.items.size() * 320);
-    out += "{\"app\":\"ShopRank\",\"runTime\":" + runTime;
-    appendField(out, ",\"headline\":", DigestHeadline(digest));
     const Visibility visibility = digest.visibility();
-    appendField(out, ",\"visibility\":", visibility.score);
-    appendField(out, ",\"visibilityChange\":", visibility.change);
-    appendField(out, ",\"visibilityCurve\":", std::optional(kVisibilityCurve));
     // What the score is of, so that a message kept for later says the same.
-    out += ",\"visibilityOf\":[";
-    for (qsizetype i = 0; i < digest.seen.size(); ++i) {
-        const Digest::Seen &seen = digest.seen[i];
-        appendField(out, i == 0 ? "{\"group\":" : ",{\"group\":", CleanText(seen.group));
-        appendField(out, ",\"seller\":", CleanText(seen.seller));
-        appendField(out, ",\"now\":", std::optional(seen.now));
-        appendField(out, ",\"before\":", seen.before);
-        out += '}';
-    }
-    out += ']';
-    appendField(out, ",\"counts\":{\"changed\":", std::optional(static_cast<int>(digest.items.size())));
-    appendField(out, ",\"up\":", std::optional(counts.up));
-    appendField(out, ",\"new\":", std::optional(counts.fresh));
-    appendField(out, ",\"down\":", std::optional(counts.down));
-    appendField(out, ",\"lost\":", std::optional(counts.lost));
-    appendField(out, ",\"failed\":", std::optional(counts.troubled));
-    out += "},\"items\":[";
-    for (qsizetype i = 0; i < digest.items.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendItem(out, digest.items[i], digest.runTime, runTime);
-    }
-    out += "]}";
-    return out;
+    QJsonArray of;
+    for (const Digest::Seen &seen : digest.seen)
+        of.append(QJsonObject{{u"group"_s, CleanText(seen.group)},
+                              {u"seller"_s, CleanText(seen.seller)},
+                              {u"now"_s, seen.now},
+                              {u"before"_s, rankJson(seen.before)}});
+    QJsonArray items;
+    for (const DigestItem &item : digest.items)
+        items.append(itemJson(item));
+    const QJsonObject message{{u"app"_s, u"ShopRank"_s},
+                              {u"run_time"_s, digest.runTime.toString(Qt::ISODateWithMs)},
+                              {u"headline"_s, CleanText(DigestHeadline(digest))},
+                              {u"visibility"_s, rankJson(visibility.score)},
+                              {u"visibility_change"_s, rankJson(visibility.change)},
+                              {u"visibility_curve"_s, kVisibilityCurve},
+                              {u"visibility_of"_s, of},
+                              {u"counts"_s, QJsonObject{{u"changed"_s, int(digest.items.size())},
+                                                        {u"up"_s, counts.up},
+                                                        {u"new"_s, counts.fresh},
+                                                        {u"down"_s, counts.down},
+                                                        {u"lost"_s, counts.lost},
+                                                        {u"failed"_s, counts.troubled}}},
+                              {u"items"_s, items}};
+    return QJsonDocument(message).toJson(QJsonDocument::Compact);
 }
 
 Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
@@ -481,7 +451,8 @@ Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
                         .arg(error.errorString()));
     const QJsonObject root = document.object();
     Digest digest;
-    digest.runTime = QDateTime::fromString(root.value(u"runTime"_s).toString(), Qt::ISODateWithMs);
+    digest.runTime =
+        QDateTime::fromString(field(root, u"run_time"_s, u"runTime"_s).toString(), Qt::ISODateWithMs);
     const QJsonArray items = root.value(u"items"_s).toArray();
     for (const auto &value : items) {
         auto item = itemFromJson(value.toObject());
@@ -489,7 +460,7 @@ Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
             return item.failure();
         digest.items.append(std::move(*item));
     }
-    for (const QJsonValue value : root.value(u"visibilityOf"_s).toArray()) {
+    for (const QJsonValue value : field(root, u"visibility_of"_s, u"visibilityOf"_s).toArray()) {
         const QJsonObject seen = value.toObject();
         const QJsonValue before = seen.value(u"before"_s);
         digest.seen.append({seen.value(u"group"_s).toString(), seen.value(u"seller"_s).toString(),

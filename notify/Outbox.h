@@ -31,7 +31,8 @@ public:
     // Forgets the kept items that have now been sent; items kept meanwhile by another process stay.
     Done release(const QString &channelId, const Digest &sent);
 
-    // Forgets the kept items `hears` says no to: a channel's routing changed, and they are for another client.
+    // Forgets the kept items `hears` says no to: a channel's routing changed, and they are for another
+    // client.
     Done keepOnly(const QString &channelId, const std::function<bool(const DigestItem &)> &hears);
     // Forgets everything of a channel that is no more: what was kept for it would never be sent.
     Done forget(const QString &channelId);

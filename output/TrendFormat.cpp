@@ -15,8 +15,8 @@ QString localTime(const QDateTime &utc) {
     return utc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-// How a search ended, as CSV and JSON name it.
-QString outcomeField(SearchEnd end) {
+// How a search ended, as CSV and JSON name it (the key "ended"; a check's own verdict is "status" elsewhere).
+QString endedField(SearchEnd end) {
     return end == SearchEnd::Interrupted ? QStringLiteral("interrupted") : StoredName(end);
 }
 
@@ -43,7 +43,7 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
                 {QStringLiteral("best_rank"), s.bestRank() ? QJsonValue(*s.bestRank()) : QJsonValue()},
                 {QStringLiteral("ranks"), ranks},
                 {QStringLiteral("pages_read"), s.pagesRead},
-                {QStringLiteral("outcome"), outcomeField(s.end)},
+                {QStringLiteral("ended"), endedField(s.end)},
                 {QStringLiteral("uncertain"), s.uncertain()},
                 {QStringLiteral("machine"), s.machine}};
             if (withTracked) {
@@ -64,16 +64,16 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
 
     const bool csv = format == OutputFormat::Csv;
     std::vector<QStringList> rows;
-    QStringList head = csv ? QStringList{QStringLiteral("time"),    QStringLiteral("best_rank"),
-                                         QStringLiteral("ranks"),   QStringLiteral("pages_read"),
-                                         QStringLiteral("outcome"), QStringLiteral("uncertain"),
+    QStringList head = csv ? QStringList{QStringLiteral("time"),   QStringLiteral("best_rank"),
+                                         QStringLiteral("ranks"),  QStringLiteral("pages_read"),
+                                         QStringLiteral("ended"),  QStringLiteral("uncertain"),
                                          QStringLiteral("machine")}
                            : QStringList{QCoreApplication::translate("TrendFormat", "time"),
                                          QCoreApplication::translate("TrendFormat", "best"),
                                          QCoreApplication::translate("TrendFormat", "ranks"),
                                          QCoreApplication::translate("TrendFormat", "pages"),
                                          QCoreApplication::translate("TrendFormat", "outcome"),
-                                         QCoreApplication::translate("TrendFormat", "uncertain"),
+                                         QCoreApplication::translate("TrendFormat", "could not tell"),
                                          QCoreApplication::translate("TrendFormat", "machine")};
     // Each shop's best rank; in a search before the shop was tracked, no rank is "not in the first 100"
     // (only those were kept then), and the last column names the shops whose ranks are taken so.
@@ -92,9 +92,9 @@ QString TrendText(const Trend &trend, OutputFormat format, bool withTracked) {
                         s.bestRank() ? QString::number(*s.bestRank()) : QString(),
                         ranksText(s),
                         QString::number(s.pagesRead),
-                        csv ? outcomeField(s.end) : SearchEndText(s.end),
+                        csv ? endedField(s.end) : SearchEndText(s.end),
                         s.uncertain() ? (csv ? QStringLiteral("yes")
-                                             : QCoreApplication::translate("TrendFormat", "uncertain"))
+                                             : QCoreApplication::translate("TrendFormat", "could not tell"))
                                       : QString(),
                         s.machine};
         if (shops) {

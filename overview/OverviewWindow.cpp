@@ -301,11 +301,11 @@ void OverviewWindow::buildControls() {
     auto *edit = new QHBoxLayout;
     labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Keyword:"), m_keyword,
              QT_TRANSLATE_NOOP("OverviewWindow", "Keyword"), 2);
-    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Nick:"), m_nick, QT_TRANSLATE_NOOP("OverviewWindow", "Nick"),
-             1);
+    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Nick:"), m_nick,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Nick"), 1);
     edit->addWidget(m_popular);
-    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Group:"), m_group, QT_TRANSLATE_NOOP("OverviewWindow", "Group"),
-             1);
+    labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Group:"), m_group,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Group"), 1);
     edit->addWidget(add);
     edit->addWidget(m_save);
     edit->addWidget(m_remove);

@@ -137,7 +137,7 @@ private:
     QComboBox *m_groupFilter = nullptr;
     QComboBox *m_sellerFilter = nullptr;
     QLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several
-    QLabel *m_emptyHint = nullptr;       // the first day: how to add a keyword
+    QLabel *m_emptyHint = nullptr;  // the first day: how to add a keyword
     QLineEdit *m_textFilter = nullptr;
     QTreeView *m_view = nullptr;
     ElidedLabel *m_progress = nullptr;

@@ -372,7 +372,7 @@ void WriteSearches(Book &book, lxw_worksheet *sheet, const Report &report,
          QCoreApplication::translate("Workbook", "All ranks"),
          QCoreApplication::translate("Workbook", "Pages read"),
          QCoreApplication::translate("Workbook", "Ended"),
-         QCoreApplication::translate("Workbook", "Uncertain"),
+         QCoreApplication::translate("Workbook", "Could not tell"),
          QCoreApplication::translate("Workbook", "Machine")});
     const QString yes = QCoreApplication::translate("Workbook", "yes");
     const QString no = QCoreApplication::translate("Workbook", "no");

@@ -33,14 +33,19 @@ RankedPage ResultTable::show(const PageReading &reading, int page) {
             added.empty() ? (m_rows.empty() ? QByteArray() : m_rows.back().link) : added.back().link;
         if (r > 0 && View(lastLink) == item.link)
             continue;
-        Row row{bytes(item.nick), bytes(item.title), bytes(item.price), bytes(item.link), item.ad, reading.utf8,
+        Row row{bytes(item.nick),
+                bytes(item.title),
+                bytes(item.price),
+                bytes(item.link),
+                item.ad,
+                reading.utf8,
                 {}};
         row.shown[0] = decoded(item.nick, reading.utf8);
         row.shown[1] = decoded(item.title, reading.utf8);
         row.shown[2] = decoded(item.price, reading.utf8);
         row.shown[3] = decoded(item.link, reading.utf8);
-        found.rows.push_back({int(r) + 1, isSellersRow(row), row.shown[0], row.shown[1], row.shown[2],
-                              row.shown[3], item.ad});
+        found.rows.push_back(
+            {int(r) + 1, isSellersRow(row), row.shown[0], row.shown[1], row.shown[2], row.shown[3], item.ad});
         // An advertisement keeps its place as the page lists it, and says what it is.
         if (item.ad)
             row.shown[1].prepend(QCoreApplication::translate("Results", "[Ad] "));
@@ -113,8 +118,9 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const {
     // The seller's rows are told apart in words and in type too, not by their colour alone.
     case Qt::AccessibleDescriptionRole:
     case Qt::ToolTipRole:
-        return isSellers(index.row()) ? QVariant(QCoreApplication::translate("ResultTable", "your shop's item"))
-                                      : QVariant();
+        return isSellers(index.row())
+                   ? QVariant(QCoreApplication::translate("ResultTable", "your shop's item"))
+                   : QVariant();
 
     default:
         return {};

@@ -129,11 +129,11 @@ QJsonObject Schedule::toJson() const {
             times.append(TimeText(time));
         json[u"times"_s] = times;
     } else {
-        json[u"kind"_s] = u"everyHours"_s;
+        json[u"kind"_s] = u"every_hours"_s;
         json[u"hours"_s] = m_hours;
     }
     json[u"group"_s] = m_group;
-    json[u"alsoWhenClosed"_s] = m_alsoWhenClosed;
+    json[u"also_when_closed"_s] = m_alsoWhenClosed;
     json[u"enabled"_s] = m_enabled;
     return json;
 }
@@ -158,7 +158,7 @@ Result<Schedule> TimingFromJson(const QJsonObject &json) {
         }
         return Schedule::daily(times);
     }
-    if (kind == u"everyHours"_s) {
+    if (kind == u"every_hours"_s || kind == u"everyHours"_s) { // the second as an earlier version wrote it
         const QJsonValue value = json.value(u"hours"_s);
         const double hours = value.toDouble(-1);
         if (!value.isDouble() || hours != static_cast<double>(static_cast<int>(hours)))
@@ -168,7 +168,7 @@ Result<Schedule> TimingFromJson(const QJsonObject &json) {
     }
     return Fail(QCoreApplication::translate("Schedule",
                                             "The saved schedule is of an unknown kind (%1): it must be "
-                                            "\"daily\" or \"everyHours\".")
+                                            "\"daily\" or \"every_hours\".")
                     .arg(JsonText(json.value(u"kind"_s))));
 }
 
@@ -183,8 +183,11 @@ Result<Schedule> Schedule::fromJson(const QJsonObject &json) {
     if (!group.isUndefined() && !group.isString())
         return Fail(QCoreApplication::translate("Schedule", "The saved schedule's group is not a text."));
     schedule.m_group = group.toString();
-    for (const auto &[key, flag] : {std::pair{u"alsoWhenClosed"_s, &schedule.m_alsoWhenClosed},
-                                    std::pair{u"enabled"_s, &schedule.m_enabled}}) {
+    const QString whenClosed = json.contains(u"alsoWhenClosed"_s) && !json.contains(u"also_when_closed"_s)
+                                   ? u"alsoWhenClosed"_s // as an earlier version wrote it
+                                   : u"also_when_closed"_s;
+    for (const auto &[key, flag] :
+         {std::pair{whenClosed, &schedule.m_alsoWhenClosed}, std::pair{u"enabled"_s, &schedule.m_enabled}}) {
         const QJsonValue value = json.value(key);
         if (!value.isUndefined() && !value.isBool())
             return Fail(QCoreApplication::translate("Schedule",

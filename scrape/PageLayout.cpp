@@ -102,8 +102,8 @@ void readMarkerItems(std::string_view block, const PageLayout &layout, PageReadi
 // The total after the word between the markers: blanks skipped, then the whole run of digits.
 void readMarkerPageCount(std::string_view page, const PageLayout &layout, PageReading &reading) {
     const Encoding encoding = encodingOf(layout);
-    const std::string_view area = TextBetween(page, Needle(layout.pageCountArea.open),
-                                              Needle(layout.pageCountArea.close), encoding);
+    const std::string_view area =
+        TextBetween(page, Needle(layout.pageCountArea.open), Needle(layout.pageCountArea.close), encoding);
     std::string_view rest = area;
     if (!layout.pageCountWord.empty()) {
         // The word is looked for as a character: its bytes may also stand across two others (补部 is
@@ -183,11 +183,11 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
     reading.utf8 = layout.utf8;
     const Encoding encoding = encodingOf(layout);
     const std::string_view page = answer.page;
-    const bool onSignInHost = !answer.host.empty() && std::find(layout.signInHosts.begin(),
-                                                                 layout.signInHosts.end(),
-                                                                 answer.host) != layout.signInHosts.end();
+    const bool onSignInHost = !answer.host.empty() &&
+                              std::find(layout.signInHosts.begin(), layout.signInHosts.end(), answer.host) !=
+                                  layout.signInHosts.end();
     if (onSignInHost || (!answer.redirect.empty() && IsSignInAddress(layout, answer.redirect))) {
-        reading.kind = PageKind::SignIn;
+        reading.kind = PageKind::SignedOut;
         return reading;
     }
     if (std::find(layout.blockedStatuses.begin(), layout.blockedStatuses.end(), answer.status) !=
@@ -208,7 +208,8 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
             reading.suspect = suspect(true, reading.items);
         }
         readMarkerPageCount(page, layout, reading);
-        signOfList = !listed && (contains(page, layout.item.open, encoding) || reading.pageCount.value_or(0) > 0);
+        signOfList =
+            !listed && (contains(page, layout.item.open, encoding) || reading.pageCount.value_or(0) > 0);
     } else {
         const std::string_view root = layout.reading == PageLayout::Reading::Embedded
                                           ? EmbeddedObject(page, layout.variable)
@@ -224,13 +225,13 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
         // More items than any page holds: the layout does not fit this page.
         reading.items.clear();
         reading.suspect = false;
-        reading.kind = PageKind::Other;
+        reading.kind = PageKind::LayoutChanged;
         return reading;
     }
     if (listed) {
         reading.kind = PageKind::Results;
     } else if (containsAny(page, layout.signInMarkers, encoding)) {
-        reading.kind = PageKind::SignIn;
+        reading.kind = PageKind::SignedOut;
     } else if (containsAny(page, layout.blockedMarkers, encoding)) {
         reading.kind = PageKind::Blocked;
     } else if (!signOfList && contains(page, layout.noResultsMarker, encoding)) {

@@ -100,15 +100,15 @@ struct PageItem {
 
 // What a page is, as the layout reads it.
 enum class PageKind {
-    Results,   // it lists items
-    NoResults, // the marketplace's page for a keyword without results
-    SignIn,    // a sign-in page: the session is missing or no longer accepted
-    Blocked,   // a verification page, or HTTP 403/429: the marketplace holds the searches back
-    Other,     // a page the layout cannot read: the markup changed, or an error page
+    Results,       // it lists items
+    NoResults,     // the marketplace's page for a keyword without results
+    SignedOut,     // a sign-in page: the session is missing or no longer accepted
+    Blocked,       // a verification page, or HTTP 403/429: the marketplace holds the searches back
+    LayoutChanged, // a page the layout cannot read: the markup changed, or an error page
 };
 
 struct PageReading {
-    PageKind kind = PageKind::Other;
+    PageKind kind = PageKind::LayoutChanged;
     // The texts of the items are UTF-8 (the layout's pages are), else GBK.
     bool utf8 = false;
     std::vector<PageItem> items;

@@ -24,9 +24,9 @@ inline constexpr std::size_t kMaxSessionCookies = 150;
 // Cookies as cookies.txt lines, with what was left out of them.
 struct CookieJar {
     std::vector<std::string> lines;
-    int skipped = 0;      // lines or cookies that could not be used
-    QString problem;      // why the first of them could not be, never with its value
-    int overLimit = 0;    // cookies past kMaxSessionCookies, left out
+    int skipped = 0;   // lines or cookies that could not be used
+    QString problem;   // why the first of them could not be, never with its value
+    int overLimit = 0; // cookies past kMaxSessionCookies, left out
 };
 
 // What a seller pasted, as the session for `host` (the search host, without its port): a header's cookies

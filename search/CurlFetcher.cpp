@@ -259,9 +259,9 @@ CurlFetcher::Result CurlFetcher::run(Transfer &t, std::string url, const Fetcher
             code = CURLE_OPERATION_TIMEDOUT;
             break;
         }
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS,
-                         std::max<long>(1, long(std::chrono::duration_cast<std::chrono::milliseconds>(left)
-                                                     .count())));
+        curl_easy_setopt(
+            easy, CURLOPT_TIMEOUT_MS,
+            std::max<long>(1, long(std::chrono::duration_cast<std::chrono::milliseconds>(left).count())));
         curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
         p.body.clear();
         p.lastByte = Clock::now();

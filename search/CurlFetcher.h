@@ -55,7 +55,8 @@ private:
     struct Handle;
     struct Transfer;
     struct Result;
-    static Result run(Transfer &t, std::string url, const FetcherSettings &settings, const RedirectStop &stop);
+    static Result run(Transfer &t, std::string url, const FetcherSettings &settings,
+                      const RedirectStop &stop);
     void finish(const std::shared_ptr<Transfer> &transfer, const Result &result);
     void reapFinished();
 

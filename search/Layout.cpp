@@ -146,7 +146,8 @@ void readSearch(Reader &r, const QJsonObject &root, PageLayout &layout) {
                said(QT_TRANSLATE_NOOP("Layout", "must be a host name such as s.example.com")));
     else if (const QString port = hostMatch.captured(2);
              !port.isEmpty() && (port.toInt() < 1 || port.toInt() > 65535))
-        r.fail(QStringLiteral("search.host"), said(QT_TRANSLATE_NOOP("Layout", "has a port outside 1 to 65535")));
+        r.fail(QStringLiteral("search.host"),
+               said(QT_TRANSLATE_NOOP("Layout", "has a port outside 1 to 65535")));
     layout.host = h.toStdString();
     static const QRegularExpression path(QStringLiteral("^/[A-Za-z0-9/._~%-]*$"));
     const QString p = r.text(s, QStringLiteral("search"), "path", false, QStringLiteral("/search"));

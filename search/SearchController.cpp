@@ -19,7 +19,8 @@ constexpr int kAttempts = 3;     // a page that fails for a passing reason is as
 SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
                                    const PageLayout &layout, RequestPace &pace, std::string host,
                                    QObject *parent)
-    : SearchController(display, sink, fetcher, [&layout] { return layout; }, pace, std::move(host), parent) {}
+    : SearchController(
+          display, sink, fetcher, [&layout] { return layout; }, pace, std::move(host), parent) {}
 
 SearchController::SearchController(SearchDisplay &display, PageSink &sink, PageFetcher &fetcher,
                                    LayoutSource layout, RequestPace &pace, std::string host, QObject *parent)
@@ -121,9 +122,9 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         const bool person = m_display.reader() == Reader::Person;
         QStringList details; // for a details box in a window; said at once at a shell
         if (reading.kind != PageKind::NoResults) {
-            end = reading.kind == PageKind::SignIn    ? SearchEnd::SignedOut
+            end = reading.kind == PageKind::SignedOut ? SearchEnd::SignedOut
                   : reading.kind == PageKind::Blocked ? SearchEnd::Blocked
-                                                      : SearchEnd::OtherPage;
+                                                      : SearchEnd::LayoutChanged;
             const CheckStatus status = StatusOf(end, false, false);
             message = QCoreApplication::translate("SearchController", "%1: %2.")
                           .arg(StatusText(status), StatusAdvice(status, m_display.reader()));
@@ -136,7 +137,8 @@ void SearchController::pageArrived(const QByteArray &result, int status) {
         }
         // An error page of the server is no verdict on the keyword either: say what the server said.
         if (status != 0 && (status < 200 || status > 299))
-            details << QCoreApplication::translate("SearchController", "The server answered HTTP %1.").arg(status);
+            details << QCoreApplication::translate("SearchController", "The server answered HTTP %1.")
+                           .arg(status);
         if (!details.isEmpty())
             message += (person ? QStringLiteral("\n\n") : QStringLiteral("\n")) + details.join(u'\n');
         tell(message);
@@ -250,10 +252,10 @@ void SearchController::endSearch(SearchEnd why) {
     if (why == SearchEnd::Stopped)
         progress = QCoreApplication::translate("SearchController", "Stopped by the user");
     else if (why == SearchEnd::Failed)
-        progress = QCoreApplication::translate("SearchController", "Search interrupted");
+        progress = QCoreApplication::translate("SearchController", "Search failed");
     else if (why == SearchEnd::BadPageCount)
         progress = QCoreApplication::translate("SearchController", "Page count unreadable");
-    else if (why == SearchEnd::OtherPage || why == SearchEnd::SignedOut || why == SearchEnd::Blocked)
+    else if (why == SearchEnd::LayoutChanged || why == SearchEnd::SignedOut || why == SearchEnd::Blocked)
         progress = StatusText(StatusOf(why, false, false));
     m_display.setPanel(Panel::Progress, progress);
     m_display.setPopularEnabled(true);

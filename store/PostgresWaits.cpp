@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 bool waitFor(PGconn *conn, short events, Clock::time_point deadline) {
     pollfd fd{PQsocket(conn), events, 0};
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
         const int ready = ::poll(&fd, 1, int(std::min<long long>(left, 1000)));
@@ -58,8 +59,8 @@ Done ProbePostgres(const PostgresPlace &place) {
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(PQconnectStartParams(keys.data(), values.data(), 0),
-                                                            PQfinish);
+    const std::unique_ptr<PGconn, decltype(&PQfinish)> conn(
+        PQconnectStartParams(keys.data(), values.data(), 0), PQfinish);
     if (!conn || PQstatus(conn.get()) == CONNECTION_BAD)
         return Fail(oneLineOf(conn ? PQerrorMessage(conn.get()) : "out of memory"));
     const Clock::time_point deadline = Clock::now() + place.timeout;

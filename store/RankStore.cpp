@@ -2,8 +2,8 @@
 
 #include "base/Visibility.h"
 #include "gbk/Gbk.h"
-#include "store/StoreInternals.h"
 #include "store/PostgresWaits.h"
+#include "store/StoreInternals.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -248,7 +248,6 @@ PGconn *connectionOf(const QSqlDatabase &db) {
 
 } // namespace
 
-
 RankStore::Transaction::Transaction(RankStore &store) : m_store(store) {
     // Inside another transaction this one is part of it: the outer one commits or rolls back the whole.
     if (m_store.m_transactionDepth == 0) {
@@ -280,7 +279,8 @@ Done RankStore::Transaction::commit() {
         return {};
     if (m_store.m_innerFailed) {
         (void)m_store.run(QStringLiteral("ROLLBACK"));
-        return Fail(QCoreApplication::translate("RankStore", "a part of the change failed: nothing was kept"));
+        return Fail(
+            QCoreApplication::translate("RankStore", "a part of the change failed: nothing was kept"));
     }
     const auto done = m_store.run(QStringLiteral("COMMIT"));
     if (!done)
@@ -301,7 +301,7 @@ QString ComparableSql(const QString &table) {
     QStringList names;
     for (const SearchEnd end :
          {SearchEnd::LastPage, SearchEnd::Stopped, SearchEnd::NoResults, SearchEnd::BadPageCount,
-          SearchEnd::Failed, SearchEnd::OtherPage, SearchEnd::Imported, SearchEnd::Interrupted})
+          SearchEnd::Failed, SearchEnd::LayoutChanged, SearchEnd::Imported, SearchEnd::Interrupted})
         if (IsComparable(end, 0))
             names << u'\'' + StoredName(end) + u'\'';
     return QStringLiteral("%1.outcome IN (%2) AND %1.suspect_pages = 0").arg(table, names.join(u','));
@@ -602,7 +602,8 @@ Done RankStore::recordPage(const QString &searchId, const RankedPage &page) {
             m_deadline->arm(m_timeout + std::chrono::seconds(2));
         const bool inserted = row.exec();
         if (m_deadline && m_deadline->disarm())
-            return Fail(QCoreApplication::translate("RankStore", "no answer within %1 s").arg(m_timeout.count()));
+            return Fail(
+                QCoreApplication::translate("RankStore", "no answer within %1 s").arg(m_timeout.count()));
         if (!inserted)
             return Fail(oneLine(row.lastError(), QStringLiteral("INSERT INTO ranks")));
     }

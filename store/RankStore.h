@@ -220,8 +220,8 @@ private:
     Engine m_engine = Engine::SQLite;
     std::chrono::seconds m_timeout{30};
     std::unique_ptr<StatementDeadline> m_deadline; // of a PostgreSQL connection's statements
-    int m_transactionDepth = 0; // transactions open, the outermost one real
-    bool m_innerFailed = false;  // a transaction inside the real one ended without committing
+    int m_transactionDepth = 0;                    // transactions open, the outermost one real
+    bool m_innerFailed = false; // a transaction inside the real one ended without committing
 
     // The search being recorded, and the tracked shops as it started, so a page does not read them again.
     struct Current {

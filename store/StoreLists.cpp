@@ -130,8 +130,9 @@ Result<int> RankStore::putChecks(const std::vector<ListedCheck> &checks) {
         return before ? Fail(QStringLiteral("COUNT")) : before.failure();
     const qint64 had = before->value(0).toLongLong();
     for (const ListedCheck &l : checks) {
-        for (const QVariant &value : {QVariant(text(l.check.keyword())), QVariant(l.check.popular() ? 1 : 0),
-                                      QVariant(text(l.check.seller())), QVariant(text(l.group)), QVariant(now)})
+        for (const QVariant &value :
+             {QVariant(text(l.check.keyword())), QVariant(l.check.popular() ? 1 : 0),
+              QVariant(text(l.check.seller())), QVariant(text(l.group)), QVariant(now)})
             put.addBindValue(value);
         if (!put.exec())
             return Fail(put.lastError().text());

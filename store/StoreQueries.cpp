@@ -431,7 +431,8 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     QSet<QString> inRun; // the checks (by seller) of the run `kept.back()` stands for
     for (std::size_t i = 0; i < past.size(); ++i) {
         TrendSearch &s = past[i];
-        if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun && !inRun.contains(sellers[i])) {
+        if (!kept.empty() && kept.back().startedUtc.secsTo(s.startedUtc) < kOneRun &&
+            !inRun.contains(sellers[i])) {
             inRun.insert(sellers[i]);
             if (s.found() && !kept.back().found())
                 kept.back() = std::move(s);

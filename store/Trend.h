@@ -67,7 +67,8 @@ struct TrackedLine {
 // The search ran before the shop was tracked: its rank there is taken from the rows kept of every search (the
 // first 100 ranks), and no row of it means "not in the first 100", not "not found".
 inline bool BeforeTracking(const TrackedLine &shop, const TrendSearch &search) {
-    return shop.trackedSinceUtc.isValid() && search.startedUtc < shop.trackedSinceUtc && !search.readNothing();
+    return shop.trackedSinceUtc.isValid() && search.startedUtc < shop.trackedSinceUtc &&
+           !search.readNothing();
 }
 
 struct Trend {

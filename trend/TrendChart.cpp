@@ -214,7 +214,8 @@ void TrendChart::fill(QChart &chart, const Trend &trend, const std::vector<Note>
         return Standing{searches[i].best, searches[i].beforeTracking && !searches[i].readNothing()};
     });
     // A search that read nothing is a gap marked on the bottom edge with what happened to it.
-    auto *nothing = marks(QColor(0x99, 0x99, 0x99), QColor(0x66, 0x66, 0x66), 9, QScatterSeries::MarkerShapeStar);
+    auto *nothing =
+        marks(QColor(0x99, 0x99, 0x99), QColor(0x66, 0x66, 0x66), 9, QScatterSeries::MarkerShapeStar);
     for (const TrendSearch &s : searches) {
         if (!s.readNothing())
             continue;

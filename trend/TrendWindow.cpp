@@ -363,7 +363,7 @@ void TrendWindow::fillTable() {
                        : s.readNothing() ? StatusText(s.status())
                                          : QCoreApplication::translate("TrendWindow", "not found");
         if (s.uncertain() && !s.readNothing())
-            best += QCoreApplication::translate("TrendWindow", " (uncertain)");
+            best += QCoreApplication::translate("TrendWindow", " (could not tell)");
         QStringList cells{localTime(s.startedUtc), best, ChangeMark(changes[at])};
         for (const TrackedLine &shop : shops) {
             cells << shopCell(shop, s, shop.best[at]);

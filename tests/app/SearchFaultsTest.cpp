@@ -224,7 +224,7 @@ private slots:
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{u"error\n服务器没有返回内容"_s});
         QCOMPARE(page2Asked.load(), 3);
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索失败"));
         QCOMPARE(form->table().rowCount(), 40); // the rows of page 1 stay
         QVERIFY(idle(*form));
     }
@@ -240,7 +240,7 @@ private slots:
         QTRY_COMPARE(messages, QStringList{u"error\n连接被拒绝"_s});
         QCOMPARE(historyFile().count("\r\n"), 2);
         QVERIFY(idle(*form));
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索失败"));
         QCOMPARE(form->table().rowCount(), 80);
     }
 

@@ -426,7 +426,7 @@ private slots:
         auto form = makeForm(server);
         click(*form, "btn1");
         QTRY_COMPARE(messages, QStringList{u"error\n连接被拒绝"_s});
-        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索中断"));
+        QCOMPARE(form->panelText(Panel::Progress), QStringLiteral("搜索失败"));
         QVERIFY(idle(*form));
     }
 

@@ -189,7 +189,7 @@ private slots:
         auto *table = window.findChild<QTableWidget *>(u"searches"_s);
         QCOMPARE(table->rowCount(), 4);
         QCOMPARE(table->item(0, 1)->text(), u"5"_s); // newest first
-        QCOMPARE(table->item(1, 1)->text(), u"3（不确定）"_s);
+        QCOMPARE(table->item(1, 1)->text(), u"3（无法确定）"_s);
         QCOMPARE(table->item(2, 1)->text(), u"未找到"_s);
         // The change against the last comparable search: the uncertain one is none, so the last is compared
         // with the day the shop was not found.
@@ -206,7 +206,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"
-                                 "time,best_rank,ranks,pages_read,outcome,uncertain,machine,"));
+                                 "time,best_rank,ranks,pages_read,ended,uncertain,machine,"));
         QCOMPARE(bytes.count("\r\n"), 5);
     }
 
@@ -219,7 +219,7 @@ private slots:
             searchAt(store, QDateTime(QDate(2026, 12, 1), QTime(8, 0), Qt::UTC),
                      {{7, u"小店A"_s}, {9, u"对手"_s}});
             const SearchEnd ends[] = {SearchEnd::Failed, SearchEnd::SignedOut, SearchEnd::Blocked,
-                                      SearchEnd::OtherPage};
+                                      SearchEnd::LayoutChanged};
             for (int day = 0; day < 4; ++day) {
                 const QDateTime at(QDate(2026, 12, 2 + day), QTime(8, 0), Qt::UTC);
                 const auto id = store.beginSearch(kCheck, at);

@@ -175,7 +175,7 @@ TEST_F(BatchTest, CsvAndJsonLinesCarryTheChangeAndThePreviousBest) {
                                                  u"2"_s, u"5"_s, u"3"_s}));
     EXPECT_EQ(records[2][3], u"not_found"_s);
     EXPECT_EQ(records[2][7], u"0"_s) << "not found either time";
-    EXPECT_EQ(records[3][3], u"signed-out"_s);
+    EXPECT_EQ(records[3][3], u"signed_out"_s);
 
     rank = 9;
     const CliRun json = batch({u"--format"_s, u"json"_s, u"--rows"_s});
@@ -186,7 +186,7 @@ TEST_F(BatchTest, CsvAndJsonLinesCarryTheChangeAndThePreviousBest) {
     EXPECT_EQ(first[u"ranks"_s].toArray(), QJsonArray({9}));
     EXPECT_EQ(first[u"rows"_s].toArray().size(), 80);
     const QJsonObject failed = QJsonDocument::fromJson(lines[2]).object();
-    EXPECT_EQ(failed[u"status"_s].toString(), u"signed-out"_s);
+    EXPECT_EQ(failed[u"status"_s].toString(), u"signed_out"_s);
     EXPECT_TRUE(failed[u"change"_s].isNull());
 }
 

@@ -171,7 +171,7 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
              reply.headers = {{"Location", login}};
              return reply;
          },
-         u"signed-out"_s, 1},
+         u"signed_out"_s, 1},
         // A redirect is judged before it is followed: the sign-in page's address is the answer, whether or
         // not that host answers, with one request and no retry.
         {"redirect to a sign-in host that does not answer",
@@ -181,7 +181,7 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
              reply.headers = {{"Location", "http://localhost:1/login"}};
              return reply;
          },
-         u"signed-out"_s, 1},
+         u"signed_out"_s, 1},
         {"redirect to a sign-in address on a host that is not found",
          [](const HttpRequest &) {
              HttpReply reply;
@@ -189,10 +189,10 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
              reply.headers = {{"Location", "https://passport.shoprank.invalid/member/login.jhtml?f=1"}};
              return reply;
          },
-         u"signed-out"_s, 1},
+         u"signed_out"_s, 1},
         {"sign-in page",
          [](const HttpRequest &) { return HttpReply::ok("<form action=\"/member/login.jhtml\"></form>"); },
-         u"signed-out"_s, 1},
+         u"signed_out"_s, 1},
         {"403",
          [](const HttpRequest &) {
              HttpReply reply = HttpReply::ok("forbidden");
@@ -211,7 +211,7 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
          [](const HttpRequest &) { return HttpReply::ok("<div id=\"nocaptcha\"></div>"); }, u"blocked"_s, 1},
         {"a markup the layout does not know",
          [](const HttpRequest &) { return HttpReply::ok("<html><div class=\"grid\"></div></html>"); },
-         u"layout-changed"_s, 3},
+         u"layout_changed"_s, 3},
         // The list moved where the layout does not look, the page count is still there: a changed page,
         // never a keyword without results.
         {"the list moved, the page count is there",
@@ -220,7 +220,7 @@ TEST_F(MarketplaceTest, AnswersThatAreNoResultPagesAreSaidAndASignInOrABlockEnds
                                       .replace("\"itemlist\"", "\"list2\"")
                                       .toStdString());
          },
-         u"layout-changed"_s, 3},
+         u"layout_changed"_s, 3},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -98,7 +98,7 @@ TEST_F(StoredSearchesTest, TrendPrintsOneLinePerSearchInEachFormat) {
     EXPECT_EQ(lines[0][u"best_rank"_s].toInt(), 5);
     EXPECT_EQ(lines[1][u"best_rank"_s].toInt(), 3);
     EXPECT_EQ(lines[1][u"pages_read"_s].toInt(), 2);
-    EXPECT_EQ(lines[1][u"outcome"_s].toString(), u"complete"_s);
+    EXPECT_EQ(lines[1][u"ended"_s].toString(), u"complete"_s);
     EXPECT_FALSE(lines[1][u"uncertain"_s].toBool());
 
     const auto csv = ParseCsv(QString::fromUtf8(cli.run(trend + QStringList{u"--format"_s, u"csv"_s}).out));
@@ -174,7 +174,7 @@ TEST(ReadOnlyCommandsTest, ReadingMakesNoDatabaseAndTheHistoryIsTakenOverByTheFi
             cli.run({u"trend"_s, u"--seller"_s, u"小店A"_s, u"--format"_s, u"json"_s, u"丁字裤"_s}).out)
             .array();
     ASSERT_EQ(trend.size(), 2) << "the history's search, then the new one";
-    EXPECT_EQ(trend[0][u"outcome"_s].toString(), u"imported"_s);
+    EXPECT_EQ(trend[0][u"ended"_s].toString(), u"imported"_s);
     EXPECT_EQ(trend[1][u"best_rank"_s].toInt(), 4);
 }
 
@@ -194,7 +194,7 @@ TEST(PagesReadTest, ThePageThatEndedTheSearchCountsEverywhere) {
             .array();
     ASSERT_EQ(trend.size(), 1);
     EXPECT_EQ(trend[0][u"pages_read"_s].toInt(), 2);
-    EXPECT_EQ(trend[0][u"outcome"_s].toString(), u"no_results"_s);
+    EXPECT_EQ(trend[0][u"ended"_s].toString(), u"no_results"_s);
 }
 
 // --history into a folder that is not there yet: it is made, and nothing claims what did not happen.

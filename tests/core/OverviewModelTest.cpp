@@ -158,7 +158,7 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     const QString csv = OverviewCsv(rows.shown());
     EXPECT_TRUE(csv.startsWith(
         u"keyword,seller,mode,group,latest rank,change,best ever,best ever on,last checked\r\n"_s));
-    EXPECT_TRUE(csv.contains(u"\r\n失败,小店A,normal,店铺二,failed,uncertain,5,2026-12-01,"_s))
+    EXPECT_TRUE(csv.contains(u"\r\n失败,小店A,normal,店铺二,failed,could not tell,5,2026-12-01,"_s))
         << csv.toStdString();
 }
 

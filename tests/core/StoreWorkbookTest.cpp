@@ -226,7 +226,7 @@ TEST_F(StoreWorkbookTest, TheWholeListHoldsItsOverviewEverySearchTheNotesAndACha
             {u"历史", u"H2", Cell(u"s"_s, u"完成"_s)},
             {u"历史", u"I2", Cell(u"s"_s, u"否"_s)},
             {u"历史", u"J2", Cell(u"s"_s, machine)},
-            {u"历史", u"H5", Cell(u"s"_s, u"中断"_s)},
+            {u"历史", u"H5", Cell(u"s"_s, u"失败"_s)},
             {u"历史", u"E6", Cell(u"n"_s, 3)},
             {u"历史", u"I6", Cell(u"s"_s, u"是"_s)},
             {u"历史", u"A7", Cell(u"d"_s, u"2026-12-04T08:00"_s, u"yyyy-mm-dd hh:mm"_s)},

@@ -147,9 +147,17 @@ TEST(AlertRules, JsonRoundTrip) {
     auto back = AlertRuleSet::fromJson(QJsonDocument::fromJson(stored).object());
     ASSERT_TRUE(back.ok()) << back.reason().toStdString();
     EXPECT_EQ(*back, set);
-    EXPECT_EQ(set.toJson().value(QStringLiteral("rules")).toObject().value(QStringLiteral("topN")),
+    EXPECT_EQ(set.toJson().value(QStringLiteral("rules")).toObject().value(QStringLiteral("top_n")),
               QJsonValue(QJsonValue::Null))
         << "a rule switched off is stored as null";
+
+    // Rules an earlier version kept in camelCase read as today's.
+    auto earlier = AlertRuleSet::fromJson(
+        QJsonDocument::fromJson(
+            R"({"rules":{"topN":7,"movedBy":2,"newlyFound":false,"rivalsTop":5,"priceCut":3}})")
+            .object());
+    ASSERT_TRUE(earlier.ok()) << earlier.reason().toStdString();
+    EXPECT_EQ(earlier->defaults, (AlertRules{7, 2, false, true, true, 5, 3}));
 }
 
 TEST(AlertRules, BadJsonIsRefusedWithAReason) {
@@ -189,7 +197,7 @@ TEST(AlertRules, AnUnusableKeptRuleKeepsItsDefaultAndSaysSo) {
     bad.groups.insert(QStringLiteral("g"),
                       AlertRules{std::nullopt, 0, true, true, true, std::nullopt, std::nullopt});
     ASSERT_FALSE(bad.check().ok());
-    EXPECT_TRUE(bad.check().reason().contains(QStringLiteral("“movedBy”")))
+    EXPECT_TRUE(bad.check().reason().contains(QStringLiteral("“moved_by”")))
         << bad.check().reason().toStdString();
 }
 

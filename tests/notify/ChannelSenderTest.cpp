@@ -208,7 +208,8 @@ TEST_F(ChannelSender, RefusesAnUntrustedCertificateAndAPlainAddress) {
     EXPECT_EQ(server.requestCount(), 0u) << "nothing is sent before the certificate is trusted";
     expectNoSecrets(untrusted.reason());
     // Said as what a person can do about it.
-    EXPECT_TRUE(untrusted.reason().contains(QStringLiteral("alerts_ca="))) << untrusted.reason().toStdString();
+    EXPECT_TRUE(untrusted.reason().contains(QStringLiteral("alerts_ca=")))
+        << untrusted.reason().toStdString();
 
     Channel plain = channel(ChannelKind::Webhook);
     plain.address.replace(QStringLiteral("https://"), QStringLiteral("http://"));

@@ -121,7 +121,7 @@ TEST(Digest, WebhookCarriesEveryFieldAndReadsBack) {
                   Failed(QStringLiteral("broken"), CheckStatus::Failed, QStringLiteral("connection reset")),
                   Failed(QStringLiteral("unsure"), CheckStatus::Uncertain, QStringLiteral("login page"))});
     const QJsonObject root = json(WebhookMessage(digest));
-    EXPECT_EQ(QDateTime::fromString(root.value(QStringLiteral("runTime")).toString(), Qt::ISODateWithMs),
+    EXPECT_EQ(QDateTime::fromString(root.value(QStringLiteral("run_time")).toString(), Qt::ISODateWithMs),
               RunTime);
     const QJsonObject counts = root.value(QStringLiteral("counts")).toObject();
     EXPECT_EQ(counts.value(QStringLiteral("changed")).toInt(), 5);
@@ -134,7 +134,7 @@ TEST(Digest, WebhookCarriesEveryFieldAndReadsBack) {
     EXPECT_EQ(bag.value(QStringLiteral("seller")).toString(), QStringLiteral("小店A"));
     EXPECT_EQ(bag.value(QStringLiteral("mode")).toString(), QStringLiteral("popular"));
     EXPECT_EQ(bag.value(QStringLiteral("group")).toString(), QStringLiteral("箱包"));
-    EXPECT_EQ(bag.value(QStringLiteral("previousRank")).toInt(), 12);
+    EXPECT_EQ(bag.value(QStringLiteral("previous_rank")).toInt(), 12);
     EXPECT_EQ(bag.value(QStringLiteral("rank")).toInt(), 4);
     EXPECT_EQ(bag.value(QStringLiteral("change")), QJsonValue(8));
     EXPECT_EQ(bag.value(QStringLiteral("status")).toString(), QStringLiteral("found"));

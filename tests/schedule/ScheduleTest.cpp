@@ -72,7 +72,13 @@ TEST(Schedule, JsonRoundTrip) {
     }
     EXPECT_EQ(
         QJsonDocument(closed.toJson()).toJson(QJsonDocument::Compact),
-        R"({"alsoWhenClosed":true,"enabled":true,"group":"新品 \"A\"","kind":"daily","times":["08:00","20:00"]})");
+        R"({"also_when_closed":true,"enabled":true,"group":"新品 \"A\"","kind":"daily","times":["08:00","20:00"]})");
+    // As an earlier version wrote it.
+    const auto earlier =
+        Schedule::fromJson(QByteArray(R"({"kind":"everyHours","hours":6,"alsoWhenClosed":true})"));
+    ASSERT_TRUE(earlier.ok()) << earlier.reason().toStdString();
+    EXPECT_EQ(earlier->hours(), 6);
+    EXPECT_TRUE(earlier->alsoWhenClosed());
 }
 
 TEST(Schedule, JsonWithoutTheFlagsTakesTheDefaults) {

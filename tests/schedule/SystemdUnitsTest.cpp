@@ -512,7 +512,8 @@ TEST_P(SystemctlFails, NoFilesStayAndTheReasonSaysWhy) {
     const Done installed = InstallCheckTimer(Every(6), u"/usr/bin/shoprank-cli"_s, settings);
     ASSERT_FALSE(installed.ok());
     const QString plain = installed.reason().section(u'\n', 0, 0);
-    EXPECT_TRUE(plain.contains(u"only while ShopRank is open"_s) || plain.contains(u"while ShopRank is open"_s))
+    EXPECT_TRUE(plain.contains(u"only while ShopRank is open"_s) ||
+                plain.contains(u"while ShopRank is open"_s))
         << plain.toStdString();
     for (const char *said : c.said)
         EXPECT_TRUE(installed.reason().contains(QString::fromUtf8(said))) << installed.reason().toStdString();

@@ -104,7 +104,7 @@ TEST(LayoutTest, APageYieldingMoreItemsThanAnyPageHoldsIsAChangedPage) {
         page += "<b>x";
     page += "</ul>";
     const PageReading reading = ReadPage(layout, {page});
-    EXPECT_EQ(reading.kind, PageKind::Other);
+    EXPECT_EQ(reading.kind, PageKind::LayoutChanged);
     EXPECT_TRUE(reading.items.empty());
 }
 

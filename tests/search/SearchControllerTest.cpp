@@ -265,7 +265,7 @@ TEST_F(SearchControllerTest, PassingFailuresAreRetriedTwiceThenEndTheSearch) {
     waitForRequest(4);
     fetcher.fail(shoprank::FetchFailure::Refused);
     EXPECT_EQ(view.messages, QStringList{u"error\n连接被拒绝"_s});
-    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索失败"));
     EXPECT_TRUE(view.idle());
     EXPECT_EQ(view.shownPages, QList<int>{1});
 }
@@ -288,7 +288,7 @@ TEST_F(SearchControllerTest, LastingFailuresEndTheSearchWithoutARetry) {
     btn1Click();
     fetcher.fail(shoprank::FetchFailure::TooLarge);
     EXPECT_EQ(view.messages, QStringList{u"error\n页面过大"_s});
-    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索中断"));
+    EXPECT_EQ(view.panel(Panel::Progress), QStringLiteral("搜索失败"));
     EXPECT_TRUE(view.idle());
     QTest::qWait(50);
     EXPECT_EQ(fetcher.urls.size(), 1u);
@@ -321,7 +321,7 @@ TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
          u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
         {"<html><div id=\"nocaptcha\"></div></html>", 200, shoprank::SearchEnd::Blocked,
          u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
-        {"<html><div class=\"grid-v2\">new markup</div></html>", 200, shoprank::SearchEnd::OtherPage,
+        {"<html><div class=\"grid-v2\">new markup</div></html>", 200, shoprank::SearchEnd::LayoutChanged,
          u"页面格式已变：淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）。"_s},
     };
     std::size_t requests = 0;
