@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TForm1.h"
 #include "base/AppVersion.h"
 #include "i18n/Translations.h"

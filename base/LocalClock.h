@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The local wall clock of many instants at once. Each lookup of the time zone reads the status of its file

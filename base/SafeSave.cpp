@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "base/SafeSave.h"
 
 #include <QCoreApplication>
@@ -34,12 +35,20 @@ Done MakeFolderFor(const QString &path) {
     return {};
 }
 
-Done SaveWhole(const QString &path, const QByteArray &bytes) {
+Done SaveWhole(const QString &path, const QByteArray &bytes, FileAccess access) {
     if (Done folder = MakeFolderFor(path); !folder)
         return folder;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return Fail(file.errorString());
+    // The file beside the target is made 0600; it keeps that when only its owner may read it (else commit
+    // gives it the old file's permissions).
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Fail(reason);
+    }
     // The flush is checked here because commit() would still rename a file whose buffered tail failed to
     // reach the disk (seen with a full disk: the old file replaced by a truncated one).
     if (file.write(bytes) != bytes.size() || !file.flush()) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The visibility score: how much of a buyer's attention a check's best rank gets, 0 to 100.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The words ShopRank has for how a check came out and how it moved, each defined once with one function

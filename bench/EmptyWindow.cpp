@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The yardsticks for the window's start: an empty Qt window of the main window's size, nothing else; with
 // --label, the same window showing one Chinese label in the windows' font, so the cost of loading a CJK
 // font is in the yardstick too.

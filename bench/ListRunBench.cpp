@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of 20 checks of 5 pages each run through the tracking core against the loopback marketplace: how
 // long the 100 requests take beside their courtesy floor (99 pauses of 100 ms), and the shortest pause the
 // marketplace saw between two requests. Run: build/bench/shoprank_listrun_bench

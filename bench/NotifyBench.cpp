@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Alerts after a run of 1,000 checks: picking what moved, and the digest's texts for every channel
 // (the WeCom one cut to 4,096 bytes), in Chinese as a zh_CN seller gets them.
 // Run: build/bench/shoprank_notify_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 我的关键词 over a rank database of 1,000 listed checks and 100,000 searches (100 each, two tracked shops
 // in them): the store's one overview() call, the window filled and painted with its sparklines, and the
 // memory the open window holds above the main window alone. Run (offscreen unless a display is named):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Excel workbook of 1,000 checks and 100,000 searches: time to write it, and the peak memory of the
 // whole process (the report itself included). Run: build/bench/shoprank_report_bench
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window asks for the next run after every run and at every start; the run lock is taken and released
 // once a run. Run: build/bench/shoprank_schedule_bench
 

@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scraping one realistic result page, and appending its rows to a large table, against the floor of one
 // memchr pass over the same page; reading it through the built-in layout against the compiled-in reading;
 // and reading 40 items out of a 1 MB object embedded in a page. Run: build/bench/shoprank_bench
 
 #include "results/ResultTable.h"
-#include "scrape/CrackLink.h"
-#include "scrape/PageFields.h"
 #include "search/Layout.h"
+#include "tests/reference/CrackLink.h"
+#include "tests/reference/PageFields.h"
 #include "tests/support/ResultPages.h"
 
 #include <QApplication>

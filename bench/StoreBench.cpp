@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rank database: recording a page, the trend of one keyword over 10,000 searches, and how much a deep
 // search adds to the file. Run: build/bench/shoprank_store_bench
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook of a rank database of 1,000 listed checks and 100,000 searches, end to end: shoprank-cli
 // report run as its own process on the database file (its time and its peak memory), and the reading alone in
 // this process. Run: build/bench/shoprank_store_report_bench

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sending searches to a shared PostgreSQL store on this machine (a server started here, on loopback):
 // one deep search, and a thousand waiting ones. Run: build/bench/shoprank_sync_bench
 

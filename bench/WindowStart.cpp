@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Starts a program on the X display and prints how long it took until one of its windows was mapped (in
 // milliseconds), then, 2 s later, how much memory it holds (VmRSS, in kB); then ends it.
 // Usage: shoprank_window_start PROGRAM [ARGUMENTS...]

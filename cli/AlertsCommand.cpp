@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli alerts: the alert channels and rules the window's 提醒设置 keeps, from a shell. A robot's
 // address and signing secret come from a file or standard input, never from an argument, and are never
 // printed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli batch: a list of checks, from a file or the stored list, as the core's one list run; a summary
 // line per check, and the run's alerts with --notify.
 

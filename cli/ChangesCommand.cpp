@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli changes: the last move of every check in the database.
 
 #include "cli/Runner.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli checks: the stored list of checks, listed, added to, removed from, imported and exported.
 
 #include "cli/Runner.h"

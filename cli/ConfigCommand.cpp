@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli config: the list, groups, rules, channels and schedule carried between machines as one
 // JSON file. The channels' addresses and secrets never go into the file; import asks for them.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli layout: the page layout in use, and checking a layout file before it is used.
 
 #include "cli/Runner.h"

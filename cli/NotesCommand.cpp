@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli notes: the seller's dated notes, added, listed and removed.
 
 #include "cli/Runner.h"
@@ -106,9 +107,12 @@ int RunNotes(const CliOptions &options, Terminal &terminal) {
             note.scope = Note::Scope::Group;
             note.group = *options.group;
         }
-        const auto kept = tracker->stores().addNoteNow(note);
+        QString sharing;
+        const auto kept = tracker->stores().addNoteNow(note, options.local, &sharing);
         if (!kept)
             return CannotRead(terminal, database, kept.reason());
+        if (!sharing.isEmpty())
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(sharing));
         terminal.out(kept->id + u'\n');
         terminal.err(QCoreApplication::translate("Cli", "note kept for %1, %2\n")
                          .arg(noteScopeText(*kept),
@@ -117,7 +121,8 @@ int RunNotes(const CliOptions &options, Terminal &terminal) {
         break;
     }
     case NotesAction::Remove: {
-        const auto removed = tracker->stores().removeNoteNow(options.noteId, options.local);
+        QString sharing;
+        const auto removed = tracker->stores().removeNoteNow(options.noteId, options.local, &sharing);
         if (!removed) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(removed.reason()));
             return kBadArguments;
@@ -128,6 +133,8 @@ int RunNotes(const CliOptions &options, Terminal &terminal) {
             return kNotFound;
         }
         terminal.err(QCoreApplication::translate("Cli", "note removed: %1\n").arg((*removed)->text));
+        if (!sharing.isEmpty())
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(sharing));
         Share(*tracker, terminal);
         break;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli parse: what ShopRank reads from a saved page, without fetching or keeping anything.
 
 #include "base/ReadAtMost.h"

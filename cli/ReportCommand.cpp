@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli report: the Excel workbook of the rank database, or of some checks of it.
 
 #include "cli/Runner.h"

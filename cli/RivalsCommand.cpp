@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli rivals: who holds the first places of a check's searches, and who came and went.
 
 #include "cli/Runner.h"

@@ -1,6 +1,6 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Runner.h"
 
-#include "base/ReadAtMost.h"
 #include "cli/Interrupts.h"
 #include "core/CheckFile.h"
 #include "core/DataFolder.h"
@@ -19,9 +19,6 @@ namespace shoprank {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// A list file holds a few hundred lines; one this large is no list.
-constexpr qint64 kListFileLimit = 16LL * 1024 * 1024;
 
 // Where this run keeps and reads its files: the folder of --history when given, else the data folder the
 // window uses.
@@ -174,19 +171,8 @@ Result<StoreDoor::Reading> OpenReading(const CliOptions &options, Tracker &track
 
 // The checks of a list file, refused whole with the line that is wrong.
 Result<std::vector<Check>> ReadListFile(const QString &path, int *status) {
-    QFile file;
-    const QString name =
-        path == QStringLiteral("-") ? QCoreApplication::translate("Cli", "standard input") : path;
-    *status = kBadArguments;
-    if (!OpenInput(file, path))
-        return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
-    const Result<QByteArray> bytes = ReadAtMost(file, kListFileLimit);
-    if (!bytes)
-        return Fail(QStringLiteral("%1: %2").arg(name, bytes.reason()));
-    Result<std::vector<Check>> read = ReadCheckFile(*bytes);
-    if (!read)
-        return Fail(QStringLiteral("%1: %2").arg(name, read.reason()));
-    *status = kFound;
+    Result<std::vector<Check>> read = ReadCheckFileAt(path);
+    *status = read ? kFound : kBadArguments;
     return read;
 }
 

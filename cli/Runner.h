@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What every command of shoprank-cli shares: the exit statuses, the tracker of the data folder the options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli schedule: the schedule the window's 定时查询 keeps, and the systemd user timer that runs it
 // while the window is closed, from a shell.
 

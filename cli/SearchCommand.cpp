@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli --seller NICK KEYWORD: one check, its rows on standard output, its summary on standard error.
 
 #include "cli/Interrupts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli session: the seller's signed-in session with the marketplace, set from a file or standard
 // input, never from an argument; its value is never printed.
 

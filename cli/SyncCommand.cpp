@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli sync: what the shared store lacks, sent now.
 
 #include "cli/Interrupts.h"

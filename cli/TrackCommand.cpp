@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli track: the shops whose rows every search keeps, as the window's 跟踪此店铺 keeps them.
 
 #include "cli/Runner.h"

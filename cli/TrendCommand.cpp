@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli trend: the stored searches of one check.
 
 #include "cli/Runner.h"

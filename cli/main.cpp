@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli: the window's rank check from a terminal or a scheduled job.
 
 #include "base/AppVersion.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // After the marketplace blocked a run, scheduled runs wait: 30 minutes, then twice as long after each

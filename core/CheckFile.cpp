@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/CheckFile.h"
 
 #include "base/ReadAtMost.h"
@@ -62,9 +63,12 @@ Result<std::vector<Check>> ReadCheckFile(const QByteArray &file) {
 Result<std::vector<Check>> ReadCheckFileAt(const QString &path) {
     // A list of a few thousand checks is some hundred kilobytes; anything far beyond is no list.
     constexpr qint64 kLimit = qint64(16) * 1024 * 1024;
-    const QString name = QDir::toNativeSeparators(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const bool standardInput = path == u"-";
+    const QString name =
+        standardInput ? QCoreApplication::translate("Cli", "standard input") : QDir::toNativeSeparators(path);
+    QFile file;
+    if (standardInput ? !file.open(stdin, QIODevice::ReadOnly)
+                      : (file.setFileName(path), !file.open(QIODevice::ReadOnly)))
         return Fail(QStringLiteral("%1: %2").arg(name, file.errorString()));
     const Result<QByteArray> bytes = ReadAtMost(file, kLimit);
     if (!bytes)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/Check.h"
@@ -16,7 +17,7 @@ namespace shoprank {
 // long list is better not started than half run.
 Result<std::vector<Check>> ReadCheckFile(const QByteArray &file);
 
-// The checks of the list file at `path`; why not, with the file's name.
+// The checks of the list file at `path` ("-": standard input); why not, with the file's name.
 Result<std::vector<Check>> ReadCheckFileAt(const QString &path);
 
 // The checks as such a file: one line each, keyword TAB nick, and TAB popular for the popular ordering.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What an agency carries from one machine to another: the list of checks with their groups, the alert

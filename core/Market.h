@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The market around a keyword, read from the rows every search keeps: who holds the first places and who

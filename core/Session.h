@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The seller's signed-in session with the marketplace: the cookies they give (a Cookie header or a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/StoreDoor.h"
 
 #include "core/Keeping.h"
@@ -90,6 +91,42 @@ QString shareNotes(Stores &stores) {
                         : QString();
 }
 
+// A note kept here, and sent on to the shared store at once; `sharing` gets why it was not.
+Result<Note> keepNote(Stores &stores, const Note &note, QString *sharing) {
+    Result<Note> kept = stores.local.addNote(note);
+    if (kept)
+        *sharing = shareNotes(stores);
+    return kept;
+}
+
+// The note whose id is `id` or starts so, removed where it lives: here (and the removal sent on), or in the
+// shared store for another machine's; none when there is no such note.
+Result<std::optional<Note>> dropNote(Stores &stores, const QString &id, QString *sharing) {
+    auto here = noteNamed(stores.local, id);
+    if (!here)
+        return here;
+    if (*here) {
+        if (Done removed = stores.local.removeNote((*here)->id); !removed)
+            return removed.failure();
+        *sharing = shareNotes(stores);
+        return here;
+    }
+    if (!stores.shared) {
+        if (!stores.away.isEmpty())
+            return Fail(QCoreApplication::translate("StoreDoor",
+                                                    "there is no note %1 here, and the shared store was not "
+                                                    "reached (%2)")
+                            .arg(id, stores.away));
+        return std::optional<Note>();
+    }
+    auto there = noteNamed(*stores.shared, id);
+    if (!there || !*there)
+        return there;
+    if (Done removed = stores.shared->removeNote((*there)->id); !removed)
+        return removed.failure();
+    return there;
+}
+
 } // namespace
 
 StoreDoor::StoreDoor(Keeping &keeping, QObject *parent) : QObject(parent), m_keeping(keeping) {}
@@ -154,13 +191,11 @@ void StoreDoor::ask(QObject *context, const std::function<SharedStoreWorker::Rep
         });
 }
 
-void StoreDoor::checksSeen(QObject *context, std::function<void(std::vector<CheckSeen>)> reply) {
+void StoreDoor::checksSeen(QObject *context, std::function<void(Result<std::vector<CheckSeen>>)> reply) {
     ask(context, [reply = std::move(reply)](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         auto seen =
             stores ? (*stores)->reading.checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
-        if (!seen)
-            return {};
-        return [reply, seen = std::move(*seen)] { reply(seen); };
+        return [reply, seen = std::move(seen)] { reply(seen); };
     });
 }
 
@@ -225,13 +260,13 @@ void StoreDoor::rivals(const Check &check, int top, QObject *context,
 void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(Done)> reply) {
     ask(context, [reply = std::move(reply), note](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         Done done;
-        if (!stores) {
+        QString sharing;
+        if (!stores)
             done = stores.failure();
-        } else if (Result<Note> kept = (*stores)->local.addNote(note); !kept) {
+        else if (Result<Note> kept = keepNote(**stores, note, &sharing); !kept)
             done = kept.failure();
-        } else if (const QString problem = shareNotes(**stores); !problem.isEmpty()) {
-            done = Fail(problem);
-        }
+        else if (!sharing.isEmpty())
+            done = Fail(sharing);
         return [reply, done] { reply(done); };
     });
 }
@@ -239,16 +274,15 @@ void StoreDoor::addNote(const Note &note, QObject *context, std::function<void(D
 void StoreDoor::removeNote(const QString &id, QObject *context, std::function<void(Done)> reply) {
     ask(context, [reply = std::move(reply), id](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         Done done;
+        QString sharing;
         if (!stores) {
             done = stores.failure();
-        } else {
-            // Another machine's note is removed where it is: in the shared store.
-            done = (*stores)->local.removeNote(id);
-            if (!done && (*stores)->shared)
-                done = (*stores)->shared->removeNote(id);
-            else if (done)
-                if (const QString problem = shareNotes(**stores); !problem.isEmpty())
-                    done = Fail(problem);
+        } else if (auto removed = dropNote(**stores, id, &sharing); !removed) {
+            done = removed.failure();
+        } else if (!*removed) {
+            done = Fail(QCoreApplication::translate("StoreDoor", "there is no note %1").arg(id));
+        } else if (!sharing.isEmpty()) {
+            done = Fail(sharing);
         }
         return [reply, done] { reply(done); };
     });
@@ -323,41 +357,35 @@ Result<StoreDoor::Reading> StoreDoor::openReading(bool localOnly, QString *said)
     return reading;
 }
 
-Result<Note> StoreDoor::addNoteNow(const Note &note) {
+Result<StoreDoor::Now> StoreDoor::storesNow(bool localOnly) {
     RankStore *store = m_keeping.store();
     if (!store)
         return Fail(m_keeping.storeProblem());
-    return store->addNote(note);
+    auto now = std::make_unique<NowStores>(*store);
+    const StoreChoice choice = choose(localOnly);
+    if (choice.place.shared) {
+        Result<RankStore> shared = OpenSharedStore(*choice.place.shared, choice.place.timeout);
+        if (shared)
+            now->shared.emplace(std::move(*shared));
+        else
+            now->stores.away = shared.reason();
+        now->stores.shared = now->shared ? &*now->shared : nullptr;
+    }
+    return Now(std::move(now));
 }
 
-Result<std::optional<Note>> StoreDoor::removeNoteNow(const QString &id, bool localOnly) {
-    RankStore *store = m_keeping.store();
-    if (!store)
-        return Fail(m_keeping.storeProblem());
-    auto here = noteNamed(*store, id);
-    if (!here)
-        return here;
-    if (*here) {
-        if (Done removed = store->removeNote((*here)->id); !removed)
-            return removed.failure();
-        return here;
-    }
-    // Another machine's note is removed where it is: in the shared store.
-    const StoreChoice choice = choose(localOnly);
-    if (!choice.place.shared)
-        return std::optional<Note>();
-    Result<RankStore> shared = OpenSharedStore(*choice.place.shared, choice.place.timeout);
-    if (!shared)
-        return Fail(QCoreApplication::translate("StoreDoor",
-                                                "there is no note %1 here, and the shared store %2 was not "
-                                                "reached (%3)")
-                        .arg(id, choice.place.shared->text(), shared.reason()));
-    auto there = noteNamed(*shared, id);
-    if (!there || !*there)
-        return there;
-    if (Done removed = shared->removeNote((*there)->id); !removed)
-        return removed.failure();
-    return there;
+Result<Note> StoreDoor::addNoteNow(const Note &note, bool localOnly, QString *sharing) {
+    auto now = storesNow(localOnly);
+    if (!now)
+        return now.failure();
+    return keepNote((*now)->stores, note, sharing);
+}
+
+Result<std::optional<Note>> StoreDoor::removeNoteNow(const QString &id, bool localOnly, QString *sharing) {
+    auto now = storesNow(localOnly);
+    if (!now)
+        return now.failure();
+    return dropNote((*now)->stores, id, sharing);
 }
 
 } // namespace shoprank

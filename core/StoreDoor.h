@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/Result.h"
@@ -13,6 +14,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -63,7 +65,7 @@ public:
     StoreChoice choose(bool localOnly = false);
 
     // For a window: each answers on `context`'s thread, unless `context` is gone by then.
-    void checksSeen(QObject *context, std::function<void(std::vector<CheckSeen>)> reply);
+    void checksSeen(QObject *context, std::function<void(Result<std::vector<CheckSeen>>)> reply);
     void checkTrend(const Check &check, QObject *context, std::function<void(Result<CheckTrend>)> reply);
     // What hovering a chart's point tells of its row: the item's number and title, and how its price moved
     // since `beforeSeq`'s search (0: not asked), when the item was in both.
@@ -93,13 +95,23 @@ public:
         RankStore *list() { return local ? &*local : &*chosen; }
     };
     Result<Reading> openReading(bool localOnly, QString *said);
-    // A note kept on this machine (the command sends it on with its searches); the note as kept.
-    Result<Note> addNoteNow(const Note &note);
-    // The note whose id is `id` or starts so (at least 4 characters), removed where it lives: here, or in
-    // the shared store for another machine's; none when there is no such note.
-    Result<std::optional<Note>> removeNoteNow(const QString &id, bool localOnly);
+    // The same as addNote() and removeNote(), answered at once, by the same rules: a note is kept here and
+    // sent on to the shared store at once (`sharing` gets why not); one is removed by its id or the start
+    // of it (at least 4 characters, one note only), where it lives: here, or in the shared store for
+    // another machine's; none when there is no such note.
+    Result<Note> addNoteNow(const Note &note, bool localOnly, QString *sharing);
+    Result<std::optional<Note>> removeNoteNow(const QString &id, bool localOnly, QString *sharing);
 
 private:
+    // The stores of a question answered at once: this machine's and, when one is set, the shared one.
+    struct NowStores {
+        explicit NowStores(RankStore &local) : stores{local, local, nullptr, {}, {}} {}
+        std::optional<RankStore> shared;
+        Stores stores;
+    };
+    using Now = std::unique_ptr<NowStores>;
+    Result<Now> storesNow(bool localOnly);
+
     void ask(QObject *context, const std::function<SharedStoreWorker::Reply(Result<Stores *>)> &job);
     RankStore *reader();
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The rank database as the Excel workbook a seller hands on: the overview of the checks, every search,

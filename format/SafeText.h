@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Text the program writes for other programs to read: spreadsheets and terminals. What comes from a page

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A list of checks to import: whatever the bytes, it is read or refused, and every check read is one the
 // program accepts.
 

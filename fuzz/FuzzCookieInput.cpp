@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a seller pastes as the session (a Cookie header or a cookies.txt): whatever the bytes, the lines
 // kept are the search host's only, one usable cookie each, and a refusal never repeats the input.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The history file as people may leave it: any bytes. Lines never hold a line break or a NUL, and
 // saving what was loaded and loading it again gives the same lines.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a result row's link and price and a seller's pasted item bring: the item's number (digits only, and
 // only the link's own `id`), a price read as fen (never negative), and a check's seller made from input
 // that names the item it was given.

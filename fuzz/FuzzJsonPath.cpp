@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // JSON inside a page, as a layout reads it: the first line is a path, the rest a page. Whatever the bytes,
 // nothing is read outside them, every value found lies inside the page, and nesting never overflows the
 // stack.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A layout file as a seller or an agency writes it: whatever the bytes, it is read or refused with a reason,
 // and a layout that is read can read a page.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A page read through a layout, by markers and by an embedded object, as a search reads every answer.
 // Nothing may read outside the page, and a list read without an item is always suspect.
 

@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A whole page as the search reads it: the result block, the page count and the items. Nothing may read
 // outside the page, and every text read must lie inside what it was read from.
 
 #include "scrape/ByteText.h"
-#include "scrape/CrackLink.h"
-#include "scrape/PageFields.h"
+#include "tests/reference/CrackLink.h"
+#include "tests/reference/PageFields.h"
 
 #include <cstdint>
 #include <cstdlib>

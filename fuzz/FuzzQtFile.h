@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The readers that take a file's path get the fuzzer's bytes through one file in a private temporary
 // folder, rewritten for every input.
 #pragma once

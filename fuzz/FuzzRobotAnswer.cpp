@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a robot (or whatever answers at its address) says back: taken, or a reason in one short line.
 
 #include "notify/ChannelSender.h"

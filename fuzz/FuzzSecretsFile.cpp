@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // secrets.json as a crash or a hand edit may leave it: whatever the bytes, a secret is read or refused
 // with a reason.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank.conf as hand edits leave it: whatever the bytes, the settings are read or refused with a
 // reason, never half-read.
 

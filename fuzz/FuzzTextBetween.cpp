@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FindText and TextBetween against a plain reading of their rules: the input is split into a haystack
 // and two markers, and every answer must equal the one a byte-by-byte search gives.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // TextToInt on anything, and every int read back from its own decimal and hexadecimal forms.
 
 #include "scrape/ByteText.h"

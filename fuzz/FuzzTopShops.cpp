@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shops of a search's first ranks as a shared store hands them over (other machines write them): each
 // rank given is within the ranks asked for, and each nick lies inside the text, without a line break.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Conversions between what a person sees (QString) and the GBK bytes the marketplace, the history file

@@ -1,9 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "gui/AccessibleItemViews.h"
 
 #include <QAbstractItemView>
 #include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLibraryInfo>
 #include <QListView>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -480,7 +482,15 @@ QAccessibleInterface *itemViews(const QString &, QObject *object) {
 
 } // namespace
 
+bool ItemViewsNeedOurAccessibility() {
+    // Decided by the Qt the program runs on, not the one it was built with: a distribution may update Qt
+    // under it.
+    return QLibraryInfo::version() < kFirstQtWithSoundItemViews;
+}
+
 void InstallAccessibleItemViews() {
+    if (!ItemViewsNeedOurAccessibility())
+        return;
     static const bool installed = [] {
         QAccessible::installFactory(itemViews);
         return true;

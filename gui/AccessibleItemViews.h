@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
+
+#include <QVersionNumber>
 
 namespace shoprank {
 
@@ -8,7 +11,11 @@ namespace shoprank {
 // emptied for the next search, or any row of an empty one) crashes the program. Here every cell a client
 // asks for is answered, a cell that is not there as one that says so, while the cells that are there read
 // as Qt's do (names, places, states, headers, selection, the same child numbers as the views' own events).
-// Installed once; costs nothing until an assistive technology asks.
+// Installed once, and only on a Qt whose bridge crashes so (below kFirstQtWithSoundItemViews: Qt 6.4 is
+// the one seen crashing; the bridge checks the cells it is given from Qt 6.5 on); costs nothing until an
+// assistive technology asks.
+inline const QVersionNumber kFirstQtWithSoundItemViews(6, 5, 0);
+bool ItemViewsNeedOurAccessibility();
 void InstallAccessibleItemViews();
 
 } // namespace shoprank

@@ -3835,12 +3835,16 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>排名数据库 &quot;%1&quot; 不可用：%2</translation>
     </message>
     <message>
-        <source>there is no note %1 here, and the shared store %2 was not reached (%3)</source>
-        <translation>本机没有备注 %1，共享数据库 %2 也无法连接（%3）</translation>
-    </message>
-    <message>
         <source>The note is kept on this machine; the shared store cannot be reached now: %1</source>
         <translation>备注已保存在本机，共享数据库暂时无法连接：%1</translation>
+    </message>
+    <message>
+        <source>there is no note %1 here, and the shared store was not reached (%2)</source>
+        <translation>这里没有备注 %1，共享数据库也未能连接（%2）</translation>
+    </message>
+    <message>
+        <source>there is no note %1</source>
+        <translation>没有备注 %1</translation>
     </message>
 </context>
 <context>

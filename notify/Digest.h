@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The texts of a digest, one form per channel. Every text taken from a check (keyword, nick, group,

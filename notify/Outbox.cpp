@@ -1,7 +1,9 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "notify/Outbox.h"
 
 #include "notify/Digest.h"
 
+#include "base/SafeSave.h"
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -12,7 +14,6 @@
 #include <QJsonObject>
 #include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <thread>
 
@@ -52,19 +53,8 @@ Done writeState(const QString &path, const State &state) {
     if (!state.held.isEmpty())
         json.insert(u"held"_s, state.held);
     const QByteArray bytes = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return Fail(
-            QCoreApplication::translate("Outbox", "Cannot write %1: %2").arg(path, file.errorString()));
-    // The flush is checked because commit() would still rename a file whose tail never reached the disk.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Fail(QCoreApplication::translate("Outbox", "Cannot write %1: %2").arg(path, reason));
-    }
-    if (!file.commit())
-        return Fail(
-            QCoreApplication::translate("Outbox", "Cannot write %1: %2").arg(path, file.errorString()));
+    if (Done saved = SaveWhole(path, bytes); !saved)
+        return Fail(QCoreApplication::translate("Outbox", "Cannot write %1: %2").arg(path, saved.reason()));
     return {};
 }
 

@@ -1,4 +1,7 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "notify/SecretStore.h"
+
+#include "base/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -111,38 +114,13 @@ Result<QJsonObject> readFile(const QString &path) {
     return document.object();
 }
 
-// Writes the whole file anew: a temporary file that is 0600 from its creation, renamed over the old one.
+// Writes the whole file anew, readable by its owner only from its first byte.
 Done writeFile(const QString &path, const QJsonObject &secrets) {
-    const QByteArray bytes = QJsonDocument(secrets).toJson(QJsonDocument::Indented);
-    QByteArray temporary = QFile::encodeName(path) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // made with mode 0600
-    const auto failed = [&](int error) {
-        ::unlink(temporary.constData());
+    if (Done saved =
+            SaveWhole(path, QJsonDocument(secrets).toJson(QJsonDocument::Indented), FileAccess::OwnerOnly);
+        !saved)
         return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be written: %2")
-                        .arg(path, systemError(error)));
-    };
-    if (fd < 0)
-        return Fail(QCoreApplication::translate("SecretStore", "The secrets file %1 cannot be written: %2")
-                        .arg(path, systemError(errno)));
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = errno;
-            ::close(fd);
-            return failed(error);
-        }
-        done += n;
-    }
-    if (::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return failed(error);
-    }
-    if (::close(fd) != 0 || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
-        return failed(errno);
+                        .arg(path, saved.reason()));
     return {};
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "overview/OverviewDelegate.h"
 
 #include "core/OverviewModel.h"

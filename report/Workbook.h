@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The rank database as an Excel workbook a seller can read, filter, restyle and pass on: an overview of

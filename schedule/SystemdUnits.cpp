@@ -1,11 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "schedule/SystemdUnits.h"
 
+#include "base/SafeSave.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 #include <optional>
 #include <utility>
@@ -25,17 +26,9 @@ QString Header() {
 }
 
 Done WriteWhole(const QString &path, const QString &text) {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return Fail(
-            QCoreApplication::translate("SystemdUnits", "%1 could not be written: %2").arg(path, reason));
-    }
-    if (!file.commit())
+    if (Done saved = SaveWhole(path, text.toUtf8()); !saved)
         return Fail(QCoreApplication::translate("SystemdUnits", "%1 could not be written: %2")
-                        .arg(path, file.errorString()));
+                        .arg(path, saved.reason()));
     return {};
 }
 

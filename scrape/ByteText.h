@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Byte-text routines. Every text the program reads (pages, markers, history lines) is a run of GBK

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Reading JSON inside a page: an object assigned to a script variable, or an answer that is JSON as a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // How a marketplace's search is asked for and its answers read: a layout. The layout the program was built

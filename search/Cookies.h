@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The seller's session with the marketplace, as the cookies their browser holds: pasted as a Cookie header

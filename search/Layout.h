@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Layout files: a page layout written as JSON. The program carries one (its built-in layout); a file in the

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/PostgresWaits.h"
 
-#include "store/RankStore.h"
-
 #include <QCoreApplication>
 
 #include <libpq-fe.h>

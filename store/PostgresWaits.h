@@ -18,7 +18,17 @@ using PGconn = struct pg_conn;
 
 namespace shoprank {
 
-struct PostgresPlace;
+// Where a PostgreSQL store is and how long any of its answers may take.
+struct PostgresPlace {
+    QString host;
+    int port = 5432;
+    QString database;
+    QString user;
+    QString sslmode; // empty: libpq's default
+    // No answer within this time is a failure: a server or proxy that accepts the connection and then
+    // says nothing never holds a run for ever.
+    std::chrono::seconds timeout{30};
+};
 
 // Connects as Qt's driver will and asks the server one trivial thing, with libpq's asynchronous calls and
 // a deadline: a server that takes the log-in and then says nothing is found out here, before a driver

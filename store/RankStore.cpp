@@ -1,9 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/RankStore.h"
 
 #include "base/Visibility.h"
 #include "gbk/Gbk.h"
 #include "store/PostgresWaits.h"
-#include "store/StoreInternals.h"
+#include "store/RankStore_p.h"
 
 #include <QCoreApplication>
 #include <QDir>

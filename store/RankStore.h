@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include "base/Check.h"
@@ -6,6 +7,7 @@
 #include "base/SearchEnd.h"
 #include "store/Changes.h"
 #include "store/Overview.h"
+#include "store/PostgresWaits.h"
 #include "store/Trend.h"
 
 #include <QDate>
@@ -31,18 +33,6 @@ class StatementDeadline;
 // The engines the rank database runs on. The schema and every query are the same on both; where the
 // engines differ, the difference sits in Dialect (RankStore.cpp).
 enum class Engine { SQLite, PostgreSQL };
-
-// Where a PostgreSQL store is and how long any of its answers may take.
-struct PostgresPlace {
-    QString host;
-    int port = 5432;
-    QString database;
-    QString user;
-    QString sslmode; // empty: libpq's default
-    // No answer within this time is a failure: a server or proxy that accepts the connection and then
-    // says nothing never holds a run for ever.
-    std::chrono::seconds timeout{30};
-};
 
 // Every search, kept: when it ran, what for, how far it got, how it ended, and the rows that matter (the
 // first 100 ranks, every row of the seller and of the shops the user tracks). Written page by page as

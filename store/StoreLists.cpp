@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's lists: the checks the seller runs, the overview of them, the shared settings and the notes.
 
 #include "store/RankStore.h"
-#include "store/StoreInternals.h"
+#include "store/RankStore_p.h"
 
 #include <QCoreApplication>
 #include <QSqlError>

@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The store's reading: the trend of a check, the changes of every check, the checks it knows.
 
 #include "store/RankStore.h"
-#include "store/StoreInternals.h"
+#include "store/RankStore_p.h"
 #include "store/TopShops.h"
 
 #include <QCoreApplication>

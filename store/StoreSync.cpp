@@ -1,7 +1,8 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Copying this machine's searches to the shared store.
 
 #include "store/RankStore.h"
-#include "store/StoreInternals.h"
+#include "store/RankStore_p.h"
 
 #include <QCoreApplication>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The shops of a search's first ranks as the store keeps them on the search: "rank<TAB>nick" a line, in no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "trend/TrendWindow.h"
 
 #include "store/RankStore.h"
@@ -189,7 +190,16 @@ TrendWindow::TrendWindow(StoreDoor &stores, const Check &shown, TrendWindowOptio
 
     m_summary->setText(QCoreApplication::translate("TrendWindow", "Reading…"));
     show(shown);
-    m_stores.checksSeen(this, [this](const std::vector<CheckSeen> &seen) { listChecks(seen); });
+    // A store that cannot be read leaves only the shown check to pick, and says why on the box (the chart
+    // says it too, from its own question).
+    m_stores.checksSeen(this, [this](const Result<std::vector<CheckSeen>> &seen) {
+        if (seen)
+            listChecks(*seen);
+        else
+            m_checks->setToolTip(
+                QCoreApplication::translate("TrendWindow", "The rank database cannot be read: %1")
+                    .arg(seen.reason()));
+    });
 }
 
 void TrendWindow::listChecks(const std::vector<CheckSeen> &seen) {

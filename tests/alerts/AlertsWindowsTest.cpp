@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows of the checks that run by themselves, offscreen: 定时查询 and 提醒设置 saved and read back
 // through the rank database and the secrets file, 试发送 against a loopback HTTPS robot, the tray and its
 // fallback where there is none, and a click on a desktop notification.

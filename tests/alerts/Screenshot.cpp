@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's pictures of the alerts and prints a sample digest:
 //   build/tests/alerts_screenshot schedule docs/schedule.png   定时查询 with a daily schedule of a group
 //   build/tests/alerts_screenshot alerts docs/alerts.png       提醒设置's channels

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The windows under a screen reader: accessibility on, as under Orca, with a reader on a private
 // accessibility bus reading the windows' trees (roles, names, extents, states, the tables' sizes, headers
 // and cells) while searches and runs of the list refill the tables. The program must answer it and never
@@ -7,10 +8,13 @@
 // accessibility bus launcher on it, the way a desktop session has them.
 
 #include "core/ListRun.h"
+#include "gui/AccessibleItemViews.h"
 #include "overview/OverviewWindow.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/ResultPages.h"
+
 #include "tests/support/WindowHarness.h"
+#include <QLibraryInfo>
 
 #include <QAccessible>
 #include <QApplication>
@@ -113,6 +117,9 @@ private slots:
     void init() { reset(); }
 
     void searchesWhileAScreenReaderReadsTheWindows() {
+        // Our own tables' accessibility stands in on the Qt whose bridge crashed (6.4, Debian 12's) and
+        // below; later ones read the views through Qt's own. Either way the reader walks the windows whole.
+        QCOMPARE(ItemViewsNeedOurAccessibility(), QLibraryInfo::version() < QVersionNumber(6, 5, 0));
         // Page 1 of every search takes a while, so the table stands empty, as between 查询 and the first
         // answer, while the reader asks for its cells.
         const auto serve = ServePages(SearchPages(2, {{50, u"小店A"_s}}));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // 我的关键词, offscreen, over a real rank database filled by real searches of the loopback marketplace:
 // the list kept through the window, the rows after real searches, 全部查询 and 停止, the main window and
 // the list never searching at once, and what the windows remember across a restart.

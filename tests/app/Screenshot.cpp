@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the README's pictures:
 //   build/tests/shoprank_screenshot window docs/window.png   the window after a loopback search
 //   build/tests/shoprank_screenshot trend docs/trend.png     排名走势 over three weeks of searches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Long searches and what the network or the disk may do in the middle of one: the window must stay
 // usable, lose no rank and keep its history file whole.
 

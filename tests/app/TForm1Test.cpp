@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real window, offscreen, searching the loopback marketplace.
 
 #include "app/TForm1.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The trend window, offscreen, over a small rank database; and how the main window opens it and tracks
 // shops.
 

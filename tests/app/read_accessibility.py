@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A screen reader's reading of a program, over and over until it is stopped: every window's tree with the
 # roles, names, extents and states of what is in it, and of each table its size, its column headers and
 # its first and last cells with their places and selection, as Orca asks when it reads a table. The

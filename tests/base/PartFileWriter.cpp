@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A writer of a part file, for the tests of PartFile:
 //   part_file_writer TARGET   makes the part file of TARGET, prints its path, and writes on until killed
 

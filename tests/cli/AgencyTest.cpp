@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An agency's desk from a shell: every alert and schedule setting made with shoprank-cli is what the
 // window's core reads; each client's robot hears only of its shop, in its group's language, even from a
 // cron job without LANG; and the whole setup moves to another machine with config export and import.

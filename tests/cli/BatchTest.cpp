@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli batch: many checks from a file, their summary lines, the shards, and only what moved.
 
 #include "core/CheckFile.h"

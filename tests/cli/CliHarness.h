@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // shoprank-cli run as a real program: its output, its status, its files in a folder of the test's own.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli run as a program against the loopback marketplace.
 
 #include "cli/CliOptions.h"

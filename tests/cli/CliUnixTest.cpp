@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli as a Unix tool: Ctrl-C and SIGTERM, a failing standard output, the locale's encoding and
 // language, progress on a terminal.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The marketplace as it is: a layout file written by hand for a markup the program has never seen, the
 // seller's session sent where it belongs only, and answers that are no result pages said for what they are.
 

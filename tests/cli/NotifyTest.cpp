@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli batch --notify as a real program: the alerts of the stored list's run sent to a loopback
 // HTTPS robot by the rules and channels the window keeps, a failed send kept for the next run, the desktop
 // notification on a private bus (or plain words when there is no bus), and --group=G.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What ShopRank reads from pages: the corpus in tests/pages (a page and its expected reading, side by
 // side), and searches that meet pages it does not understand.
 

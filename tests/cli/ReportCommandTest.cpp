@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli report and notes: the workbook of searches made by the program itself, read back by
 // openpyxl; notes added, listed and removed from a terminal.
 

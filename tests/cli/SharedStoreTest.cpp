@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several machines, one record: searches pushed to a real PostgreSQL server that the test starts, read back
 // from it, and nothing lost while it is away.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rank database from the terminal: a search killed half-way, the trend and the changes of the checks.
 
 #include "store/RankStore.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long scheduled runs wait after a block: what backoff.txt says, but never past six hours from now.
 
 #include "core/Backoff.h"

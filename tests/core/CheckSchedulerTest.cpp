@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The schedule while the window is open: the list started at its time by a clock the test sets a moment
 // before it, a time let pass while another run goes on, and the timer for when ShopRank is closed written
 // in the background with systemctl a script.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The overview of the list as the window and any other front end read it: each check's row, the rows of
 // the tracked shops under it, the sort keys, the filter and the counts, over a real rank database.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alerts after a run of the stored list, end to end: the list run against the loopback marketplace,
 // the rules and channels kept in the rank database, the robot's address in the secrets file, and one
 // digest a run delivered by the dispatcher to a loopback HTTPS robot.

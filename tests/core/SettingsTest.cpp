@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing one of shoprank.conf's settings as the window and the command line do: every other line and
 // comment stays as written, and what would not read back is refused with the file left alone.
 

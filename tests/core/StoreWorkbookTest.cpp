@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The workbook of a real rank database, read back by openpyxl as another program would read it: the whole
 // list, a group over a period, a check of no list; what cannot be written is said.
 

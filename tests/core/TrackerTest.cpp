@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The tracking core through its public face: a check run against the loopback marketplace, a list of
 // checks with the pause between requests, and the data folder it keeps.
 

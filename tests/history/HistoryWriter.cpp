@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program writing the same history file, for the tests of several writers:
 //   history_writer hold FILE           takes FILE's lock, says "locked", holds it until killed or stdin ends
 //   history_writer add FILE TAG        adds lines "TAG 1", "TAG 2", ..., one change each as the window

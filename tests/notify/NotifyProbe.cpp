@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another program sending to the same robot: delivers one digest and says what became of it.
 // Usage: notify_probe STATE_FOLDER ADDRESS CA_FILE KEYWORD PER_MINUTE
 // Exit status: 0 sent, 3 kept, 2 bad usage.

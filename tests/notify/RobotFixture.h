@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A loopback HTTPS robot for the tests of sending: its certificate is made once per test program, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --version and --help of both programs, run as they are built.
 
 #include "tests/packaging/RunProgram.h"

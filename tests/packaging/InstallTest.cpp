@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installation and the Debian package, checked with the tools Debian checks them with, and the
 // packaged shoprank-cli run from a read-only unpacked copy against the loopback marketplace.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Not a test: writes a small workbook in Chinese for the README's picture (scripts/screenshot-workbook), the
 // way the program writes one: from a rank database, through the core.
 //   build/tests/report_sample FILE.xlsx

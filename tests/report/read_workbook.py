@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads a workbook back the way another program would, and prints what it found as JSON.
 
 Cells, frozen panes, filters and conditional formats come from openpyxl; the charts from openpyxl where it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Another check run, for the tests of the run lock:
 //   run_lock_holder FOLDER   takes FOLDER's run lock, says "held", keeps it until stdin ends or it is killed
 

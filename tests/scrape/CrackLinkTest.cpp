@@ -1,4 +1,5 @@
-#include "scrape/CrackLink.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/reference/CrackLink.h"
 
 #include <gtest/gtest.h>
 

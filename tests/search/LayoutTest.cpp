@@ -1,10 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading pages through a layout: the built-in layout reads every page exactly as the compiled-in reading
 // did, the JSON reader keeps the page's bytes, and a session's cookies are kept for the search host only.
 
 #include "search/Layout.h"
-#include "scrape/CrackLink.h"
-#include "scrape/PageFields.h"
 #include "search/Cookies.h"
+#include "tests/reference/CrackLink.h"
+#include "tests/reference/PageFields.h"
 #include "tests/support/ResultPages.h"
 
 #include <QDir>

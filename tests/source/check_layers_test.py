@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """scripts/check-layers passes this tree and fails a copy of it with each kind of fault planted, naming it."""
 import pathlib
 import shutil

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Tracking one item (宝贝) by its number: the rows the result table marks as it, and what the store makes of
 // them, its own searches and the searches of other checks from before it was tracked.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of checks, the overview of it, the settings and notes, and a database of the first schema
 // brought up to date.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Names for the cases of table-driven tests, so that every case prints the same on every build and can be

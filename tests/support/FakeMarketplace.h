@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real HTTP server on 127.0.0.1, started by a test, that answers with whatever the test's handler

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real HTTPS server on 127.0.0.1, started by a test with a certificate the test made, that answers

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Stands in for the desktop's notification server (org.freedesktop.Notifications) on a private bus, on a

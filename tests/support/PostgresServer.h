@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A real PostgreSQL server for a test: a cluster made with initdb in a temporary folder, listening on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A private D-Bus session bus: a dbus-daemon the test starts on a configuration of its own, so nothing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GoogleTest entry for tests that need Qt's event loop (fetches and timers report through it).
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Lets GoogleTest print Qt's texts as text when a comparison fails, instead of as bytes.

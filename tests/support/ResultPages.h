@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // GBK result pages in the marketplace's markup, built for tests and benchmarks.

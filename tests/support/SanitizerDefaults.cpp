@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Linked into every program of the sanitizer build, so that the options hold however the program is
 // started (CTest, test discovery, a test running shoprank-cli, by hand). The names are the sanitizers' own
 // hooks, reserved identifiers by design.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // A TCP proxy on 127.0.0.1 before a PostgreSQL server that passes the connection and the log-in through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What the store's own files share: the scoped transaction and the SQL every query agrees on. Not for
@@ -34,13 +35,14 @@ private:
 // alias of it.
 QString ComparableSql(const QString &table);
 
-// "?, ?, ?" for `count` values.
-// A kept row read from the columns rank, nick, title, price, link of `q`, the first at `first`.
+// A kept row read from five columns of `q` in this order — rank, nick, title, price, link — the first of
+// them at `first`.
 inline KeptRow KeptRowAt(const QSqlQuery &q, int first) {
     return {q.value(first).toInt(), q.value(first + 1).toString(), q.value(first + 2).toString(),
             q.value(first + 3).toString(), q.value(first + 4).toString()};
 }
 
+// "?, ?, ?" for `count` values.
 inline QString placeholders(std::size_t count) {
     QStringList marks;
     for (std::size_t i = 0; i < count; ++i)

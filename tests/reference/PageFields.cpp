@@ -1,4 +1,5 @@
-#include "scrape/PageFields.h"
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/reference/PageFields.h"
 
 #include "scrape/ByteText.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The built-in layout's two page fields read by compiled-in markers: the yardstick the layout reader is
