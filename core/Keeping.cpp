@@ -4,6 +4,7 @@
 #include "base/SafeSave.h"
 #include "core/HistoryImport.h"
 #include "core/SharedStoreWorker.h"
+#include "search/BrowserFetcher.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -123,6 +124,9 @@ std::unique_ptr<PageFetcher> Keeping::makeFetcher() {
     const FetchWay way = layout().fetch;
     if (m_options.makeFetcher)
         return m_options.makeFetcher(way);
+    if (way == FetchWay::Browser)
+        return std::make_unique<BrowserFetcher>(
+            BrowserSettings{{}, QDir(m_files.folder).filePath(QStringLiteral("browser")), true}, layout());
     return std::make_unique<CurlFetcher>(m_options.fetcher);
 }
 

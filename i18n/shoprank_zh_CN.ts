@@ -2099,6 +2099,14 @@ watches their prices.
         <source>the page could not be fetched</source>
         <translation>无法获取页面</translation>
     </message>
+    <message>
+        <source>the page went to an address outside the marketplace&apos;s: refused</source>
+        <translation>页面要转到网店以外的地址：已拒绝</translation>
+    </message>
+    <message>
+        <source>no browser could be started (install chromium, or Chrome or Edge)</source>
+        <translation>无法启动浏览器（请安装 chromium、Chrome 或 Edge）</translation>
+    </message>
 </context>
 <context>
     <name>FileLock</name>
@@ -2281,6 +2289,26 @@ watches their prices.
     <message>
         <source>must not set the keyword&apos;s or the offset&apos;s parameter</source>
         <translation>不能设置关键字或翻页的参数</translation>
+    </message>
+    <message>
+        <source>must be direct or browser</source>
+        <translation>必须是 direct 或 browser</translation>
+    </message>
+    <message>
+        <source>is only for a layout with &quot;fetch&quot;: &quot;browser&quot;</source>
+        <translation>仅用于 &quot;fetch&quot;: &quot;browser&quot; 的页面格式</translation>
+    </message>
+    <message>
+        <source>must be a whole number of milliseconds from 100 to 120000</source>
+        <translation>必须是 100 到 120000 之间的整数毫秒</translation>
+    </message>
+    <message>
+        <source>must be a path on the search host such as /api/search</source>
+        <translation>必须是搜索主机上的路径，例如 /api/search</translation>
+    </message>
+    <message>
+        <source>needs &quot;read&quot;: &quot;json&quot;: the answer is read as JSON</source>
+        <translation>需要 &quot;read&quot;: &quot;json&quot;：应答按 JSON 读取</translation>
     </message>
 </context>
 <context>

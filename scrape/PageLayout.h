@@ -85,6 +85,14 @@ struct PageLayout {
     // The marketplace's own mark of a keyword without results. A page with neither a readable list nor this
     // mark is a page the layout cannot read, never a keyword without results.
     std::string noResultsMarker;
+
+    // Fetched through a browser: the page's list is drawn by its own script. The page is read once this
+    // marker is in the drawn page (or `drawWait` has passed: then it is read as it stands); with
+    // `answerPath`, what is read is instead the JSON answer the page asked for at an address on the
+    // search host whose path starts so.
+    std::string drawnMarker;
+    int drawWaitMs = 15'000;
+    std::string answerPath;
 };
 
 const FieldReading &Field(const PageLayout &layout, ItemField field);

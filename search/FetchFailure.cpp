@@ -38,6 +38,12 @@ QString FetchFailureText(FetchFailure failure) {
         return QCoreApplication::translate("FetchFailure", "too many redirects");
     case FetchFailure::BadRedirect:
         return QCoreApplication::translate("FetchFailure", "redirect to a non-web address");
+    case FetchFailure::ForeignAddress:
+        return QCoreApplication::translate("FetchFailure",
+                                           "the page went to an address outside the marketplace's: refused");
+    case FetchFailure::NoBrowser:
+        return QCoreApplication::translate(
+            "FetchFailure", "no browser could be started (install chromium, or Chrome or Edge)");
     case FetchFailure::Other:
         break;
     }

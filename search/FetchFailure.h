@@ -16,6 +16,8 @@ enum class FetchFailure {
     TooLarge,         // the page is larger than any result page
     TooManyRedirects, // redirected again and again
     BadRedirect,      // redirected to an address that is no web page (file:, ftp:, ...)
+    ForeignAddress,   // the browser was sent to an address outside the marketplace's hosts: refused
+    NoBrowser,        // the layout fetches through a browser and none could be started
     Other,
 };
 

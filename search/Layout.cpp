@@ -314,6 +314,42 @@ void readPages(Reader &r, const QJsonObject &root, PageLayout &layout) {
     layout.noResultsMarker = r.marker(r.text(root, {}, "no_results", false), QStringLiteral("no_results"));
 }
 
+// How the pages are fetched. A layout is data for a browser too: a marker, a wait, a path — no script.
+void readFetch(Reader &r, const QJsonObject &root, PageLayout &layout) {
+    const QString fetch = r.text(root, {}, "fetch", false, QStringLiteral("direct"));
+    if (fetch != u"direct" && fetch != u"browser")
+        r.fail(QStringLiteral("fetch"), said(QT_TRANSLATE_NOOP("Layout", "must be direct or browser")));
+    layout.fetch = fetch == u"browser" ? FetchWay::Browser : FetchWay::Direct;
+    const QJsonObject browser = r.object(root, {}, "browser", layout.fetch == FetchWay::Browser);
+    if (layout.fetch != FetchWay::Browser) {
+        if (root.contains(QLatin1String("browser")))
+            r.fail(QStringLiteral("browser"),
+                   said(QT_TRANSLATE_NOOP("Layout", "is only for a layout with \"fetch\": \"browser\"")));
+        return;
+    }
+    if (r.failed())
+        return;
+    r.onlyKnown(browser, QStringLiteral("browser"), {"drawn", "wait_ms", "answer"});
+    layout.drawnMarker =
+        r.marker(r.text(browser, QStringLiteral("browser"), "drawn", true), QStringLiteral("browser.drawn"));
+    const QJsonValue wait = browser.value(QLatin1String("wait_ms"));
+    if (!wait.isUndefined() &&
+        (!wait.isDouble() || wait.toDouble() != wait.toInt() || wait.toInt() < 100 || wait.toInt() > 120'000))
+        r.fail(
+            QStringLiteral("browser.wait_ms"),
+            said(QT_TRANSLATE_NOOP("Layout", "must be a whole number of milliseconds from 100 to 120000")));
+    layout.drawWaitMs = wait.isUndefined() ? 15'000 : wait.toInt();
+    static const QRegularExpression path(QStringLiteral("^/[A-Za-z0-9/._~%-]*$"));
+    const QString answer = r.text(browser, QStringLiteral("browser"), "answer", false);
+    if (!answer.isEmpty() && !path.match(answer).hasMatch())
+        r.fail(QStringLiteral("browser.answer"),
+               said(QT_TRANSLATE_NOOP("Layout", "must be a path on the search host such as /api/search")));
+    layout.answerPath = answer.toStdString();
+    if (!answer.isEmpty() && layout.reading != PageLayout::Reading::Json)
+        r.fail(QStringLiteral("browser.answer"),
+               said(QT_TRANSLATE_NOOP("Layout", "needs \"read\": \"json\": the answer is read as JSON")));
+}
+
 } // namespace
 
 Result<PageLayout> LayoutFromJson(const QByteArray &json) {
@@ -330,11 +366,12 @@ Result<PageLayout> LayoutFromJson(const QByteArray &json) {
     PageLayout layout;
     r.onlyKnown(root, {},
                 {"name", "search", "read", "variable", "items", "list", "item", "fields", "link_from_id",
-                 "page_count", "item_count", "no_results", "sign_in", "blocked"});
+                 "page_count", "item_count", "no_results", "sign_in", "blocked", "fetch", "browser"});
     layout.name = r.text(root, {}, "name", false).toStdString();
     readSearch(r, root, layout);
     readItems(r, root, layout);
     readPages(r, root, layout);
+    readFetch(r, root, layout);
     if (r.failed())
         return Fail(r.fault);
     return layout;

@@ -41,6 +41,9 @@ public:
     virtual std::vector<std::string> cookies() const { return {}; }
     // The run it served has ended: what it held for the run (a connection, a browser) is let go.
     virtual void endRun() {}
+    // The layout of the search about to start: a fetcher that needs more of it than the addresses (which
+    // hosts it may go to, what shows a page is drawn) reads it here.
+    virtual void useLayout(const PageLayout &layout) { (void)layout; }
     // For the fetches to come; called from the worker's thread, so it holds its own copies of what it reads.
     void setRedirectStop(RedirectStop stop) { m_redirectStop = std::move(stop); }
 

@@ -81,6 +81,7 @@ void SearchController::start() {
     signIn.signInMarkers = m_layout.signInMarkers;
     m_fetcher->setRedirectStop(
         [signIn = std::move(signIn)](std::string_view address) { return IsSignInAddress(signIn, address); });
+    m_fetcher->useLayout(m_layout);
     m_popular = m_display.popular();
     m_nextPage = 1;
     m_pageCount = 0;

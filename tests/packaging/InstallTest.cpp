@@ -215,7 +215,7 @@ TEST(DebianPackageTest, HoldsTheInstallationAndItsCliKeepsHistoryInTheUsersFolde
                                    u"libcurl4 (>="_s, u"libqt6sql6-sqlite"_s, u"libqt6sql6-psql"_s})
         EXPECT_TRUE(field(u"Depends"_s).contains(library)) << field(u"Depends"_s).toStdString();
     EXPECT_EQ(field(u"Recommends"_s),
-              u"fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n"_s);
+              u"fonts-wqy-zenhei | fonts-noto-cjk, xdg-utils, qt6-translations-l10n, chromium"_s);
 
     // Unpacked read-only, as a system puts it: the program may not write beside itself.
     const QString tree = work.filePath(u"tree"_s);

@@ -1,0 +1,416 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "search/BrowserFetcher.h"
+
+#include "gbk/Gbk.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace shoprank {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The only script the browser is ever given: it reads the drawn page's text, and changes nothing.
+constexpr auto kReadPage = u"document.documentElement ? document.documentElement.outerHTML : ''";
+constexpr int kLookEveryMs = 200;
+
+bool isLoopback(const QString &host) {
+    return host == u"localhost"_s || host.startsWith(u"127."_s) || host == u"[::1]"_s || host == u"::1"_s;
+}
+
+QString hostOf(const std::string &hostAndPort) {
+    return QString::fromStdString(hostAndPort).section(u':', 0, 0).toLower();
+}
+
+// A cookie's domain belongs to `host` when it is the host or a domain the host is in.
+bool domainOf(const QString &domain, const QString &host) {
+    const QString d = domain.startsWith(u'.') ? domain.mid(1).toLower() : domain.toLower();
+    return !d.isEmpty() && (host == d || host.endsWith(u'.' + d));
+}
+
+} // namespace
+
+QString FindBrowser() {
+    for (const QString &name : {u"chromium"_s, u"chromium-browser"_s, u"google-chrome"_s,
+                                u"google-chrome-stable"_s, u"microsoft-edge"_s, u"microsoft-edge-stable"_s}) {
+        const QString found = QStandardPaths::findExecutable(name);
+        if (!found.isEmpty())
+            return found;
+    }
+    return {};
+}
+
+BrowserFetcher::BrowserFetcher(BrowserSettings settings, const PageLayout &layout, QObject *parent)
+    : PageFetcher(parent), m_settings(std::move(settings)), m_layout(layout) {
+    m_look.setInterval(kLookEveryMs);
+    connect(&m_look, &QTimer::timeout, this, &BrowserFetcher::look);
+    m_deadline.setSingleShot(true);
+    connect(&m_deadline, &QTimer::timeout, this, [this] {
+        // Not drawn in time: the page is read as it stands (a sign-in or verification page, a page without
+        // results, or a page the layout no longer fits — the reading tells which).
+        m_deadline.stop();
+        m_look.stop();
+        const int generation = m_generation;
+        m_pipe->send(u"Runtime.evaluate"_s,
+                     {{u"expression"_s, QString::fromUtf16(kReadPage)}, {u"returnByValue"_s, true}},
+                     m_session, [this, generation](const QJsonObject &result, const QString &error) {
+                         if (generation != m_generation || !m_busy)
+                             return;
+                         if (!error.isEmpty())
+                             return fail(FetchFailure::TimedOut);
+                         const QString page =
+                             result.value(u"result"_s).toObject().value(u"value"_s).toString();
+                         finish(m_layout.utf8 ? page.toUtf8() : ToGbk(page));
+                     });
+    });
+}
+
+BrowserFetcher::~BrowserFetcher() {
+    m_look.stop();
+    m_deadline.stop();
+}
+
+bool BrowserFetcher::allowed(const QUrl &url) const {
+    const QString scheme = url.scheme();
+    if (scheme == u"about"_s || scheme == u"data"_s)
+        return true;
+    const QString host = url.host().toLower();
+    // Over https only, but to a stand-in on this machine.
+    if (scheme != u"https"_s && !(scheme == u"http"_s && isLoopback(host)))
+        return false;
+    if (host == hostOf(m_layout.host))
+        return true;
+    for (const std::string &h : m_layout.signInHosts)
+        if (host == hostOf(h))
+            return true;
+    return false;
+}
+
+void BrowserFetcher::useLayout(const PageLayout &layout) {
+    m_layout = layout;
+}
+
+void BrowserFetcher::setCookies(const std::vector<std::string> &lines) {
+    if (lines == m_givenCookies)
+        return;
+    m_givenCookies = lines;
+    m_cookiesGiven = false;
+}
+
+bool BrowserFetcher::start(const std::string &url) {
+    if (m_busy)
+        return false;
+    m_busy = true;
+    ++m_generation;
+    m_url = url;
+    m_status = 0;
+    m_answerRequest.clear();
+    setStoppedAt({});
+    setAnsweredHost({});
+    setSentAt(std::nullopt);
+    if (!allowed(QUrl(QString::fromStdString(url)))) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, g = m_generation] {
+                if (g == m_generation && m_busy)
+                    fail(FetchFailure::ForeignAddress);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (m_ready && m_pipe && m_pipe->running())
+        QMetaObject::invokeMethod(
+            this,
+            [this, g = m_generation] {
+                if (g == m_generation && m_busy)
+                    giveCookies([this] { navigate(); });
+            },
+            Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(
+            this,
+            [this, g = m_generation] {
+                if (g == m_generation && m_busy)
+                    launch();
+            },
+            Qt::QueuedConnection);
+    return true;
+}
+
+void BrowserFetcher::launch() {
+    m_ready = false;
+    m_pipe = std::make_unique<DevToolsPipe>();
+    connect(m_pipe.get(), &DevToolsPipe::event, this, &BrowserFetcher::onEvent);
+    connect(m_pipe.get(), &DevToolsPipe::ended, this, [this] {
+        m_ready = false;
+        if (m_busy)
+            fail(FetchFailure::NoBrowser);
+    });
+    const QString program = m_settings.program.isEmpty() ? FindBrowser() : m_settings.program;
+    if (program.isEmpty())
+        return fail(FetchFailure::NoBrowser);
+    // The profile is the seller's sign-in: no other user of the machine may read it.
+    if (!m_settings.profile.isEmpty()) {
+        QDir().mkpath(m_settings.profile);
+        QFile::setPermissions(m_settings.profile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QStringList arguments{u"--no-first-run"_s,
+                          u"--no-default-browser-check"_s,
+                          u"--disable-background-networking"_s,
+                          u"--disable-sync"_s,
+                          u"--disable-extensions"_s,
+                          u"--disable-component-update"_s,
+                          u"--user-data-dir="_s + m_settings.profile};
+    if (m_settings.headless)
+        arguments << u"--headless=new"_s;
+    // The browser's sandbox cannot run as root; as any other user it stays on.
+    if (::geteuid() == 0)
+        arguments << u"--no-sandbox"_s;
+    arguments << u"about:blank"_s;
+    QString why;
+    if (!m_pipe->start(program, arguments, &why))
+        return fail(FetchFailure::NoBrowser);
+    const int generation = m_generation;
+    const auto failed = [this, generation](const QString &error) {
+        if (error.isEmpty() || generation != m_generation)
+            return false;
+        fail(FetchFailure::NoBrowser);
+        return true;
+    };
+    m_pipe->send(u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
+                 [this, failed](const QJsonObject &made, const QString &error) {
+                     if (failed(error))
+                         return;
+                     m_pipe->send(u"Target.attachToTarget"_s,
+                                  {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
+                                  [this, failed](const QJsonObject &attached, const QString &error) {
+                                      if (failed(error))
+                                          return;
+                                      m_session = attached.value(u"sessionId"_s).toString();
+                                      m_pipe->send(u"Network.enable"_s, {}, m_session, {});
+                                      m_pipe->send(u"Page.enable"_s, {}, m_session, {});
+                                      // Every document the page would load is held until it is judged: the
+                                      // marketplace's hosts go on, any other is refused.
+                                      m_pipe->send(
+                                          u"Fetch.enable"_s,
+                                          {{u"patterns"_s,
+                                            QJsonArray{QJsonObject{{u"urlPattern"_s, u"*"_s},
+                                                                   {u"resourceType"_s, u"Document"_s}}}}},
+                                          m_session,
+                                          [this, failed](const QJsonObject &, const QString &error) {
+                                              if (failed(error))
+                                                  return;
+                                              m_ready = true;
+                                              giveCookies([this] { navigate(); });
+                                          });
+                                  });
+                 });
+}
+
+void BrowserFetcher::giveCookies(const std::function<void()> &then) {
+    if (m_cookiesGiven || m_givenCookies.empty())
+        return then();
+    m_cookiesGiven = true;
+    QJsonArray cookies;
+    const QString searchHost = hostOf(m_layout.host);
+    for (const std::string &line : m_givenCookies) {
+        QString text = QString::fromStdString(line);
+        if (text.startsWith(u"#HttpOnly_"_s))
+            text = text.mid(10);
+        else if (text.startsWith(u'#'))
+            continue;
+        const QStringList f = text.split(u'\t');
+        if (f.size() < 7)
+            continue;
+        // The marketplace's cookies only, and over https only (but to a stand-in on this machine).
+        if (!domainOf(f[0], searchHost))
+            continue;
+        const bool loopback = isLoopback(searchHost);
+        const QString domain = f[0].startsWith(u'.') ? f[0].mid(1) : f[0];
+        QJsonObject cookie{{u"name"_s, f[5]},
+                           {u"value"_s, f[6]},
+                           {u"url"_s, (loopback ? u"http://"_s : u"https://"_s) + domain + u'/'},
+                           {u"path"_s, f[2].isEmpty() ? u"/"_s : f[2]},
+                           {u"secure"_s, !loopback}};
+        // A cookie for the domain and its hosts says so; one for its host only names no domain.
+        if (f[0].startsWith(u'.'))
+            cookie.insert(u"domain"_s, f[0]);
+        if (const qint64 expires = f[4].toLongLong(); expires > 0)
+            cookie.insert(u"expires"_s, double(expires));
+        cookies.append(cookie);
+    }
+    m_pipe->send(u"Network.setCookies"_s, {{u"cookies"_s, cookies}}, m_session,
+                 [then](const QJsonObject &, const QString &) { then(); });
+}
+
+void BrowserFetcher::navigate() {
+    const int generation = m_generation;
+    setSentAt(std::chrono::steady_clock::now());
+    m_pipe->send(u"Page.navigate"_s, {{u"url"_s, QString::fromStdString(m_url)}}, m_session,
+                 [this, generation](const QJsonObject &result, const QString &error) {
+                     if (generation != m_generation || !m_busy)
+                         return;
+                     const QString text = result.value(u"errorText"_s).toString();
+                     if (text.contains(u"BLOCKED_BY_CLIENT"_s))
+                         return fail(FetchFailure::ForeignAddress);
+                     if (!error.isEmpty() || text.contains(u"CONNECTION_REFUSED"_s))
+                         return fail(FetchFailure::Refused);
+                     if (text.contains(u"NAME_NOT_RESOLVED"_s))
+                         return fail(FetchFailure::HostNotFound);
+                     if (!text.isEmpty())
+                         return fail(FetchFailure::Other);
+                     m_look.start();
+                     m_deadline.start(m_layout.drawWaitMs);
+                 });
+}
+
+void BrowserFetcher::onEvent(const QString &method, const QJsonObject &params, const QString &session) {
+    if (session != m_session)
+        return;
+    if (method == u"Fetch.requestPaused"_s) {
+        const QString id = params.value(u"requestId"_s).toString();
+        const QUrl url(params.value(u"request"_s).toObject().value(u"url"_s).toString());
+        if (allowed(url)) {
+            m_pipe->send(u"Fetch.continueRequest"_s, {{u"requestId"_s, id}}, m_session, {});
+            return;
+        }
+        m_pipe->send(u"Fetch.failRequest"_s, {{u"requestId"_s, id}, {u"errorReason"_s, u"BlockedByClient"_s}},
+                     m_session, {});
+        if (m_busy)
+            fail(FetchFailure::ForeignAddress);
+        return;
+    }
+    if (!m_busy)
+        return;
+    if (method == u"Network.responseReceived"_s) {
+        const QJsonObject response = params.value(u"response"_s).toObject();
+        const QUrl url(response.value(u"url"_s).toString());
+        if (params.value(u"type"_s).toString() == u"Document"_s && allowed(url)) {
+            m_status = response.value(u"status"_s).toInt();
+            setAnsweredHost(url.host().toStdString());
+        }
+        if (!m_layout.answerPath.empty() && allowed(url) && url.host().toLower() == hostOf(m_layout.host) &&
+            url.path().startsWith(QString::fromStdString(m_layout.answerPath)))
+            m_answerRequest = params.value(u"requestId"_s).toString();
+        return;
+    }
+    if (method == u"Network.loadingFinished"_s && !m_answerRequest.isEmpty() &&
+        params.value(u"requestId"_s).toString() == m_answerRequest) {
+        const int generation = m_generation;
+        m_pipe->send(u"Network.getResponseBody"_s, {{u"requestId"_s, m_answerRequest}}, m_session,
+                     [this, generation](const QJsonObject &result, const QString &error) {
+                         if (generation != m_generation || !m_busy)
+                             return;
+                         if (!error.isEmpty())
+                             return fail(FetchFailure::EmptyAnswer);
+                         const QString body = result.value(u"body"_s).toString();
+                         finish(result.value(u"base64Encoded"_s).toBool()
+                                    ? QByteArray::fromBase64(body.toLatin1())
+                                    : body.toUtf8());
+                     });
+    }
+}
+
+void BrowserFetcher::look() {
+    const int generation = m_generation;
+    m_pipe->send(u"Runtime.evaluate"_s,
+                 {{u"expression"_s, QString::fromUtf16(kReadPage)}, {u"returnByValue"_s, true}}, m_session,
+                 [this, generation](const QJsonObject &result, const QString &error) {
+                     if (generation != m_generation || !m_busy || !error.isEmpty())
+                         return;
+                     const QString page = result.value(u"result"_s).toObject().value(u"value"_s).toString();
+                     const QByteArray bytes = m_layout.utf8 ? page.toUtf8() : ToGbk(page);
+                     const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+                     // A sign-in or verification page is the answer at once: it draws no list however long
+                     // one waits.
+                     bool done = m_layout.answerPath.empty() &&
+                                 text.find(m_layout.drawnMarker) != std::string_view::npos;
+                     for (const auto *markers : {&m_layout.signInMarkers, &m_layout.blockedMarkers})
+                         for (const std::string &marker : *markers)
+                             done = done || text.find(marker) != std::string_view::npos;
+                     if (!m_layout.noResultsMarker.empty() &&
+                         text.find(m_layout.noResultsMarker) != std::string_view::npos)
+                         done = true;
+                     if (done)
+                         finish(bytes);
+                 });
+}
+
+void BrowserFetcher::readCookies(const std::function<void()> &then) {
+    m_pipe->send(u"Network.getCookies"_s, {{u"urls"_s, QJsonArray{QString::fromStdString(m_url)}}}, m_session,
+                 [this, then](const QJsonObject &result, const QString &error) {
+                     if (error.isEmpty()) {
+                         const QString searchHost = hostOf(m_layout.host);
+                         m_cookies.clear();
+                         for (const QJsonValue value : result.value(u"cookies"_s).toArray()) {
+                             const QJsonObject c = value.toObject();
+                             const QString domain = c.value(u"domain"_s).toString();
+                             if (!domainOf(domain, searchHost))
+                                 continue;
+                             const qint64 expires = qint64(c.value(u"expires"_s).toDouble());
+                             m_cookies.push_back(
+                                 QStringList{domain, domain.startsWith(u'.') ? u"TRUE"_s : u"FALSE"_s,
+                                             c.value(u"path"_s).toString(),
+                                             c.value(u"secure"_s).toBool() ? u"TRUE"_s : u"FALSE"_s,
+                                             QString::number(expires > 0 ? expires : 0),
+                                             c.value(u"name"_s).toString(), c.value(u"value"_s).toString()}
+                                     .join(u'\t')
+                                     .toStdString());
+                         }
+                     }
+                     then();
+                 });
+}
+
+void BrowserFetcher::finish(const QByteArray &body) {
+    m_look.stop();
+    m_deadline.stop();
+    const int generation = m_generation;
+    readCookies([this, generation, body] {
+        if (generation != m_generation || !m_busy)
+            return;
+        QPointer<BrowserFetcher> self(this);
+        emit doneString(body, m_status);
+        if (self)
+            m_busy = false;
+    });
+}
+
+void BrowserFetcher::fail(FetchFailure why) {
+    m_look.stop();
+    m_deadline.stop();
+    ++m_generation;
+    QPointer<BrowserFetcher> self(this);
+    emit error(why);
+    if (self)
+        m_busy = false;
+}
+
+void BrowserFetcher::cancel() {
+    m_look.stop();
+    m_deadline.stop();
+    ++m_generation;
+    m_busy = false;
+    // The page in the browser stops where it is; the next fetch navigates it anew.
+    if (m_pipe && m_pipe->running() && !m_session.isEmpty())
+        m_pipe->send(u"Page.stopLoading"_s, {}, m_session, {});
+}
+
+void BrowserFetcher::endRun() {
+    cancel();
+    m_ready = false;
+    m_cookiesGiven = false;
+    if (m_pipe)
+        m_pipe->close();
+    m_pipe.reset();
+}
+
+} // namespace shoprank
