@@ -52,7 +52,8 @@ QString StatusAdvice(CheckStatus status, Reader reader) {
         switch (status) {
         case CheckStatus::SignedOut:
             return QCoreApplication::translate("Check",
-                                               "sign in to the marketplace again: 我的关键词 → 登录状态…");
+                                               "sign in to the marketplace again: 我的关键词 → 登录淘宝…, "
+                                               "and scan the code with the phone");
         case CheckStatus::Blocked:
             return QCoreApplication::translate(
                 "Check",
@@ -69,8 +70,8 @@ QString StatusAdvice(CheckStatus status, Reader reader) {
     case CheckStatus::SignedOut:
         return QCoreApplication::translate(
             "Check",
-            "sign in to the marketplace in your browser again and paste its cookies (Sign-in state…, "
-            "or shoprank-cli session set)");
+            "sign in to the marketplace again: shoprank-cli session signin and scan the code with the phone "
+            "(or paste your browser's cookies: shoprank-cli session set)");
     case CheckStatus::Blocked:
         return QCoreApplication::translate(
             "Check", "the marketplace holds searches back for now: wait, and search less often (pace_ms)");

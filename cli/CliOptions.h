@@ -38,7 +38,7 @@ enum class Command {
 };
 
 enum class LayoutAction { Show, Check };
-enum class SessionAction { Set, Show, Clear };
+enum class SessionAction { Set, Show, Clear, SignIn, Export, Import };
 enum class TrackAction { List, Add, Remove };
 
 // What shoprank-cli checks does.

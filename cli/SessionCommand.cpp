@@ -3,28 +3,123 @@
 // input, never from an argument; its value is never printed.
 
 #include "base/ReadAtMost.h"
+#include "base/SafeSave.h"
 #include "cli/Runner.h"
+#include "search/BrowserSignIn.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 
 namespace shoprank {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 // A browser's cookies for one site are a few kilobytes; a cookies.txt of a whole browser may be larger.
 constexpr qint64 kCookieInputLimit = 4LL * 1024 * 1024;
+
+// Keeps the session of `input` (a Cookie header or cookies.txt lines), saying what was left out.
+int keepSession(Tracker &tracker, const QByteArray &input, Terminal &terminal) {
+    const Result<LoadedLayout> &inUse = tracker.layoutInUse();
+    if (!inUse) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(inUse.reason()));
+        return kBadArguments;
+    }
+    Session &session = tracker.session();
+    const Result<QStringList> kept = session.set(input, inUse->layout, tracker.options().host);
+    if (!kept) {
+        terminal.err(QCoreApplication::translate("Session", "shoprank-cli: the session was not kept: %1\n")
+                         .arg(kept.reason()));
+        return kBadArguments;
+    }
+    for (const QString &note : *kept)
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(note));
+    if (const QString note = session.takeFallbackNote(); !note.isEmpty())
+        terminal.err(note + u'\n');
+    terminal.err(QCoreApplication::translate("Session", "the session is kept in %1\n")
+                     .arg(tracker.sessionState().where));
+    return kFound;
+}
+
+// The seller signs in in ShopRank's browser, by scanning its code; without a display, from a picture.
+int signIn(Tracker &tracker, Terminal &terminal) {
+    const Result<LoadedLayout> &inUse = tracker.layoutInUse();
+    if (!inUse) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(inUse.reason()));
+        return kBadArguments;
+    }
+    const bool display =
+        !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QDir folder(tracker.files().folder);
+    BrowserSignIn browser(BrowserSettings{{}, folder.filePath(u"browser"_s), !display}, inUse->layout,
+                          folder.filePath(u"signin.png"_s));
+    QEventLoop loop;
+    int status = kSearchFailed;
+    QObject::connect(&browser, &BrowserSignIn::pictured, &loop, [&terminal](const QString &path) {
+        terminal.err(QCoreApplication::translate(
+                         "Session", "scan the code in %1 with the marketplace's phone app; waiting…\n")
+                         .arg(QDir::toNativeSeparators(path)));
+    });
+    QObject::connect(&browser, &BrowserSignIn::signedIn, &loop, [&](const std::vector<std::string> &cookies) {
+        QByteArray lines;
+        for (const std::string &line : cookies)
+            lines += QByteArray::fromStdString(line) + '\n';
+        status = cookies.empty() ? kSearchFailed : keepSession(tracker, lines, terminal);
+        if (status == kFound)
+            terminal.err(QCoreApplication::translate("Session", "signed in at %1\n")
+                             .arg(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s)));
+        loop.quit();
+    });
+    QObject::connect(&browser, &BrowserSignIn::failed, &loop, [&](const QString &why) {
+        terminal.err(QCoreApplication::translate("Session", "shoprank-cli: not signed in: %1\n").arg(why));
+        loop.quit();
+    });
+    if (display)
+        terminal.err(QCoreApplication::translate(
+            "Session", "scan the code in the browser window with the marketplace's phone app; waiting…\n"));
+    browser.start(std::chrono::minutes(5));
+    if (status == kSearchFailed)
+        loop.exec();
+    return status;
+}
+
+// The session to a file only its owner may read: to carry it to a server. Never printed.
+int exportSession(Tracker &tracker, const QString &path, Terminal &terminal) {
+    const Result<LoadedLayout> &inUse = tracker.layoutInUse();
+    if (!inUse) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(inUse.reason()));
+        return kBadArguments;
+    }
+    const std::vector<std::string> lines =
+        tracker.session().cookieLines(inUse->layout, tracker.options().host);
+    if (lines.empty()) {
+        terminal.err(QCoreApplication::translate("Session", "shoprank-cli: no session is set to export\n"));
+        return kNotFound;
+    }
+    QByteArray text = "# Netscape HTTP Cookie File\n# ShopRank session: the marketplace's cookies only\n";
+    for (const std::string &line : lines)
+        text += QByteArray::fromStdString(line) + '\n';
+    if (Done saved = SaveWhole(path, text, FileAccess::OwnerOnly); !saved) {
+        terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(path, saved.reason()));
+        return kSearchFailed;
+    }
+    terminal.err(
+        QCoreApplication::translate("Session", "the session is written to %1 (readable by you only)\n")
+            .arg(QDir::toNativeSeparators(path)));
+    return kFound;
+}
+
 } // namespace
 
 int RunSession(const CliOptions &options, Terminal &terminal) {
     const std::unique_ptr<Tracker> tracker = TrackerFor(options);
     Session &session = tracker->session();
     switch (options.sessionAction) {
-    case SessionAction::Set: {
-        const Result<LoadedLayout> &inUse = tracker->layoutInUse();
-        if (!inUse) {
-            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(inUse.reason()));
-            return kBadArguments;
-        }
+    case SessionAction::Set:
+    case SessionAction::Import: {
         QFile file;
         if (!OpenInput(file, options.file)) {
             terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, file.errorString()));
@@ -35,21 +130,12 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
             terminal.err(QStringLiteral("shoprank-cli: %1: %2\n").arg(options.file, input.reason()));
             return kBadArguments;
         }
-        const Result<QStringList> kept = session.set(*input, inUse->layout, tracker->options().host);
-        if (!kept) {
-            terminal.err(
-                QCoreApplication::translate("Session", "shoprank-cli: the session was not kept: %1\n")
-                    .arg(kept.reason()));
-            return kBadArguments;
-        }
-        for (const QString &note : *kept)
-            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(note));
-        if (const QString note = session.takeFallbackNote(); !note.isEmpty())
-            terminal.err(note + u'\n');
-        terminal.err(QCoreApplication::translate("Session", "the session is kept in %1\n")
-                         .arg(tracker->sessionState().where));
-        return kFound;
+        return keepSession(*tracker, *input, terminal);
     }
+    case SessionAction::SignIn:
+        return signIn(*tracker, terminal);
+    case SessionAction::Export:
+        return exportSession(*tracker, options.file, terminal);
     case SessionAction::Clear:
         if (Done forgot = session.clear(); !forgot) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(forgot.reason()));

@@ -407,6 +407,25 @@
     </message>
 </context>
 <context>
+    <name>BrowserSignIn</name>
+    <message>
+        <source>no sign-in within the time allowed</source>
+        <translation>在限定时间内没有登录</translation>
+    </message>
+    <message>
+        <source>the page layout names no sign-in page (sign_in.address)</source>
+        <translation>页面格式没有指明登录页（sign_in.address）</translation>
+    </message>
+    <message>
+        <source>the sign-in page %1 is not on the marketplace&apos;s hosts</source>
+        <translation>登录页 %1 不在网店的主机上</translation>
+    </message>
+    <message>
+        <source>the browser was closed before the sign-in</source>
+        <translation>登录完成前浏览器已关闭</translation>
+    </message>
+</context>
+<context>
     <name>Change</name>
     <message>
         <source>new</source>
@@ -709,10 +728,6 @@
         <translation>页面格式已变</translation>
     </message>
     <message>
-        <source>sign in to the marketplace in your browser again and paste its cookies (Sign-in state…, or shoprank-cli session set)</source>
-        <translation>请在浏览器中重新登录淘宝，再粘贴它的 Cookie（登录状态…，或 shoprank-cli session set）</translation>
-    </message>
-    <message>
         <source>the marketplace holds searches back for now: wait, and search less often (pace_ms)</source>
         <translation>淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）</translation>
     </message>
@@ -733,16 +748,20 @@
         <translation>（%1%）</translation>
     </message>
     <message>
-        <source>sign in to the marketplace again: 我的关键词 → 登录状态…</source>
-        <translation>请到“我的关键词 → 登录状态…”重新登录淘宝</translation>
-    </message>
-    <message>
         <source>the marketplace holds searches back for now: wait, and make 翻页间隔 longer in 定时查询…</source>
         <translation>淘宝暂时拦着查询：请稍后再查，并在“定时查询…”里把翻页间隔调大</translation>
     </message>
     <message>
         <source>the marketplace changed its pages: this program needs a new page layout to read them</source>
         <translation>淘宝改了页面：需要新的页面格式才能读懂</translation>
+    </message>
+    <message>
+        <source>sign in to the marketplace again: 我的关键词 → 登录淘宝…, and scan the code with the phone</source>
+        <translation>请到“我的关键词 → 登录淘宝…”用手机扫码重新登录</translation>
+    </message>
+    <message>
+        <source>sign in to the marketplace again: shoprank-cli session signin and scan the code with the phone (or paste your browser&apos;s cookies: shoprank-cli session set)</source>
+        <translation>请重新登录淘宝：运行 shoprank-cli session signin 并用手机扫码（或粘贴浏览器的 Cookie：shoprank-cli session set）</translation>
     </message>
 </context>
 <context>
@@ -1450,28 +1469,6 @@ layout=，否则数据文件夹中的 layout.json，否则内置格式；可作�
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli session set [FILE]
-       shoprank-cli session show
-       shoprank-cli session clear
-
-The marketplace answers searches to signed-in visitors. set reads your browser&apos;s cookies for
-the marketplace from FILE or standard input: the Cookie header of a search page (from the
-browser&apos;s developer tools) or a cookies.txt file. They are kept like the alert robots&apos; secrets
-(the desktop&apos;s keyring, else secrets.json, readable by you only) and sent only to the search
-host of the layout. show tells whether a session is set and when a page last accepted it,
-never its value; clear forgets it.
-</source>
-        <translation>用法：shoprank-cli session set [文件]
-      shoprank-cli session show
-      shoprank-cli session clear
-
-淘宝只回答已登录访客的搜索。set 从文件或标准输入读取浏览器中淘宝的 Cookie：搜索页的 Cookie 请求头
-（来自浏览器的开发者工具）或 cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密钥环，否则
-仅你可读的 secrets.json），只发送给页面格式中的搜索主机。show 说明是否已设置登录状态、上次被页面
-接受的时间，从不显示其内容；clear 清除它。
-</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli [options] --seller NICK KEYWORD
        shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
        (shoprank-cli COMMAND --help)
@@ -1530,10 +1527,6 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>layout does show, or check FILE</source>
         <translation>layout 可执行 show，或 check FILE</translation>
-    </message>
-    <message>
-        <source>session does set [FILE], show or clear</source>
-        <translation>session 可执行 set [FILE]、show 或 clear</translation>
     </message>
     <message>
         <source>usage: shoprank-cli batch [options] [FILE]
@@ -1786,6 +1779,49 @@ watches their prices.
     <message>
         <source>track does list, add NICK or remove NICK</source>
         <translation>track 可以 list、add 用户名 或 remove 用户名</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli session signin
+       shoprank-cli session set [FILE]
+       shoprank-cli session export FILE
+       shoprank-cli session import FILE
+       shoprank-cli session show
+       shoprank-cli session clear
+
+The marketplace answers searches to signed-in visitors. signin opens the marketplace&apos;s sign-in
+page in ShopRank&apos;s own browser: scan its code with the marketplace&apos;s phone app. Without a
+display the page is written as a picture (its path is printed) and the command waits until the
+code is scanned, or 5 minutes. export writes the session to FILE (readable by you only) and
+import reads one, to move it from a desktop to a server. set reads your browser&apos;s cookies for
+the marketplace from FILE or standard input instead: the Cookie header of a search page (from the
+browser&apos;s developer tools) or a cookies.txt file. They are kept like the alert robots&apos; secrets
+(the desktop&apos;s keyring, else secrets.json, readable by you only) and sent only to the search
+host of the layout. show tells whether a session is set and when a page last accepted it,
+never its value; clear forgets it.
+</source>
+        <translation>用法：shoprank-cli session signin
+      shoprank-cli session set [文件]
+      shoprank-cli session export 文件
+      shoprank-cli session import 文件
+      shoprank-cli session show
+      shoprank-cli session clear
+
+网店只回答已登录访客的搜索。signin 在 ShopRank 自己的浏览器中打开网店的登录页：用网店的手机应用
+扫描页面上的二维码。没有显示器时，登录页保存为图片（打印其路径），命令等待扫码，最多 5 分钟。
+export 把登录信息写入文件（仅你可读），import 读入这样的文件，用于从电脑搬到服务器。set 则从文件
+或标准输入读取浏览器中网店的 Cookie：搜索页的 Cookie 请求头（来自浏览器的开发者工具）或
+cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密钥环，否则为仅你可读的 secrets.json），
+只发送到页面格式的搜索主机。show 说明是否已设置登录信息以及结果页最近一次接受它的时间，
+从不显示其值；clear 删除它。
+</translation>
+    </message>
+    <message>
+        <source>session export writes a file, never standard output</source>
+        <translation>session export 只写入文件，从不写到标准输出</translation>
+    </message>
+    <message>
+        <source>session does signin, set [FILE], import FILE, export FILE, show or clear</source>
+        <translation>session 可用 signin、set [文件]、import 文件、export 文件、show 或 clear</translation>
     </message>
 </context>
 <context>
@@ -2310,6 +2346,14 @@ watches their prices.
         <source>needs &quot;read&quot;: &quot;json&quot;: the answer is read as JSON</source>
         <translation>需要 &quot;read&quot;: &quot;json&quot;：应答按 JSON 读取</translation>
     </message>
+    <message>
+        <source>must be a web address such as https://login.example.com/</source>
+        <translation>必须是网址，例如 https://login.example.com/</translation>
+    </message>
+    <message>
+        <source>must be a cookie&apos;s name such as _tb_token_</source>
+        <translation>必须是 Cookie 名称，例如 _tb_token_</translation>
+    </message>
 </context>
 <context>
     <name>ListRun</name>
@@ -2813,14 +2857,6 @@ The searches kept are not removed.</source>
         <translation>无法导出 Excel：%1</translation>
     </message>
     <message>
-        <source>Sign-in state…</source>
-        <translation>登录状态…</translation>
-    </message>
-    <message>
-        <source>The marketplace answers searches to signed-in visitors: your browser&apos;s cookies for it</source>
-        <translation>淘宝只回答已登录访客的搜索：在这里给出浏览器中淘宝的 Cookie</translation>
-    </message>
-    <message>
         <source>No keyword yet: type a keyword and your shop&apos;s nick below and click Add, or bring a list with Import…</source>
         <translation>还没有关键词：在下方填写关键字和店铺用户名，点“添加”；或用“导入…”导入一份列表。</translation>
     </message>
@@ -2881,6 +2917,14 @@ The searches kept are not removed.</source>
     <message>
         <source>Group</source>
         <translation>分组</translation>
+    </message>
+    <message>
+        <source>Sign in to the marketplace…</source>
+        <translation>登录淘宝…</translation>
+    </message>
+    <message>
+        <source>The marketplace answers searches to signed-in visitors: sign in by scanning its code with the phone, and see whether you are signed in</source>
+        <translation>淘宝只回答已登录访客的搜索：用手机扫码登录，并查看是否已登录</translation>
     </message>
 </context>
 <context>
@@ -3698,6 +3742,42 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <source>line %1: %2</source>
         <translation>第 %1 行：%2</translation>
     </message>
+    <message>
+        <source>scan the code in %1 with the marketplace&apos;s phone app; waiting…
+</source>
+        <translation>请用手机淘宝扫描 %1 中的二维码；等待中…
+</translation>
+    </message>
+    <message>
+        <source>signed in at %1
+</source>
+        <translation>已登录（%1）
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: not signed in: %1
+</source>
+        <translation>shoprank-cli: 未登录：%1
+</translation>
+    </message>
+    <message>
+        <source>scan the code in the browser window with the marketplace&apos;s phone app; waiting…
+</source>
+        <translation>请用手机淘宝扫描浏览器窗口中的二维码；等待中…
+</translation>
+    </message>
+    <message>
+        <source>shoprank-cli: no session is set to export
+</source>
+        <translation>shoprank-cli: 没有可导出的登录信息
+</translation>
+    </message>
+    <message>
+        <source>the session is written to %1 (readable by you only)
+</source>
+        <translation>登录信息已写入 %1（仅你可读）
+</translation>
+    </message>
 </context>
 <context>
     <name>SessionDialog</name>
@@ -3756,6 +3836,26 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>Saved.</source>
         <translation>已保存。</translation>
+    </message>
+    <message>
+        <source>Opens the marketplace&apos;s sign-in page: scan its code with the marketplace&apos;s phone app</source>
+        <translation>打开淘宝登录页：用手机淘宝扫描二维码</translation>
+    </message>
+    <message>
+        <source>Signed in at %1.</source>
+        <translation>已登录（%1）。</translation>
+    </message>
+    <message>
+        <source>Not signed in: %1</source>
+        <translation>未登录：%1</translation>
+    </message>
+    <message>
+        <source>Scan the code in the browser window with the marketplace&apos;s phone app…</source>
+        <translation>请用手机淘宝扫描浏览器窗口中的二维码…</translation>
+    </message>
+    <message>
+        <source>Scan to sign in</source>
+        <translation>扫码登录</translation>
     </message>
 </context>
 <context>

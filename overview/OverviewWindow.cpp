@@ -127,10 +127,12 @@ void OverviewWindow::buildControls() {
     alerts->setToolTip(QCoreApplication::translate(
         "OverviewWindow", "When a rank changes, a message to a DingTalk or WeCom group or the desktop"));
     auto *session = named(
-        new QPushButton(QCoreApplication::translate("OverviewWindow", "Sign-in state…"), this), "session");
+        new QPushButton(QCoreApplication::translate("OverviewWindow", "Sign in to the marketplace…"), this),
+        "session");
     session->setToolTip(QCoreApplication::translate(
         "OverviewWindow",
-        "The marketplace answers searches to signed-in visitors: your browser's cookies for it"));
+        "The marketplace answers searches to signed-in visitors: sign in by scanning its code "
+        "with the phone, and see whether you are signed in"));
     connect(session, &QPushButton::clicked, this, &OverviewWindow::openSession);
     connect(import, &QPushButton::clicked, this, &OverviewWindow::importList);
     connect(exportButton, &QPushButton::clicked, this, &OverviewWindow::exportList);

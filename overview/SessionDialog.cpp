@@ -3,9 +3,12 @@
 
 #include "base/ReadAtMost.h"
 #include "core/Tracker.h"
+#include "search/BrowserSignIn.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -52,6 +55,12 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
     m_message->setWordWrap(true);
     m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
+    auto *signIn = named(
+        new QPushButton(QCoreApplication::translate("SessionDialog", "Scan to sign in"), this), "signIn");
+    signIn->setToolTip(QCoreApplication::translate(
+        "SessionDialog",
+        "Opens the marketplace's sign-in page: scan its code with the marketplace's phone app"));
+    connect(signIn, &QPushButton::clicked, this, &SessionDialog::signIn);
     auto *save = named(new QPushButton(QCoreApplication::translate("SessionDialog", "Save"), this), "save");
     auto *load = named(
         new QPushButton(QCoreApplication::translate("SessionDialog", "Load cookies.txt…"), this), "load");
@@ -70,6 +79,7 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
     buttons->addWidget(forget);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_state);
+    layout->addWidget(signIn, 0, Qt::AlignLeft);
     layout->addWidget(how);
     layout->addWidget(m_cookies, 1);
     layout->addLayout(buttons);
@@ -77,6 +87,37 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
     layout->addWidget(close);
     resize(560, 380);
     showState();
+}
+
+SessionDialog::~SessionDialog() = default;
+
+void SessionDialog::signIn() {
+    const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
+    if (!layout) {
+        m_message->setText(layout.reason());
+        return;
+    }
+    const QDir folder(m_tracker.files().folder);
+    m_signIn = std::make_unique<BrowserSignIn>(
+        BrowserSettings{{}, folder.filePath(QStringLiteral("browser")), false}, layout->layout,
+        folder.filePath(QStringLiteral("signin.png")));
+    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const std::vector<std::string> &cookies) {
+        QByteArray lines;
+        for (const std::string &line : cookies)
+            lines += QByteArray::fromStdString(line) + '\n';
+        m_cookies->setPlainText(QString::fromUtf8(lines));
+        save();
+        m_cookies->clear();
+        if (m_tracker.sessionState().set)
+            m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Signed in at %1."))
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
+    });
+    connect(m_signIn.get(), &BrowserSignIn::failed, this, [this](const QString &why) {
+        m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not signed in: %1")).arg(why));
+    });
+    m_message->setText(said(QT_TRANSLATE_NOOP(
+        "SessionDialog", "Scan the code in the browser window with the marketplace's phone app…")));
+    m_signIn->start(std::chrono::minutes(5));
 }
 
 void SessionDialog::showState() {

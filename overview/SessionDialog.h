@@ -3,11 +3,14 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QLabel;
 class QPlainTextEdit;
 
 namespace shoprank {
 
+class BrowserSignIn;
 class Tracker;
 
 // 登录状态…: the seller pastes their browser's cookies for the marketplace (the Cookie header of a search
@@ -17,6 +20,11 @@ class SessionDialog : public QDialog {
     Q_OBJECT
 public:
     explicit SessionDialog(Tracker &tracker, QWidget *parent = nullptr);
+    ~SessionDialog() override;
+
+    // 登录淘宝…: the marketplace's sign-in page in ShopRank's own browser window; the seller scans its code
+    // with the phone, and the dialog says 已登录 with the time.
+    void signIn();
 
 private:
     void showState();
@@ -25,6 +33,7 @@ private:
     void forget();
 
     Tracker &m_tracker;
+    std::unique_ptr<BrowserSignIn> m_signIn;
     QLabel *m_state;
     QPlainTextEdit *m_cookies;
     QLabel *m_message;

@@ -79,6 +79,10 @@ struct PageLayout {
     // A sign-in page: an answer from one of these hosts (after a redirect), or with one of these markers.
     std::vector<std::string> signInHosts;
     std::vector<std::string> signInMarkers;
+    // Where a person signs in (a page on the search host or a sign-in host), and the cookie whose coming
+    // shows the sign-in done; without it, leaving the sign-in hosts shows it.
+    std::string signInAddress;
+    std::string signInDoneCookie;
     // A verification page: one of these HTTP statuses, or one of these markers.
     std::vector<int> blockedStatuses;
     std::vector<std::string> blockedMarkers;

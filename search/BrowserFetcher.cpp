@@ -78,7 +78,27 @@ BrowserFetcher::~BrowserFetcher() {
     m_deadline.stop();
 }
 
-bool BrowserFetcher::allowed(const QUrl &url) const {
+std::vector<std::string> MarketplaceCookies(const PageLayout &layout, const QJsonArray &cookies) {
+    const QString searchHost = hostOf(layout.host);
+    std::vector<std::string> lines;
+    for (const QJsonValue value : cookies) {
+        const QJsonObject c = value.toObject();
+        const QString domain = c.value(u"domain"_s).toString();
+        if (!domainOf(domain, searchHost))
+            continue;
+        const qint64 expires = qint64(c.value(u"expires"_s).toDouble());
+        lines.push_back(QStringList{domain, domain.startsWith(u'.') ? u"TRUE"_s : u"FALSE"_s,
+                                    c.value(u"path"_s).toString(),
+                                    c.value(u"secure"_s).toBool() ? u"TRUE"_s : u"FALSE"_s,
+                                    QString::number(expires > 0 ? expires : 0), c.value(u"name"_s).toString(),
+                                    c.value(u"value"_s).toString()}
+                            .join(u'\t')
+                            .toStdString());
+    }
+    return lines;
+}
+
+bool BrowserMayGo(const PageLayout &layout, const QUrl &url) {
     const QString scheme = url.scheme();
     if (scheme == u"about"_s || scheme == u"data"_s)
         return true;
@@ -86,12 +106,70 @@ bool BrowserFetcher::allowed(const QUrl &url) const {
     // Over https only, but to a stand-in on this machine.
     if (scheme != u"https"_s && !(scheme == u"http"_s && isLoopback(host)))
         return false;
-    if (host == hostOf(m_layout.host))
+    if (host == hostOf(layout.host))
         return true;
-    for (const std::string &h : m_layout.signInHosts)
+    for (const std::string &h : layout.signInHosts)
         if (host == hostOf(h))
             return true;
     return false;
+}
+
+void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
+                     const std::function<void(const QString &session, const QString &why)> &then) {
+    const QString program = settings.program.isEmpty() ? FindBrowser() : settings.program;
+    if (program.isEmpty())
+        return then({}, FetchFailureText(FetchFailure::NoBrowser));
+    // The profile is the seller's sign-in: no other user of the machine may read it.
+    if (!settings.profile.isEmpty()) {
+        QDir().mkpath(settings.profile);
+        QFile::setPermissions(settings.profile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QStringList arguments{u"--no-first-run"_s,
+                          u"--no-default-browser-check"_s,
+                          u"--disable-background-networking"_s,
+                          u"--disable-sync"_s,
+                          u"--disable-extensions"_s,
+                          u"--disable-component-update"_s,
+                          u"--user-data-dir="_s + settings.profile};
+    if (settings.headless)
+        arguments << u"--headless=new"_s;
+    if (settings.phone)
+        arguments << u"--user-agent="_s + QString::fromLatin1(kPhoneAgent);
+    // The browser's sandbox cannot run as root; as any other user it stays on.
+    if (::geteuid() == 0)
+        arguments << u"--no-sandbox"_s;
+    arguments << u"about:blank"_s;
+    QString why;
+    if (!pipe.start(program, arguments, &why))
+        return then({}, FetchFailureText(FetchFailure::NoBrowser) + u": "_s + why);
+    pipe.send(u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
+              [&pipe, then](const QJsonObject &made, const QString &error) {
+                  if (!error.isEmpty())
+                      return then({}, error);
+                  pipe.send(u"Target.attachToTarget"_s,
+                            {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
+                            [&pipe, then](const QJsonObject &attached, const QString &error) {
+                                if (!error.isEmpty())
+                                    return then({}, error);
+                                const QString session = attached.value(u"sessionId"_s).toString();
+                                pipe.send(u"Network.enable"_s, {}, session, {});
+                                pipe.send(u"Page.enable"_s, {}, session, {});
+                                // Every document the page would load is held until it is judged
+                                // (BrowserMayGo).
+                                pipe.send(u"Fetch.enable"_s,
+                                          {{u"patterns"_s,
+                                            QJsonArray{QJsonObject{{u"urlPattern"_s, u"*"_s},
+                                                                   {u"resourceType"_s, u"Document"_s}}}}},
+                                          session,
+                                          [then, session](const QJsonObject &, const QString &error) {
+                                              then(error.isEmpty() ? session : QString(), error);
+                                          });
+                            });
+              });
+}
+
+bool BrowserFetcher::allowed(const QUrl &url) const {
+    return BrowserMayGo(m_layout, url);
 }
 
 void BrowserFetcher::useLayout(const PageLayout &layout) {
@@ -154,65 +232,16 @@ void BrowserFetcher::launch() {
         if (m_busy)
             fail(FetchFailure::NoBrowser);
     });
-    const QString program = m_settings.program.isEmpty() ? FindBrowser() : m_settings.program;
-    if (program.isEmpty())
-        return fail(FetchFailure::NoBrowser);
-    // The profile is the seller's sign-in: no other user of the machine may read it.
-    if (!m_settings.profile.isEmpty()) {
-        QDir().mkpath(m_settings.profile);
-        QFile::setPermissions(m_settings.profile, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QStringList arguments{u"--no-first-run"_s,
-                          u"--no-default-browser-check"_s,
-                          u"--disable-background-networking"_s,
-                          u"--disable-sync"_s,
-                          u"--disable-extensions"_s,
-                          u"--disable-component-update"_s,
-                          u"--user-data-dir="_s + m_settings.profile};
-    if (m_settings.headless)
-        arguments << u"--headless=new"_s;
-    // The browser's sandbox cannot run as root; as any other user it stays on.
-    if (::geteuid() == 0)
-        arguments << u"--no-sandbox"_s;
-    arguments << u"about:blank"_s;
-    QString why;
-    if (!m_pipe->start(program, arguments, &why))
-        return fail(FetchFailure::NoBrowser);
     const int generation = m_generation;
-    const auto failed = [this, generation](const QString &error) {
-        if (error.isEmpty() || generation != m_generation)
-            return false;
-        fail(FetchFailure::NoBrowser);
-        return true;
-    };
-    m_pipe->send(u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
-                 [this, failed](const QJsonObject &made, const QString &error) {
-                     if (failed(error))
-                         return;
-                     m_pipe->send(u"Target.attachToTarget"_s,
-                                  {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
-                                  [this, failed](const QJsonObject &attached, const QString &error) {
-                                      if (failed(error))
-                                          return;
-                                      m_session = attached.value(u"sessionId"_s).toString();
-                                      m_pipe->send(u"Network.enable"_s, {}, m_session, {});
-                                      m_pipe->send(u"Page.enable"_s, {}, m_session, {});
-                                      // Every document the page would load is held until it is judged: the
-                                      // marketplace's hosts go on, any other is refused.
-                                      m_pipe->send(
-                                          u"Fetch.enable"_s,
-                                          {{u"patterns"_s,
-                                            QJsonArray{QJsonObject{{u"urlPattern"_s, u"*"_s},
-                                                                   {u"resourceType"_s, u"Document"_s}}}}},
-                                          m_session,
-                                          [this, failed](const QJsonObject &, const QString &error) {
-                                              if (failed(error))
-                                                  return;
-                                              m_ready = true;
-                                              giveCookies([this] { navigate(); });
-                                          });
-                                  });
-                 });
+    OpenBrowserPage(*m_pipe, m_settings, [this, generation](const QString &session, const QString &why) {
+        if (generation != m_generation || !m_busy)
+            return;
+        if (!why.isEmpty())
+            return fail(FetchFailure::NoBrowser);
+        m_session = session;
+        m_ready = true;
+        giveCookies([this] { navigate(); });
+    });
 }
 
 void BrowserFetcher::giveCookies(const std::function<void()> &then) {
@@ -347,25 +376,8 @@ void BrowserFetcher::look() {
 void BrowserFetcher::readCookies(const std::function<void()> &then) {
     m_pipe->send(u"Network.getCookies"_s, {{u"urls"_s, QJsonArray{QString::fromStdString(m_url)}}}, m_session,
                  [this, then](const QJsonObject &result, const QString &error) {
-                     if (error.isEmpty()) {
-                         const QString searchHost = hostOf(m_layout.host);
-                         m_cookies.clear();
-                         for (const QJsonValue value : result.value(u"cookies"_s).toArray()) {
-                             const QJsonObject c = value.toObject();
-                             const QString domain = c.value(u"domain"_s).toString();
-                             if (!domainOf(domain, searchHost))
-                                 continue;
-                             const qint64 expires = qint64(c.value(u"expires"_s).toDouble());
-                             m_cookies.push_back(
-                                 QStringList{domain, domain.startsWith(u'.') ? u"TRUE"_s : u"FALSE"_s,
-                                             c.value(u"path"_s).toString(),
-                                             c.value(u"secure"_s).toBool() ? u"TRUE"_s : u"FALSE"_s,
-                                             QString::number(expires > 0 ? expires : 0),
-                                             c.value(u"name"_s).toString(), c.value(u"value"_s).toString()}
-                                     .join(u'\t')
-                                     .toStdString());
-                         }
-                     }
+                     if (error.isEmpty())
+                         m_cookies = MarketplaceCookies(m_layout, result.value(u"cookies"_s).toArray());
                      then();
                  });
 }

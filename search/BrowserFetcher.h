@@ -4,8 +4,10 @@
 #include "search/DevToolsPipe.h"
 #include "search/PageFetcher.h"
 
+#include <QJsonArray>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 #include <memory>
 #include <string>
@@ -20,7 +22,27 @@ struct BrowserSettings {
     QString profile;
     // Headless for searches; a window for a person (the sign-in, a verification).
     bool headless = true;
+    // As a phone's browser asks, for the order the marketplace's phone buyers see.
+    bool phone = false;
 };
+
+// What a phone's browser says it is.
+inline constexpr char kPhoneAgent[] =
+    "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile "
+    "Safari/537.36";
+
+// The marketplace's cookies of the browser's `cookies` (DevTools Network.Cookie objects) as cookies.txt
+// lines: those of the search host's domains only.
+std::vector<std::string> MarketplaceCookies(const PageLayout &layout, const QJsonArray &cookies);
+
+// Whether the browser may load `url` as a page: the layout's search and sign-in hosts only, over https
+// (plain http only to a stand-in on this machine).
+bool BrowserMayGo(const PageLayout &layout, const QUrl &url);
+
+// Starts the browser of `settings` on `pipe` and opens a page in it whose every document is held for
+// judging (Fetch.requestPaused); `then` gets the page's DevTools session, or why not.
+void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
+                     const std::function<void(const QString &session, const QString &why)> &then);
 
 // The browser a layout that says "fetch": "browser" is searched with, found on this machine; empty: none.
 QString FindBrowser();

@@ -130,7 +130,7 @@ void DevToolsPipe::readAnswers() {
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n == 0) // the browser closed its end
+        if (n == 0 && m_reading) // the browser closed its end
             m_reading->setEnabled(false);
         break;
     }
@@ -139,6 +139,8 @@ void DevToolsPipe::readAnswers() {
         const QJsonObject message = QJsonDocument::fromJson(m_pending.left(end)).object();
         m_pending.remove(0, end + 1);
         const QString session = message.value(QStringLiteral("sessionId")).toString();
+        if (m_fromBrowser < 0) // ended by an answer just handled
+            break;
         if (message.contains(QStringLiteral("id"))) {
             const Answer answer = m_waiting.take(message.value(QStringLiteral("id")).toInt());
             if (answer)
@@ -155,7 +157,11 @@ void DevToolsPipe::readAnswers() {
 }
 
 void DevToolsPipe::endAll(const QString &why) {
-    m_reading.reset();
+    // This may run from the notifier's own signal: it goes once that has returned.
+    if (m_reading) {
+        m_reading->setEnabled(false);
+        m_reading.release()->deleteLater();
+    }
     closeFd(m_toBrowser);
     closeFd(m_fromBrowser);
     const QHash<int, Answer> waiting = std::exchange(m_waiting, {});

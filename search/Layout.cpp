@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace shoprank {
 
@@ -289,7 +290,20 @@ void readItems(Reader &r, const QJsonObject &root, PageLayout &layout) {
 
 void readPages(Reader &r, const QJsonObject &root, PageLayout &layout) {
     const QJsonObject in = r.object(root, {}, "sign_in", false);
-    r.onlyKnown(in, QStringLiteral("sign_in"), {"hosts", "markers"});
+    r.onlyKnown(in, QStringLiteral("sign_in"), {"hosts", "markers", "address", "done_cookie"});
+    const QString address = r.text(in, QStringLiteral("sign_in"), "address", false);
+    const QUrl url(address, QUrl::StrictMode);
+    if (!address.isEmpty() && (!url.isValid() || (url.scheme() != u"https" && url.scheme() != u"http") ||
+                               url.host().isEmpty() || !url.userInfo().isEmpty()))
+        r.fail(QStringLiteral("sign_in.address"),
+               said(QT_TRANSLATE_NOOP("Layout", "must be a web address such as https://login.example.com/")));
+    layout.signInAddress = address.toStdString();
+    static const QRegularExpression cookieName(QStringLiteral("^[A-Za-z0-9_.-]+$"));
+    const QString done = r.text(in, QStringLiteral("sign_in"), "done_cookie", false);
+    if (!done.isEmpty() && !cookieName.match(done).hasMatch())
+        r.fail(QStringLiteral("sign_in.done_cookie"),
+               said(QT_TRANSLATE_NOOP("Layout", "must be a cookie's name such as _tb_token_")));
+    layout.signInDoneCookie = done.toStdString();
     layout.signInMarkers = r.markers(in, QStringLiteral("sign_in"), "markers");
     for (const std::string &h : r.markers(in, QStringLiteral("sign_in"), "hosts"))
         layout.signInHosts.push_back(h);

@@ -209,7 +209,7 @@ private slots:
         runAll(*window, *tracker);
         QCOMPARE(server.requestCount(), 1u);
         QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"需要登录"_s);
-        QVERIFY2(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"登录状态…"_s),
+        QVERIFY2(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"登录淘宝…"_s),
                  qPrintable(cell(*window, u"一"_s, OverviewModel::Latest, Qt::ToolTipRole)));
         // The run says it was cut short, and the row it did not reach says why.
         const QString progress = child<QLabel>(*window, "progress")->text();

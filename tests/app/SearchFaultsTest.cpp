@@ -255,7 +255,7 @@ private slots:
             c = char(random());
         QTest::newRow("20 MB of garbage") << garbage << u"页面格式已变：淘宝改了页面"_s;
         QTest::newRow("login page") << QByteArray::fromStdString(LoginPage())
-                                    << u"需要登录：请到“我的关键词 → 登录状态…”重新登录淘宝"_s;
+                                    << u"需要登录：请到“我的关键词 → 登录淘宝…”用手机扫码重新登录"_s;
         QTest::newRow("no results") << QByteArray::fromStdString(NoResultsPage()) << QString();
         // A page that shows a result list the layout cannot read is a changed page, never a keyword
         // without results: the list's opener changed, the items and the page count are still there.

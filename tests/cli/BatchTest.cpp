@@ -151,7 +151,7 @@ TEST_F(BatchTest, EveryCheckGetsASummaryLineAndItsHistoryAndAFailureDoesNotStopT
     EXPECT_TRUE(lines[1].contains(u"first"_s));
     EXPECT_TRUE(lines[2].contains(u"popular"_s) && lines[2].contains(u"not found"_s));
     // A check the marketplace answered with its sign-in page says so in its status column, with what to do.
-    EXPECT_TRUE(lines[3].contains(u" sign-in needed "_s) && lines[3].contains(u"paste its cookies"_s))
+    EXPECT_TRUE(lines[3].contains(u" sign-in needed "_s) && lines[3].contains(u"session signin"_s))
         << lines[3].toStdString();
     // Only the found check wrote a history line; the login page was kept for a report.
     QFile history(cli.historyPath());

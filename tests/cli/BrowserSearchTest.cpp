@@ -10,6 +10,8 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -68,7 +70,9 @@ QByteArray DrawnLayout(const std::string &host) {
              "title": {"open": "<span class=\"title\">", "close": "</span>"},
              "link": {"open": "<a href=\"", "close": "\""}},
   "page_count": {"open": "<div class=\"pager\">", "close": "</div>", "after": "共"},
-  "sign_in": {"hosts": ["login.example.com"], "markers": ["id=\"login-form\""]}
+  "sign_in": {"hosts": ["login.example.com"], "markers": ["id=\"login-form\""],
+              "address": "http://)" + host +
+                                     R"(/login", "done_cookie": "_tk"}
 })");
 }
 
@@ -87,17 +91,33 @@ protected:
     std::mutex lock;
     std::vector<HttpRequest> seen;
     std::string extraScript;
+    bool scanned = false; // the seller's phone has scanned the sign-in code
     FakeMarketplace server{[this](const HttpRequest &r) {
         std::string script;
+        bool done = false;
         {
             std::lock_guard guard(lock);
             seen.push_back(r);
             script = extraScript;
+            done = scanned;
+        }
+        // The sign-in page shows a code and asks every moment whether it was scanned; once it was, the
+        // answer sets the session's cookie and the page goes on to the marketplace.
+        if (r.path() == "/login")
+            return HttpReply::ok(R"(<html><body><form id="login-form"><div id="qr">[QR]</div></form><script>
+setInterval(function () {
+  fetch('/login/state').then(function (r) { return r.json(); })
+    .then(function (d) { if (d.done) location.href = '/'; });
+}, 200);
+</script></body></html>)");
+        if (r.path() == "/login/state") {
+            HttpReply reply = HttpReply::ok(done ? R"({"done": true})" : R"({"done": false})");
+            if (done)
+                reply.headers = {{"Set-Cookie", "_tk=" + kToken + "; Path=/"}};
+            return reply;
         }
         if (r.path() == "/search")
             return HttpReply::ok(SearchPage(script));
-        if (r.path() == "/login")
-            return HttpReply::ok("<html><body><form id=\"login-form\">扫码登录</form></body></html>");
         if (r.path() == "/api/list") {
             const std::string cookie = r.header("Cookie");
             std::string reversed(kToken.rbegin(), kToken.rend());
@@ -167,6 +187,57 @@ TEST_F(BrowserSearchTest, ThePageCannotTakeTheBrowserOffTheMarketplace) {
     EXPECT_EQ(run.status, 3) << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(u"outside the marketplace"_s)) << run.err.toStdString();
     EXPECT_TRUE(requests("/elsewhere").empty());
+}
+
+// No display: the sign-in page is written as a picture to scan from, and the command waits for the scan;
+// the browser's cookies then are the session — which searches carry, and which moves to another machine
+// by a file only its owner can read.
+TEST_F(BrowserSearchTest, ASellerSignsInByScanningTheCodeAndTheSessionMoves) {
+    cli.environment.remove(u"DISPLAY"_s);
+    cli.environment.remove(u"WAYLAND_DISPLAY"_s);
+    QProcess signin;
+    cli.start(signin, {u"session"_s, u"signin"_s});
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT((signin.waitForReadyRead(100),
+                              err += QString::fromUtf8(signin.readAllStandardError()),
+                              err.contains(u"scan the code in"_s)),
+                             30'000);
+    const QString picture = cli.folder.filePath(u"signin.png"_s);
+    QFile png(picture);
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly)) << err.toStdString();
+    EXPECT_TRUE(png.read(8).startsWith("\x89PNG"));
+    EXPECT_EQ(png.permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
+    EXPECT_EQ(signin.state(), QProcess::Running) << "waits for the scan";
+    {
+        std::lock_guard guard(lock);
+        scanned = true;
+    }
+    ASSERT_TRUE(signin.waitForFinished(30'000));
+    err += QString::fromUtf8(signin.readAllStandardError());
+    EXPECT_EQ(signin.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains(u"signed in at"_s)) << err.toStdString();
+    EXPECT_FALSE(err.contains(QString::fromStdString(kToken)));
+
+    const CliRun run = cli.run({u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(u"小店A: rank 5"_s)) << run.err.toStdString();
+
+    // To a server: a file for its owner only, holding the marketplace's cookies, never printed.
+    const QString file = cli.folder.filePath(u"moved.txt"_s);
+    const CliRun exported = cli.run({u"session"_s, u"export"_s, file});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_FALSE(exported.out.contains(QByteArray::fromStdString(kToken)));
+    EXPECT_EQ(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+    EXPECT_EQ(cli.run({u"session"_s, u"export"_s, u"-"_s}).status, 2) << "never to standard output";
+    CliHarness server2;
+    QFile layout(server2.folder.filePath(u"layout.json"_s));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    layout.write(DrawnLayout(server.host()));
+    layout.close();
+    ASSERT_EQ(server2.run({u"session"_s, u"import"_s, file}).status, 0);
+    const CliRun there = server2.run({u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
+    EXPECT_EQ(there.status, 0) << there.err.toStdString();
+    EXPECT_TRUE(there.err.contains(u"小店A: rank 5"_s)) << there.err.toStdString();
 }
 
 } // namespace

@@ -317,7 +317,7 @@ TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
     };
     const Case cases[] = {
         {shoprank::test::LoginPage(), 200, shoprank::SearchEnd::SignedOut,
-         u"需要登录：请在浏览器中重新登录淘宝，再粘贴它的 Cookie（登录状态…，或 shoprank-cli session set）。"_s},
+         u"需要登录：请重新登录淘宝：运行 shoprank-cli session signin 并用手机扫码（或粘贴浏览器的 Cookie：shoprank-cli session set）。"_s},
         {"<html>slow down</html>", 429, shoprank::SearchEnd::Blocked,
          u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
         {"<html><div id=\"nocaptcha\"></div></html>", 200, shoprank::SearchEnd::Blocked,
