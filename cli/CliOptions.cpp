@@ -351,32 +351,6 @@ QStringList notifyAsOneWord(QStringList args) {
 std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     CliOptions options;
     QStringList args = arguments;
-    // The command is the first word that is no option nor an option's value: options may stand before it
-    // as after it, as with git ("--history H checks add ...").
-    static const QStringList takesValue{
-        u"--seller"_s,   u"--host"_s,       u"--pages"_s,  u"--format"_s,    u"--history"_s,
-        u"--db"_s,       u"--central"_s,    u"--shard"_s,  u"--threshold"_s, u"--since"_s,
-        u"--group"_s,    u"-o"_s,           u"--output"_s, u"--at"_s,        u"--label"_s,
-        u"--language"_s, u"--top"_s,        u"--moved"_s,  u"--found"_s,     u"--lost"_s,
-        u"--failed"_s,   u"--from-group"_s, u"--rivals"_s, u"--price-cut"_s, u"--item"_s};
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString &word = args[i];
-        if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
-            if (const auto command = commandNamed(word)) {
-                options.command = *command;
-                args.removeAt(i);
-            }
-            break;
-        }
-        if (takesValue.contains(word))
-            ++i;
-    }
-    const Command command = options.command;
-    if (command == Command::Batch)
-        args = notifyAsOneWord(args);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")}, QString());
     const QCommandLineOption version(QStringList{QStringLiteral("version")}, QString());
     const QCommandLineOption seller = option("seller", "NICK");
@@ -415,6 +389,37 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
     const QCommandLineOption fromGroup = option("from-group", "G");
     const QCommandLineOption item = option("item", "ID|LINK");
 
+    // The command is the first word that is no option nor an option's value: options may stand before it
+    // as after it, as with git ("--history H checks add ..."). Which options take a value is read from
+    // their declarations above, never from a second list.
+    QStringList takesValue;
+    for (const QCommandLineOption *o :
+         {&seller, &host,      &pages,       &format,    &history, &db,           &central,
+          &shard,  &threshold, &since,       &group,     &notify,  &output,       &at,
+          &layout, &label,     &language,    &top,       &moved,   &rivalsOption, &priceCut,
+          &found,  &lost,      &failed,      &fromGroup, &item,    &popular,      &bom,
+          &rows,   &local,     &changesOnly, &scheduled, &all,     &yes})
+        if (!o->valueName().isEmpty())
+            for (const QString &name : o->names())
+                takesValue << (name.size() == 1 ? u"-"_s : u"--"_s) + name << u"-"_s + name;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &word = args[i];
+        if (word == u"--"_s || !word.startsWith(u'-') || word == u"-"_s) {
+            if (const auto command = commandNamed(word)) {
+                options.command = *command;
+                args.removeAt(i);
+            }
+            break;
+        }
+        if (takesValue.contains(word))
+            ++i;
+    }
+    const Command command = options.command;
+    if (command == Command::Batch)
+        args = notifyAsOneWord(args);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(help);
     parser.addOption(version);
     switch (command) {
@@ -448,11 +453,16 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, since, format, bom, history, db, central, local});
         break;
     case Command::Parse:
-        parser.addOptions({seller, format, bom, layout});
+        // --history names where the other commands keep their files; parse keeps none, but takes it as
+        // every command does.
+        parser.addOptions({seller, format, bom, layout, history});
         break;
     case Command::Layout:
-    case Command::Session:
         parser.addOptions({history});
+        break;
+    case Command::Session:
+        // The session is for the search host: the layout's, or the one searched instead.
+        parser.addOptions({history, host});
         break;
     case Command::Track:
         parser.addOptions({format, history, db});

@@ -41,7 +41,7 @@ bool domainOf(const QString &domain, const QString &host) {
 QString FindBrowser() {
     for (const QString &name : {u"chromium"_s, u"chromium-browser"_s, u"google-chrome"_s,
                                 u"google-chrome-stable"_s, u"microsoft-edge"_s, u"microsoft-edge-stable"_s}) {
-        const QString found = QStandardPaths::findExecutable(name);
+        QString found = QStandardPaths::findExecutable(name);
         if (!found.isEmpty())
             return found;
     }

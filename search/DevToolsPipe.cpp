@@ -89,7 +89,7 @@ bool DevToolsPipe::running() const {
 }
 
 void DevToolsPipe::send(const QString &method, const QJsonObject &params, const QString &session,
-                        Answer answer) {
+                        const Answer &answer) {
     if (!running()) {
         if (answer)
             answer({}, QStringLiteral("the browser ended"));
@@ -101,7 +101,7 @@ void DevToolsPipe::send(const QString &method, const QJsonObject &params, const 
     if (!session.isEmpty())
         message.insert(QStringLiteral("sessionId"), session);
     const QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact) + '\0';
-    m_waiting.insert(id, std::move(answer));
+    m_waiting.insert(id, answer);
     // Commands are small; the browser reads them as they come, so a blocking write ends at once.
     qsizetype done = 0;
     while (done < bytes.size()) {

@@ -34,7 +34,7 @@ public:
     bool running() const;
     // Sends a command (to a page's session when `session` is given); `answer` gets its result or error,
     // unless the browser is gone first (then it gets the error "the browser ended").
-    void send(const QString &method, const QJsonObject &params, const QString &session, Answer answer);
+    void send(const QString &method, const QJsonObject &params, const QString &session, const Answer &answer);
     // Closes the browser: asks it to, and ends it if it does not within a moment.
     void close();
 

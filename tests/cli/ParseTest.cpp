@@ -84,6 +84,19 @@ TEST(ParseTest, ReadsStandardInputAndPrintsItsReading) {
     EXPECT_TRUE(run.err.contains(u"page count: 3"_s));
     EXPECT_TRUE(run.err.contains(u"小店A: rank 7 on this page"_s)) << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(cli.historyPath())) << "parse writes no history";
+
+    // An option's value before the command is the option's, never the command: --layout takes a value
+    // because its declaration says so (it was taken for the command and a search ran).
+    QFile layout(cli.folder.filePath(u"built-in.json"_s));
+    ASSERT_TRUE(layout.open(QIODevice::WriteOnly));
+    const CliRun shown = cli.run({u"layout"_s, u"show"_s});
+    layout.write(shown.out);
+    layout.close();
+    const CliRun before =
+        cli.run({u"--layout"_s, layout.fileName(), u"parse"_s, u"--seller"_s, u"小店A"_s, u"-"_s},
+                (page.seek(0), page.readAll()));
+    EXPECT_EQ(before.status, 0) << before.err.toStdString();
+    EXPECT_TRUE(before.err.contains(u"小店A: rank 7 on this page"_s)) << before.err.toStdString();
 }
 
 class UnreadablePagesTest : public testing::Test {
