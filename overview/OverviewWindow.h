@@ -76,7 +76,7 @@ public:
     // 导出 Excel: the rows shown as the workbook (overview, every search, notes, a chart each), written on
     // the store's thread so that a long list never freezes the window.
     void exportWorkbook();
-    // 登录状态…
+    // 登录淘宝…
     void openSession();
     SessionDialog *sessionDialog() const { return m_session; }
 

@@ -13,9 +13,10 @@ namespace shoprank {
 class BrowserSignIn;
 class Tracker;
 
-// 登录状态…: the seller pastes their browser's cookies for the marketplace (the Cookie header of a search
-// page, or a cookies.txt file) so searches go out signed in. What is kept is never shown again: the box is
-// emptied once it is saved, and only whether a session is set, and when a page last accepted it, is said.
+// 登录淘宝…: the seller signs in by scanning a code (signIn()), or pastes their browser's cookies for the
+// marketplace (the Cookie header of a search page, or a cookies.txt file), so searches go out signed in. What
+// is kept is never shown again: the box is emptied once it is saved, and only whether a session is set, and
+// when a page last accepted it, is said.
 class SessionDialog : public QDialog {
     Q_OBJECT
 public:
