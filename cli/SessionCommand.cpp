@@ -63,11 +63,8 @@ int signIn(Tracker &tracker, Terminal &terminal) {
                          "Session", "scan the code in %1 with the marketplace's phone app; waiting…\n")
                          .arg(QDir::toNativeSeparators(path)));
     });
-    QObject::connect(&browser, &BrowserSignIn::signedIn, &loop, [&](const std::vector<std::string> &cookies) {
-        QByteArray lines;
-        for (const std::string &line : cookies)
-            lines += QByteArray::fromStdString(line) + '\n';
-        status = cookies.empty() ? kSearchFailed : keepSession(tracker, lines, terminal);
+    QObject::connect(&browser, &BrowserSignIn::signedIn, &loop, [&](const QByteArray &cookies) {
+        status = keepSession(tracker, cookies, terminal);
         if (status == kFound)
             terminal.err(QCoreApplication::translate("Session", "signed in at %1\n")
                              .arg(QDateTime::currentDateTime().toString(u"yyyy-MM-dd HH:mm"_s)));

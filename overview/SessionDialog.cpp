@@ -101,14 +101,8 @@ void SessionDialog::signIn() {
     m_signIn = std::make_unique<BrowserSignIn>(
         BrowserSettings{{}, folder.filePath(QStringLiteral("browser")), false}, layout->layout,
         folder.filePath(QStringLiteral("signin.png")));
-    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const std::vector<std::string> &cookies) {
-        QByteArray lines;
-        for (const std::string &line : cookies)
-            lines += QByteArray::fromStdString(line) + '\n';
-        m_cookies->setPlainText(QString::fromUtf8(lines));
-        save();
-        m_cookies->clear();
-        if (m_tracker.sessionState().set)
+    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const QByteArray &cookies) {
+        if (keep(cookies))
             m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Signed in at %1."))
                                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
     });
@@ -140,20 +134,22 @@ void SessionDialog::showState() {
 }
 
 void SessionDialog::save() {
-    const QByteArray input = m_cookies->toPlainText().toUtf8();
+    if (keep(m_cookies->toPlainText().toUtf8()))
+        m_cookies->clear(); // kept: the value is not shown again
+}
+
+bool SessionDialog::keep(const QByteArray &input) {
     const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
     if (!layout) {
         m_message->setText(layout.reason());
-        return;
+        return false;
     }
     Session &session = m_tracker.session();
     const Result<QStringList> kept = session.set(input, layout->layout, m_tracker.options().host);
     if (!kept) {
         m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not saved: %1")).arg(kept.reason()));
-        return;
+        return false;
     }
-    // Kept: the value is not shown again.
-    m_cookies->clear();
     QString text =
         m_tracker.sessionState().unsent.isEmpty()
             ? said(QT_TRANSLATE_NOOP("SessionDialog", "Saved. The next search goes out signed in."))
@@ -164,6 +160,7 @@ void SessionDialog::save() {
         text += u' ' + note;
     m_message->setText(text);
     showState();
+    return true;
 }
 
 void SessionDialog::loadFile() {

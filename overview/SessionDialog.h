@@ -30,6 +30,8 @@ public:
 private:
     void showState();
     void save();
+    // Keeps `input` (a Cookie header or cookies.txt text) as the session and says so; whether it was kept.
+    bool keep(const QByteArray &input);
     void loadFile();
     void forget();
 

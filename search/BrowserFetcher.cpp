@@ -2,6 +2,7 @@
 #include "search/BrowserFetcher.h"
 
 #include "gbk/Gbk.h"
+#include "search/Cookies.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,18 +23,9 @@ namespace {
 constexpr auto kReadPage = u"document.documentElement ? document.documentElement.outerHTML : ''";
 constexpr int kLookEveryMs = 200;
 
-bool isLoopback(const QString &host) {
-    return host == u"localhost"_s || host.startsWith(u"127."_s) || host == u"[::1]"_s || host == u"::1"_s;
-}
-
+// The search host's name, without its port.
 QString hostOf(const std::string &hostAndPort) {
-    return QString::fromStdString(hostAndPort).section(u':', 0, 0).toLower();
-}
-
-// A cookie's domain belongs to `host` when it is the host or a domain the host is in.
-bool domainOf(const QString &domain, const QString &host) {
-    const QString d = domain.startsWith(u'.') ? domain.mid(1).toLower() : domain.toLower();
-    return !d.isEmpty() && (host == d || host.endsWith(u'.' + d));
+    return QString::fromStdString(HostWithoutPort(hostAndPort));
 }
 
 } // namespace
@@ -58,18 +50,7 @@ BrowserFetcher::BrowserFetcher(BrowserSettings settings, const PageLayout &layou
         // results, or a page the layout no longer fits — the reading tells which).
         m_deadline.stop();
         m_look.stop();
-        const int generation = m_generation;
-        m_pipe->send(u"Runtime.evaluate"_s,
-                     {{u"expression"_s, QString::fromUtf16(kReadPage)}, {u"returnByValue"_s, true}},
-                     m_session, [this, generation](const QJsonObject &result, const QString &error) {
-                         if (generation != m_generation || !m_busy)
-                             return;
-                         if (!error.isEmpty())
-                             return fail(FetchFailure::TimedOut);
-                         const QString page =
-                             result.value(u"result"_s).toObject().value(u"value"_s).toString();
-                         finish(m_layout.utf8 ? page.toUtf8() : ToGbk(page));
-                     });
+        readPage(true, [this](const QByteArray &page) { finish(page); });
     });
 }
 
@@ -79,23 +60,22 @@ BrowserFetcher::~BrowserFetcher() {
 }
 
 std::vector<std::string> MarketplaceCookies(const PageLayout &layout, const QJsonArray &cookies) {
-    const QString searchHost = hostOf(layout.host);
     std::vector<std::string> lines;
     for (const QJsonValue value : cookies) {
         const QJsonObject c = value.toObject();
         const QString domain = c.value(u"domain"_s).toString();
-        if (!domainOf(domain, searchHost))
-            continue;
         const qint64 expires = qint64(c.value(u"expires"_s).toDouble());
-        lines.push_back(QStringList{domain, domain.startsWith(u'.') ? u"TRUE"_s : u"FALSE"_s,
-                                    c.value(u"path"_s).toString(),
-                                    c.value(u"secure"_s).toBool() ? u"TRUE"_s : u"FALSE"_s,
-                                    QString::number(expires > 0 ? expires : 0), c.value(u"name"_s).toString(),
-                                    c.value(u"value"_s).toString()}
-                            .join(u'\t')
+        lines.push_back(((c.value(u"httpOnly"_s).toBool() ? u"#HttpOnly_"_s : QString()) +
+                         QStringList{domain, domain.startsWith(u'.') ? u"TRUE"_s : u"FALSE"_s,
+                                     c.value(u"path"_s).toString(),
+                                     c.value(u"secure"_s).toBool() ? u"TRUE"_s : u"FALSE"_s,
+                                     QString::number(expires > 0 ? expires : 0),
+                                     c.value(u"name"_s).toString(), c.value(u"value"_s).toString()}
+                             .join(u'\t'))
                             .toStdString());
     }
-    return lines;
+    // The session's own rules decide which are the marketplace's and can be kept.
+    return CookiesFor(lines, layout.host).lines;
 }
 
 bool BrowserMayGo(const PageLayout &layout, const QUrl &url) {
@@ -104,7 +84,7 @@ bool BrowserMayGo(const PageLayout &layout, const QUrl &url) {
         return true;
     const QString host = url.host().toLower();
     // Over https only, but to a stand-in on this machine.
-    if (scheme != u"https"_s && !(scheme == u"http"_s && isLoopback(host)))
+    if (scheme != u"https"_s && !(scheme == u"http"_s && IsLoopbackHost(host.toStdString())))
         return false;
     if (host == hostOf(layout.host))
         return true;
@@ -166,6 +146,19 @@ void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
                                           });
                             });
               });
+}
+
+bool JudgeDocument(DevToolsPipe &pipe, const PageLayout &layout, const QString &session,
+                   const QJsonObject &paused) {
+    const QString id = paused.value(u"requestId"_s).toString();
+    const QUrl url(paused.value(u"request"_s).toObject().value(u"url"_s).toString());
+    if (BrowserMayGo(layout, url)) {
+        pipe.send(u"Fetch.continueRequest"_s, {{u"requestId"_s, id}}, session, {});
+        return true;
+    }
+    pipe.send(u"Fetch.failRequest"_s, {{u"requestId"_s, id}, {u"errorReason"_s, u"BlockedByClient"_s}},
+              session, {});
+    return false;
 }
 
 bool BrowserFetcher::allowed(const QUrl &url) const {
@@ -249,26 +242,20 @@ void BrowserFetcher::giveCookies(const std::function<void()> &then) {
         return then();
     m_cookiesGiven = true;
     QJsonArray cookies;
-    const QString searchHost = hostOf(m_layout.host);
-    for (const std::string &line : m_givenCookies) {
+    // The marketplace's cookies only (the session's own rules), and over https only (but to a stand-in on
+    // this machine).
+    const bool loopback = IsLoopbackHost(m_layout.host);
+    for (const std::string &line : CookiesFor(m_givenCookies, m_layout.host).lines) {
         QString text = QString::fromStdString(line);
-        if (text.startsWith(u"#HttpOnly_"_s))
-            text = text.mid(10);
-        else if (text.startsWith(u'#'))
-            continue;
-        const QStringList f = text.split(u'\t');
-        if (f.size() < 7)
-            continue;
-        // The marketplace's cookies only, and over https only (but to a stand-in on this machine).
-        if (!domainOf(f[0], searchHost))
-            continue;
-        const bool loopback = isLoopback(searchHost);
+        const bool httpOnly = text.startsWith(u"#HttpOnly_"_s);
+        const QStringList f = (httpOnly ? text.mid(10) : text).split(u'\t');
         const QString domain = f[0].startsWith(u'.') ? f[0].mid(1) : f[0];
         QJsonObject cookie{{u"name"_s, f[5]},
                            {u"value"_s, f[6]},
                            {u"url"_s, (loopback ? u"http://"_s : u"https://"_s) + domain + u'/'},
-                           {u"path"_s, f[2].isEmpty() ? u"/"_s : f[2]},
-                           {u"secure"_s, !loopback}};
+                           {u"path"_s, f[2]},
+                           {u"secure"_s, !loopback},
+                           {u"httpOnly"_s, httpOnly}};
         // A cookie for the domain and its hosts says so; one for its host only names no domain.
         if (f[0].startsWith(u'.'))
             cookie.insert(u"domain"_s, f[0]);
@@ -305,15 +292,7 @@ void BrowserFetcher::onEvent(const QString &method, const QJsonObject &params, c
     if (session != m_session)
         return;
     if (method == u"Fetch.requestPaused"_s) {
-        const QString id = params.value(u"requestId"_s).toString();
-        const QUrl url(params.value(u"request"_s).toObject().value(u"url"_s).toString());
-        if (allowed(url)) {
-            m_pipe->send(u"Fetch.continueRequest"_s, {{u"requestId"_s, id}}, m_session, {});
-            return;
-        }
-        m_pipe->send(u"Fetch.failRequest"_s, {{u"requestId"_s, id}, {u"errorReason"_s, u"BlockedByClient"_s}},
-                     m_session, {});
-        if (m_busy)
+        if (!JudgeDocument(*m_pipe, m_layout, m_session, params) && m_busy)
             fail(FetchFailure::ForeignAddress);
         return;
     }
@@ -348,29 +327,39 @@ void BrowserFetcher::onEvent(const QString &method, const QJsonObject &params, c
     }
 }
 
-void BrowserFetcher::look() {
+void BrowserFetcher::readPage(bool last, const std::function<void(const QByteArray &)> &then) {
     const int generation = m_generation;
     m_pipe->send(u"Runtime.evaluate"_s,
                  {{u"expression"_s, QString::fromUtf16(kReadPage)}, {u"returnByValue"_s, true}}, m_session,
-                 [this, generation](const QJsonObject &result, const QString &error) {
-                     if (generation != m_generation || !m_busy || !error.isEmpty())
+                 [this, generation, last, then](const QJsonObject &result, const QString &error) {
+                     if (generation != m_generation || !m_busy)
                          return;
+                     // While the page is between two documents it cannot be read; the next look will.
+                     if (!error.isEmpty()) {
+                         if (last)
+                             fail(FetchFailure::TimedOut);
+                         return;
+                     }
                      const QString page = result.value(u"result"_s).toObject().value(u"value"_s).toString();
-                     const QByteArray bytes = m_layout.utf8 ? page.toUtf8() : ToGbk(page);
-                     const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
-                     // A sign-in or verification page is the answer at once: it draws no list however long
-                     // one waits.
-                     bool done = m_layout.answerPath.empty() &&
-                                 text.find(m_layout.drawnMarker) != std::string_view::npos;
-                     for (const auto *markers : {&m_layout.signInMarkers, &m_layout.blockedMarkers})
-                         for (const std::string &marker : *markers)
-                             done = done || text.find(marker) != std::string_view::npos;
-                     if (!m_layout.noResultsMarker.empty() &&
-                         text.find(m_layout.noResultsMarker) != std::string_view::npos)
-                         done = true;
-                     if (done)
-                         finish(bytes);
+                     then(m_layout.utf8 ? page.toUtf8() : ToGbk(page));
                  });
+}
+
+void BrowserFetcher::look() {
+    readPage(false, [this](const QByteArray &bytes) {
+        const std::string_view text(bytes.constData(), std::size_t(bytes.size()));
+        // A sign-in, verification or no-results page is the answer at once: it draws no list however long
+        // one waits.
+        bool done = m_layout.answerPath.empty() && text.find(m_layout.drawnMarker) != std::string_view::npos;
+        for (const auto *markers : {&m_layout.signInMarkers, &m_layout.blockedMarkers})
+            for (const std::string &marker : *markers)
+                done = done || text.find(marker) != std::string_view::npos;
+        if (!m_layout.noResultsMarker.empty() &&
+            text.find(m_layout.noResultsMarker) != std::string_view::npos)
+            done = true;
+        if (done)
+            finish(bytes);
+    });
 }
 
 void BrowserFetcher::readCookies(const std::function<void()> &then) {

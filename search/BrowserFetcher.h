@@ -39,6 +39,11 @@ std::vector<std::string> MarketplaceCookies(const PageLayout &layout, const QJso
 // (plain http only to a stand-in on this machine).
 bool BrowserMayGo(const PageLayout &layout, const QUrl &url);
 
+// Lets a document the page would load (a Fetch.requestPaused event's `paused`) go on when BrowserMayGo says
+// so, and fails it there otherwise; whether it went on.
+bool JudgeDocument(DevToolsPipe &pipe, const PageLayout &layout, const QString &session,
+                   const QJsonObject &paused);
+
 // Starts the browser of `settings` on `pipe` and opens a page in it whose every document is held for
 // judging (Fetch.requestPaused); `then` gets the page's DevTools session, or why not.
 void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
@@ -73,6 +78,9 @@ private:
     void launch();
     void navigate();
     void onEvent(const QString &method, const QJsonObject &params, const QString &session);
+    // The drawn page's text in the layout's charset, for the fetch in progress only; a page that cannot be
+    // read fails the fetch when it is the `last` look, and is let be otherwise.
+    void readPage(bool last, const std::function<void(const QByteArray &)> &then);
     void look();
     void finish(const QByteArray &body);
     void fail(FetchFailure why);

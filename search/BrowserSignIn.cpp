@@ -61,17 +61,9 @@ void BrowserSignIn::start(std::chrono::seconds limit, const QString &address) {
     });
     connect(m_pipe.get(), &DevToolsPipe::event, this,
             [this](const QString &method, const QJsonObject &params, const QString &session) {
-                if (session != m_session || method != u"Fetch.requestPaused"_s)
-                    return;
                 // The sign-in goes where the marketplace's pages go, and nowhere else.
-                const QString id = params.value(u"requestId"_s).toString();
-                const QUrl url(params.value(u"request"_s).toObject().value(u"url"_s).toString());
-                if (BrowserMayGo(m_layout, url))
-                    m_pipe->send(u"Fetch.continueRequest"_s, {{u"requestId"_s, id}}, m_session, {});
-                else
-                    m_pipe->send(u"Fetch.failRequest"_s,
-                                 {{u"requestId"_s, id}, {u"errorReason"_s, u"BlockedByClient"_s}}, m_session,
-                                 {});
+                if (session == m_session && method == u"Fetch.requestPaused"_s)
+                    JudgeDocument(*m_pipe, m_layout, m_session, params);
             });
     m_limit.start(std::chrono::duration_cast<std::chrono::milliseconds>(limit));
     OpenBrowserPage(*m_pipe, m_settings, [this, where](const QString &session, const QString &why) {
@@ -101,9 +93,11 @@ void BrowserSignIn::look() {
                              done = done || c.toObject().value(u"name"_s).toString().toStdString() ==
                                                 m_layout.signInDoneCookie;
                      const auto finish = [this, cookies] {
-                         const std::vector<std::string> lines = MarketplaceCookies(m_layout, cookies);
+                         QByteArray text;
+                         for (const std::string &line : MarketplaceCookies(m_layout, cookies))
+                             text += QByteArray::fromStdString(line) + '\n';
                          end();
-                         emit signedIn(lines);
+                         emit signedIn(text);
                      };
                      if (done)
                          return finish();

@@ -35,8 +35,8 @@ public:
 signals:
     // The sign-in page's picture was written (headless): where.
     void pictured(const QString &path);
-    // Signed in: the marketplace's cookies, as cookies.txt lines.
-    void signedIn(const std::vector<std::string> &cookies);
+    // Signed in: the marketplace's cookies, as a cookies.txt file's text (what Session::set reads).
+    void signedIn(const QByteArray &cookies);
     void failed(const QString &why);
 
 private:
