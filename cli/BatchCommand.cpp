@@ -234,6 +234,12 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
                 loop.quit();
         });
     // Ctrl-C stops the check running; during the sending, what is not sent yet is kept for the next run.
+    QObject::connect(&list, &ListRun::layoutUpdated, &loop, [&terminal](int version) {
+        terminal.err(QCoreApplication::translate("Cli",
+                                                 "shoprank-cli: a new page layout (version %1) came from "
+                                                 "the layout feed; the next run reads with it\n")
+                         .arg(version));
+    });
     QObject::connect(&interrupts, &Interrupts::interrupted, &list, [&] {
         list.stop();
         if (sending)
@@ -256,6 +262,8 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
     output.finish();
     // The run in one line, counted as the window's list and the alerts count it.
     terminal.err(CountsLine(CountsOf(list.results())) + u'\n');
+    if (list.layoutNews())
+        terminal.err(LayoutNewsText(*list.layoutNews()) + u'\n');
 
     Share(*tracker, terminal);
     if (terminal.outFailed())

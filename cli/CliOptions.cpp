@@ -128,12 +128,18 @@ QString CliUsage(Command command) {
             "CliOptions",
             "usage: shoprank-cli layout show\n"
             "       shoprank-cli layout check FILE\n"
+            "       shoprank-cli layout update\n"
+            "       shoprank-cli layout history\n"
+            "       shoprank-cli layout use VERSION\n"
             "\n"
             "A layout says how the marketplace is searched and how its pages are read. show prints the\n"
-            "layout in use: layout= in shoprank.conf, else layout.json in the data folder, else the "
-            "built-in\n"
-            "one; it is the starting point for a new one. check reads FILE as a layout and names the field\n"
-            "that is wrong. Exit status: 0 usable, 2 not.\n");
+            "layout in use and why: layout= in shoprank.conf, else layout.json in the data folder, else the\n"
+            "newest one adopted from the layout feed (layout_feed=), else the built-in one; it is the\n"
+            "starting point for a new one. check reads FILE as a layout and names the field that is wrong.\n"
+            "update looks at the layout feed now: a newer signed layout is used once it reads the pages the\n"
+            "one in use could not. history lists the layouts adopted from the feed and those refused; use\n"
+            "goes back to one of them (0: the built-in one). Exit status: 0 done, 1 refused, 2 a wrong\n"
+            "argument, 3 the feed could not be reached.\n");
     case Command::Session:
         return QCoreApplication::translate(
             "CliOptions",
@@ -458,7 +464,8 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         parser.addOptions({seller, format, bom, layout, history});
         break;
     case Command::Layout:
-        parser.addOptions({history});
+        // update may try a newer layout on a fresh search: on the host searched.
+        parser.addOptions({history, host});
         break;
     case Command::Session:
         // The session is for the search host: the layout's, or the one searched instead.
@@ -684,8 +691,20 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
         } else if (word == u"check" && positional.size() == 2) {
             options.layoutAction = LayoutAction::Check;
             options.layoutFile = positional[1];
+        } else if (word == u"update" && positional.size() == 1) {
+            options.layoutAction = LayoutAction::Update;
+        } else if (word == u"history" && positional.size() == 1) {
+            options.layoutAction = LayoutAction::History;
+        } else if (word == u"use" && positional.size() == 2) {
+            options.layoutAction = LayoutAction::Use;
+            bool ok = false;
+            options.layoutVersion = positional[1].toInt(&ok);
+            if (!ok || options.layoutVersion < 0)
+                return QCoreApplication::translate("CliOptions", "layout use takes a version number (0: the "
+                                                                 "built-in layout)");
         } else {
-            return QCoreApplication::translate("CliOptions", "layout does show, or check FILE");
+            return QCoreApplication::translate(
+                "CliOptions", "layout does show, check FILE, update, history or use VERSION");
         }
         break;
     }

@@ -37,7 +37,7 @@ enum class Command {
     Rivals,   // the shops of the first places of a check's searches, and who came and went
 };
 
-enum class LayoutAction { Show, Check };
+enum class LayoutAction { Show, Check, Update, History, Use };
 enum class SessionAction { Set, Show, Clear, SignIn, Export, Import };
 enum class TrackAction { List, Add, Remove };
 
@@ -121,6 +121,7 @@ struct CliOptions {
 
     // layout check FILE, parse --layout FILE: a layout file to use in place of the one in use.
     QString layoutFile;
+    int layoutVersion = 0; // layout use VERSION
 
     // alerts, schedule, config: the words after the command ("channels add dingtalk", "rules set",
     // "set 08:00,20:00", "export FILE"), read by the command itself.

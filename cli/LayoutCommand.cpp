@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// shoprank-cli layout: the page layout in use, and checking a layout file before it is used.
+// shoprank-cli layout: the page layout in use and why, checking a layout file before it is used, and the
+// layouts of the layout feed (looking now, their history, going back to one).
 
 #include "cli/Runner.h"
 #include "search/Layout.h"
@@ -9,6 +10,85 @@
 
 namespace shoprank {
 
+namespace {
+
+QString timeText(const QDateTime &t) {
+    return t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
+// A keyword the seller checks, for a fresh search to try a newer layout on when no page waits.
+QString checkedKeyword(Tracker &tracker) {
+    RankStore *store = tracker.store();
+    if (!store)
+        return {};
+    const auto checks = store->listedChecks();
+    return checks && !checks->empty() ? checks->front().check.keyword() : QString();
+}
+
+int update(Tracker &tracker, Terminal &terminal) {
+    const FeedFind found = LookAtFeed(tracker.feedLookInput(checkedKeyword(tracker)));
+    if (const Done kept = tracker.keepFeedLook(found); !kept) {
+        terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(kept.reason()));
+        return kSearchFailed;
+    }
+    terminal.err(found.look.message + u'\n');
+    switch (found.look.outcome) {
+    case FeedLook::Outcome::Adopted:
+    case FeedLook::Outcome::UpToDate:
+        // A layout placed by hand still wins: say so, or the seller would wonder why nothing changed.
+        if (!tracker.layoutInUse() || tracker.layoutInUse()->feedVersion == 0)
+            terminal.err(QCoreApplication::translate("Layout", "the layout in use: %1\n")
+                             .arg(tracker.layoutInUseReason()));
+        return kFound;
+    case FeedLook::Outcome::Refused:
+        terminal.err(QCoreApplication::translate("Layout", "the layout in use stays: %1\n")
+                         .arg(tracker.layoutInUseReason()));
+        return kNotFound;
+    case FeedLook::Outcome::Off:
+        return kNotFound;
+    case FeedLook::Outcome::Unreachable:
+        break;
+    }
+    return kSearchFailed;
+}
+
+int history(Tracker &tracker, Terminal &terminal) {
+    LayoutUpdates &updates = tracker.layoutUpdates();
+    const std::optional<AdoptedLayout> inUse = updates.inUse();
+    const bool fromFeed = tracker.layoutInUse() && tracker.layoutInUse()->feedVersion > 0;
+    QString out;
+    for (const AdoptedLayout &a : updates.adopted()) {
+        const bool current = inUse && inUse->version == a.version;
+        out += QCoreApplication::translate("Layout", "version %1  since %2%3  %4\n")
+                   .arg(a.version)
+                   .arg(timeText(a.since),
+                        current ? (fromFeed ? QCoreApplication::translate("Layout", "  in use")
+                                            : QCoreApplication::translate(
+                                                  "Layout", "  chosen, but a file placed by hand wins"))
+                                : QString(),
+                        a.why);
+    }
+    if (!inUse)
+        out += QCoreApplication::translate("Layout", "the built-in layout%1\n")
+                   .arg(tracker.layoutInUse() && tracker.layoutInUse()->origin.isEmpty()
+                            ? QCoreApplication::translate("Layout", "  in use")
+                            : QString());
+    for (const RefusedLayout &r : updates.refused())
+        out += QCoreApplication::translate("Layout", "refused %1  %2  %3\n")
+                   .arg(r.version > 0 ? QCoreApplication::translate("Layout", "version %1").arg(r.version)
+                                      : QCoreApplication::translate("Layout", "the index"))
+                   .arg(timeText(r.at), r.reason);
+    if (updates.lookedAt().isValid())
+        out += QCoreApplication::translate("Layout", "the feed was last looked at %1%2\n")
+                   .arg(timeText(updates.lookedAt()), updates.lookProblem().isEmpty()
+                                                          ? QString()
+                                                          : QStringLiteral(": ") + updates.lookProblem());
+    terminal.out(out);
+    return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+} // namespace
+
 int RunLayout(const CliOptions &options, Terminal &terminal) {
     if (options.layoutAction == LayoutAction::Check) {
         const Result<LoadedLayout> loaded = LoadLayoutFile(options.layoutFile);
@@ -16,20 +96,42 @@ int RunLayout(const CliOptions &options, Terminal &terminal) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(loaded.reason()));
             return kBadArguments;
         }
-        terminal.err(QCoreApplication::translate("Layout", "%1: a usable layout\n")
-                         .arg(QDir::toNativeSeparators(options.layoutFile)));
+        if (const Done stays = LayoutStaysOnMarketplace(loaded->layout); !stays)
+            terminal.err(QCoreApplication::translate(
+                             "Layout", "%1: a usable layout, but a layout feed could not publish it: %2\n")
+                             .arg(QDir::toNativeSeparators(options.layoutFile), stays.reason()));
+        else
+            terminal.err(QCoreApplication::translate("Layout", "%1: a usable layout\n")
+                             .arg(QDir::toNativeSeparators(options.layoutFile)));
         return kFound;
     }
     const std::unique_ptr<Tracker> tracker = TrackerFor(options);
+    switch (options.layoutAction) {
+    case LayoutAction::Update:
+        return update(*tracker, terminal);
+    case LayoutAction::History:
+        return history(*tracker, terminal);
+    case LayoutAction::Use:
+        if (const Done used = tracker->useFeedLayout(options.layoutVersion); !used) {
+            terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(used.reason()));
+            return kNotFound;
+        }
+        terminal.err(QCoreApplication::translate("Layout", "the layout in use: %1\n")
+                         .arg(tracker->layoutInUseReason()));
+        return kFound;
+    case LayoutAction::Check:
+    case LayoutAction::Show:
+        break;
+    }
     const Result<LoadedLayout> &inUse = tracker->layoutInUse();
     if (!inUse) {
         terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(inUse.reason()));
         return kBadArguments;
     }
-    terminal.err(inUse->origin.isEmpty()
-                     ? QCoreApplication::translate("Layout", "the layout in use: the built-in one\n")
-                     : QCoreApplication::translate("Layout", "the layout in use: %1\n")
-                           .arg(QDir::toNativeSeparators(inUse->origin)));
+    terminal.err(
+        QCoreApplication::translate("Layout", "the layout in use: %1\n").arg(tracker->layoutInUseReason()));
+    if (const QString problem = tracker->layoutUpdates().lookProblem(); !problem.isEmpty())
+        terminal.err(QCoreApplication::translate("Layout", "the layout feed: %1\n").arg(problem));
     terminal.out(QString::fromUtf8(inUse->text));
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
 }

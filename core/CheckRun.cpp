@@ -104,6 +104,7 @@ void CheckRun::start(const Check &check) {
     const std::vector<std::string> cookies = m_keeping.sessionCookies();
     m_withSession = !cookies.empty();
     m_fetcher->setCookies(cookies);
+    m_keptPages.clear();
     m_search.start();
 }
 
@@ -132,11 +133,19 @@ void CheckRun::showResults(const PageReading &reading, int page) {
 }
 
 Result<QString> CheckRun::keepPage(const QByteArray &page, int number) {
-    return m_keeping.archive().keep(page, m_result.check.keyword(), number);
+    Result<QString> kept = m_keeping.archive().keep(page, m_result.check.keyword(), number);
+    if (kept)
+        m_keptPages.push_back(*kept);
+    return kept;
 }
 
 void CheckRun::ended(SearchEnd why) {
     m_record.end = why;
+    // A page the layout could not read is the page a newer layout from the feed must read before it is
+    // trusted.
+    if (why == SearchEnd::LayoutChanged)
+        for (const QString &page : m_keptPages)
+            m_keeping.layoutUpdates().noteUnread(page, m_result.check);
     m_record.pagesRead = m_search.pagesRead();
     m_record.suspectPages = m_search.suspectPages();
     m_record.problem = m_search.problem();

@@ -8,6 +8,7 @@
 #include "search/SearchView.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <memory>
 
@@ -90,6 +91,7 @@ private:
     int m_starts = 0; // searches started, to tell a run's end from the next run's start
     CheckResult m_result;
     SearchRecord m_record;
+    QStringList m_keptPages; // the pages of this search kept in pages/
 };
 
 } // namespace shoprank

@@ -15,8 +15,8 @@
 namespace shoprank {
 
 Keeping::Keeping(DataFiles files, TrackerOptions options, QObject *parent)
-    : QObject(parent), m_files(std::move(files)), m_options(std::move(options)), m_history(m_files.history),
-      m_archive(m_files.pages) {}
+    : QObject(parent), m_files(std::move(files)), m_options(std::move(options)),
+      m_layoutUpdates(m_files.folder), m_history(m_files.history), m_archive(m_files.pages) {}
 
 Keeping::~Keeping() = default;
 
@@ -99,9 +99,96 @@ const Result<LoadedLayout> &Keeping::layoutInUse() {
             if (QFile::exists(beside))
                 file = beside;
         }
-        m_layout = file.isEmpty() ? Result<LoadedLayout>(BuiltInLayout()) : LoadLayoutFile(file);
+        if (!file.isEmpty()) {
+            m_layout = LoadLayoutFile(file);
+        } else if (const std::optional<AdoptedLayout> adopted = m_layoutUpdates.inUse()) {
+            Result<LoadedLayout> loaded = LoadLayoutFile(adopted->file);
+            if (loaded)
+                loaded->feedVersion = adopted->version;
+            m_layout = std::move(loaded);
+        } else {
+            m_layout = BuiltInLayout();
+        }
     }
     return *m_layout;
+}
+
+QString Keeping::layoutInUseReason() {
+    const Result<LoadedLayout> &inUse = layoutInUse();
+    if (!inUse)
+        return inUse.reason();
+    const QString path = QDir::toNativeSeparators(inUse->origin);
+    if (inUse->feedVersion > 0) {
+        const std::optional<AdoptedLayout> adopted = m_layoutUpdates.inUse();
+        return QCoreApplication::translate("Tracker",
+                                           "version %1 from the layout feed (%2), in use since %3: %4")
+            .arg(inUse->feedVersion)
+            .arg(path,
+                 adopted ? adopted->since.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                         : QString(),
+                 adopted ? adopted->why : QString());
+    }
+    if (inUse->origin.isEmpty())
+        return QCoreApplication::translate("Tracker", "the built-in one");
+    const Result<Settings> &read = settings();
+    if (read && !read->layout.isEmpty())
+        return QCoreApplication::translate("Tracker",
+                                           "%1, named by layout= in shoprank.conf; a file placed by hand "
+                                           "wins over the layout feed")
+            .arg(path);
+    return QCoreApplication::translate("Tracker",
+                                       "%1, placed in the data folder by hand; a file placed by hand "
+                                       "wins over the layout feed")
+        .arg(path);
+}
+
+FeedLookInput Keeping::feedLookInput(const QString &keyword) {
+    FeedLookInput input;
+    const Result<Settings> &read = settings();
+    const Settings set = read ? *read : Settings{};
+    input.feed = set.layoutFeed;
+    input.key = set.layoutFeedKey;
+    input.caFile = set.layoutFeedCa;
+    if (!input.caFile.isEmpty() && QDir::isRelativePath(input.caFile))
+        input.caFile = QDir(m_files.folder).filePath(input.caFile);
+    const std::optional<AdoptedLayout> inUse = m_layoutUpdates.inUse();
+    input.inUse = inUse ? inUse->version : 0;
+    for (const AdoptedLayout &a : m_layoutUpdates.adopted())
+        input.newestAdopted = std::max(input.newestAdopted, a.version);
+    input.unread = m_layoutUpdates.unread();
+    if (keyword.isEmpty())
+        return input;
+    input.freshFor = keyword;
+    // A fresh search runs where the look runs (perhaps away from the window's thread): it takes copies.
+    const std::string host = m_options.host;
+    const auto makeFetcher = m_options.makeFetcher;
+    const FetcherSettings fetcherSettings = m_options.fetcher;
+    const QString browserProfile = QDir(m_files.folder).filePath(QStringLiteral("browser"));
+    const std::vector<std::string> cookies = sessionCookies();
+    input.freshPage = [=](const PageLayout &layout) -> Result<QByteArray> {
+        std::unique_ptr<PageFetcher> fetcher;
+        if (makeFetcher)
+            fetcher = makeFetcher(layout.fetch);
+        else if (layout.fetch == FetchWay::Browser)
+            fetcher = std::make_unique<BrowserFetcher>(BrowserSettings{{}, browserProfile, true}, layout);
+        else
+            fetcher = std::make_unique<CurlFetcher>(fetcherSettings);
+        return FetchFirstPage(*fetcher, layout, keyword, host, cookies);
+    };
+    return input;
+}
+
+Done Keeping::keepFeedLook(const FeedFind &found) {
+    Done kept = m_layoutUpdates.keep(found);
+    if (found.look.outcome == FeedLook::Outcome::Adopted)
+        m_layout.reset();
+    return kept;
+}
+
+Done Keeping::useFeedLayout(int version) {
+    Done used = m_layoutUpdates.use(version);
+    m_layout.reset();
+    return used;
 }
 
 const PageLayout &Keeping::layout() {

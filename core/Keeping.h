@@ -3,6 +3,7 @@
 
 #include "base/Result.h"
 #include "core/DataFolder.h"
+#include "core/LayoutUpdates.h"
 #include "core/RankRecorder.h"
 #include "core/Session.h"
 #include "core/Settings.h"
@@ -76,9 +77,20 @@ public:
     std::optional<Result<SharedAddress>> sharedAddress();
     std::chrono::seconds sharedTimeout();
 
-    // The page layout in use: shoprank.conf's layout=, else the data folder's layout.json, else the
-    // built-in one. A file that cannot be used is refused whole, with its fault: nothing runs then.
+    // The page layout in use: shoprank.conf's layout=, else the data folder's layout.json (a file placed
+    // by hand always wins), else the one adopted from the layout feed, else the built-in one. A file that
+    // cannot be used is refused whole, with its fault: nothing runs then.
     const Result<LoadedLayout> &layoutInUse();
+    // Why the layout in use is the one in use, in words.
+    QString layoutInUseReason();
+    // The layouts from the feed, and what a look at it needs; `keyword`: one a fresh search may try a
+    // newer layout on when no page waits to be read.
+    LayoutUpdates &layoutUpdates() { return m_layoutUpdates; }
+    FeedLookInput feedLookInput(const QString &keyword);
+    // Keeps what a look found; the layout in use is read again when it changed.
+    Done keepFeedLook(const FeedFind &found);
+    // Goes to an adopted layout of the feed (0: none); the layout in use is read again.
+    Done useFeedLayout(int version);
     // The layout searches are made with: the one in use, or the built-in one while a file is refused.
     const PageLayout &layout();
     // The pause between two requests, shoprank.conf's pace_ms and pace_jitter_ms.
@@ -115,6 +127,7 @@ private:
     DataFiles m_files;
     TrackerOptions m_options;
     std::optional<Result<LoadedLayout>> m_layout;
+    LayoutUpdates m_layoutUpdates;
     RequestPace m_pace;
     bool m_paceSet = false;
     std::optional<Session> m_session;

@@ -3,9 +3,11 @@
 
 #include "core/Backoff.h"
 #include "core/Keeping.h"
+#include "core/LayoutUpdates.h"
 #include "schedule/RunLock.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 #include <algorithm>
 
@@ -31,7 +33,30 @@ ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
     connect(&m_run, &CheckRun::finished, this, &ListRun::checkEnded);
 }
 
-ListRun::~ListRun() = default;
+ListRun::~ListRun() {
+    // A look at the layout feed still on its way is waited for: it reads what this run lent it.
+    if (m_look)
+        m_look->wait();
+}
+
+void ListRun::lookAtFeedThen(std::function<void()> then) {
+    const QString keyword = m_checks.empty() ? QString() : m_checks.front().check.keyword();
+    auto found = std::make_shared<FeedFind>();
+    // Away from the window's thread: a feed that is slow to answer never holds the window.
+    m_look =
+        QThread::create([input = m_keeping.feedLookInput(keyword), found] { *found = LookAtFeed(input); });
+    connect(m_look, &QThread::finished, this, [this, found, then = std::move(then)] {
+        m_look->deleteLater();
+        m_look = nullptr;
+        const Done kept = m_keeping.keepFeedLook(*found);
+        if (!kept)
+            emit warning(kept.reason());
+        if (found->look.outcome == FeedLook::Outcome::Adopted)
+            emit layoutUpdated(found->look.version);
+        then();
+    });
+    m_look->start();
+}
 
 RunAlerts &ListRun::alerts() {
     if (!m_alerts)
@@ -66,7 +91,15 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     m_endedBy.reset();
     m_running = true;
     m_started = QDateTime::currentDateTime();
-    next();
+    m_news.reset();
+    m_lookedAtEnd = false;
+    // Pages the layout in use could not read wait for a mend: the feed is looked at (at most once an
+    // hour) before the checks, so that they are read with the layout that mends them.
+    LayoutUpdates &updates = m_keeping.layoutUpdates();
+    if (!m_look && !updates.unread().empty() && updates.due(QDateTime::currentDateTimeUtc()))
+        lookAtFeedThen([this] { begin(); });
+    else
+        begin();
     return {};
 }
 
@@ -88,6 +121,15 @@ void ListRun::stop() {
         return;
     }
     end();
+}
+
+void ListRun::begin() {
+    if (!m_running)
+        return;
+    // A layout the feed gave since the last run is used first by this one: it says so when it ends.
+    if (const Result<LoadedLayout> &inUse = m_keeping.layoutInUse(); inUse && inUse->feedVersion > 0)
+        m_news = m_keeping.layoutUpdates().takeNews();
+    next();
 }
 
 void ListRun::next() {
@@ -128,6 +170,19 @@ void ListRun::checkEnded(const CheckResult &result) {
 }
 
 void ListRun::end() {
+    // A page the layout could not read: the feed may already hold the mend (at most once an hour). And a
+    // scheduled run looks once a day, whatever it read.
+    const bool unread = std::any_of(m_results.begin(), m_results.end(),
+                                    [](const CheckResult &r) { return r.end == SearchEnd::LayoutChanged; });
+    if ((unread || m_how.trigger == Trigger::Schedule) && !m_stopped && !m_lookedAtEnd && !m_look &&
+        m_keeping.layoutUpdates().due(QDateTime::currentDateTimeUtc())) {
+        m_lookedAtEnd = true;
+        lookAtFeedThen([this] {
+            if (m_running)
+                end();
+        });
+        return;
+    }
     m_running = false;
     m_run.endRun();
     // A blocked run makes the schedule wait; a page read right ends the wait.
@@ -142,7 +197,8 @@ void ListRun::end() {
     emit finished(m_stopped);
     // The one road of a run's alerts, whoever started it.
     if (m_how.alerts != AlertTarget::None)
-        alerts().runEnded(m_checks, m_results, m_started, m_how.alerts, m_how.tellNoChannel);
+        alerts().runEnded(m_checks, m_results, m_started, m_how.alerts, m_how.tellNoChannel,
+                          m_news ? LayoutNewsText(*m_news) : QString());
 }
 
 } // namespace shoprank

@@ -13,9 +13,12 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
+
+class QThread;
 
 namespace shoprank {
 
@@ -65,6 +68,8 @@ public:
     const std::vector<ListedCheck> &checks() const { return m_checks; }
     // The checks ended so far, in the list's order.
     const std::vector<CheckResult> &results() const { return m_results; }
+    // The version of a layout from the layout feed this run was the first to use; nothing otherwise.
+    std::optional<int> layoutNews() const { return m_news; }
     // The run of the check in progress (its table, its search).
     CheckRun &current() { return m_run; }
     // The alerts of every run; made at the first need.
@@ -78,6 +83,8 @@ signals:
     void warning(const QString &message);
     // The checks have ended (their alerts are on their way: RunAlerts::finished tells when they are sent).
     void finished(bool stopped);
+    // A look at the layout feed adopted a newer layout: the checks it could not read may be run again.
+    void layoutUpdated(int version);
 
 private:
     // A display with nothing to show: a list's progress is told by the signals above.
@@ -88,7 +95,9 @@ private:
         void showMessage(const QString &) override {}
         const Check *m_check = nullptr;
     };
+    void begin();
     void next();
+    void lookAtFeedThen(std::function<void()> then);
     void checkEnded(const CheckResult &result);
     void end();
 
@@ -108,6 +117,9 @@ private:
     QDateTime m_started;
     bool m_running = false;
     bool m_stopped = false;
+    QThread *m_look = nullptr; // a look at the layout feed on its way
+    bool m_lookedAtEnd = false;
+    std::optional<int> m_news;
 };
 
 } // namespace shoprank

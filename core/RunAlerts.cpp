@@ -25,6 +25,7 @@ std::optional<Digest> partFor(const std::optional<Digest> &digest, const Channel
         return digest;
     Digest part;
     part.runTime = digest->runTime;
+    part.notice = digest->notice;
     for (const DigestItem &item : digest->items)
         if (channel.hears(item.check.group, item.check.seller))
             part.items << item;
@@ -153,7 +154,8 @@ QList<CheckOutcome> OutcomesOf(const std::vector<ListedCheck> &checks,
 }
 
 Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const QString &stateFolder,
-                             const QList<CheckOutcome> &ranOutcomes, const QDateTime &runTime) {
+                             const QList<CheckOutcome> &ranOutcomes, const QDateTime &runTime,
+                             const QString &notice) {
     AlertPlan plan;
     const auto rules = ReadAlertRules(store, &plan.warnings);
     if (!rules)
@@ -165,7 +167,9 @@ Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const
     if (!channels)
         return channels.failure();
     plan.noChannels = channels->isEmpty();
-    const std::optional<Digest> digest = Evaluate(outcomes, *rules, runTime);
+    std::optional<Digest> digest = Evaluate(outcomes, *rules, runTime);
+    if (digest)
+        digest->notice = notice;
     plan.items = digest ? int(digest->items.size()) : 0;
 
     // One send for the channels that hear of the same checks, in the order the first of them was added.
@@ -277,7 +281,8 @@ void RunAlerts::stop() {
 }
 
 void RunAlerts::runEnded(const std::vector<ListedCheck> &checks, const std::vector<CheckResult> &results,
-                         const QDateTime &runTime, AlertTarget target, bool tellNoChannel) {
+                         const QDateTime &runTime, AlertTarget target, bool tellNoChannel,
+                         const QString &notice) {
     if (target == AlertTarget::None)
         return;
     ++m_sending;
@@ -296,7 +301,7 @@ void RunAlerts::runEnded(const std::vector<ListedCheck> &checks, const std::vect
     const Result<AlertPlan> plan =
         target == AlertTarget::Desktop
             ? PlanDesktopAlert(*store, outcomes, runTime)
-            : PlanAlerts(*store, secrets(), m_keeping.files().folder, outcomes, runTime);
+            : PlanAlerts(*store, secrets(), m_keeping.files().folder, outcomes, runTime, notice);
     if (!plan)
         return cannot(plan.reason());
     for (const QString &warning : plan->warnings)

@@ -50,7 +50,8 @@ struct AlertPlan {
 // The run's outcomes against the kept rules, for each kept channel the checks of its group.
 Result<AlertPlan> PlanAlerts(RankStore &store, const SecretStore &secrets, const QString &stateFolder,
                              const QList<CheckOutcome> &outcomes,
-                             const QDateTime &runTime = QDateTime::currentDateTime());
+                             const QDateTime &runTime = QDateTime::currentDateTime(),
+                             const QString &notice = {});
 // The same for the desktop's notifications alone, whatever channels are kept.
 Result<AlertPlan> PlanDesktopAlert(RankStore &store, const QList<CheckOutcome> &outcomes,
                                    const QDateTime &runTime = QDateTime::currentDateTime());
@@ -86,7 +87,8 @@ public:
     // Evaluates and sends the alerts of a run that has ended. `tellNoChannel`: say so when no channel is
     // set up (someone asked for the alerts) rather than send nothing in silence.
     void runEnded(const std::vector<ListedCheck> &checks, const std::vector<CheckResult> &results,
-                  const QDateTime &runTime, AlertTarget target, bool tellNoChannel = false);
+                  const QDateTime &runTime, AlertTarget target, bool tellNoChannel = false,
+                  const QString &notice = {});
     // Ends the sending under way: what is not sent yet is kept for the next digest.
     void stop();
 

@@ -42,6 +42,22 @@ Result<Settings> ReadSettings(const QString &path) {
             settings.alertsCa = value;
         } else if (key == QStringLiteral("layout")) {
             settings.layout = value;
+        } else if (key == QStringLiteral("layout_feed")) {
+            // Layouts come over https only: an address that could be read or changed on the way is refused.
+            if (value == QStringLiteral("off") || value.isEmpty()) {
+                settings.layoutFeed.clear();
+            } else if (!value.startsWith(QStringLiteral("https://")) || value.size() <= 8) {
+                return Fail(QCoreApplication::translate(
+                                "Settings", "%1, line %2: layout_feed is an https:// address, or off")
+                                .arg(QDir::toNativeSeparators(path))
+                                .arg(number));
+            } else {
+                settings.layoutFeed = value;
+            }
+        } else if (key == QStringLiteral("layout_feed_key")) {
+            settings.layoutFeedKey = value;
+        } else if (key == QStringLiteral("layout_feed_ca")) {
+            settings.layoutFeedCa = value;
         } else if (key == QStringLiteral("pace_ms") || key == QStringLiteral("pace_jitter_ms")) {
             // A pace under the floor would make the marketplace see a robot; it is refused, not raised.
             bool ok = false;

@@ -11,6 +11,9 @@
 
 namespace shoprank {
 
+// Where the maker publishes the layouts that follow the marketplace's changes.
+inline constexpr const char *kMakersLayoutFeed = "https://layouts.shoprank.example/index.json";
+
 // What the user sets by hand in shoprank.conf, beside the history: lines of key=value, # for a comment.
 //   central=postgresql://user@host:port/dbname   the shared store every search is sent to
 //   central_timeout=30                           seconds any answer of the shared store may take
@@ -20,6 +23,12 @@ namespace shoprank {
 //                                                the window Chinese, shoprank-cli the system's language
 //   layout=/path/to/layout.json                  the page layout searches are read with; default: the data
 //                                                folder's layout.json, else the built-in one
+//   layout_feed=https://host/index.json          where signed layouts are published (the maker's feed by
+//                                                default; off: none is looked at)
+//   layout_feed_key=RWQ...                       a further minisign public key the feed's signatures may
+//                                                be made with (an agency's own), beside the maker's
+//   layout_feed_ca=/path/to/ca.pem               the certificates the feed is checked against (a company's
+//                                                own); default: the system's
 //   pace_ms=1000                                 milliseconds between the starts of two requests to the
 //                                                marketplace, at least 100 (the default)
 //   pace_jitter_ms=500                           up to this many milliseconds more, at random, each time
@@ -29,6 +38,9 @@ struct Settings {
     QString alertsCa;
     std::optional<Language> language;
     QString layout;
+    QString layoutFeed = QString::fromLatin1(kMakersLayoutFeed); // empty: off
+    QString layoutFeedKey;
+    QString layoutFeedCa;
     int paceMs = 100;
     int paceJitterMs = 0;
 };

@@ -1,5 +1,4 @@
-<?xml version="1.0" encoding="utf-8"?>
-<!DOCTYPE TS>
+<?xml version='1.0' encoding='utf-8'?>
 <TS version="2.1" language="zh_CN">
 <context>
     <name>AlertDelivery</name>
@@ -165,7 +164,7 @@
         <translation>（全部）</translation>
     </message>
     <message>
-        <source>(the desktop&apos;s)</source>
+        <source>(the desktop's)</source>
         <translation>（跟随桌面）</translation>
     </message>
     <message>
@@ -177,7 +176,7 @@
         <translation>必须给出 --label 名称：消息和窗口中显示的名字</translation>
     </message>
     <message>
-        <source>The robot&apos;s address (https://…): </source>
+        <source>The robot's address (https://…): </source>
         <translation>机器人地址（https://…）：</translation>
     </message>
     <message>
@@ -231,11 +230,11 @@
         <translation>alerts 可用 channels、test 或 rules</translation>
     </message>
     <message>
-        <source>no address was given: the robot&apos;s address (https://…) goes on the first line of standard input, or of the FILE given, and that line is empty</source>
+        <source>no address was given: the robot's address (https://…) goes on the first line of standard input, or of the FILE given, and that line is empty</source>
         <translation>没有给出地址：机器人地址（https://…）应写在标准输入（或所给文件）的第一行，而这一行是空的</translation>
     </message>
     <message>
-        <source>shoprank-cli: no check is in the group “%1” (the list&apos;s groups: %2): these rules are used once one is
+        <source>shoprank-cli: no check is in the group “%1” (the list's groups: %2): these rules are used once one is
 </source>
         <translation>shoprank-cli：分组“%1”里还没有关键词（列表中的分组：%2）：有关键词加入后才会用到这些规则
 </translation>
@@ -316,7 +315,7 @@
         <translation>提醒规则</translation>
     </message>
     <message>
-        <source>Saved. The next run&apos;s alerts follow these rules.</source>
+        <source>Saved. The next run's alerts follow these rules.</source>
         <translation>已保存。下次查询完成后按这些规则提醒。</translation>
     </message>
     <message>
@@ -340,7 +339,7 @@
         <translation>试发送</translation>
     </message>
     <message>
-        <source>The robots&apos; addresses and signing secrets are kept only in %1.</source>
+        <source>The robots' addresses and signing secrets are kept only in %1.</source>
         <translation>机器人的地址和加签密钥只保存在%1。</translation>
     </message>
     <message>
@@ -417,7 +416,7 @@
         <translation>页面格式没有指明登录页（sign_in.address）</translation>
     </message>
     <message>
-        <source>the sign-in page %1 is not on the marketplace&apos;s hosts</source>
+        <source>the sign-in page %1 is not on the marketplace's hosts</source>
         <translation>登录页 %1 不在网店的主机上</translation>
     </message>
     <message>
@@ -506,7 +505,7 @@
         <translation>编辑提醒渠道</translation>
     </message>
     <message>
-        <source>e.g. the sales team&apos;s group</source>
+        <source>e.g. the sales team's group</source>
         <translation>例如 运营群</translation>
     </message>
     <message>
@@ -558,11 +557,11 @@
         <translation>请给渠道起个名称，例如“运营群”。</translation>
     </message>
     <message>
-        <source>Enter the robot&apos;s address (copy the “Webhook address” from the group&apos;s robot settings).</source>
+        <source>Enter the robot's address (copy the “Webhook address” from the group's robot settings).</source>
         <translation>请填写机器人的地址（在群的机器人设置里复制“Webhook 地址”）。</translation>
     </message>
     <message>
-        <source>The address starts with https://: the whole Webhook address from the robot&apos;s settings.</source>
+        <source>The address starts with https://: the whole Webhook address from the robot's settings.</source>
         <translation>地址应当以 https:// 开头，是机器人设置里的完整 Webhook 地址。</translation>
     </message>
     <message>
@@ -586,18 +585,18 @@
         <translation>语言：</translation>
     </message>
     <message>
-        <source>The channel&apos;s name holds a control character or an invisible one; type it again with letters, digits and ordinary punctuation only.</source>
+        <source>The channel's name holds a control character or an invisible one; type it again with letters, digits and ordinary punctuation only.</source>
         <translation>渠道名称含有控制字符或不可见字符；请只用文字、数字和常用标点重新输入。</translation>
     </message>
     <message>
-        <source>A DingTalk signing secret starts with SEC: copy the whole secret shown beside “加签” in the robot&apos;s security settings.</source>
+        <source>A DingTalk signing secret starts with SEC: copy the whole secret shown beside “加签” in the robot's security settings.</source>
         <translation>钉钉的加签密钥以 SEC 开头：请从机器人安全设置中“加签”旁复制完整的密钥。</translation>
     </message>
 </context>
 <context>
     <name>ChannelSender</name>
     <message>
-        <source>its answer is not a robot&apos;s answer: %1</source>
+        <source>its answer is not a robot's answer: %1</source>
         <translation>回应不是机器人的回应：%1</translation>
     </message>
     <message>
@@ -637,11 +636,11 @@
         <translation>桌面通知“%1”</translation>
     </message>
     <message>
-        <source>the robot&apos;s security settings refused the message (keyword, signature or IP address)</source>
+        <source>the robot's security settings refused the message (keyword, signature or IP address)</source>
         <translation>消息未通过机器人的安全设置（关键词、加签或 IP 地址）</translation>
     </message>
     <message>
-        <source>the robot&apos;s address is not valid (its token was not accepted)</source>
+        <source>the robot's address is not valid (its token was not accepted)</source>
         <translation>机器人地址无效（令牌未被接受）</translation>
     </message>
     <message>
@@ -681,7 +680,7 @@
         <translation>它重定向的次数太多</translation>
     </message>
     <message>
-        <source>its certificate is not one this computer trusts: when the robot or webhook is your company&apos;s own, name its certificate with alerts_ca= in shoprank.conf (%1)</source>
+        <source>its certificate is not one this computer trusts: when the robot or webhook is your company's own, name its certificate with alerts_ca= in shoprank.conf (%1)</source>
         <translation>它的证书不受这台电脑信任：如果机器人或网址是你们公司自己的，请在 shoprank.conf 中用 alerts_ca= 指定它的证书（%1）</translation>
     </message>
 </context>
@@ -760,7 +759,7 @@
         <translation>请到“我的关键词 → 登录淘宝…”用手机扫码重新登录</translation>
     </message>
     <message>
-        <source>sign in to the marketplace again: shoprank-cli session signin and scan the code with the phone (or paste your browser&apos;s cookies: shoprank-cli session set)</source>
+        <source>sign in to the marketplace again: shoprank-cli session signin and scan the code with the phone (or paste your browser's cookies: shoprank-cli session set)</source>
         <translation>请重新登录淘宝：运行 shoprank-cli session signin 并用手机扫码（或粘贴浏览器的 Cookie：shoprank-cli session set）</translation>
     </message>
 </context>
@@ -769,7 +768,7 @@
     <message>
         <source>MMM d, HH:mm</source>
         <comment>date format</comment>
-        <extracomment>A date and time as QDateTime::toString writes it: &quot;12月14日 08:00&quot;.</extracomment>
+        <extracomment>A date and time as QDateTime::toString writes it: "12月14日 08:00".</extracomment>
         <translation>M月d日 HH:mm</translation>
     </message>
     <message>
@@ -812,12 +811,12 @@
         <translation>第 %1 行：%2</translation>
     </message>
     <message>
-        <source>a check is a keyword and a seller nick, and optionally &quot;popular&quot;, separated by tabs</source>
-        <translation>每行一项查询：关键字和用户名，可再加 &quot;popular&quot;，以制表符分隔</translation>
+        <source>a check is a keyword and a seller nick, and optionally "popular", separated by tabs</source>
+        <translation>每行一项查询：关键字和用户名，可再加 "popular"，以制表符分隔</translation>
     </message>
     <message>
-        <source>the third field is &quot;popular&quot; or nothing; not &quot;%1&quot;</source>
-        <translation>第三栏只能是 &quot;popular&quot; 或留空，不能是 &quot;%1&quot;</translation>
+        <source>the third field is "popular" or nothing; not "%1"</source>
+        <translation>第三栏只能是 "popular" 或留空，不能是 "%1"</translation>
     </message>
     <message>
         <source>keyword</source>
@@ -1007,13 +1006,13 @@ rows: %2
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: no check in group &quot;%1&quot; of the list
+        <source>shoprank-cli: no check in group "%1" of the list
 </source>
-        <translation>shoprank-cli：列表中没有分组 &quot;%1&quot; 的关键词
+        <translation>shoprank-cli：列表中没有分组 "%1" 的关键词
 </translation>
     </message>
     <message>
-        <source>shoprank-cli: the list of checks is empty: add checks with shoprank-cli checks add or import, or in the window&apos;s 我的关键词
+        <source>shoprank-cli: the list of checks is empty: add checks with shoprank-cli checks add or import, or in the window's 我的关键词
 </source>
         <translation>shoprank-cli：关键词列表是空的：请用 shoprank-cli checks add 或 import 添加，或在窗口的“我的关键词”中添加
 </translation>
@@ -1127,7 +1126,7 @@ rows: %2
         <translation>工作簿</translation>
     </message>
     <message>
-        <source>shoprank-cli: no check of shop &quot;%1&quot; in the list
+        <source>shoprank-cli: no check of shop "%1" in the list
 </source>
         <translation>shoprank-cli：列表中没有店铺“%1”的关键词
 </translation>
@@ -1200,6 +1199,12 @@ rows: %2
         <translation>1 个关键词移到了分组“%2”
 </translation>
     </message>
+    <message>
+        <source>shoprank-cli: a new page layout (version %1) came from the layout feed; the next run reads with it
+</source>
+        <translation>shoprank-cli：页面格式源送来了新的页面格式（版本 %1）；下一次查询将用它读取
+</translation>
+    </message>
 </context>
 <context>
     <name>CliOptions</name>
@@ -1240,16 +1245,16 @@ Sends every search the shared store does not have yet, oldest first.
 </translation>
     </message>
     <message>
-        <source>--host takes a host name or address, with an optional :port; not &quot;%1&quot;</source>
-        <translation>--host 须为主机名或地址，可带 :端口；不能是 &quot;%1&quot;</translation>
+        <source>--host takes a host name or address, with an optional :port; not "%1"</source>
+        <translation>--host 须为主机名或地址，可带 :端口；不能是 "%1"</translation>
     </message>
     <message>
-        <source>--pages takes a whole number of at least 1; not &quot;%1&quot;</source>
-        <translation>--pages 须为不小于 1 的整数；不能是 &quot;%1&quot;</translation>
+        <source>--pages takes a whole number of at least 1; not "%1"</source>
+        <translation>--pages 须为不小于 1 的整数；不能是 "%1"</translation>
     </message>
     <message>
-        <source>--format is table, csv or json; not &quot;%1&quot;</source>
-        <translation>--format 须为 table、csv 或 json；不能是 &quot;%1&quot;</translation>
+        <source>--format is table, csv or json; not "%1"</source>
+        <translation>--format 须为 table、csv 或 json；不能是 "%1"</translation>
     </message>
     <message>
         <source>--%1 needs a file name</source>
@@ -1260,16 +1265,16 @@ Sends every search the shared store does not have yet, oldest first.
         <translation>--central 需要地址</translation>
     </message>
     <message>
-        <source>--shard takes K/N with 1 &lt;= K &lt;= N; not &quot;%1&quot;</source>
-        <translation>--shard 须为 K/N，且 1 &lt;= K &lt;= N；不能是 &quot;%1&quot;</translation>
+        <source>--shard takes K/N with 1 &lt;= K &lt;= N; not "%1"</source>
+        <translation>--shard 须为 K/N，且 1 &lt;= K &lt;= N；不能是 "%1"</translation>
     </message>
     <message>
-        <source>--threshold takes a whole number of at least 1; not &quot;%1&quot;</source>
-        <translation>--threshold 须为不小于 1 的整数；不能是 &quot;%1&quot;</translation>
+        <source>--threshold takes a whole number of at least 1; not "%1"</source>
+        <translation>--threshold 须为不小于 1 的整数；不能是 "%1"</translation>
     </message>
     <message>
-        <source>--since takes a date as YYYY-MM-DD; not &quot;%1&quot;</source>
-        <translation>--since 须为 YYYY-MM-DD 形式的日期；不能是 &quot;%1&quot;</translation>
+        <source>--since takes a date as YYYY-MM-DD; not "%1"</source>
+        <translation>--since 须为 YYYY-MM-DD 形式的日期；不能是 "%1"</translation>
     </message>
     <message>
         <source>no %1 given</source>
@@ -1292,8 +1297,8 @@ Sends every search the shared store does not have yet, oldest first.
         <translation>文件</translation>
     </message>
     <message>
-        <source>unexpected argument &quot;%1&quot;</source>
-        <translation>多余的参数 &quot;%1&quot;</translation>
+        <source>unexpected argument "%1"</source>
+        <translation>多余的参数 "%1"</translation>
     </message>
     <message>
         <source>the group holds a control character</source>
@@ -1327,11 +1332,11 @@ keywords of NICK, listed or not.
 
   -o, --output FILE  the workbook (.xlsx); a file of that name is replaced once the new one is whole
   --since DATE       only the searches and notes from DATE on; the overview still looks at all
-  --local            this machine&apos;s database only, even when a shared store is configured
+  --local            this machine's database only, even when a shared store is configured
   --history, --db, --central: as for a single check
 
-Reads the shared store when one is configured (every machine&apos;s searches and notes), with this
-machine&apos;s list and tracked shops. Exit status: 0 written, 2 bad arguments, 3 the database could not
+Reads the shared store when one is configured (every machine's searches and notes), with this
+machine's list and tracked shops. Exit status: 0 written, 2 bad arguments, 3 the database could not
 be read or the workbook could not be written.
 </source>
         <translation>用法：shoprank-cli report -o 文件.xlsx [--group 分组] [--since YYYY-MM-DD] [--local] [编号...]
@@ -1360,7 +1365,7 @@ be read or the workbook could not be written.
         <translation>--group 和 --seller 用户名 关键字 只能给一个</translation>
     </message>
     <message>
-        <source>a check is given by its number in the list (shoprank-cli checks list), or as --seller NICK KEYWORD; not &quot;%1&quot;</source>
+        <source>a check is given by its number in the list (shoprank-cli checks list), or as --seller NICK KEYWORD; not "%1"</source>
         <translation>关键词用列表中的编号（见 shoprank-cli checks list）或 --seller 用户名 关键字 指定，而不是“%1”</translation>
     </message>
     <message>
@@ -1384,15 +1389,15 @@ be read or the workbook could not be written.
         <translation>分组名为空</translation>
     </message>
     <message>
-        <source>the note&apos;s text is empty</source>
+        <source>the note's text is empty</source>
         <translation>备注内容为空</translation>
     </message>
     <message>
-        <source>the note&apos;s text holds a control character (a line break or the like)</source>
+        <source>the note's text holds a control character (a line break or the like)</source>
         <translation>备注内容含有控制字符（换行之类）</translation>
     </message>
     <message>
-        <source>--at takes a local date as YYYY-MM-DD or a time as YYYY-MM-DDTHH:MM; not &quot;%1&quot;</source>
+        <source>--at takes a local date as YYYY-MM-DD or a time as YYYY-MM-DDTHH:MM; not "%1"</source>
         <translation>--at 需要本地日期 YYYY-MM-DD 或时间 YYYY-MM-DDTHH:MM，而不是“%1”</translation>
     </message>
     <message>
@@ -1400,11 +1405,11 @@ be read or the workbook could not be written.
        shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]
        shoprank-cli notes remove ID
 
-Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend&apos;s chart and
+Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart and
 kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) or
-every check (--all, the default). TEXT is the rest of the line. add prints the new note&apos;s id; --at
+every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; --at
 gives its local time (default now; a date alone is its midnight). list prints the notes oldest
-first, every machine&apos;s when a shared store is configured (--local: this machine&apos;s only). remove
+first, every machine's when a shared store is configured (--local: this machine's only). remove
 takes an id as list prints it, or enough of its start to tell it from the others. Notes go to the
 shared store as searches do: at once when it answers, else with the next run or shoprank-cli sync.
 </source>
@@ -1421,7 +1426,7 @@ shared store as searches do: at once when it answers, else with the next run or 
 </translation>
     </message>
     <message>
-        <source>give the keyword, then the note&apos;s text; quote a keyword with blanks in it</source>
+        <source>give the keyword, then the note's text; quote a keyword with blanks in it</source>
         <translation>请先给出关键字，再给出备注内容；含空格的关键字请加引号</translation>
     </message>
     <message>
@@ -1429,43 +1434,26 @@ shared store as searches do: at once when it answers, else with the next run or 
         <translation>--group 需要分组名称</translation>
     </message>
     <message>
-        <source>--notify takes nothing, or desktop; not &quot;%1&quot;</source>
+        <source>--notify takes nothing, or desktop; not "%1"</source>
         <translation>--notify 后面不跟参数，或者跟 desktop；不能是“%1”</translation>
     </message>
     <message>
-        <source>the note&apos;s text is longer than %1 characters (%2)</source>
+        <source>the note's text is longer than %1 characters (%2)</source>
         <translation>备注超过 %1 个字（%2）</translation>
     </message>
     <message>
         <source>usage: shoprank-cli parse [--seller NICK] [--layout LAYOUT] [--format F] FILE
 
-Reads a page saved by ShopRank or by a browser (FILE, &quot;-&quot;: standard input) and prints what
-ShopRank reads from it: its kind, its page count, its items with their ranks, the seller&apos;s rows,
+Reads a page saved by ShopRank or by a browser (FILE, "-": standard input) and prints what
+ShopRank reads from it: its kind, its page count, its items with their ranks, the seller's rows,
 and whether it is suspect and why. Fetches nothing and writes no history. The page is read
 with the layout in use (shoprank-cli layout show), or with the layout file LAYOUT.
 </source>
         <translation>用法：shoprank-cli parse [--seller 用户名] [--layout 格式文件] [--format F] 文件
 
-读取由 ShopRank 或浏览器保存的页面（文件，&quot;-&quot; 表示标准输入），输出 ShopRank 从中读到的内容：
+读取由 ShopRank 或浏览器保存的页面（文件，"-" 表示标准输入），输出 ShopRank 从中读到的内容：
 页面类型、总页数、宝贝及其排名、你的店铺所在行，以及是否可疑、原因。不访问网络，也不写历史。
 页面按当前页面格式读取（shoprank-cli layout show），或按给出的页面格式文件读取。
-</translation>
-    </message>
-    <message>
-        <source>usage: shoprank-cli layout show
-       shoprank-cli layout check FILE
-
-A layout says how the marketplace is searched and how its pages are read. show prints the
-layout in use: layout= in shoprank.conf, else layout.json in the data folder, else the built-in
-one; it is the starting point for a new one. check reads FILE as a layout and names the field
-that is wrong. Exit status: 0 usable, 2 not.
-</source>
-        <translation>用法：shoprank-cli layout show
-      shoprank-cli layout check 文件
-
-页面格式说明如何在淘宝搜索、如何读取搜索结果页。show 输出当前使用的页面格式：shoprank.conf 中的
-layout=，否则数据文件夹中的 layout.json，否则内置格式；可作为编写新格式的起点。check 把文件当作
-页面格式读取，并指出出错的字段。退出状态：0 可用，2 不可用。
 </translation>
     </message>
     <message>
@@ -1476,19 +1464,19 @@ layout=，否则数据文件夹中的 layout.json，否则内置格式；可作�
 Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
 tells where the shop NICK stands and how that moved since the last check.
 
-  --seller NICK     the shop&apos;s nick, exactly as the marketplace writes it
+  --seller NICK     the shop's nick, exactly as the marketplace writes it
   --popular         search the popular-items ordering (人气宝贝)
-  --host HOST:PORT  the marketplace&apos;s search host (default: the layout&apos;s, s.taobao.com built in)
+  --host HOST:PORT  the marketplace's search host (default: the layout's, s.taobao.com built in)
   --pages N         stop after N pages (default: all)
   --format F        table (default), csv or json
   --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
-  --history FILE    the history file (GBK, the window&apos;s format); without it history.txt in the
+  --history FILE    the history file (GBK, the window's format); without it history.txt in the
                     data folder: beside the program when a file can be made there, else
                     ~/.local/share/ShopRank. The database and pages/ go beside the history.
   --db FILE         the rank database (default: shoprank.sqlite beside the history)
   --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
                     (default: central= in shoprank.conf beside the history)
-  --version         print the program&apos;s version
+  --version         print the program's version
   --help, -h        print this text
 
 Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
@@ -1525,15 +1513,11 @@ when interrupted by Ctrl-C or SIGTERM.
         <translation>--layout 需要文件名</translation>
     </message>
     <message>
-        <source>layout does show, or check FILE</source>
-        <translation>layout 可执行 show，或 check FILE</translation>
-    </message>
-    <message>
         <source>usage: shoprank-cli batch [options] [FILE]
 
-Runs the checks of FILE (&quot;-&quot;: standard input), one after another: one check a line, keyword and
-seller nick and optionally &quot;popular&quot;, separated by tabs; lines starting with # and blank lines
-are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window&apos;s
+Runs the checks of FILE ("-": standard input), one after another: one check a line, keyword and
+seller nick and optionally "popular", separated by tabs; lines starting with # and blank lines
+are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window's
 我的关键词) is run. Prints one summary line per check.
 
   --group G         of the stored list, only the checks of group G
@@ -1558,7 +1542,7 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
 </source>
         <translation>用法：shoprank-cli batch [选项] [文件]
 
-依次执行文件（&quot;-&quot; 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 &quot;popular&quot;，
+依次执行文件（"-" 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 "popular"，
 以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
 窗口中的“我的关键词”）。每项查询输出一行摘要。
 
@@ -1588,11 +1572,11 @@ line; 130 or 143 when interrupted. A message that could not be sent does not cha
        shoprank-cli schedule off
        shoprank-cli schedule timer on|off
 
-The schedule the window&apos;s 定时查询 keeps: every day at set times, or every N hours (1, 2, 3, 4,
+The schedule the window's 定时查询 keeps: every day at set times, or every N hours (1, 2, 3, 4,
 6, 8 or 12) from midnight, of all checks or of one group. show says it in words with its next
 time, the system timer and, after a blocked run, until when scheduled runs wait. timer on
 installs the systemd user timer that runs the checks while the window is closed (as the
-window&apos;s tick box does); off removes it.
+window's tick box does); off removes it.
 </source>
         <translation>用法：shoprank-cli schedule [show] [--format F]
       shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group 分组]
@@ -1609,7 +1593,7 @@ window&apos;s tick box does); off removes it.
        shoprank-cli config import [--yes] FILE
 
 Carries the list of checks with their groups, the alert rules, the channels and the schedule
-to another machine as one JSON file (see the README). The channels&apos; addresses and secrets are
+to another machine as one JSON file (see the README). The channels' addresses and secrets are
 never in it: import asks for each on a terminal, or reads lines of LABEL&lt;tab&gt;ADDRESS[&lt;tab&gt;
 SECRET] from standard input. import says what it will change and asks first, unless --yes.
 </source>
@@ -1630,7 +1614,7 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <translation>--label 需要 1 到 60 个字的名称，不能换行</translation>
     </message>
     <message>
-        <source>--language is zh_CN or en; not &quot;%1&quot;</source>
+        <source>--language is zh_CN or en; not "%1"</source>
         <translation>--language 只能是 zh_CN 或 en，不能是“%1”</translation>
     </message>
     <message>
@@ -1638,7 +1622,7 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <translation>--%1 需要 1 到 %2 的数字，或 off</translation>
     </message>
     <message>
-        <source>--%1 is on or off; not &quot;%2&quot;</source>
+        <source>--%1 is on or off; not "%2"</source>
         <translation>--%1 只能是 on 或 off，不能是“%2”</translation>
     </message>
     <message>
@@ -1646,7 +1630,7 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <translation>--group 和 --seller 从已保存的列表中挑选，不能与文件同用</translation>
     </message>
     <message>
-        <source>checks does list, add, remove, import, export or group; not &quot;%1&quot;</source>
+        <source>checks does list, add, remove, import, export or group; not "%1"</source>
         <translation>checks 可用 list、add、remove、import、export 或 group，不能是“%1”</translation>
     </message>
     <message>
@@ -1654,7 +1638,7 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <translation>checks group 最后一项是要移到的分组</translation>
     </message>
     <message>
-        <source>a check is given by its number in the list (shoprank-cli checks list); not &quot;%1&quot;</source>
+        <source>a check is given by its number in the list (shoprank-cli checks list); not "%1"</source>
         <translation>关键词用列表中的编号指定（见 shoprank-cli checks list），不能是“%1”</translation>
     </message>
     <message>
@@ -1665,7 +1649,7 @@ SECRET] from standard input. import says what it will change and asks first, unl
         <source>usage: shoprank-cli rivals --seller NICK [--popular] [--top N] [--since YYYY-MM-DD] [--format F]
                     KEYWORD
 
-Who holds the first places of the check&apos;s searches: the shops of the top N (10 by default, at
+Who holds the first places of the check's searches: the shops of the top N (10 by default, at
 most 100) of each search read whole, and which of them entered or left since the search before.
 </source>
         <translation>用法：shoprank-cli rivals --seller 用户名 [--popular] [--top N] [--since YYYY-MM-DD] [--format F]
@@ -1687,14 +1671,14 @@ most 100) of each search read whole, and which of them entered or left since the
        shoprank-cli checks export [--group G]
        shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP
 
-The stored list of checks, which the window&apos;s 我的关键词 shows and shoprank-cli batch runs
-without a file. import reads a batch file (&quot;-&quot;: standard input) and adds the checks not
-listed yet; export prints the list in the same format. group moves checks to GROUP (&quot;&quot; for
+The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs
+without a file. import reads a batch file ("-": standard input) and adds the checks not
+listed yet; export prints the list in the same format. group moves checks to GROUP ("" for
 none): those numbered, those of a shop, or those of another group.
 
 --item tracks one item (宝贝) by its number or its link (item.htm?id=NUMBER): its rank is where
-that item appears, whatever its title or shop became. It is kept as &quot;item:NUMBER&quot; where a
-shop&apos;s nick would be, and --seller item:NUMBER names it too (trend, rivals, notes, batch files).
+that item appears, whatever its title or shop became. It is kept as "item:NUMBER" where a
+shop's nick would be, and --seller item:NUMBER names it too (trend, rivals, notes, batch files).
 </source>
         <translation>用法：shoprank-cli checks list [--group 分组] [--format F]
       shoprank-cli checks add --seller 用户名 | --item 编号|链接 [--popular] [--group 分组] 关键字
@@ -1704,11 +1688,11 @@ shop&apos;s nick would be, and --seller item:NUMBER names it too (trend, rivals,
       shoprank-cli checks group 编号... | --seller 用户名 | --from-group 分组  新分组
 
 已保存的关键词列表：窗口的“我的关键词”显示它，shoprank-cli batch 不给文件时执行它。
-import 读取 batch 文件（&quot;-&quot; 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
-group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号、按店铺或按原来的分组挑选。
+import 读取 batch 文件（"-" 表示标准输入），把列表中还没有的加进去；export 以同样的格式输出列表。
+group 把关键词移到新分组（"" 表示不分组）：按编号、按店铺或按原来的分组挑选。
 
 --item 按编号或链接（item.htm?id=编号）跟踪一个宝贝：它的排名就是这个宝贝出现的位置，不管它的标题或店铺
-怎么变。它以 &quot;item:编号&quot; 保存在店铺用户名的位置，--seller item:编号 也指它（trend、rivals、notes、batch 文件）。
+怎么变。它以 "item:编号" 保存在店铺用户名的位置，--seller item:编号 也指它（trend、rivals、notes、batch 文件）。
 </translation>
     </message>
     <message>
@@ -1721,14 +1705,14 @@ group 把关键词移到新分组（&quot;&quot; 表示不分组）：按编号�
        shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found on|off]
                     [--lost on|off] [--failed on|off] [--rivals N|off] [--price-cut N|off]
 
-The alert channels and rules the window&apos;s 提醒设置 keeps. add reads the robot&apos;s address, and on
-a second line DingTalk&apos;s signing secret, from FILE or standard input, never from an argument;
-they are kept in the desktop&apos;s keyring, else secrets.json (readable by you only). A channel
+The alert channels and rules the window's 提醒设置 keeps. add reads the robot's address, and on
+a second line DingTalk's signing secret, from FILE or standard input, never from an argument;
+they are kept in the desktop's keyring, else secrets.json (readable by you only). A channel
 tells of every check, or of one group (--group) and of some shops (--seller, once per shop), in
 its language (--language, Chinese by default). test sends it a short message and says what it
 answered. rules set changes the rules given, of all checks or of one group; --rivals N tells when
 a shop entered or left the first N places, --price-cut N when a tracked shop cut the price of
-an item in the check&apos;s search by N percent or more (both off by default).
+an item in the check's search by N percent or more (both off by default).
 </source>
         <translation>用法：shoprank-cli alerts channels [list] [--format F]
       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label 名称 [--group 分组]
@@ -1752,7 +1736,7 @@ rules set 修改给出的规则，适用于全部关键词或某个分组；--ri
         <translation>请给出 --seller 用户名 或 --item 编号，不要同时给出</translation>
     </message>
     <message>
-        <source>--item takes an item&apos;s number or its link with ?id=NUMBER</source>
+        <source>--item takes an item's number or its link with ?id=NUMBER</source>
         <translation>--item 需要宝贝的编号，或带 ?id=编号 的宝贝链接</translation>
     </message>
     <message>
@@ -1764,7 +1748,7 @@ rules set 修改给出的规则，适用于全部关键词或某个分组；--ri
        shoprank-cli track add NICK
        shoprank-cli track remove NICK
 
-The shops tracked beside every check, as the window&apos;s 跟踪此店铺 keeps them: each
+The shops tracked beside every check, as the window's 跟踪此店铺 keeps them: each
 search keeps their rows whatever their rank, 排名走势 draws them, and --price-cut
 watches their prices.
 </source>
@@ -1788,14 +1772,14 @@ watches their prices.
        shoprank-cli session show
        shoprank-cli session clear
 
-The marketplace answers searches to signed-in visitors. signin opens the marketplace&apos;s sign-in
-page in ShopRank&apos;s own browser: scan its code with the marketplace&apos;s phone app. Without a
+The marketplace answers searches to signed-in visitors. signin opens the marketplace's sign-in
+page in ShopRank's own browser: scan its code with the marketplace's phone app. Without a
 display the page is written as a picture (its path is printed) and the command waits until the
 code is scanned, or 5 minutes. export writes the session to FILE (readable by you only) and
-import reads one, to move it from a desktop to a server. set reads your browser&apos;s cookies for
+import reads one, to move it from a desktop to a server. set reads your browser's cookies for
 the marketplace from FILE or standard input instead: the Cookie header of a search page (from the
-browser&apos;s developer tools) or a cookies.txt file. They are kept like the alert robots&apos; secrets
-(the desktop&apos;s keyring, else secrets.json, readable by you only) and sent only to the search
+browser's developer tools) or a cookies.txt file. They are kept like the alert robots' secrets
+(the desktop's keyring, else secrets.json, readable by you only) and sent only to the search
 host of the layout. show tells whether a session is set and when a page last accepted it,
 never its value; clear forgets it.
 </source>
@@ -1822,6 +1806,43 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
     <message>
         <source>session does signin, set [FILE], import FILE, export FILE, show or clear</source>
         <translation>session 可用 signin、set [文件]、import 文件、export 文件、show 或 clear</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli layout show
+       shoprank-cli layout check FILE
+       shoprank-cli layout update
+       shoprank-cli layout history
+       shoprank-cli layout use VERSION
+
+A layout says how the marketplace is searched and how its pages are read. show prints the
+layout in use and why: layout= in shoprank.conf, else layout.json in the data folder, else the
+newest one adopted from the layout feed (layout_feed=), else the built-in one; it is the
+starting point for a new one. check reads FILE as a layout and names the field that is wrong.
+update looks at the layout feed now: a newer signed layout is used once it reads the pages the
+one in use could not. history lists the layouts adopted from the feed and those refused; use
+goes back to one of them (0: the built-in one). Exit status: 0 done, 1 refused, 2 a wrong
+argument, 3 the feed could not be reached.
+</source>
+        <translation>用法：shoprank-cli layout show
+      shoprank-cli layout check 文件
+      shoprank-cli layout update
+      shoprank-cli layout history
+      shoprank-cli layout use 版本
+
+页面格式说明如何在市场上搜索、如何读取它的页面。show 显示正在使用的页面格式及原因：shoprank.conf 的
+layout=，否则数据文件夹中的 layout.json，否则从页面格式源采用的最新版本（layout_feed=），否则内置格式；
+可作为新格式的起点。check 把文件当作页面格式读取，并指出哪个字段有误。update 立即查看页面格式源：
+签名的新版本只有在读得出当前格式读不出的页面后才会使用。history 列出从格式源采用的和被拒绝的格式；
+use 回到其中一个（0：内置格式）。退出状态：0 完成，1 被拒绝，2 参数有误，3 无法连接格式源。
+</translation>
+    </message>
+    <message>
+        <source>layout use takes a version number (0: the built-in layout)</source>
+        <translation>layout use 需要一个版本号（0：内置格式）</translation>
+    </message>
+    <message>
+        <source>layout does show, check FILE, update, history or use VERSION</source>
+        <translation>layout 可用 show、check 文件、update、history 或 use 版本</translation>
     </message>
 </context>
 <context>
@@ -1867,7 +1888,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
 </translation>
     </message>
     <message>
-        <source>%1: the robot&apos;s address (Enter to keep this machine&apos;s, or none): </source>
+        <source>%1: the robot's address (Enter to keep this machine's, or none): </source>
         <translation>%1：机器人地址（直接回车则保留本机的，或留空）：</translation>
     </message>
     <message>
@@ -1875,7 +1896,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>%1：加签密钥（没有就直接回车）：</translation>
     </message>
     <message>
-        <source>imported; the schedule&apos;s system timer follows when you run shoprank-cli schedule timer on
+        <source>imported; the schedule's system timer follows when you run shoprank-cli schedule timer on
 </source>
         <translation>已导入；运行 shoprank-cli schedule timer on 后，系统定时器按导入的定时查询执行
 </translation>
@@ -1896,8 +1917,8 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>不是 JSON：第 %2 字节处%1</translation>
     </message>
     <message>
-        <source>no ShopRank settings file (&quot;shoprank_config&quot;: 1)</source>
-        <translation>不是 ShopRank 设置文件（缺少 &quot;shoprank_config&quot;: 1）</translation>
+        <source>no ShopRank settings file ("shoprank_config": 1)</source>
+        <translation>不是 ShopRank 设置文件（缺少 "shoprank_config": 1）</translation>
     </message>
     <message>
         <source>checks[%1].mode is normal or popular</source>
@@ -1990,7 +2011,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>桌面会话总线上没有运行通知服务：%1</translation>
     </message>
     <message>
-        <source>The desktop&apos;s notification service did not show it: %1</source>
+        <source>The desktop's notification service did not show it: %1</source>
         <translation>桌面通知服务未显示该通知：%1</translation>
     </message>
 </context>
@@ -2136,7 +2157,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>无法获取页面</translation>
     </message>
     <message>
-        <source>the page went to an address outside the marketplace&apos;s: refused</source>
+        <source>the page went to an address outside the marketplace's: refused</source>
         <translation>页面要转到网店以外的地址：已拒绝</translation>
     </message>
     <message>
@@ -2155,8 +2176,8 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>%1，进程 %2</translation>
     </message>
     <message>
-        <source>no lock file can be made in &quot;%1&quot;: no permission</source>
-        <translation>无法在 &quot;%1&quot; 中创建锁文件：没有权限</translation>
+        <source>no lock file can be made in "%1": no permission</source>
+        <translation>无法在 "%1" 中创建锁文件：没有权限</translation>
     </message>
     <message>
         <source>the lock file %1 cannot be made: the folder %2 does not exist</source>
@@ -2192,12 +2213,6 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <source>%1: a usable layout
 </source>
         <translation>%1：页面格式可用
-</translation>
-    </message>
-    <message>
-        <source>the layout in use: the built-in one
-</source>
-        <translation>当前页面格式：内置格式
 </translation>
     </message>
     <message>
@@ -2271,7 +2286,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>须为 gbk 或 utf-8</translation>
     </message>
     <message>
-        <source>must be a script variable&apos;s name such as pageData</source>
+        <source>must be a script variable's name such as pageData</source>
         <translation>须为脚本变量名，如 pageData</translation>
     </message>
     <message>
@@ -2319,11 +2334,11 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>的端口不在 1 到 65535 之间</translation>
     </message>
     <message>
-        <source>must not be the keyword&apos;s parameter</source>
+        <source>must not be the keyword's parameter</source>
         <translation>不能与关键字的参数同名</translation>
     </message>
     <message>
-        <source>must not set the keyword&apos;s or the offset&apos;s parameter</source>
+        <source>must not set the keyword's or the offset's parameter</source>
         <translation>不能设置关键字或翻页的参数</translation>
     </message>
     <message>
@@ -2331,8 +2346,8 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>必须是 direct 或 browser</translation>
     </message>
     <message>
-        <source>is only for a layout with &quot;fetch&quot;: &quot;browser&quot;</source>
-        <translation>仅用于 &quot;fetch&quot;: &quot;browser&quot; 的页面格式</translation>
+        <source>is only for a layout with "fetch": "browser"</source>
+        <translation>仅用于 "fetch": "browser" 的页面格式</translation>
     </message>
     <message>
         <source>must be a whole number of milliseconds from 100 to 120000</source>
@@ -2343,16 +2358,241 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>必须是搜索主机上的路径，例如 /api/search</translation>
     </message>
     <message>
-        <source>needs &quot;read&quot;: &quot;json&quot;: the answer is read as JSON</source>
-        <translation>需要 &quot;read&quot;: &quot;json&quot;：应答按 JSON 读取</translation>
+        <source>needs "read": "json": the answer is read as JSON</source>
+        <translation>需要 "read": "json"：应答按 JSON 读取</translation>
     </message>
     <message>
         <source>must be a web address such as https://login.example.com/</source>
         <translation>必须是网址，例如 https://login.example.com/</translation>
     </message>
     <message>
-        <source>must be a cookie&apos;s name such as _tb_token_</source>
+        <source>must be a cookie's name such as _tb_token_</source>
         <translation>必须是 Cookie 名称，例如 _tb_token_</translation>
+    </message>
+    <message>
+        <source>the layout in use stays: %1
+</source>
+        <translation>继续使用原页面格式：%1
+</translation>
+    </message>
+    <message>
+        <source>version %1  since %2%3  %4
+</source>
+        <translation>版本 %1  自 %2%3  %4
+</translation>
+    </message>
+    <message>
+        <source>  in use</source>
+        <translation>  使用中</translation>
+    </message>
+    <message>
+        <source>  chosen, but a file placed by hand wins</source>
+        <translation>  已选定，但手动放置的文件优先</translation>
+    </message>
+    <message>
+        <source>the built-in layout%1
+</source>
+        <translation>内置格式%1
+</translation>
+    </message>
+    <message>
+        <source>refused %1  %2  %3
+</source>
+        <translation>已拒绝 %1  %2  %3
+</translation>
+    </message>
+    <message>
+        <source>version %1</source>
+        <translation>版本 %1</translation>
+    </message>
+    <message>
+        <source>the index</source>
+        <translation>索引</translation>
+    </message>
+    <message>
+        <source>the feed was last looked at %1%2
+</source>
+        <translation>上次查看页面格式源：%1%2
+</translation>
+    </message>
+    <message>
+        <source>%1: a usable layout, but a layout feed could not publish it: %2
+</source>
+        <translation>%1：可用的页面格式，但页面格式源不能发布它：%2
+</translation>
+    </message>
+    <message>
+        <source>the layout feed: %1
+</source>
+        <translation>页面格式源：%1
+</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutFeed</name>
+    <message>
+        <source>the feed's index is no index: it lists no "layouts"</source>
+        <translation>格式源的索引无效：没有列出 "layouts"</translation>
+    </message>
+    <message>
+        <source>the feed's index has an entry without a name, a version, a file, its size or its sha256</source>
+        <translation>格式源的索引中有一项缺少名称、版本、文件、大小或 sha256</translation>
+    </message>
+    <message>
+        <source>the feed's index names a file that is not on an https address: %1</source>
+        <translation>格式源的索引指向一个不是 https 地址的文件：%1</translation>
+    </message>
+    <message>
+        <source>%1 is not an https address</source>
+        <translation>%1 不是 https 地址</translation>
+    </message>
+    <message>
+        <source>libcurl could not start a transfer</source>
+        <translation>libcurl 无法开始传输</translation>
+    </message>
+    <message>
+        <source>%1 is larger than %2 bytes</source>
+        <translation>%1 超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>%1 could not be fetched: %2</source>
+        <translation>无法获取 %1：%2</translation>
+    </message>
+    <message>
+        <source>%1 could not be fetched: it answered HTTP %2</source>
+        <translation>无法获取 %1：服务器回答 HTTP %2</translation>
+    </message>
+    <message>
+        <source>its sign-in address is not https: %1</source>
+        <translation>它的登录地址不是 https：%1</translation>
+    </message>
+    <message>
+        <source>it sends searches or the sign-in outside the marketplace, to %1</source>
+        <translation>它会把搜索或登录发到市场之外：%1</translation>
+    </message>
+</context>
+<context>
+    <name>LayoutUpdates</name>
+    <message>
+        <source>%1 has no signature: %2</source>
+        <translation>%1 没有签名：%2</translation>
+    </message>
+    <message>
+        <source>the page layout was updated by itself (version %1)</source>
+        <translation>页面格式已自动更新（版本 %1）</translation>
+    </message>
+    <message>
+        <source>the keyword cannot be written in the page's charset</source>
+        <translation>关键词无法用页面的字符集写出</translation>
+    </message>
+    <message>
+        <source>the page could not be asked for</source>
+        <translation>无法请求该页面</translation>
+    </message>
+    <message>
+        <source>no page came within a minute</source>
+        <translation>一分钟内没有收到页面</translation>
+    </message>
+    <message>
+        <source>it does not read the page either</source>
+        <translation>它也读不出这个页面</translation>
+    </message>
+    <message>
+        <source>it reads %1 items, but not %2's, which the page holds</source>
+        <translation>它读出 %1 个宝贝，但读不出页面上 %2 的宝贝</translation>
+    </message>
+    <message>
+        <source>%1 items, %2 at place %3</source>
+        <translation>%1 个宝贝，%2 在第 %3 名</translation>
+    </message>
+    <message>
+        <source>%1 items</source>
+        <translation>%1 个宝贝</translation>
+    </message>
+    <message>
+        <source>the layout feed is off (layout_feed=off)</source>
+        <translation>页面格式源已关闭（layout_feed=off）</translation>
+    </message>
+    <message>
+        <source>the feed's index was refused: %1</source>
+        <translation>格式源的索引被拒绝：%1</translation>
+    </message>
+    <message>
+        <source>the layout feed could not be reached: %1</source>
+        <translation>无法连接页面格式源：%1</translation>
+    </message>
+    <message>
+        <source>the feed's newest, version %1, was adopted before; the layout in use was chosen by hand (layout use)</source>
+        <translation>格式源的最新版本 %1 以前已采用过；当前格式是手动选定的（layout use）</translation>
+    </message>
+    <message>
+        <source>the layout in use is the feed's newest (version %1)</source>
+        <translation>正在使用的是格式源的最新版本（版本 %1）</translation>
+    </message>
+    <message>
+        <source>the feed has no newer layout</source>
+        <translation>格式源没有更新的页面格式</translation>
+    </message>
+    <message>
+        <source>version %1 is older than version %2 in use: the feed never goes back (shoprank-cli layout use goes back by hand)</source>
+        <translation>版本 %1 比正在使用的版本 %2 旧：格式源从不回退（用 shoprank-cli layout use 手动回退）</translation>
+    </message>
+    <message>
+        <source>version %1 is larger than %2 bytes</source>
+        <translation>版本 %1 超过 %2 字节</translation>
+    </message>
+    <message>
+        <source>version %1 was refused: %2</source>
+        <translation>版本 %1 被拒绝：%2</translation>
+    </message>
+    <message>
+        <source>version %1 is not the file the index signed (its size or hash differs)</source>
+        <translation>版本 %1 不是索引签名的文件（大小或哈希不符）</translation>
+    </message>
+    <message>
+        <source>version %1 is no usable layout: %2</source>
+        <translation>版本 %1 不是可用的页面格式：%2</translation>
+    </message>
+    <message>
+        <source>version %1 was kept aside: on the page of %2 (%3) %4</source>
+        <translation>版本 %1 已搁置：在 %2 的页面（%3）上%4</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>version %1 was kept aside: there is no page to try it on (no search failed, and no keyword is checked)</source>
+        <translation>版本 %1 已搁置：没有可试读的页面（没有失败的查询，也没有要查询的关键词）</translation>
+    </message>
+    <message>
+        <source>version %1 was kept aside: a search of %2 to try it on failed: %3</source>
+        <translation>版本 %1 已搁置：为试读而搜索 %2 失败：%3</translation>
+    </message>
+    <message>
+        <source>version %1 was kept aside: on a search of %2 %3</source>
+        <translation>版本 %1 已搁置：在 %2 的搜索结果上%3</translation>
+    </message>
+    <message numerus="yes">
+        <source>from the feed; it read the %n page(s) the layout before it could not (%1)</source>
+        <translation>
+            <numerusform>来自页面格式源；它读出了之前格式读不出的 %n 个页面（%1）</numerusform></translation>
+    </message>
+    <message>
+        <source>from the feed; it read a fresh search (%1)</source>
+        <translation>来自页面格式源；它读出了一次新的搜索（%1）</translation>
+    </message>
+    <message>
+        <source>the page layout was updated to version %1, %2</source>
+        <translation>页面格式已更新到版本 %1，%2</translation>
+    </message>
+    <message>
+        <source>there is no adopted layout of version %1 (shoprank-cli layout history lists them)</source>
+        <translation>没有已采用的版本 %1（shoprank-cli layout history 会列出）</translation>
+    </message>
+    <message>
+        <source>chosen by hand (layout use %1)</source>
+        <translation>手动选定（layout use %1）</translation>
     </message>
 </context>
 <context>
@@ -2368,6 +2608,29 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
     <message>
         <source>the list of checks</source>
         <translation>“我的关键词”的查询</translation>
+    </message>
+</context>
+<context>
+    <name>Minisign</name>
+    <message>
+        <source>not a minisign public key (the line minisign -G prints, beginning RW)</source>
+        <translation>不是 minisign 公钥（应为 minisign -G 打印的以 RW 开头的那一行）</translation>
+    </message>
+    <message>
+        <source>the signature is no minisign signature</source>
+        <translation>签名不是 minisign 签名</translation>
+    </message>
+    <message>
+        <source>signed with a key ShopRank does not know (%1)</source>
+        <translation>签名所用的密钥 ShopRank 不认识（%1）</translation>
+    </message>
+    <message>
+        <source>libsodium could not start</source>
+        <translation>libsodium 无法启动</translation>
+    </message>
+    <message>
+        <source>the signature does not match the file: it was changed after it was signed</source>
+        <translation>签名与文件不符：文件在签名后被改动过</translation>
     </message>
 </context>
 <context>
@@ -2416,8 +2679,8 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
 <context>
     <name>OpenTrend</name>
     <message>
-        <source>The rank database &quot;%1&quot; cannot be used: %2</source>
-        <translation>排名数据库 &quot;%1&quot; 不可用：%2</translation>
+        <source>The rank database "%1" cannot be used: %2</source>
+        <translation>排名数据库 "%1" 不可用：%2</translation>
     </message>
 </context>
 <context>
@@ -2609,7 +2872,7 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
         <translation>价格 %1</translation>
     </message>
     <message>
-        <source>%1&apos;s price %2</source>
+        <source>%1's price %2</source>
         <translation>%1 价格 %2</translation>
     </message>
     <message>
@@ -2619,6 +2882,14 @@ cookies.txt 文件。它们像提醒机器人的密钥一样保存（桌面密�
     <message>
         <source>not checked (%1)</source>
         <translation>未查询（%1）</translation>
+    </message>
+    <message>
+        <source>; %1</source>
+        <translation>；%1</translation>
+    </message>
+    <message>
+        <source>; a new page layout (version %1) came from the layout feed: Check the failed again reads them with it</source>
+        <translation>；页面格式源送来了新的页面格式（版本 %1）：点“重新查询失败项”用它再查一次</translation>
     </message>
 </context>
 <context>
@@ -2809,8 +3080,8 @@ The searches kept are not removed.</source>
         <translation>无法导入：%1</translation>
     </message>
     <message>
-        <source>Cannot import &quot;%1&quot;: %2</source>
-        <translation>无法导入 &quot;%1&quot;：%2</translation>
+        <source>Cannot import "%1": %2</source>
+        <translation>无法导入 "%1"：%2</translation>
     </message>
     <message>
         <source>%2 keywords read from %1, %3 of them new</source>
@@ -2829,8 +3100,8 @@ The searches kept are not removed.</source>
         <translation>关键词列表 (*.txt);;CSV (*.csv)</translation>
     </message>
     <message>
-        <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>无法保存 &quot;%1&quot;：%2</translation>
+        <source>Cannot save "%1": %2</source>
+        <translation>无法保存 "%1"：%2</translation>
     </message>
     <message>
         <source>%1 keywords exported to %2</source>
@@ -2857,7 +3128,7 @@ The searches kept are not removed.</source>
         <translation>无法导出 Excel：%1</translation>
     </message>
     <message>
-        <source>No keyword yet: type a keyword and your shop&apos;s nick below and click Add, or bring a list with Import…</source>
+        <source>No keyword yet: type a keyword and your shop's nick below and click Add, or bring a list with Import…</source>
         <translation>还没有关键词：在下方填写关键字和店铺用户名，点“添加”；或用“导入…”导入一份列表。</translation>
     </message>
     <message>
@@ -2873,15 +3144,15 @@ The searches kept are not removed.</source>
         <translation>导入的关键词放进哪个分组（留空则不分组）：</translation>
     </message>
     <message>
-        <source>Visibility: 0 to 100 from each keyword&apos;s best rank, 100 × 0.95^(rank − 1) (curve 1): rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. The list&apos;s score is the mean of its keywords&apos;.</source>
+        <source>Visibility: 0 to 100 from each keyword's best rank, 100 × 0.95^(rank − 1) (curve 1): rank 1 is 100, rank 10 is 63, rank 40 is 14; not found in the pages searched is 0. The list's score is the mean of its keywords'.</source>
         <translation>可见度：按每个关键词的最佳排名算出 0 到 100，公式 100 × 0.95^(排名 − 1)（第 1 版曲线）：第 1 名 100，第 10 名 63，第 40 名 14；在查询的页面中没找到为 0。列表的可见度是其中各关键词的平均值。</translation>
     </message>
     <message>
-        <source>Shop nick, or an item&apos;s link</source>
+        <source>Shop nick, or an item's link</source>
         <translation>店铺用户名，或宝贝链接</translation>
     </message>
     <message>
-        <source>A shop&apos;s nick follows all its items; an item&apos;s link (item.htm?id=…) follows that one item, whatever its title or shop becomes</source>
+        <source>A shop's nick follows all its items; an item's link (item.htm?id=…) follows that one item, whatever its title or shop becomes</source>
         <translation>填店铺用户名则跟踪该店的所有宝贝；填宝贝链接（item.htm?id=…）则只跟踪这一个宝贝，不管它的标题或店铺以后怎么变</translation>
     </message>
     <message numerus="yes">
@@ -2958,9 +3229,9 @@ The searches kept are not removed.</source>
 </translation>
     </message>
     <message>
-        <source>page count: not a number (&quot;%1&quot;)
+        <source>page count: not a number ("%1")
 </source>
-        <translation>总页数：不是数字（&quot;%1&quot;）
+        <translation>总页数：不是数字（"%1"）
 </translation>
     </message>
     <message>
@@ -2994,11 +3265,11 @@ The searches kept are not removed.</source>
 </translation>
     </message>
     <message>
-        <source>the marketplace&apos;s sign-in page</source>
+        <source>the marketplace's sign-in page</source>
         <translation>淘宝的登录页</translation>
     </message>
     <message>
-        <source>the marketplace&apos;s verification page</source>
+        <source>the marketplace's verification page</source>
         <translation>淘宝的验证页</translation>
     </message>
     <message>
@@ -3104,12 +3375,12 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
 <context>
     <name>RankRecorder</name>
     <message>
-        <source>The history file &quot;%1&quot; could not be saved: %2. The ranks stay in the history list; this search will not say so again.</source>
-        <translation>无法保存历史文件 &quot;%1&quot;：%2。排名仍在历史列表中，本次搜索不再提示。</translation>
+        <source>The history file "%1" could not be saved: %2. The ranks stay in the history list; this search will not say so again.</source>
+        <translation>无法保存历史文件 "%1"：%2。排名仍在历史列表中，本次搜索不再提示。</translation>
     </message>
     <message>
-        <source>The rank database &quot;%1&quot; could not be written: %2. The search goes on.</source>
-        <translation>无法写入排名数据库 &quot;%1&quot;：%2。搜索继续进行。</translation>
+        <source>The rank database "%1" could not be written: %2. The search goes on.</source>
+        <translation>无法写入排名数据库 "%1"：%2。搜索继续进行。</translation>
     </message>
 </context>
 <context>
@@ -3135,8 +3406,8 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>%1 秒内没有应答</translation>
     </message>
     <message>
-        <source>there is no rank database &quot;%1&quot; yet</source>
-        <translation>还没有排名数据库 &quot;%1&quot;</translation>
+        <source>there is no rank database "%1" yet</source>
+        <translation>还没有排名数据库 "%1"</translation>
     </message>
     <message>
         <source>the database holds no search %1</source>
@@ -3209,7 +3480,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>你的排名是 %1</translation>
     </message>
     <message>
-        <source>your shop&apos;s item</source>
+        <source>your shop's item</source>
         <translation>你的店铺的宝贝</translation>
     </message>
 </context>
@@ -3243,7 +3514,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>无法发送到 %1（这次没有要发给它的内容）。</translation>
     </message>
     <message>
-        <source>no alert channel is set up; add one with shoprank-cli alerts channels add, or in the window&apos;s 提醒设置</source>
+        <source>no alert channel is set up; add one with shoprank-cli alerts channels add, or in the window's 提醒设置</source>
         <translation>还没有设置提醒渠道；可以用 shoprank-cli alerts channels add 添加，或在窗口的“提醒设置”中添加</translation>
     </message>
 </context>
@@ -3265,8 +3536,8 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
 <context>
     <name>SafeSave</name>
     <message>
-        <source>the folder &quot;%1&quot; could not be made: %2</source>
-        <translation>无法创建文件夹 &quot;%1&quot;：%2</translation>
+        <source>the folder "%1" could not be made: %2</source>
+        <translation>无法创建文件夹 "%1"：%2</translation>
     </message>
 </context>
 <context>
@@ -3286,7 +3557,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>, </source>
         <comment>between times</comment>
-        <extracomment>Between the times of a daily schedule: &quot;Daily at 08:00, 20:00&quot;.</extracomment>
+        <extracomment>Between the times of a daily schedule: "Daily at 08:00, 20:00".</extracomment>
         <translation>、</translation>
     </message>
     <message>
@@ -3314,16 +3585,16 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>保存的定时中有不是 00:00 到 23:59 之间 HH:MM 格式的时间：%1</translation>
     </message>
     <message>
-        <source>The saved schedule&apos;s hours are not a whole number.</source>
+        <source>The saved schedule's hours are not a whole number.</source>
         <translation>保存的定时的小时数不是整数。</translation>
     </message>
     <message>
-        <source>The saved schedule&apos;s group is not a text.</source>
+        <source>The saved schedule's group is not a text.</source>
         <translation>保存的定时的分组不是文本。</translation>
     </message>
     <message>
-        <source>The saved schedule&apos;s &quot;%1&quot; is neither true nor false.</source>
-        <translation>保存的定时的 &quot;%1&quot; 既不是 true 也不是 false。</translation>
+        <source>The saved schedule's "%1" is neither true nor false.</source>
+        <translation>保存的定时的 "%1" 既不是 true 也不是 false。</translation>
     </message>
     <message>
         <source>The saved schedule is not readable JSON: %1 (at byte %2).</source>
@@ -3338,12 +3609,12 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>没有填写时间：请填写小时和分钟，例如 08:00, 20:00。</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; is not a time of day: write hours and minutes from 00:00 to 23:59, e.g. 08:00, 20:00.</source>
+        <source>"%1" is not a time of day: write hours and minutes from 00:00 to 23:59, e.g. 08:00, 20:00.</source>
         <translation>“%1”不是有效的时间：请填写 00:00 到 23:59 之间的小时和分钟，例如 08:00, 20:00。</translation>
     </message>
     <message>
-        <source>The saved schedule is of an unknown kind (%1): it must be &quot;daily&quot; or &quot;every_hours&quot;.</source>
-        <translation>保存的计划类型未知（%1）：必须是 &quot;daily&quot; 或 &quot;every_hours&quot;。</translation>
+        <source>The saved schedule is of an unknown kind (%1): it must be "daily" or "every_hours".</source>
+        <translation>保存的计划类型未知（%1）：必须是 "daily" 或 "every_hours"。</translation>
     </message>
 </context>
 <context>
@@ -3472,8 +3743,8 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>已保存。</translation>
     </message>
     <message>
-        <source>Saved, but: &lt;span style=&quot;color:#c00000&quot;&gt;%1&lt;/span&gt;</source>
-        <translation>已保存，但是：&lt;span style=&quot;color:#c00000&quot;&gt;%1&lt;/span&gt;</translation>
+        <source>Saved, but: &lt;span style="color:#c00000"&gt;%1&lt;/span&gt;</source>
+        <translation>已保存，但是：&lt;span style="color:#c00000"&gt;%1&lt;/span&gt;</translation>
     </message>
     <message>
         <source>The scheduled checks are off.</source>
@@ -3602,7 +3873,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>机密文件 %1 属于其他用户，因此未读取。</translation>
     </message>
     <message>
-        <source>The secrets file %1 has mode %2, so others may read it; it was not read. Make it readable only by you (chmod 600 %1), and change the robots&apos; addresses if someone else may have read them.</source>
+        <source>The secrets file %1 has mode %2, so others may read it; it was not read. Make it readable only by you (chmod 600 %1), and change the robots' addresses if someone else may have read them.</source>
         <translation>机密文件 %1 的权限为 %2，其他人可能读取它，因此未读取。请将其设为仅你可读（chmod 600 %1）；如果其他人可能读过，请更换机器人地址。</translation>
     </message>
     <message>
@@ -3626,11 +3897,11 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>文件 %1（仅你可读）</translation>
     </message>
     <message>
-        <source>The desktop&apos;s keyring did not give “%1”: %2</source>
+        <source>The desktop's keyring did not give “%1”: %2</source>
         <translation>桌面密钥环未能读出“%1”：%2</translation>
     </message>
     <message>
-        <source>The desktop&apos;s keyring did not forget “%1”: %2</source>
+        <source>The desktop's keyring did not forget “%1”: %2</source>
         <translation>桌面密钥环未能删除“%1”：%2</translation>
     </message>
     <message>
@@ -3638,11 +3909,11 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>无法读取密钥文件 %1：其中没有保存密钥的 JSON 对象</translation>
     </message>
     <message>
-        <source>the desktop&apos;s keyring (where it cannot keep them: the file %1, readable only by you)</source>
+        <source>the desktop's keyring (where it cannot keep them: the file %1, readable only by you)</source>
         <translation>桌面密钥环（密钥环无法保存时：文件 %1，只有你能读取）</translation>
     </message>
     <message>
-        <source>in neither the desktop&apos;s keyring nor the file %1</source>
+        <source>in neither the desktop's keyring nor the file %1</source>
         <translation>既不在桌面密钥环中，也不在文件 %1 中</translation>
     </message>
     <message>
@@ -3650,7 +3921,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>不在文件 %1 中（此处连不上桌面密钥环）</translation>
     </message>
     <message>
-        <source>The desktop&apos;s keyring could not keep the secrets (%1); they are kept in the file %2, readable only by you.</source>
+        <source>The desktop's keyring could not keep the secrets (%1); they are kept in the file %2, readable only by you.</source>
         <translation>桌面密钥环无法保存密钥（%1），已改存到文件 %2，只有你能读取。</translation>
     </message>
 </context>
@@ -3743,7 +4014,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>第 %1 行：%2</translation>
     </message>
     <message>
-        <source>scan the code in %1 with the marketplace&apos;s phone app; waiting…
+        <source>scan the code in %1 with the marketplace's phone app; waiting…
 </source>
         <translation>请用手机淘宝扫描 %1 中的二维码；等待中…
 </translation>
@@ -3761,7 +4032,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
 </translation>
     </message>
     <message>
-        <source>scan the code in the browser window with the marketplace&apos;s phone app; waiting…
+        <source>scan the code in the browser window with the marketplace's phone app; waiting…
 </source>
         <translation>请用手机淘宝扫描浏览器窗口中的二维码；等待中…
 </translation>
@@ -3786,7 +4057,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>登录状态</translation>
     </message>
     <message>
-        <source>The marketplace answers searches to signed-in visitors. Sign in to it in your browser, open a search page, press F12 and in Network pick the page&apos;s request; copy the value of its Cookie header and paste it below. A cookies.txt file exported from the browser does as well. The cookies are kept like the alert robots&apos; secrets and sent only to the marketplace&apos;s search.</source>
+        <source>The marketplace answers searches to signed-in visitors. Sign in to it in your browser, open a search page, press F12 and in Network pick the page's request; copy the value of its Cookie header and paste it below. A cookies.txt file exported from the browser does as well. The cookies are kept like the alert robots' secrets and sent only to the marketplace's search.</source>
         <translation>淘宝只回答已登录访客的搜索。请在浏览器中登录淘宝，打开一个搜索页，按 F12，在“网络”中选中该页面的请求，复制请求头 Cookie 的值，粘贴到下面。也可以载入从浏览器导出的 cookies.txt 文件。Cookie 像提醒机器人的密钥一样保存，只发送给淘宝的搜索。</translation>
     </message>
     <message>
@@ -3838,7 +4109,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>已保存。</translation>
     </message>
     <message>
-        <source>Opens the marketplace&apos;s sign-in page: scan its code with the marketplace&apos;s phone app</source>
+        <source>Opens the marketplace's sign-in page: scan its code with the marketplace's phone app</source>
         <translation>打开淘宝登录页：用手机淘宝扫描二维码</translation>
     </message>
     <message>
@@ -3850,7 +4121,7 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <translation>未登录：%1</translation>
     </message>
     <message>
-        <source>Scan the code in the browser window with the marketplace&apos;s phone app…</source>
+        <source>Scan the code in the browser window with the marketplace's phone app…</source>
         <translation>请用手机淘宝扫描浏览器窗口中的二维码…</translation>
     </message>
     <message>
@@ -3872,24 +4143,28 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <source>%1, line %2: %3 is a number of milliseconds from %4 to 3600000</source>
         <translation>%1，第 %2 行：%3 应为 %4 到 3600000 的毫秒数</translation>
     </message>
+    <message>
+        <source>%1, line %2: layout_feed is an https:// address, or off</source>
+        <translation>%1 第 %2 行：layout_feed 应为 https:// 地址，或 off</translation>
+    </message>
 </context>
 <context>
     <name>SharedStore</name>
     <message>
-        <source>sslmode is one of %1; not &quot;%2&quot;</source>
-        <translation>sslmode 须为 %1 之一；不能是 &quot;%2&quot;</translation>
+        <source>sslmode is one of %1; not "%2"</source>
+        <translation>sslmode 须为 %1 之一；不能是 "%2"</translation>
     </message>
     <message>
-        <source>the shared store&apos;s address is not of the form postgresql://user@host:port/dbname</source>
+        <source>the shared store's address is not of the form postgresql://user@host:port/dbname</source>
         <translation>共享库地址的格式不是 postgresql://用户@主机:端口/数据库</translation>
     </message>
     <message>
-        <source>the shared store&apos;s address holds a password; put it in ~/.pgpass (or PGPASSFILE, PGPASSWORD) instead</source>
+        <source>the shared store's address holds a password; put it in ~/.pgpass (or PGPASSFILE, PGPASSWORD) instead</source>
         <translation>共享库地址中含有密码；请把密码放在 ~/.pgpass（或 PGPASSFILE、PGPASSWORD）中</translation>
     </message>
     <message>
-        <source>the shared store&apos;s address takes no &quot;%1&quot;; only sslmode</source>
-        <translation>共享库地址不接受 &quot;%1&quot;，只接受 sslmode</translation>
+        <source>the shared store's address takes no "%1"; only sslmode</source>
+        <translation>共享库地址不接受 "%1"，只接受 sslmode</translation>
     </message>
 </context>
 <context>
@@ -3897,15 +4172,15 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>usage: shoprank [--help | --version]
 
-Opens the ShopRank (宝贝排名查询) window: give a search keyword and your shop&apos;s nick, and it shows
-where your shop stands in the marketplace&apos;s search. The ranks it finds go to history.txt, beside the
+Opens the ShopRank (宝贝排名查询) window: give a search keyword and your shop's nick, and it shows
+where your shop stands in the marketplace's search. The ranks it finds go to history.txt, beside the
 program when a file can be made there, else in ~/.local/share/ShopRank. shoprank-cli does the same
 from a terminal.
 
   --help, -h  print this text
-  --version   print the program&apos;s version
+  --version   print the program's version
 
-Qt&apos;s own options (-platform, -style, ...) are taken too.
+Qt's own options (-platform, -style, ...) are taken too.
 </source>
         <translation>用法：shoprank [--help | --version]
 
@@ -3943,7 +4218,7 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>备注已保存在本机，但未能发送到共享数据库：%1</translation>
     </message>
     <message>
-        <source>the shared store&apos;s address in shoprank.conf cannot be used: %1; showing this machine&apos;s searches only</source>
+        <source>the shared store's address in shoprank.conf cannot be used: %1; showing this machine's searches only</source>
         <translation>shoprank.conf 中的共享数据库地址无法使用：%1，只显示本机的搜索</translation>
     </message>
     <message>
@@ -3951,16 +4226,16 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>显示共享数据库 %1 中所有机器的搜索</translation>
     </message>
     <message>
-        <source>the shared store %1 was not reached (%2); showing this machine&apos;s searches only</source>
+        <source>the shared store %1 was not reached (%2); showing this machine's searches only</source>
         <translation>无法连接共享数据库 %1（%2），只显示本机的搜索</translation>
     </message>
     <message>
-        <source>the shared store could not be read (%1); showing this machine&apos;s searches only</source>
+        <source>the shared store could not be read (%1); showing this machine's searches only</source>
         <translation>无法读取共享数据库（%1），只显示本机的搜索</translation>
     </message>
     <message>
-        <source>the rank database &quot;%1&quot; cannot be used: %2</source>
-        <translation>排名数据库 &quot;%1&quot; 不可用：%2</translation>
+        <source>the rank database "%1" cannot be used: %2</source>
+        <translation>排名数据库 "%1" 不可用：%2</translation>
     </message>
     <message>
         <source>The note is kept on this machine; the shared store cannot be reached now: %1</source>
@@ -3978,7 +4253,7 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
 <context>
     <name>StoreWorkbook</name>
     <message>
-        <source>there is no check in group &quot;%1&quot; of the list</source>
+        <source>there is no check in group "%1" of the list</source>
         <translation>列表的分组“%1”中没有关键词</translation>
     </message>
     <message>
@@ -4013,12 +4288,12 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>NUL 字符无法传给程序。</translation>
     </message>
     <message>
-        <source>systemd needs the program&apos;s absolute path, not %1.</source>
+        <source>systemd needs the program's absolute path, not %1.</source>
         <translation>systemd 需要程序的绝对路径，而不是 %1。</translation>
     </message>
     <message>
-        <source>systemd cannot start a program whose path holds \, &quot;, &apos; or control characters: %1. Install ShopRank in another folder.</source>
-        <translation>systemd 无法启动路径中含有 \、&quot;、&apos; 或控制字符的程序：%1。请把 ShopRank 安装到其他文件夹。</translation>
+        <source>systemd cannot start a program whose path holds \, ", ' or control characters: %1. Install ShopRank in another folder.</source>
+        <translation>systemd 无法启动路径中含有 \、"、' 或控制字符的程序：%1。请把 ShopRank 安装到其他文件夹。</translation>
     </message>
     <message>
         <source>The folder %1 could not be made.</source>
@@ -4029,11 +4304,11 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>无法删除 %1：%2</translation>
     </message>
     <message>
-        <source>No systemd runs for this user (systemctl said: %1). The timer&apos;s files were removed, so it does not start again.</source>
+        <source>No systemd runs for this user (systemctl said: %1). The timer's files were removed, so it does not start again.</source>
         <translation>此用户没有运行 systemd（systemctl 提示：%1）。定时器文件已删除，不会再启动。</translation>
     </message>
     <message>
-        <source>The timer&apos;s files were removed from %1, but &quot;%2&quot; failed: %3</source>
+        <source>The timer's files were removed from %1, but "%2" failed: %3</source>
         <translation>定时器文件已从 %1 删除，但“%2”失败：%3</translation>
     </message>
     <message>
@@ -4100,7 +4375,7 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>跟踪此店铺</translation>
     </message>
     <message>
-        <source>Every keyword&apos;s rank at a glance; check them all with one click</source>
+        <source>Every keyword's rank at a glance; check them all with one click</source>
         <translation>所有关键词的排名一览，一键全部查询</translation>
     </message>
     <message>
@@ -4120,8 +4395,8 @@ Qt&apos;s own options (-platform, -style, ...) are taken too.
         <translation>共享库未连接，%1 次待发送</translation>
     </message>
     <message>
-        <source>Cannot open &quot;%1&quot;: no program of the system opens it (a browser, say).</source>
-        <translation>无法打开 &quot;%1&quot;：系统中没有可以打开它的程序（如浏览器）。</translation>
+        <source>Cannot open "%1": no program of the system opens it (a browser, say).</source>
+        <translation>无法打开 "%1"：系统中没有可以打开它的程序（如浏览器）。</translation>
     </message>
     <message>
         <source>The nick or the keyword has characters GBK cannot hold: %1
@@ -4134,28 +4409,28 @@ Remove them, then search again.</source>
         <translation>无法查询：%1。</translation>
     </message>
     <message>
-        <source>the main window&apos;s search</source>
+        <source>the main window's search</source>
         <translation>主窗口的查询</translation>
     </message>
     <message>
-        <source>No page was saved yet. The pages ShopRank cannot read are saved in &quot;%1&quot;.</source>
-        <translation>还没有保存过页面。ShopRank 读不懂的页面会保存在 &quot;%1&quot;。</translation>
+        <source>No page was saved yet. The pages ShopRank cannot read are saved in "%1".</source>
+        <translation>还没有保存过页面。ShopRank 读不懂的页面会保存在 "%1"。</translation>
     </message>
     <message>
-        <source>There is no history file yet. Once your rank is found, it is kept in &quot;%1&quot;.</source>
-        <translation>还没有历史文件。找到你的排名后，它会记录在 &quot;%1&quot;。</translation>
+        <source>There is no history file yet. Once your rank is found, it is kept in "%1".</source>
+        <translation>还没有历史文件。找到你的排名后，它会记录在 "%1"。</translation>
     </message>
     <message>
-        <source>The history file &quot;%1&quot; cannot be cleared: %2</source>
-        <translation>无法清除历史文件 &quot;%1&quot;：%2</translation>
+        <source>The history file "%1" cannot be cleared: %2</source>
+        <translation>无法清除历史文件 "%1"：%2</translation>
     </message>
     <message>
         <source>ranks.csv</source>
         <translation>排名.csv</translation>
     </message>
     <message>
-        <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>无法保存 &quot;%1&quot;：%2</translation>
+        <source>Cannot save "%1": %2</source>
+        <translation>无法保存 "%1"：%2</translation>
     </message>
     <message>
         <source>Stop tracking</source>
@@ -4207,6 +4482,22 @@ Remove them, then search again.</source>
     <message>
         <source>%1 is running; wait until it ends, or stop it</source>
         <translation>%1正在进行；请等它结束，或先停止它</translation>
+    </message>
+    <message>
+        <source>version %1 from the layout feed (%2), in use since %3: %4</source>
+        <translation>页面格式源的版本 %1（%2），自 %3 起使用：%4</translation>
+    </message>
+    <message>
+        <source>the built-in one</source>
+        <translation>内置格式</translation>
+    </message>
+    <message>
+        <source>%1, named by layout= in shoprank.conf; a file placed by hand wins over the layout feed</source>
+        <translation>%1，由 shoprank.conf 的 layout= 指定；手动放置的文件优先于页面格式源</translation>
+    </message>
+    <message>
+        <source>%1, placed in the data folder by hand; a file placed by hand wins over the layout feed</source>
+        <translation>%1，手动放在数据文件夹中；手动放置的文件优先于页面格式源</translation>
     </message>
 </context>
 <context>
@@ -4424,7 +4715,7 @@ Note: </source>
         <translation>，%1 条备注</translation>
     </message>
     <message>
-        <source>. A tracked shop&apos;s ranks before it was tracked come from the first %1 kept then</source>
+        <source>. A tracked shop's ranks before it was tracked come from the first %1 kept then</source>
         <translation>。跟踪店铺之前的排名取自当时保存的前 %1 名</translation>
     </message>
     <message>
@@ -4436,16 +4727,16 @@ Note: </source>
         <translation>无法导出 Excel：%1</translation>
     </message>
     <message>
-        <source>Cannot save the picture &quot;%1&quot;</source>
-        <translation>无法保存图片 &quot;%1&quot;</translation>
+        <source>Cannot save the picture "%1"</source>
+        <translation>无法保存图片 "%1"</translation>
     </message>
     <message>
         <source>The rank trend is still being read; export it in a moment.</source>
         <translation>排名走势还在读取，请稍后再导出。</translation>
     </message>
     <message>
-        <source>Cannot save &quot;%1&quot;: %2</source>
-        <translation>无法保存 &quot;%1&quot;：%2</translation>
+        <source>Cannot save "%1": %2</source>
+        <translation>无法保存 "%1"：%2</translation>
     </message>
     <message>
         <source>Top </source>

@@ -128,6 +128,8 @@ struct DigestItem {
 struct Digest {
     QDateTime runTime;
     QList<DigestItem> items;
+    // News of the run beside its checks, said once in its headline (a page layout updated by itself).
+    QString notice;
     // Every check of the run with a verdict, for the visibility score of the checks a channel hears of:
     // its score now and at its comparable search before (none: no such search).
     struct Seen {

@@ -276,6 +276,8 @@ QString DigestHeadline(const Digest &digest) {
             .arg(CountsText(digest.counts()));
     if (const QString visibility = VisibilityText(digest.visibility()); !visibility.isEmpty())
         headline += u" · "_s + visibility;
+    if (!digest.notice.isEmpty())
+        headline += u" · "_s + CleanText(digest.notice);
     return headline;
 }
 
@@ -441,7 +443,10 @@ QByteArray WebhookMessage(const Digest &digest) {
                                                         {u"lost"_s, counts.lost},
                                                         {u"failed"_s, counts.troubled}}},
                               {u"items"_s, items}};
-    return QJsonDocument(message).toJson(QJsonDocument::Compact);
+    QJsonObject withNotice = message;
+    if (!digest.notice.isEmpty())
+        withNotice.insert(u"notice"_s, CleanText(digest.notice));
+    return QJsonDocument(withNotice).toJson(QJsonDocument::Compact);
 }
 
 Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
@@ -454,6 +459,7 @@ Result<Digest> DigestFromWebhookMessage(const QByteArray &json) {
     Digest digest;
     digest.runTime =
         QDateTime::fromString(field(root, u"run_time"_s, u"runTime"_s).toString(), Qt::ISODateWithMs);
+    digest.notice = root.value(u"notice"_s).toString();
     const QJsonArray items = root.value(u"items"_s).toArray();
     for (const auto &value : items) {
         auto item = itemFromJson(value.toObject());

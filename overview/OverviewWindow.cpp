@@ -350,6 +350,8 @@ void OverviewWindow::connectRun() {
         }
     });
     connect(&run, &ListRun::finished, this, &OverviewWindow::runEnded);
+    // A layout from the feed mends the pages the run could not read: the failed checks are offered again.
+    connect(&run, &ListRun::layoutUpdated, this, [this](int version) { m_layoutUpdated = version; });
 }
 
 void OverviewWindow::reload() {
@@ -554,8 +556,19 @@ void OverviewWindow::stopRun() {
 void OverviewWindow::runEnded(bool stopped) {
     const ListRun &run = m_tracker.listRun();
     m_model.setRunning(std::nullopt);
-    m_progress->setText(
-        ListEndText(int(run.results().size()), int(run.checks().size()), stopped, run.endedBy()));
+    QString end = ListEndText(int(run.results().size()), int(run.checks().size()), stopped, run.endedBy());
+    if (run.layoutNews())
+        end += QCoreApplication::translate("Overview", "; %1").arg(LayoutNewsText(*run.layoutNews()));
+    if (m_layoutUpdated) {
+        end +=
+            QCoreApplication::translate("Overview", "; a new page layout (version %1) came from the layout "
+                                                    "feed: Check the failed again reads them with it")
+                .arg(*m_layoutUpdated);
+        m_runTroubled->setDefault(true);
+        m_runTroubled->setFocus();
+        m_layoutUpdated.reset();
+    }
+    m_progress->setText(end);
     // The checks a run cut short by the marketplace did not reach say so, and why, rather than keep their
     // old results in silence. (After Stop the person knows.)
     QList<qint64> notReached;

@@ -15,8 +15,9 @@ namespace shoprank {
 
 struct LoadedLayout {
     PageLayout layout;
-    QByteArray text; // the file as written, for `layout show`
-    QString origin;  // the file's path; empty: the built-in layout
+    QByteArray text;     // the file as written, for `layout show`
+    QString origin;      // the file's path; empty: the built-in layout
+    int feedVersion = 0; // the layout feed's version it is; 0: none
 };
 
 // The layout from a layout file's text; the failure names the field ("fields.nick: ...").
