@@ -164,7 +164,8 @@ FeedLookInput Keeping::feedLookInput(const QString &keyword) {
     const auto makeFetcher = m_options.makeFetcher;
     const FetcherSettings fetcherSettings = m_options.fetcher;
     const QString browserProfile = QDir(m_files.folder).filePath(QStringLiteral("browser"));
-    const std::vector<std::string> cookies = sessionCookies();
+    // The session goes with a fresh search as with any other: the candidate's host only, over https.
+    const std::vector<std::string> kept = session().kept().value_or(std::vector<std::string>{});
     input.freshPage = [=](const PageLayout &layout) -> Result<QByteArray> {
         std::unique_ptr<PageFetcher> fetcher;
         if (makeFetcher)
@@ -173,7 +174,7 @@ FeedLookInput Keeping::feedLookInput(const QString &keyword) {
             fetcher = std::make_unique<BrowserFetcher>(BrowserSettings{{}, browserProfile, true}, layout);
         else
             fetcher = std::make_unique<CurlFetcher>(fetcherSettings);
-        return FetchFirstPage(*fetcher, layout, keyword, host, cookies);
+        return FetchFirstPage(*fetcher, layout, keyword, host, Session::LinesFor(kept, layout, host));
     };
     return input;
 }

@@ -140,9 +140,14 @@ std::vector<std::string> Session::cookieLines(const PageLayout &layout, std::str
     if (!SessionTravels(layout, host))
         return {};
     const std::optional<std::vector<std::string>> lines = kept();
-    if (!lines)
+    return lines ? LinesFor(*lines, layout, host) : std::vector<std::string>{};
+}
+
+std::vector<std::string> Session::LinesFor(const std::vector<std::string> &kept, const PageLayout &layout,
+                                           std::string_view host) {
+    if (!SessionTravels(layout, host))
         return {};
-    return CookiesFor(*lines, targetOf(layout, host)).lines;
+    return CookiesFor(kept, targetOf(layout, host)).lines;
 }
 
 void Session::accepted() {

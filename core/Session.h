@@ -51,10 +51,15 @@ public:
     // A note to show once, when the keyring could not keep the session and the file did.
     QString takeFallbackNote() { return m_secrets.takeFallbackNote(); }
 
-private:
-    QString stateFile() const;
     // The kept lines; a session kept before it was bound to a host is the built-in marketplace's.
     std::optional<std::vector<std::string>> kept() const;
+    // Of kept lines, those that may go with the searches of `layout` (to `host`, empty: the layout's): the
+    // host's own, over HTTPS or to this machine only.
+    static std::vector<std::string> LinesFor(const std::vector<std::string> &kept, const PageLayout &layout,
+                                             std::string_view host);
+
+private:
+    QString stateFile() const;
     Done keep(const std::vector<std::string> &lines);
 
     QString m_folder;
