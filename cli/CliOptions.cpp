@@ -699,7 +699,7 @@ std::variant<CliOptions, QString> parse(const QStringList &arguments) {
             options.layoutAction = LayoutAction::Use;
             bool ok = false;
             options.layoutVersion = positional[1].toInt(&ok);
-            if (!ok || options.layoutVersion < 0)
+            if (!ok || options.layoutVersion < 0 || options.layoutVersion > 1'000'000'000)
                 return QCoreApplication::translate("CliOptions", "layout use takes a version number (0: the "
                                                                  "built-in layout)");
         } else {

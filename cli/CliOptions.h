@@ -105,7 +105,8 @@ struct CliOptions {
     SessionAction sessionAction = SessionAction::Show;
     TrackAction trackAction = TrackAction::List;
     std::optional<QString> group;
-    qint64 checkNumber = 0; // checks remove NUMBER
+    qint64 checkNumber = 0;   // checks remove NUMBER
+    qint64 layoutVersion = 0; // layout use VERSION
 
     // report: the workbook to write, and the checks by their numbers in the list or as keywords of --seller
     // (none: the list, or the group).
@@ -121,7 +122,6 @@ struct CliOptions {
 
     // layout check FILE, parse --layout FILE: a layout file to use in place of the one in use.
     QString layoutFile;
-    int layoutVersion = 0; // layout use VERSION
 
     // alerts, schedule, config: the words after the command ("channels add dingtalk", "rules set",
     // "set 08:00,20:00", "export FILE"), read by the command itself.

@@ -112,7 +112,7 @@ int RunLayout(const CliOptions &options, Terminal &terminal) {
     case LayoutAction::History:
         return history(*tracker, terminal);
     case LayoutAction::Use:
-        if (const Done used = tracker->useFeedLayout(options.layoutVersion); !used) {
+        if (const Done used = tracker->useFeedLayout(int(options.layoutVersion)); !used) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(used.reason()));
             return kNotFound;
         }

@@ -26,7 +26,7 @@ namespace {
 
 constexpr int kKeptRefusals = 20;
 constexpr int kKeptUnread = 20;
-constexpr qint64 kDay = 24 * 3600;
+constexpr qint64 kDay = qint64(24) * 3600;
 constexpr qint64 kHour = 3600;
 
 QString isoOf(const QDateTime &t) {
@@ -45,7 +45,7 @@ QJsonObject readState(const QString &folder) {
     QFile file(stateFile(folder));
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    const Result<QByteArray> text = ReadAtMost(file, 1024 * 1024);
+    const Result<QByteArray> text = ReadAtMost(file, qint64(1024) * 1024);
     return text ? QJsonDocument::fromJson(*text).object() : QJsonObject{};
 }
 
@@ -270,7 +270,7 @@ FeedFind LookAtFeed(const FeedLookInput &input) {
         QFile file(u.page);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        const Result<QByteArray> page = ReadAtMost(file, 16 * 1024 * 1024);
+        const Result<QByteArray> page = ReadAtMost(file, qint64(16) * 1024 * 1024);
         if (!page)
             continue;
         ++pages;
@@ -323,7 +323,7 @@ FeedFind LookAtFeed(const FeedLookInput &input) {
     return found;
 }
 
-LayoutUpdates::LayoutUpdates(QString dataFolder)
+LayoutUpdates::LayoutUpdates(const QString &dataFolder)
     : m_folder(QDir(dataFolder).filePath(QStringLiteral("layouts"))) {}
 
 QString LayoutUpdates::folder() const {
@@ -332,7 +332,7 @@ QString LayoutUpdates::folder() const {
 
 std::vector<AdoptedLayout> LayoutUpdates::adopted() const {
     std::vector<AdoptedLayout> out;
-    for (const QJsonValue &v : readState(m_folder).value(QStringLiteral("adopted")).toArray()) {
+    for (const auto &v : readState(m_folder).value(QStringLiteral("adopted")).toArray()) {
         const QJsonObject o = v.toObject();
         const int version = o.value(QStringLiteral("version")).toInt();
         out.push_back({version, QDir(m_folder).filePath(layoutFileName(version)),
@@ -351,7 +351,7 @@ std::optional<AdoptedLayout> LayoutUpdates::inUse() const {
 
 std::vector<RefusedLayout> LayoutUpdates::refused() const {
     std::vector<RefusedLayout> out;
-    for (const QJsonValue &v : readState(m_folder).value(QStringLiteral("refused")).toArray()) {
+    for (const auto &v : readState(m_folder).value(QStringLiteral("refused")).toArray()) {
         const QJsonObject o = v.toObject();
         out.push_back({o.value(QStringLiteral("version")).toInt(), timeOf(o.value(QStringLiteral("at"))),
                        o.value(QStringLiteral("reason")).toString()});
@@ -369,7 +369,7 @@ QString LayoutUpdates::lookProblem() const {
 
 std::vector<UnreadPage> LayoutUpdates::unread() const {
     std::vector<UnreadPage> out;
-    for (const QJsonValue &v : readState(m_folder).value(QStringLiteral("unread")).toArray()) {
+    for (const auto &v : readState(m_folder).value(QStringLiteral("unread")).toArray()) {
         const QJsonObject o = v.toObject();
         out.push_back({o.value(QStringLiteral("page")).toString(),
                        o.value(QStringLiteral("keyword")).toString(),

@@ -90,7 +90,7 @@ Result<QString> TryLayoutOn(const PageLayout &layout, const QByteArray &page, co
 class LayoutUpdates {
 public:
     // `dataFolder`: the data folder; its layouts/ holds what is kept here.
-    explicit LayoutUpdates(QString dataFolder);
+    explicit LayoutUpdates(const QString &dataFolder);
 
     QString folder() const;
     // The adopted layout in use; none: the built-in one (or a hand-placed file) is.

@@ -63,7 +63,7 @@ Result<std::vector<FeedEntry>> ParseFeedIndex(const QByteArray &json, const QStr
                                                 "the feed's index is no index: it lists no \"layouts\""));
     const QUrl base(indexAddress);
     std::vector<FeedEntry> entries;
-    for (const QJsonValue &value : document.object().value(QStringLiteral("layouts")).toArray()) {
+    for (const auto &value : document.object().value(QStringLiteral("layouts")).toArray()) {
         const QJsonObject o = value.toObject();
         FeedEntry entry;
         entry.name = o.value(QStringLiteral("name")).toString();

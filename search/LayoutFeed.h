@@ -27,9 +27,9 @@ namespace shoprank {
 // The name the marketplace's layouts carry in a feed.
 inline constexpr const char *kFeedLayoutName = "taobao";
 // Bounds of what is fetched from a feed: a layout is a few kilobytes.
-inline constexpr qsizetype kMaxFeedIndexBytes = 64 * 1024;
-inline constexpr qsizetype kMaxFeedLayoutBytes = 256 * 1024;
-inline constexpr qsizetype kMaxSignatureBytes = 4 * 1024;
+inline constexpr qsizetype kMaxFeedIndexBytes = qsizetype(64) * 1024;
+inline constexpr qsizetype kMaxFeedLayoutBytes = qsizetype(256) * 1024;
+inline constexpr qsizetype kMaxSignatureBytes = qsizetype(4) * 1024;
 inline constexpr std::chrono::seconds kFeedTimeout{30};
 
 struct FeedEntry {
