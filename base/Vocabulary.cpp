@@ -61,7 +61,8 @@ QString StatusAdvice(CheckStatus status, Reader reader) {
         case CheckStatus::LayoutChanged:
             return QCoreApplication::translate(
                 "Check",
-                "the marketplace changed its pages: this program needs a new page layout to read them");
+                "the marketplace changed its pages: ShopRank takes the new page layout by itself once it is "
+                "published");
         default:
             return {};
         }
@@ -77,7 +78,8 @@ QString StatusAdvice(CheckStatus status, Reader reader) {
             "Check", "the marketplace holds searches back for now: wait, and search less often (pace_ms)");
     case CheckStatus::LayoutChanged:
         return QCoreApplication::translate(
-            "Check", "the marketplace changed its pages: update the layout file (shoprank-cli layout show)");
+            "Check", "the marketplace changed its pages: take the new page layout with shoprank-cli layout "
+                     "update, or write one (shoprank-cli layout show)");
     case CheckStatus::Found:
     case CheckStatus::NotFound:
     case CheckStatus::Failed:

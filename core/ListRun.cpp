@@ -39,19 +39,21 @@ ListRun::~ListRun() {
         m_look->wait();
 }
 
-void ListRun::lookAtFeedThen(std::function<void()> then) {
+void ListRun::lookAtFeedThen(bool atEnd, std::function<void()> then) {
     const QString keyword = m_checks.empty() ? QString() : m_checks.front().check.keyword();
     auto found = std::make_shared<FeedFind>();
     // Away from the window's thread: a feed that is slow to answer never holds the window.
     m_look =
         QThread::create([input = m_keeping.feedLookInput(keyword), found] { *found = LookAtFeed(input); });
-    connect(m_look, &QThread::finished, this, [this, found, then = std::move(then)] {
+    connect(m_look, &QThread::finished, this, [this, found, atEnd, then = std::move(then)] {
         m_look->deleteLater();
         m_look = nullptr;
         const Done kept = m_keeping.keepFeedLook(*found);
         if (!kept)
             emit warning(kept.reason());
-        if (found->look.outcome == FeedLook::Outcome::Adopted)
+        // Before the checks, the run itself reads with it (and says so when it ends); after them, the
+        // checks it could not read are to be run again.
+        if (found->look.outcome == FeedLook::Outcome::Adopted && atEnd)
             emit layoutUpdated(found->look.version);
         then();
     });
@@ -97,7 +99,7 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     // hour) before the checks, so that they are read with the layout that mends them.
     LayoutUpdates &updates = m_keeping.layoutUpdates();
     if (!m_look && !updates.unread().empty() && updates.due(QDateTime::currentDateTimeUtc()))
-        lookAtFeedThen([this] { begin(); });
+        lookAtFeedThen(false, [this] { begin(); });
     else
         begin();
     return {};
@@ -177,7 +179,7 @@ void ListRun::end() {
     if ((unread || m_how.trigger == Trigger::Schedule) && !m_stopped && !m_lookedAtEnd && !m_look &&
         m_keeping.layoutUpdates().due(QDateTime::currentDateTimeUtc())) {
         m_lookedAtEnd = true;
-        lookAtFeedThen([this] {
+        lookAtFeedThen(true, [this] {
             if (m_running)
                 end();
         });

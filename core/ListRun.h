@@ -83,7 +83,8 @@ signals:
     void warning(const QString &message);
     // The checks have ended (their alerts are on their way: RunAlerts::finished tells when they are sent).
     void finished(bool stopped);
-    // A look at the layout feed adopted a newer layout: the checks it could not read may be run again.
+    // A look at the layout feed after the checks adopted a newer layout: the checks it could not read may
+    // be run again.
     void layoutUpdated(int version);
 
 private:
@@ -97,7 +98,7 @@ private:
     };
     void begin();
     void next();
-    void lookAtFeedThen(std::function<void()> then);
+    void lookAtFeedThen(bool atEnd, std::function<void()> then);
     void checkEnded(const CheckResult &result);
     void end();
 

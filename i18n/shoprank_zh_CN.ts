@@ -731,10 +731,6 @@
         <translation>淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）</translation>
     </message>
     <message>
-        <source>the marketplace changed its pages: update the layout file (shoprank-cli layout show)</source>
-        <translation>淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）</translation>
-    </message>
-    <message>
         <source>item %1</source>
         <translation>宝贝 %1</translation>
     </message>
@@ -751,16 +747,20 @@
         <translation>淘宝暂时拦着查询：请稍后再查，并在“定时查询…”里把翻页间隔调大</translation>
     </message>
     <message>
-        <source>the marketplace changed its pages: this program needs a new page layout to read them</source>
-        <translation>淘宝改了页面：需要新的页面格式才能读懂</translation>
-    </message>
-    <message>
         <source>sign in to the marketplace again: 我的关键词 → 登录淘宝…, and scan the code with the phone</source>
         <translation>请到“我的关键词 → 登录淘宝…”用手机扫码重新登录</translation>
     </message>
     <message>
         <source>sign in to the marketplace again: shoprank-cli session signin and scan the code with the phone (or paste your browser's cookies: shoprank-cli session set)</source>
         <translation>请重新登录淘宝：运行 shoprank-cli session signin 并用手机扫码（或粘贴浏览器的 Cookie：shoprank-cli session set）</translation>
+    </message>
+    <message>
+        <source>the marketplace changed its pages: ShopRank takes the new page layout by itself once it is published</source>
+        <translation>淘宝改了页面：新的页面格式发布后，ShopRank 会自动更新</translation>
+    </message>
+    <message>
+        <source>the marketplace changed its pages: take the new page layout with shoprank-cli layout update, or write one (shoprank-cli layout show)</source>
+        <translation>淘宝改了页面：用 shoprank-cli layout update 取得新的页面格式，或自己写一个（shoprank-cli layout show）</translation>
     </message>
 </context>
 <context>
@@ -2576,7 +2576,8 @@ use 回到其中一个（0：内置格式）。退出状态：0 完成，1 被�
     <message numerus="yes">
         <source>from the feed; it read the %n page(s) the layout before it could not (%1)</source>
         <translation>
-            <numerusform>来自页面格式源；它读出了之前格式读不出的 %n 个页面（%1）</numerusform></translation>
+            <numerusform>来自页面格式源；它读出了之前格式读不出的 %n 个页面（%1）</numerusform>
+        </translation>
     </message>
     <message>
         <source>from the feed; it read a fresh search (%1)</source>

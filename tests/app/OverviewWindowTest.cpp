@@ -503,9 +503,9 @@ private slots:
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Change), u"="_s);
         QCOMPARE(cell(*window, u"未找到"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"读了 1 页，没有找到你的店铺"_s);
-        QVERIFY2(
-            cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole).contains(u"需要新的页面格式"_s),
-            qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
+        QVERIFY2(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)
+                     .contains(u"新的页面格式发布后，ShopRank 会自动更新"_s),
+                 qPrintable(cell(*window, u"失败"_s, OverviewModel::Latest, Qt::ToolTipRole)));
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Latest, Qt::ToolTipRole),
                  u"第 1 页无法完整识别"_s);
         QCOMPARE(cell(*window, u"不确定"_s, OverviewModel::Change), u"无法确定"_s);

@@ -323,7 +323,7 @@ TEST_F(SearchControllerTest, APageOfAnotherKindIsNamedAndKept) {
         {"<html><div id=\"nocaptcha\"></div></html>", 200, shoprank::SearchEnd::Blocked,
          u"被拦截：淘宝暂时拦着查询：请稍后再查，并放慢查询（pace_ms）。"_s},
         {"<html><div class=\"grid-v2\">new markup</div></html>", 200, shoprank::SearchEnd::LayoutChanged,
-         u"页面格式已变：淘宝改了页面：请更新页面格式文件（shoprank-cli layout show）。"_s},
+         u"页面格式已变：淘宝改了页面：用 shoprank-cli layout update 取得新的页面格式，或自己写一个（shoprank-cli layout show）。"_s},
     };
     std::size_t requests = 0;
     for (const Case &c : cases) {
