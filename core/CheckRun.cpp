@@ -143,9 +143,14 @@ void CheckRun::ended(SearchEnd why) {
     m_record.end = why;
     // A page the layout could not read is the page a newer layout from the feed must read before it is
     // trusted.
-    if (why == SearchEnd::LayoutChanged)
+    if (why == SearchEnd::LayoutChanged) {
         for (const QString &page : m_keptPages)
             m_keeping.layoutUpdates().noteUnread(page, m_result.check);
+        // The feed may already hold the mend (at most once an hour); the next search reads with it. A list's
+        // run looks when the list ends.
+        if (m_looksAtFeed && m_keeping.layoutUpdates().due(QDateTime::currentDateTimeUtc()))
+            (void)m_keeping.lookAtFeed(m_result.check.keyword(), this, [](const FeedFind &) {});
+    }
     m_record.pagesRead = m_search.pagesRead();
     m_record.suspectPages = m_search.suspectPages();
     m_record.problem = m_search.problem();

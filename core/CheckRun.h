@@ -49,6 +49,9 @@ public:
     const SearchRecord &record() const { return m_record; }
     // Ends it at once; nothing happens when none runs.
     void stop();
+    // After a page the layout could not read, whether this run looks at the layout feed itself (a single
+    // search) or leaves it to the list it is part of.
+    void setLooksAtFeed(bool looks) { m_looksAtFeed = looks; }
     bool running() const { return m_search.searching(); }
 
     SearchController &search() { return m_search; }
@@ -91,6 +94,7 @@ private:
     int m_starts = 0; // searches started, to tell a run's end from the next run's start
     CheckResult m_result;
     SearchRecord m_record;
+    bool m_looksAtFeed = true;
     QStringList m_keptPages; // the pages of this search kept in pages/
 };
 

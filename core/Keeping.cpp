@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
 namespace shoprank {
 
@@ -18,7 +19,14 @@ Keeping::Keeping(DataFiles files, TrackerOptions options, QObject *parent)
     : QObject(parent), m_files(std::move(files)), m_options(std::move(options)),
       m_layoutUpdates(m_files.folder), m_history(m_files.history), m_archive(m_files.pages) {}
 
-Keeping::~Keeping() = default;
+Keeping::~Keeping() {
+    // A look still on its way (a terminal's search that ends the program) is waited for and kept: what it
+    // found is not lost, and nothing outlives the program.
+    if (m_look) {
+        m_look->wait();
+        (void)keepFeedLook(*m_lookFound);
+    }
+}
 
 RankStore *Keeping::store() {
     if (!m_storeOpened) {
@@ -184,6 +192,26 @@ Done Keeping::keepFeedLook(const FeedFind &found) {
     if (found.look.outcome == FeedLook::Outcome::Adopted)
         m_layout.reset();
     return kept;
+}
+
+bool Keeping::lookAtFeed(const QString &keyword, QObject *context,
+                         std::function<void(const FeedFind &)> then) {
+    if (m_look)
+        return false;
+    auto found = std::make_shared<FeedFind>();
+    m_lookFound = found;
+    m_look = QThread::create([input = feedLookInput(keyword), found] { *found = LookAtFeed(input); });
+    m_look->setParent(this);
+    connect(m_look, &QThread::finished, this, [this, found] {
+        m_look->deleteLater();
+        m_look = nullptr;
+        m_lookFound.reset();
+        if (const Done kept = keepFeedLook(*found); !kept)
+            found->look.message = kept.reason();
+    });
+    connect(m_look, &QThread::finished, context, [found, then = std::move(then)] { then(*found); });
+    m_look->start();
+    return true;
 }
 
 Done Keeping::useFeedLayout(int version) {

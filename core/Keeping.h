@@ -22,6 +22,8 @@
 #include <memory>
 #include <optional>
 
+class QThread;
+
 namespace shoprank {
 
 class SharedStoreWorker;
@@ -91,6 +93,11 @@ public:
     Done keepFeedLook(const FeedFind &found);
     // Goes to an adopted layout of the feed (0: none); the layout in use is read again.
     Done useFeedLayout(int version);
+    // Looks at the layout feed away from this thread (a feed slow to answer never holds a window), keeps what
+    // it found and then calls `then` with it, on this thread, while `context` lives. False, and nothing
+    // happens, while a look is on its way.
+    bool lookAtFeed(const QString &keyword, QObject *context, std::function<void(const FeedFind &)> then);
+    bool lookingAtFeed() const { return m_look != nullptr; }
     // The layout searches are made with: the one in use, or the built-in one while a file is refused.
     const PageLayout &layout();
     // The pause between two requests, shoprank.conf's pace_ms and pace_jitter_ms.
@@ -128,6 +135,8 @@ private:
     TrackerOptions m_options;
     std::optional<Result<LoadedLayout>> m_layout;
     LayoutUpdates m_layoutUpdates;
+    QThread *m_look = nullptr; // a look at the layout feed on its way
+    std::shared_ptr<FeedFind> m_lookFound;
     RequestPace m_pace;
     bool m_paceSet = false;
     std::optional<Session> m_session;

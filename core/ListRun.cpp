@@ -7,7 +7,6 @@
 #include "schedule/RunLock.h"
 
 #include <QCoreApplication>
-#include <QThread>
 
 #include <algorithm>
 
@@ -24,6 +23,7 @@ QString searchKey(const Check &check) {
 
 ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
     : QObject(parent), m_keeping(keeping), m_alertOptions(std::move(alerts)), m_run(keeping, m_quiet) {
+    m_run.setLooksAtFeed(false);
     m_pause.setSingleShot(true);
     m_pause.setTimerType(Qt::PreciseTimer);
     connect(&m_pause, &QTimer::timeout, this, &ListRun::next);
@@ -33,31 +33,22 @@ ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
     connect(&m_run, &CheckRun::finished, this, &ListRun::checkEnded);
 }
 
-ListRun::~ListRun() {
-    // A look at the layout feed still on its way is waited for: it reads what this run lent it.
-    if (m_look)
-        m_look->wait();
-}
+ListRun::~ListRun() = default;
 
 void ListRun::lookAtFeedThen(bool atEnd, std::function<void()> then) {
     const QString keyword = m_checks.empty() ? QString() : m_checks.front().check.keyword();
-    auto found = std::make_shared<FeedFind>();
-    // Away from the window's thread: a feed that is slow to answer never holds the window.
-    m_look =
-        QThread::create([input = m_keeping.feedLookInput(keyword), found] { *found = LookAtFeed(input); });
-    connect(m_look, &QThread::finished, this, [this, found, atEnd, then = std::move(then)] {
-        m_look->deleteLater();
-        m_look = nullptr;
-        const Done kept = m_keeping.keepFeedLook(*found);
-        if (!kept)
-            emit warning(kept.reason());
+    auto go = std::make_shared<std::function<void()>>(std::move(then));
+    const bool looking = m_keeping.lookAtFeed(keyword, this, [this, atEnd, go](const FeedFind &found) {
+        m_looking = false;
         // Before the checks, the run itself reads with it (and says so when it ends); after them, the
         // checks it could not read are to be run again.
-        if (found->look.outcome == FeedLook::Outcome::Adopted && atEnd)
-            emit layoutUpdated(found->look.version);
-        then();
+        if (found.look.outcome == FeedLook::Outcome::Adopted && atEnd)
+            emit layoutUpdated(found.look.version);
+        (*go)();
     });
-    m_look->start();
+    m_looking = looking;
+    if (!looking)
+        (*go)();
 }
 
 RunAlerts &ListRun::alerts() {
@@ -98,7 +89,7 @@ Done ListRun::start(std::vector<ListedCheck> checks, ListRunStart how) {
     // Pages the layout in use could not read wait for a mend: the feed is looked at (at most once an
     // hour) before the checks, so that they are read with the layout that mends them.
     LayoutUpdates &updates = m_keeping.layoutUpdates();
-    if (!m_look && !updates.unread().empty() && updates.due(QDateTime::currentDateTimeUtc()))
+    if (!m_looking && !updates.unread().empty() && updates.due(QDateTime::currentDateTimeUtc()))
         lookAtFeedThen(false, [this] { begin(); });
     else
         begin();
@@ -176,7 +167,7 @@ void ListRun::end() {
     // scheduled run looks once a day, whatever it read.
     const bool unread = std::any_of(m_results.begin(), m_results.end(),
                                     [](const CheckResult &r) { return r.end == SearchEnd::LayoutChanged; });
-    if ((unread || m_how.trigger == Trigger::Schedule) && !m_stopped && !m_lookedAtEnd && !m_look &&
+    if ((unread || m_how.trigger == Trigger::Schedule) && !m_stopped && !m_lookedAtEnd && !m_looking &&
         m_keeping.layoutUpdates().due(QDateTime::currentDateTimeUtc())) {
         m_lookedAtEnd = true;
         lookAtFeedThen(true, [this] {

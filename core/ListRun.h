@@ -18,8 +18,6 @@
 #include <optional>
 #include <vector>
 
-class QThread;
-
 namespace shoprank {
 
 class Keeping;
@@ -118,7 +116,7 @@ private:
     QDateTime m_started;
     bool m_running = false;
     bool m_stopped = false;
-    QThread *m_look = nullptr; // a look at the layout feed on its way
+    bool m_looking = false; // a look at the layout feed is on its way for this run
     bool m_lookedAtEnd = false;
     std::optional<int> m_news;
 };

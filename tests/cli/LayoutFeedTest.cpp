@@ -222,6 +222,16 @@ TEST_F(LayoutFeedTest, AFreshSearchTriesALayoutAndAnUnreachableFeedIsOnlySaid) {
     EXPECT_EQ(search.status, 0) << search.err.toStdString();
 }
 
+// A single search that cannot read its page looks at the feed too: the next search reads with the mend.
+TEST_F(LayoutFeedTest, ASingleSearchThatCannotReadItsPageLooksAtTheFeed) {
+    feed.publish(2, MendingLayout());
+    const CliRun changed = cli.run({u"--seller"_s, u"小店A"_s, u"--host"_s, host, u"丁字裤"_s});
+    EXPECT_EQ(changed.status, 3) << changed.err.toStdString();
+    const CliRun mended = cli.run({u"--seller"_s, u"小店A"_s, u"--host"_s, host, u"丁字裤"_s});
+    EXPECT_EQ(mended.status, 0) << mended.err.toStdString();
+    EXPECT_TRUE(mended.err.contains(u"小店A: rank 12"_s)) << mended.err.toStdString();
+}
+
 struct Refusal {
     const char *name;
     std::function<void(Feed &)> publish;
