@@ -2885,12 +2885,8 @@ use 回到其中一个（0：内置格式）。退出状态：0 完成，1 被�
         <translation>未查询（%1）</translation>
     </message>
     <message>
-        <source>; %1</source>
-        <translation>；%1</translation>
-    </message>
-    <message>
-        <source>; a new page layout (version %1) came from the layout feed: Check the failed again reads them with it</source>
-        <translation>；页面格式源送来了新的页面格式（版本 %1）：点“重新查询失败项”用它再查一次</translation>
+        <source>%1: Check the failed again reads them with it</source>
+        <translation>%1：点“重新查询失败项”用它再查一次</translation>
     </message>
 </context>
 <context>

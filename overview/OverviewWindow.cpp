@@ -395,7 +395,8 @@ void OverviewWindow::showCounts() {
     const QString visibility = VisibilityLine(m_rows.shown());
     m_counts->setText(m_storeProblem.isEmpty()
                           ? CountsLine(m_rows.counts()) +
-                                (visibility.isEmpty() ? QString() : u" · "_s + visibility)
+                                (visibility.isEmpty() ? QString() : u" · "_s + visibility) +
+                                (m_layoutNote.isEmpty() ? QString() : u" · "_s + m_layoutNote)
                           : m_storeProblem);
     m_counts->setToolTip(QCoreApplication::translate(
         "OverviewWindow",
@@ -556,19 +557,23 @@ void OverviewWindow::stopRun() {
 void OverviewWindow::runEnded(bool stopped) {
     const ListRun &run = m_tracker.listRun();
     m_model.setRunning(std::nullopt);
-    QString end = ListEndText(int(run.results().size()), int(run.checks().size()), stopped, run.endedBy());
+    m_progress->setText(
+        ListEndText(int(run.results().size()), int(run.checks().size()), stopped, run.endedBy()));
+    // The layout feed's news goes on the wide line under the buttons, said once: the run that first read
+    // with a new layout, or a new layout that came when the run had ended.
+    m_layoutNote.clear();
+    m_runTroubled->setDefault(false);
     if (run.layoutNews())
-        end += QCoreApplication::translate("Overview", "; %1").arg(LayoutNewsText(*run.layoutNews()));
+        m_layoutNote = LayoutNewsText(*run.layoutNews());
     if (m_layoutUpdated) {
-        end +=
-            QCoreApplication::translate("Overview", "; a new page layout (version %1) came from the layout "
-                                                    "feed: Check the failed again reads them with it")
-                .arg(*m_layoutUpdated);
+        m_layoutNote =
+            QCoreApplication::translate("Overview", "%1: Check the failed again reads them with it")
+                .arg(LayoutNewsText(*m_layoutUpdated));
         m_runTroubled->setDefault(true);
         m_runTroubled->setFocus();
         m_layoutUpdated.reset();
     }
-    m_progress->setText(end);
+    showCounts();
     // The checks a run cut short by the marketplace did not reach say so, and why, rather than keep their
     // old results in silence. (After Stop the person knows.)
     QList<qint64> notReached;

@@ -133,6 +133,7 @@ private:
     QPushButton *m_runAll = nullptr;
     QPushButton *m_runTroubled = nullptr;
     std::optional<int> m_layoutUpdated; // a layout the feed gave at the end of the run
+    QString m_layoutNote;               // the layout feed's news of the last run
     QPushButton *m_stop = nullptr;
     QLabel *m_counts = nullptr;
     QLabel *m_visibilitySpark = nullptr; // the list's visibility along its last searches
