@@ -155,6 +155,20 @@ TEST(Digest, WebhookCarriesEveryFieldAndReadsBack) {
     EXPECT_EQ(WebhookMessage(*back), WebhookMessage(digest));
 }
 
+// A run's news (a page layout updated by itself) is in the headline of every message, and a message kept to
+// be sent later keeps it.
+TEST(Digest, TheRunsNoticeIsInEveryHeadline) {
+    Digest digest = digestOf({Moved(QStringLiteral("丁字裤"), 12, 4)});
+    digest.notice = QStringLiteral("页面格式已自动更新（版本 2）");
+    for (const QString &text :
+         {markdownOf(DingTalkMessage(digest), "text"), markdownOf(WeComMessage(digest), "content"),
+          DesktopMessage(digest).summary, DigestHeadline(digest)})
+        EXPECT_TRUE(text.contains(digest.notice)) << text.toStdString();
+    auto back = DigestFromWebhookMessage(WebhookMessage(digest));
+    ASSERT_TRUE(back.ok()) << back.reason().toStdString();
+    EXPECT_EQ(back->notice, digest.notice);
+}
+
 TEST(Digest, NamesStayTextInEveryMessage) {
     CheckOutcome hostile = Moved(QStringLiteral("**粗体**\n# 标题"), 40, 2);
     hostile.seller = QStringLiteral("[x](http://evil)");
