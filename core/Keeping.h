@@ -111,6 +111,11 @@ public:
     // The session as the searches of the layout in use see it.
     SessionState sessionState();
 
+    // The page of the last search the marketplace held back with a verification, for the seller to solve
+    // in ShopRank's browser (a person's job); empty once a page is read right again.
+    const QString &verificationAddress() const { return m_verificationAddress; }
+    void setVerificationAddress(const QString &address) { m_verificationAddress = address; }
+
     // One search or list of searches runs at a time in a program, whoever starts it (the main window's
     // search, the list of checks, a schedule): the marketplace sees one client, and two runs never
     // interleave their pages. `what` names the run for whoever asks while it goes on.
@@ -151,6 +156,7 @@ private:
     std::optional<QString> m_sharedOverride;
     bool m_shareInBackground = false;
     QString m_runClaim;
+    QString m_verificationAddress;
     std::unique_ptr<SharedStoreWorker> m_worker;
 };
 

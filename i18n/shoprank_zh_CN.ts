@@ -2888,6 +2888,10 @@ use 回到其中一个（0：内置格式）。退出状态：0 完成，1 被�
         <source>%1: Check the failed again reads them with it</source>
         <translation>%1：点“重新查询失败项”用它再查一次</translation>
     </message>
+    <message>
+        <source>to search again now, solve the verification yourself: 登录淘宝… → Open the verification page</source>
+        <translation>请自己完成验证：登录淘宝… → 打开验证页面</translation>
+    </message>
 </context>
 <context>
     <name>OverviewModel</name>
@@ -4124,6 +4128,26 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
     <message>
         <source>Scan to sign in</source>
         <translation>扫码登录</translation>
+    </message>
+    <message>
+        <source>Open the verification page</source>
+        <translation>打开验证页面</translation>
+    </message>
+    <message>
+        <source>Opens the page the marketplace held the last search back on, in ShopRank's browser window: solve its verification yourself; ShopRank never does</source>
+        <translation>在 ShopRank 的浏览器窗口中打开上次查询被拦截的页面：请自己完成验证，ShopRank 从不代劳</translation>
+    </message>
+    <message>
+        <source>Verified at %1: the checks can run again.</source>
+        <translation>已于 %1 完成验证：可以重新查询了。</translation>
+    </message>
+    <message>
+        <source>Not verified: %1</source>
+        <translation>未完成验证：%1</translation>
+    </message>
+    <message>
+        <source>Solve the verification in the browser window (slide the bar as asked)…</source>
+        <translation>请在浏览器窗口中完成验证（按提示滑动验证条）…</translation>
     </message>
 </context>
 <context>

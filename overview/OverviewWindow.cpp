@@ -565,6 +565,11 @@ void OverviewWindow::runEnded(bool stopped) {
     m_runTroubled->setDefault(false);
     if (run.layoutNews())
         m_layoutNote = LayoutNewsText(*run.layoutNews());
+    // A verification is a person's job: where to solve it.
+    if (run.endedBy() == SearchEnd::Blocked && !m_tracker.verificationAddress().isEmpty())
+        m_layoutNote =
+            QCoreApplication::translate("Overview", "to search again now, solve the verification "
+                                                    "yourself: 登录淘宝… → Open the verification page");
     if (m_layoutUpdated) {
         m_layoutNote =
             QCoreApplication::translate("Overview", "%1: Check the failed again reads them with it")

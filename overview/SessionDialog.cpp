@@ -61,6 +61,13 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
         "SessionDialog",
         "Opens the marketplace's sign-in page: scan its code with the marketplace's phone app"));
     connect(signIn, &QPushButton::clicked, this, &SessionDialog::signIn);
+    m_verify = named(
+        new QPushButton(QCoreApplication::translate("SessionDialog", "Open the verification page"), this),
+        "verify");
+    m_verify->setToolTip(QCoreApplication::translate(
+        "SessionDialog", "Opens the page the marketplace held the last search back on, in ShopRank's browser "
+                         "window: solve its verification yourself; ShopRank never does"));
+    connect(m_verify, &QPushButton::clicked, this, &SessionDialog::solveVerification);
     auto *save = named(new QPushButton(QCoreApplication::translate("SessionDialog", "Save"), this), "save");
     auto *load = named(
         new QPushButton(QCoreApplication::translate("SessionDialog", "Load cookies.txt…"), this), "load");
@@ -79,7 +86,11 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
     buttons->addWidget(forget);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_state);
-    layout->addWidget(signIn, 0, Qt::AlignLeft);
+    auto *browser = new QHBoxLayout;
+    browser->addWidget(signIn);
+    browser->addWidget(m_verify);
+    browser->addStretch(1);
+    layout->addLayout(browser);
     layout->addWidget(how);
     layout->addWidget(m_cookies, 1);
     layout->addLayout(buttons);
@@ -114,7 +125,39 @@ void SessionDialog::signIn() {
     m_signIn->start(std::chrono::minutes(5));
 }
 
+void SessionDialog::solveVerification() {
+    const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
+    const QString address = m_tracker.verificationAddress();
+    if (!layout || address.isEmpty())
+        return;
+    const QDir folder(m_tracker.files().folder);
+    m_signIn = std::make_unique<BrowserSignIn>(
+        BrowserSettings{{}, folder.filePath(QStringLiteral("browser")), false}, layout->layout,
+        folder.filePath(QStringLiteral("signin.png")));
+    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const QByteArray &cookies) {
+        if (!keep(cookies))
+            return;
+        m_tracker.setVerificationAddress({});
+        showState();
+        m_message->setText(
+            said(QT_TRANSLATE_NOOP("SessionDialog", "Verified at %1: the checks can run again."))
+                .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
+    });
+    connect(m_signIn.get(), &BrowserSignIn::failed, this, [this](const QString &why) {
+        m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not verified: %1")).arg(why));
+    });
+    m_message->setText(said(QT_TRANSLATE_NOOP(
+        "SessionDialog", "Solve the verification in the browser window (slide the bar as asked)…")));
+    m_signIn->start(std::chrono::minutes(10), address);
+}
+
+void SessionDialog::showEvent(QShowEvent *event) {
+    showState();
+    QDialog::showEvent(event);
+}
+
 void SessionDialog::showState() {
+    m_verify->setEnabled(!m_tracker.verificationAddress().isEmpty());
     const SessionState state = m_tracker.sessionState();
     if (!state.problem.isEmpty())
         m_state->setText(state.problem);

@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 namespace shoprank {
 
@@ -26,6 +27,12 @@ public:
     // 登录淘宝…: the marketplace's sign-in page in ShopRank's own browser window; the seller scans its code
     // with the phone, and the dialog says 已登录 with the time.
     void signIn();
+    // The page the marketplace held the last search back on, in ShopRank's browser window, for the seller to
+    // solve its verification; once solved, the marketplace's cookies are the session.
+    void solveVerification();
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showState();
@@ -37,6 +44,7 @@ private:
 
     Tracker &m_tracker;
     std::unique_ptr<BrowserSignIn> m_signIn;
+    QPushButton *m_verify;
     QLabel *m_state;
     QPlainTextEdit *m_cookies;
     QLabel *m_message;

@@ -2,6 +2,7 @@
 #include "search/BrowserSignIn.h"
 
 #include "base/SafeSave.h"
+#include "gbk/Gbk.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -40,6 +41,7 @@ BrowserSignIn::~BrowserSignIn() {
 
 void BrowserSignIn::start(std::chrono::seconds limit, const QString &address) {
     const QString where = address.isEmpty() ? QString::fromStdString(m_layout.signInAddress) : address;
+    m_verifying = !address.isEmpty();
     if (where.isEmpty()) {
         emit failed(QCoreApplication::translate("BrowserSignIn",
                                                 "the page layout names no sign-in page (sign_in.address)"));
@@ -80,7 +82,39 @@ void BrowserSignIn::start(std::chrono::seconds limit, const QString &address) {
     });
 }
 
+void BrowserSignIn::finishWith(const QJsonArray &cookies) {
+    QByteArray text;
+    for (const std::string &line : MarketplaceCookies(m_layout, cookies))
+        text += QByteArray::fromStdString(line) + '\n';
+    end();
+    emit signedIn(text);
+}
+
+void BrowserSignIn::lookAtVerification() {
+    // Solved when the page no longer shows the layout's verification marks; the person solves it, never
+    // ShopRank. Then the marketplace's cookies, which now carry the solved verification, are the session.
+    m_pipe->send(u"Runtime.evaluate"_s,
+                 {{u"expression"_s, u"document.documentElement ? document.documentElement.outerHTML : ''"_s},
+                  {u"returnByValue"_s, true}},
+                 m_session, [this](const QJsonObject &result, const QString &error) {
+                     const QString page = result.value(u"result"_s).toObject().value(u"value"_s).toString();
+                     if (m_ended || !error.isEmpty() || page.isEmpty())
+                         return;
+                     const QByteArray bytes = m_layout.utf8 ? page.toUtf8() : ToGbk(page);
+                     for (const std::string &marker : m_layout.blockedMarkers)
+                         if (bytes.contains(QByteArray::fromStdString(marker)))
+                             return;
+                     m_pipe->send(u"Network.getCookies"_s, {{u"urls"_s, QJsonArray{searchAddress(m_layout)}}},
+                                  m_session, [this](const QJsonObject &got, const QString &e) {
+                                      if (!m_ended && e.isEmpty())
+                                          finishWith(got.value(u"cookies"_s).toArray());
+                                  });
+                 });
+}
+
 void BrowserSignIn::look() {
+    if (m_verifying)
+        return lookAtVerification();
     // Signed in: the layout's cookie is there (or, without one, the page has left the sign-in hosts).
     m_pipe->send(u"Network.getCookies"_s, {{u"urls"_s, QJsonArray{searchAddress(m_layout)}}}, m_session,
                  [this](const QJsonObject &result, const QString &error) {
@@ -92,13 +126,7 @@ void BrowserSignIn::look() {
                          for (const QJsonValue c : cookies)
                              done = done || c.toObject().value(u"name"_s).toString().toStdString() ==
                                                 m_layout.signInDoneCookie;
-                     const auto finish = [this, cookies] {
-                         QByteArray text;
-                         for (const std::string &line : MarketplaceCookies(m_layout, cookies))
-                             text += QByteArray::fromStdString(line) + '\n';
-                         end();
-                         emit signedIn(text);
-                     };
+                     const auto finish = [this, cookies] { finishWith(cookies); };
                      if (done)
                          return finish();
                      if (m_layout.signInDoneCookie.empty())

@@ -4,6 +4,7 @@
 #include "search/BrowserFetcher.h"
 #include "search/DevToolsPipe.h"
 
+#include <QJsonArray>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -35,12 +36,15 @@ public:
 signals:
     // The sign-in page's picture was written (headless): where.
     void pictured(const QString &path);
-    // Signed in: the marketplace's cookies, as a cookies.txt file's text (what Session::set reads).
+    // Signed in (or the verification solved): the marketplace's cookies, as a cookies.txt file's text (what
+    // Session::set reads).
     void signedIn(const QByteArray &cookies);
     void failed(const QString &why);
 
 private:
     void look();
+    void lookAtVerification();
+    void finishWith(const QJsonArray &cookies);
     void end();
 
     BrowserSettings m_settings;
@@ -52,6 +56,7 @@ private:
     QTimer m_limit;
     bool m_pictured = false;
     bool m_ended = false;
+    bool m_verifying = false; // a verification page to solve, not a sign-in
 };
 
 } // namespace shoprank

@@ -234,6 +234,43 @@ private slots:
         QCOMPARE(cell(*window, u"二"_s, OverviewModel::Latest), u"9"_s);
     }
 
+    // A verification page ends the run; the window says where the seller solves it (ShopRank never does),
+    // and 登录淘宝… offers that page until a page is read right again.
+    void aVerificationIsOfferedToTheSeller() {
+        std::atomic<bool> blocked = true;
+        FakeMarketplace server([&](const HttpRequest &) {
+            if (blocked) {
+                HttpReply reply = HttpReply::ok("<html>nocaptcha</html>");
+                reply.status = 403;
+                return reply;
+            }
+            return HttpReply::ok(SearchPages(1, {{9, kSeller}})[0]);
+        });
+        auto tracker = makeTracker(server);
+        QVERIFY(tracker->store()->addCheck(Check(Keyword(u"一"_s), Seller(kSeller), Mode::Normal)));
+        auto window = makeWindow(*tracker);
+        runAll(*window, *tracker);
+        QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"被拦截"_s);
+        const QString counts = child<QLabel>(*window, "counts")->text();
+        QVERIFY2(counts.contains(u"请自己完成验证：登录淘宝… → 打开验证页面"_s), qPrintable(counts));
+        QVERIFY(tracker->verificationAddress().startsWith(u"http://127.0.0.1:"_s));
+        QVERIFY2(tracker->verificationAddress().contains(u"/search?q=%D2%BB"_s),
+                 qPrintable(tracker->verificationAddress()));
+
+        click(*window, "session");
+        SessionDialog *dialog = window->sessionDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QVERIFY(child<QPushButton>(*dialog, "verify")->isEnabled());
+        dialog->close();
+
+        blocked = false;
+        runAll(*window, *tracker);
+        QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"9"_s);
+        QVERIFY(tracker->verificationAddress().isEmpty());
+        click(*window, "session");
+        QVERIFY(!child<QPushButton>(*window->sessionDialog(), "verify")->isEnabled());
+    }
+
     void whatIsSelectedIsWhatRunsAndLooksSo() {
         Marketplace market;
         auto tracker = makeTracker(market.server);

@@ -5,17 +5,22 @@
 // browser's too; the browser goes nowhere but the marketplace's hosts.
 
 #include "search/BrowserFetcher.h"
+#include "search/BrowserSignIn.h"
+#include "search/Layout.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/support/FakeMarketplace.h"
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 using namespace shoprank::test;
@@ -238,6 +243,49 @@ TEST_F(BrowserSearchTest, ASellerSignsInByScanningTheCodeAndTheSessionMoves) {
     const CliRun there = server2.run({u"--seller"_s, u"小店A"_s, u"连衣裙"_s});
     EXPECT_EQ(there.status, 0) << there.err.toStdString();
     EXPECT_TRUE(there.err.contains(u"小店A: rank 5"_s)) << there.err.toStdString();
+}
+
+// A verification page is a person's job: the browser opens on it with ShopRank's profile and waits; only
+// when the person has solved it (the page no longer shows the layout's verification marks) are the
+// marketplace's cookies, the solved verification's among them, handed over as the session.
+TEST_F(BrowserSearchTest, AVerificationWaitsForThePersonThenHandsOverTheSession) {
+    std::atomic<bool> solved = false;
+    std::atomic<int> asked = 0;
+    server.setHandler([&](const HttpRequest &r) {
+        if (r.path() == "/verify/state") {
+            ++asked;
+            HttpReply reply = HttpReply::ok(solved ? R"({"done": true})" : R"({"done": false})");
+            if (solved)
+                reply.headers = {{"Set-Cookie", "_v=passed; Path=/"}};
+            return reply;
+        }
+        if (r.path() == "/search" && r.header("Cookie").find("_v=passed") == std::string::npos)
+            return HttpReply::ok(R"(<html><body><div id="nocaptcha">slide</div><script>
+setInterval(function () {
+  fetch('/verify/state').then(function (r) { return r.json(); })
+    .then(function (d) { if (d.done) location.reload(); });
+}, 200);
+</script></body></html>)");
+        return HttpReply::ok("<html><body>results</body></html>");
+    });
+    QByteArray json = DrawnLayout(server.host());
+    json.insert(json.lastIndexOf('}'),
+                R"(, "blocked": {"statuses": [403], "markers": ["id=\"nocaptcha\""]})");
+    const shoprank::Result<shoprank::PageLayout> layout = shoprank::LayoutFromJson(json);
+    ASSERT_TRUE(layout) << layout.reason().toStdString();
+    QTemporaryDir profile;
+    shoprank::BrowserSignIn verify({{}, profile.filePath(u"browser"_s), true}, *layout,
+                                   profile.filePath(u"signin.png"_s));
+    QSignalSpy done(&verify, &shoprank::BrowserSignIn::signedIn);
+    QSignalSpy failed(&verify, &shoprank::BrowserSignIn::failed);
+    verify.start(std::chrono::seconds(60), QString::fromStdString("http://" + server.host() + "/search?q=x"));
+    // The page is up and asking; nothing is handed over while the verification stands.
+    QTRY_VERIFY_WITH_TIMEOUT(asked >= 3, 30'000);
+    EXPECT_EQ(done.count(), 0);
+    solved = true;
+    QTRY_COMPARE_WITH_TIMEOUT(done.count() + failed.count(), 1, 30'000);
+    ASSERT_EQ(done.count(), 1) << failed.value(0).value(0).toString().toStdString();
+    EXPECT_TRUE(done[0][0].toByteArray().contains("\t_v\tpassed")) << done[0][0].toByteArray().toStdString();
 }
 
 } // namespace
