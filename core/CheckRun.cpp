@@ -3,7 +3,6 @@
 
 #include "core/ChangeWords.h"
 #include "core/Keeping.h"
-#include "gbk/Gbk.h"
 
 #include <QCoreApplication>
 
@@ -159,16 +158,11 @@ void CheckRun::ended(SearchEnd why) {
     if (m_withSession && m_search.pagesReadRight() > 0)
         m_keeping.session().accepted();
     // The page a verification stands on, for the seller to solve; a page read right means none stands.
-    if (why == SearchEnd::Blocked) {
-        const PageLayout &layout = m_keeping.layout();
-        const QByteArray keyword =
-            layout.utf8 ? m_result.check.keyword().toUtf8() : ToGbk(m_result.check.keyword());
-        m_keeping.setVerificationAddress(QString::fromStdString(
-            SearchAddress(layout, std::string_view(keyword.constData(), std::size_t(keyword.size())),
-                          m_search.pagesRead() + 1, m_result.check.popular(), m_keeping.options().host)));
-    } else if (m_search.pagesReadRight() > 0) {
+    if (why == SearchEnd::Blocked)
+        m_keeping.setVerificationAddress(
+            QString::fromStdString(m_search.addressOf(m_search.pagesRead() + 1)));
+    else if (m_search.pagesReadRight() > 0)
         m_keeping.setVerificationAddress({});
-    }
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.
     if (m_withSession)
         if (const QString note = m_keeping.session().update(m_fetcher->cookies(), m_keeping.layout(),

@@ -169,19 +169,10 @@ FeedLookInput Keeping::feedLookInput(const QString &keyword) {
     input.freshFor = keyword;
     // A fresh search runs where the look runs (perhaps away from the window's thread): it takes copies.
     const std::string host = m_options.host;
-    const auto makeFetcher = m_options.makeFetcher;
-    const FetcherSettings fetcherSettings = m_options.fetcher;
-    const QString browserProfile = QDir(m_files.folder).filePath(QStringLiteral("browser"));
     // The session goes with a fresh search as with any other: the candidate's host only, over https.
     const std::vector<std::string> kept = session().kept().value_or(std::vector<std::string>{});
-    input.freshPage = [=](const PageLayout &layout) -> Result<QByteArray> {
-        std::unique_ptr<PageFetcher> fetcher;
-        if (makeFetcher)
-            fetcher = makeFetcher(layout.fetch);
-        else if (layout.fetch == FetchWay::Browser)
-            fetcher = std::make_unique<BrowserFetcher>(BrowserSettings{{}, browserProfile, true}, layout);
-        else
-            fetcher = std::make_unique<CurlFetcher>(fetcherSettings);
+    input.freshPage = [makeFetcher = fetcherMaker(), keyword, host, kept](const PageLayout &layout) {
+        const std::unique_ptr<PageFetcher> fetcher = makeFetcher(layout);
         return FetchFirstPage(*fetcher, layout, keyword, host, Session::LinesFor(kept, layout, host));
     };
     return input;
@@ -237,13 +228,20 @@ RequestPace &Keeping::pace() {
 }
 
 std::unique_ptr<PageFetcher> Keeping::makeFetcher() {
-    const FetchWay way = layout().fetch;
-    if (m_options.makeFetcher)
-        return m_options.makeFetcher(way);
-    if (way == FetchWay::Browser)
-        return std::make_unique<BrowserFetcher>(
-            BrowserSettings{{}, QDir(m_files.folder).filePath(QStringLiteral("browser")), true}, layout());
-    return std::make_unique<CurlFetcher>(m_options.fetcher);
+    return fetcherMaker()(layout());
+}
+
+std::function<std::unique_ptr<PageFetcher>(const PageLayout &)> Keeping::fetcherMaker() const {
+    // Copies only: a fresh search that tries a layout from the feed makes its fetcher away from this thread.
+    return [testMaker = m_options.makeFetcher, settings = m_options.fetcher,
+            profile = QDir(m_files.folder).filePath(QStringLiteral("browser"))](
+               const PageLayout &layout) -> std::unique_ptr<PageFetcher> {
+        if (testMaker)
+            return testMaker(layout.fetch);
+        if (layout.fetch == FetchWay::Browser)
+            return std::make_unique<BrowserFetcher>(BrowserSettings{{}, profile, true}, layout);
+        return std::make_unique<CurlFetcher>(settings);
+    };
 }
 
 Session &Keeping::session() {

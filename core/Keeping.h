@@ -136,6 +136,9 @@ signals:
     void shareFinished(int sent, int left, const QString &problem, bool localFailure);
 
 private:
+    // Makes the page fetcher of a layout: the one way its pages must be fetched.
+    std::function<std::unique_ptr<PageFetcher>(const PageLayout &)> fetcherMaker() const;
+
     DataFiles m_files;
     TrackerOptions m_options;
     std::optional<Result<LoadedLayout>> m_layout;

@@ -77,6 +77,14 @@ const FeedEntry *newest(const std::vector<FeedEntry> &entries) {
     return best;
 }
 
+FeedFind unreachable(const QString &reason) {
+    FeedFind f;
+    f.look.outcome = FeedLook::Outcome::Unreachable;
+    f.look.message =
+        QCoreApplication::translate("LayoutUpdates", "the layout feed could not be reached: %1").arg(reason);
+    return f;
+}
+
 FeedFind refused(int version, const QString &reason) {
     FeedFind f;
     f.look.outcome = FeedLook::Outcome::Refused;
@@ -193,11 +201,7 @@ FeedFind LookAtFeed(const FeedLookInput &input) {
         if (signatureFault)
             return refused(0, QCoreApplication::translate("LayoutUpdates", "the feed's index was refused: %1")
                                   .arg(index.reason()));
-        found.look.outcome = FeedLook::Outcome::Unreachable;
-        found.look.message =
-            QCoreApplication::translate("LayoutUpdates", "the layout feed could not be reached: %1")
-                .arg(index.reason());
-        return found;
+        return unreachable(index.reason());
     }
     const Result<std::vector<FeedEntry>> entries = ParseFeedIndex(*index, input.feed);
     if (!entries)
@@ -240,11 +244,7 @@ FeedFind LookAtFeed(const FeedLookInput &input) {
             return refused(version, QCoreApplication::translate("LayoutUpdates", "version %1 was refused: %2")
                                         .arg(version)
                                         .arg(text.reason()));
-        found.look.outcome = FeedLook::Outcome::Unreachable;
-        found.look.message =
-            QCoreApplication::translate("LayoutUpdates", "the layout feed could not be reached: %1")
-                .arg(text.reason());
-        return found;
+        return unreachable(text.reason());
     }
     if (text->size() != entry->size ||
         QCryptographicHash::hash(*text, QCryptographicHash::Sha256) != entry->sha256)

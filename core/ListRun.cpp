@@ -37,18 +37,17 @@ ListRun::~ListRun() = default;
 
 void ListRun::lookAtFeedThen(bool atEnd, std::function<void()> then) {
     const QString keyword = m_checks.empty() ? QString() : m_checks.front().check.keyword();
-    auto go = std::make_shared<std::function<void()>>(std::move(then));
-    const bool looking = m_keeping.lookAtFeed(keyword, this, [this, atEnd, go](const FeedFind &found) {
+    const bool looking = m_keeping.lookAtFeed(keyword, this, [this, atEnd, then](const FeedFind &found) {
         m_looking = false;
         // Before the checks, the run itself reads with it (and says so when it ends); after them, the
         // checks it could not read are to be run again.
         if (found.look.outcome == FeedLook::Outcome::Adopted && atEnd)
             emit layoutUpdated(found.look.version);
-        (*go)();
+        then();
     });
     m_looking = looking;
     if (!looking)
-        (*go)();
+        then();
 }
 
 RunAlerts &ListRun::alerts() {

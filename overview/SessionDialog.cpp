@@ -103,6 +103,37 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
 SessionDialog::~SessionDialog() = default;
 
 void SessionDialog::signIn() {
+    openBrowser(
+        {}, std::chrono::minutes(5),
+        said(QT_TRANSLATE_NOOP("SessionDialog",
+                               "Scan the code in the browser window with the marketplace's phone app…")),
+        [this] {
+            m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Signed in at %1."))
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
+        },
+        QT_TRANSLATE_NOOP("SessionDialog", "Not signed in: %1"));
+}
+
+void SessionDialog::solveVerification() {
+    const QString address = m_tracker.verificationAddress();
+    if (address.isEmpty())
+        return;
+    openBrowser(
+        address, std::chrono::minutes(10),
+        said(QT_TRANSLATE_NOOP("SessionDialog",
+                               "Solve the verification in the browser window (slide the bar as asked)…")),
+        [this] {
+            m_tracker.setVerificationAddress({});
+            showState();
+            m_message->setText(
+                said(QT_TRANSLATE_NOOP("SessionDialog", "Verified at %1: the checks can run again."))
+                    .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
+        },
+        QT_TRANSLATE_NOOP("SessionDialog", "Not verified: %1"));
+}
+
+void SessionDialog::openBrowser(const QString &address, std::chrono::minutes limit, const QString &waiting,
+                                std::function<void()> done, const char *notDone) {
     const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
     if (!layout) {
         m_message->setText(layout.reason());
@@ -112,43 +143,15 @@ void SessionDialog::signIn() {
     m_signIn = std::make_unique<BrowserSignIn>(
         BrowserSettings{{}, folder.filePath(QStringLiteral("browser")), false}, layout->layout,
         folder.filePath(QStringLiteral("signin.png")));
-    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const QByteArray &cookies) {
-        if (keep(cookies))
-            m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Signed in at %1."))
-                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
-    });
-    connect(m_signIn.get(), &BrowserSignIn::failed, this, [this](const QString &why) {
-        m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not signed in: %1")).arg(why));
-    });
-    m_message->setText(said(QT_TRANSLATE_NOOP(
-        "SessionDialog", "Scan the code in the browser window with the marketplace's phone app…")));
-    m_signIn->start(std::chrono::minutes(5));
-}
-
-void SessionDialog::solveVerification() {
-    const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
-    const QString address = m_tracker.verificationAddress();
-    if (!layout || address.isEmpty())
-        return;
-    const QDir folder(m_tracker.files().folder);
-    m_signIn = std::make_unique<BrowserSignIn>(
-        BrowserSettings{{}, folder.filePath(QStringLiteral("browser")), false}, layout->layout,
-        folder.filePath(QStringLiteral("signin.png")));
-    connect(m_signIn.get(), &BrowserSignIn::signedIn, this, [this](const QByteArray &cookies) {
-        if (!keep(cookies))
-            return;
-        m_tracker.setVerificationAddress({});
-        showState();
-        m_message->setText(
-            said(QT_TRANSLATE_NOOP("SessionDialog", "Verified at %1: the checks can run again."))
-                .arg(QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))));
-    });
-    connect(m_signIn.get(), &BrowserSignIn::failed, this, [this](const QString &why) {
-        m_message->setText(said(QT_TRANSLATE_NOOP("SessionDialog", "Not verified: %1")).arg(why));
-    });
-    m_message->setText(said(QT_TRANSLATE_NOOP(
-        "SessionDialog", "Solve the verification in the browser window (slide the bar as asked)…")));
-    m_signIn->start(std::chrono::minutes(10), address);
+    connect(m_signIn.get(), &BrowserSignIn::signedIn, this,
+            [this, done = std::move(done)](const QByteArray &cookies) {
+                if (keep(cookies))
+                    done();
+            });
+    connect(m_signIn.get(), &BrowserSignIn::failed, this,
+            [this, notDone](const QString &why) { m_message->setText(said(notDone).arg(why)); });
+    m_message->setText(waiting);
+    m_signIn->start(limit, address);
 }
 
 void SessionDialog::showEvent(QShowEvent *event) {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -35,6 +37,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // ShopRank's browser window on `address` (empty: the layout's sign-in page) for at most `limit`, saying
+    // `waiting`; once the seller is through, the marketplace's cookies are kept and `done` says so; `notDone`
+    // (a message with %1 for why) when not.
+    void openBrowser(const QString &address, std::chrono::minutes limit, const QString &waiting,
+                     std::function<void()> done, const char *notDone);
     void showState();
     void save();
     // Keeps `input` (a Cookie header or cookies.txt text) as the session and says so; whether it was kept.

@@ -82,6 +82,9 @@ public:
     // Milliseconds since the marketplace last answered (a page, or a failure); -1 before its first answer.
     qint64 msSinceAnswer() const { return m_sinceAnswer.isValid() ? m_sinceAnswer.elapsed() : -1; }
 
+    // The address of result page `page` (1-based) of the search under way or last made.
+    std::string addressOf(int page) const;
+
 signals:
     void searchStarted();
     // The page being fetched and the page total (0: not known yet).
@@ -93,7 +96,6 @@ private:
     void retryTimer();
     void requestNext();
     void tell(const QString &message);
-    std::string addressOf(int page) const;
 
     SearchDisplay &m_display;
     PageSink &m_sink;
