@@ -35,7 +35,7 @@ ListRun::ListRun(Keeping &keeping, RunAlertsOptions alerts, QObject *parent)
 
 ListRun::~ListRun() = default;
 
-void ListRun::lookAtFeedThen(bool atEnd, std::function<void()> then) {
+void ListRun::lookAtFeedThen(bool atEnd, const std::function<void()> &then) {
     const QString keyword = m_checks.empty() ? QString() : m_checks.front().check.keyword();
     const bool looking = m_keeping.lookAtFeed(keyword, this, [this, atEnd, then](const FeedFind &found) {
         m_looking = false;

@@ -96,7 +96,7 @@ private:
     };
     void begin();
     void next();
-    void lookAtFeedThen(bool atEnd, std::function<void()> then);
+    void lookAtFeedThen(bool atEnd, const std::function<void()> &then);
     void checkEnded(const CheckResult &result);
     void end();
 
