@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace shoprank {
 
 CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table, PageFetcher *fetcher,
@@ -157,10 +159,11 @@ void CheckRun::ended(SearchEnd why) {
     // last did. A changed page, a sign-in or a verification page is no such page.
     if (m_withSession && m_search.pagesReadRight() > 0)
         m_keeping.session().accepted();
-    // The page a verification stands on, for the seller to solve; a page read right means none stands.
+    // The page a verification stands on (the last that arrived), for the seller to solve; a page read right
+    // means none stands.
     if (why == SearchEnd::Blocked)
         m_keeping.setVerificationAddress(
-            QString::fromStdString(m_search.addressOf(m_search.pagesRead() + 1)));
+            QString::fromStdString(m_search.addressOf(std::max(1, m_search.pagesRead()))));
     else if (m_search.pagesReadRight() > 0)
         m_keeping.setVerificationAddress({});
     // What the marketplace set on the way is kept for the next run, as a browser keeps it.

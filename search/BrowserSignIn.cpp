@@ -3,6 +3,7 @@
 
 #include "base/SafeSave.h"
 #include "gbk/Gbk.h"
+#include "search/Cookies.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -40,8 +41,16 @@ BrowserSignIn::~BrowserSignIn() {
 }
 
 void BrowserSignIn::start(std::chrono::seconds limit, const QString &address) {
-    const QString where = address.isEmpty() ? QString::fromStdString(m_layout.signInAddress) : address;
+    QString where = address.isEmpty() ? QString::fromStdString(m_layout.signInAddress) : address;
     m_verifying = !address.isEmpty();
+    // A search page a direct fetch asked for over http (the built-in layout's) is opened over https: the
+    // browser carries the seller's cookies, and those go over https only.
+    if (QUrl url(where);
+        m_verifying && url.scheme() == u"http"_s && !IsLoopbackHost(url.host().toStdString())) {
+        url.setScheme(u"https"_s);
+        url.setPort(-1);
+        where = url.toString(QUrl::FullyEncoded);
+    }
     if (where.isEmpty()) {
         emit failed(QCoreApplication::translate("BrowserSignIn",
                                                 "the page layout names no sign-in page (sign_in.address)"));
@@ -91,14 +100,19 @@ void BrowserSignIn::finishWith(const QJsonArray &cookies) {
 }
 
 void BrowserSignIn::lookAtVerification() {
-    // Solved when the page no longer shows the layout's verification marks; the person solves it, never
-    // ShopRank. Then the marketplace's cookies, which now carry the solved verification, are the session.
+    // Solved when a page of the marketplace is there and no longer shows the layout's verification marks (a
+    // page that did not load is no solved verification); the person solves it, never ShopRank. Then the
+    // marketplace's cookies, which now carry the solved verification, are the session.
     m_pipe->send(u"Runtime.evaluate"_s,
-                 {{u"expression"_s, u"document.documentElement ? document.documentElement.outerHTML : ''"_s},
+                 {{u"expression"_s,
+                   u"[location.href, document.documentElement ? document.documentElement.outerHTML : '']"_s},
                   {u"returnByValue"_s, true}},
                  m_session, [this](const QJsonObject &result, const QString &error) {
-                     const QString page = result.value(u"result"_s).toObject().value(u"value"_s).toString();
-                     if (m_ended || !error.isEmpty() || page.isEmpty())
+                     const QJsonArray seen = result.value(u"result"_s).toObject().value(u"value"_s).toArray();
+                     const QUrl at(seen.at(0).toString());
+                     const QString page = seen.at(1).toString();
+                     if (m_ended || !error.isEmpty() || page.isEmpty() ||
+                         !at.scheme().startsWith(u"http"_s) || !BrowserMayGo(m_layout, at))
                          return;
                      const QByteArray bytes = m_layout.utf8 ? page.toUtf8() : ToGbk(page);
                      for (const std::string &marker : m_layout.blockedMarkers)

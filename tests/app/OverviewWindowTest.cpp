@@ -254,7 +254,9 @@ private slots:
         const QString counts = child<QLabel>(*window, "counts")->text();
         QVERIFY2(counts.contains(u"请自己完成验证：登录淘宝… → 打开验证页面"_s), qPrintable(counts));
         QVERIFY(tracker->verificationAddress().startsWith(u"http://127.0.0.1:"_s));
-        QVERIFY2(tracker->verificationAddress().contains(u"/search?q=%D2%BB"_s),
+        // The page it stood on: the first, not the one after it.
+        QVERIFY2(tracker->verificationAddress().contains(u"/search?q=%D2%BB"_s) &&
+                     !tracker->verificationAddress().contains(u"s=40"_s),
                  qPrintable(tracker->verificationAddress()));
 
         click(*window, "session");
