@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // JSON inside a page, as a layout reads it: the first line is a path, the rest a page. Whatever the bytes,
-// nothing is read outside them, every value found lies inside the page, and nesting never overflows the
-// stack.
+// nothing is read outside them, every slice found lies inside the page, and nesting never overflows the
+// stack, in either charset.
 
 #include "scrape/JsonPath.h"
 
@@ -34,16 +34,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!path->empty() && (!again || JsonPathText(*again) != JsonPathText(*path)))
             std::abort();
     }
-    for (const std::string_view root : {EmbeddedObject(page, "data"), WholeJson(page), JsonValueAt(page)}) {
-        inside(root, page);
-        if (!path)
-            continue;
-        SelectJson(root, *path, [&](std::string_view value) {
-            inside(value, root);
-            (void)JsonText(value);
-            (void)JsonTruth(value);
-        });
-        inside(FirstJson(root, *path), root);
+    for (const Encoding encoding : {Encoding::Gbk, Encoding::Utf8}) {
+        for (const std::string_view slice : {EmbeddedObject(page, "data", encoding),
+                                             WholeJson(page, encoding), JsonValueAt(page, encoding)}) {
+            inside(slice, page);
+            const std::optional<QJsonValue> root = ReadJson(slice, encoding);
+            if (!root || !path)
+                continue;
+            SelectJson(*root, *path, [&](const QJsonValue &value) {
+                (void)JsonText(value, encoding);
+                (void)JsonTruth(value);
+            });
+            (void)JsonText(FirstJson(*root, *path), encoding);
+        }
     }
     return 0;
 }

@@ -1,9 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "scrape/JsonPath.h"
 
-#include "scrape/ByteText.h"
+#include <QByteArrayView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+#include <QLocale>
+#include <QString>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cmath>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -17,170 +30,180 @@ bool isWordByte(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
 
-bool isScalarByte(char c) {
-    return isWordByte(c) || c == '+' || c == '-' || c == '.';
-}
-
 std::size_t skipBlanks(std::string_view t, std::size_t i) {
     while (i < t.size() && isBlank(t[i]))
         ++i;
     return i;
 }
 
-// One past the closing quote of the string whose opening quote is at i. The page is GBK: the second byte
-// of a character may be a backslash, which escapes nothing.
-std::size_t stringEnd(std::string_view t, std::size_t i) {
+// One past the closing quote of the string whose opening quote (" or ') is at i. On a GBK page the second
+// byte of a character may be a quote or a backslash, which ends or escapes nothing; on a UTF-8 page no byte
+// of a character is either.
+std::size_t stringEnd(std::string_view t, std::size_t i, Encoding encoding) {
+    const char quote = t[i];
     for (++i; i < t.size(); ++i) {
         const auto c = static_cast<unsigned char>(t[i]);
-        if (c == '\\' || IsLeadByte(c))
+        if (c == '\\' || (encoding == Encoding::Gbk && IsLeadByte(c)))
             ++i;
-        else if (c == '"')
+        else if (c == static_cast<unsigned char>(quote))
             return i + 1;
     }
     return npos;
 }
 
-// One past the end of the value starting at i (no blank there), or npos.
-std::size_t valueEnd(std::string_view t, std::size_t i) {
+// One past the end of the object or array starting at i (no blank there), or npos. Only the brackets and
+// the strings matter here: what lies between them is for the JSON reader to judge.
+std::size_t valueEnd(std::string_view t, std::size_t i, Encoding encoding) {
+    if (i >= t.size() || (t[i] != '{' && t[i] != '['))
+        return npos;
     std::string open; // the brackets still open, innermost last
     while (i < t.size()) {
         const char c = t[i];
-        if (c == '"') {
-            i = stringEnd(t, i);
+        if (c == '"' || c == '\'') {
+            i = stringEnd(t, i, encoding);
             if (i == npos)
                 return npos;
-        } else if (c == '{' || c == '[') {
+            continue;
+        }
+        if (c == '{' || c == '[') {
             if (open.size() >= std::size_t(kJsonDepth))
                 return npos;
             open += c == '{' ? '}' : ']';
-            ++i;
-            continue;
         } else if (c == '}' || c == ']') {
             if (open.empty() || open.back() != c)
                 return npos;
             open.pop_back();
-            ++i;
-        } else if (!open.empty() && (c == ',' || c == ':' || isBlank(c))) {
-            ++i;
-            continue;
-        } else {
-            std::size_t j = i;
-            while (j < t.size() && isScalarByte(t[j]))
-                ++j;
-            if (j == i)
-                return npos;
-            i = j;
+            if (open.empty())
+                return i + 1;
         }
-        if (open.empty())
-            return i;
+        ++i;
     }
     return npos;
 }
 
-// Calls visit(key, value) for each member of the object `value` (keys as written, without quotes) until it
-// returns false.
-template <typename Visit> void members(std::string_view value, const Visit &visit) {
-    if (value.empty() || value.front() != '{')
-        return;
-    std::size_t i = 1;
-    for (;;) {
-        i = skipBlanks(value, i);
-        if (i >= value.size() || value[i] != '"')
-            return;
-        const std::size_t keyEnd = stringEnd(value, i);
-        if (keyEnd == npos)
-            return;
-        const std::string_view key = value.substr(i + 1, keyEnd - i - 2);
-        i = skipBlanks(value, keyEnd);
-        if (i >= value.size() || value[i] != ':')
-            return;
-        i = skipBlanks(value, i + 1);
-        const std::size_t end = valueEnd(value, i);
-        if (end == npos)
-            return;
-        if (!visit(key, value.substr(i, end - i)))
-            return;
-        i = skipBlanks(value, end);
-        if (i >= value.size() || value[i] != ',')
-            return;
-        ++i;
-    }
+bool isWordCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_' || c == u'$';
 }
 
-template <typename Visit> void elements(std::string_view value, const Visit &visit) {
-    if (value.empty() || value.front() != '[')
-        return;
-    std::size_t i = 1;
-    for (;;) {
-        i = skipBlanks(value, i);
-        if (i >= value.size() || value[i] == ']')
-            return;
-        const std::size_t end = valueEnd(value, i);
-        if (end == npos)
-            return;
-        if (!visit(value.substr(i, end - i)))
-            return;
-        i = skipBlanks(value, end);
-        if (i >= value.size() || value[i] != ',')
-            return;
+// A script's object as JSON: a member named without quotes gets them, a string in single quotes is written
+// in double ones. Everything else is copied as it stands for the JSON reader to accept or refuse.
+QString scriptAsJson(const QString &text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    const qsizetype n = text.size();
+    // Whether the last thing written that was not a blank opens an object or ends a member: a name may
+    // follow.
+    bool nameMayFollow = false;
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = text[i];
+        if (c == u'"') {
+            const qsizetype start = i;
+            for (++i; i < n && text[i] != u'"'; ++i)
+                if (text[i] == u'\\')
+                    ++i;
+            i = std::min(n, i + 1);
+            out += QStringView(text).sliced(start, i - start);
+            nameMayFollow = false;
+            continue;
+        }
+        if (c == u'\'') {
+            out += u'"';
+            for (++i; i < n && text[i] != u'\''; ++i) {
+                if (text[i] == u'\\' && i + 1 < n) {
+                    // \' needs no escape in double quotes; every other escape is JSON's own.
+                    if (text[i + 1] != u'\'')
+                        out += u'\\';
+                    out += text[++i];
+                } else if (text[i] == u'"') {
+                    out += u"\\\""_s;
+                } else {
+                    out += text[i];
+                }
+            }
+            out += u'"';
+            i = std::min(n, i + 1);
+            nameMayFollow = false;
+            continue;
+        }
+        if (nameMayFollow && isWordCharacter(c) && !c.isDigit()) {
+            qsizetype end = i;
+            while (end < n && isWordCharacter(text[end]))
+                ++end;
+            qsizetype after = end;
+            while (after < n && text[after].isSpace())
+                ++after;
+            if (after < n && text[after] == u':') {
+                out += u'"';
+                out += QStringView(text).sliced(i, end - i);
+                out += u'"';
+            } else {
+                out += QStringView(text).sliced(i, end - i);
+            }
+            i = end;
+            nameMayFollow = false;
+            continue;
+        }
+        if (!c.isSpace())
+            nameMayFollow = c == u'{' || c == u',';
+        out += c;
         ++i;
     }
+    return out;
+}
+
+// The converters are kept: a page's items are many short texts.
+QString decoded(std::string_view bytes, Encoding encoding) {
+    const QByteArrayView view(bytes.data(), qsizetype(bytes.size()));
+    if (encoding == Encoding::Utf8)
+        return QString::fromUtf8(view);
+    thread_local QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    QString text = decoder(view);
+    decoder.resetState();
+    return text;
+}
+
+// A character GBK has no code for is '?', as a GBK system writes it.
+std::string encoded(const QString &text, Encoding encoding) {
+    if (encoding == Encoding::Utf8)
+        return text.toStdString();
+    thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+    const QByteArray bytes = encoder(text);
+    encoder.resetState();
+    return bytes.toStdString();
 }
 
 // Returns false once `take` has asked to stop.
-bool select(std::string_view value, const JsonPath &path, std::size_t step,
-            const std::function<bool(std::string_view)> &take) {
+bool select(const QJsonValue &value, const JsonPath &path, std::size_t step,
+            const std::function<bool(const QJsonValue &)> &take) {
     if (step == path.size())
         return take(value);
     const JsonStep &s = path[step];
-    bool go = true;
     switch (s.kind) {
-    case JsonStep::Member:
-        members(value, [&](std::string_view key, std::string_view v) {
-            if (key != s.name)
-                return true;
-            go = select(v, path, step + 1, take);
-            return false; // the first member of that name, as JSON readers take it
-        });
-        break;
-    case JsonStep::Each:
-        elements(value, [&](std::string_view v) { return go = select(v, path, step + 1, take); });
-        break;
+    case JsonStep::Member: {
+        if (!value.isObject())
+            return true;
+        const QJsonObject object = value.toObject();
+        const auto member = object.constFind(QString::fromStdString(s.name));
+        return member == object.constEnd() || select(*member, path, step + 1, take);
+    }
+    case JsonStep::Each: {
+        if (!value.isArray())
+            return true;
+        const QJsonArray array = value.toArray();
+        for (const QJsonValue &element : array)
+            if (!select(element, path, step + 1, take))
+                return false;
+        return true;
+    }
     case JsonStep::Index: {
-        std::size_t n = 0;
-        elements(value, [&](std::string_view v) {
-            if (n++ != s.index)
-                return true;
-            go = select(v, path, step + 1, take);
-            return false;
-        });
-        break;
+        if (!value.isArray())
+            return true;
+        const QJsonArray array = value.toArray();
+        return s.index >= std::size_t(array.size()) ||
+               select(array.at(qsizetype(s.index)), path, step + 1, take);
     }
     }
-    return go;
-}
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-std::optional<char32_t> hex4(std::string_view t, std::size_t i) {
-    if (i + 4 > t.size())
-        return std::nullopt;
-    char32_t v = 0;
-    for (std::size_t k = i; k < i + 4; ++k) {
-        const int h = hexValue(t[k]);
-        if (h < 0)
-            return std::nullopt;
-        v = v * 16 + char32_t(h);
-    }
-    return v;
+    return true;
 }
 
 } // namespace
@@ -248,13 +271,13 @@ std::string JsonPathText(const JsonPath &path) {
     return text;
 }
 
-std::string_view JsonValueAt(std::string_view text) {
+std::string_view JsonValueAt(std::string_view text, Encoding encoding) {
     const std::size_t i = skipBlanks(text, 0);
-    const std::size_t end = valueEnd(text, i);
+    const std::size_t end = valueEnd(text, i, encoding);
     return end == npos ? std::string_view() : text.substr(i, end - i);
 }
 
-std::string_view EmbeddedObject(std::string_view page, std::string_view variable) {
+std::string_view EmbeddedObject(std::string_view page, std::string_view variable, Encoding encoding) {
     if (variable.empty())
         return {};
     for (std::size_t at = page.find(variable); at != npos; at = page.find(variable, at + 1)) {
@@ -266,14 +289,14 @@ std::string_view EmbeddedObject(std::string_view page, std::string_view variable
         i = skipBlanks(page, i + 1);
         if (i >= page.size() || page[i] != '{')
             continue;
-        const std::string_view object = JsonValueAt(page.substr(i));
+        const std::string_view object = JsonValueAt(page.substr(i), encoding);
         if (!object.empty())
             return object;
     }
     return {};
 }
 
-std::string_view WholeJson(std::string_view answer) {
+std::string_view WholeJson(std::string_view answer, Encoding encoding) {
     std::size_t i = skipBlanks(answer, 0);
     if (answer.substr(i, 3) == "\xEF\xBB\xBF")
         i = skipBlanks(answer, i + 3);
@@ -285,120 +308,67 @@ std::string_view WholeJson(std::string_view answer) {
             return {};
         ++i;
     }
-    return JsonValueAt(answer.substr(i));
+    return JsonValueAt(answer.substr(i), encoding);
 }
 
-void SelectJson(std::string_view value, const JsonPath &path,
-                const std::function<void(std::string_view)> &take) {
-    select(value, path, 0, [&](std::string_view v) {
+std::optional<QJsonValue> ReadJson(std::string_view slice, Encoding encoding) {
+    if (slice.empty())
+        return std::nullopt;
+    const QString text = decoded(slice, encoding);
+    QJsonParseError error{};
+    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        document = QJsonDocument::fromJson(scriptAsJson(text).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (document.isObject())
+        return QJsonValue(document.object());
+    return QJsonValue(document.array());
+}
+
+void SelectJson(const QJsonValue &value, const JsonPath &path,
+                const std::function<void(const QJsonValue &)> &take) {
+    select(value, path, 0, [&](const QJsonValue &v) {
         take(v);
         return true;
     });
 }
 
-std::string_view FirstJson(std::string_view value, const JsonPath &path) {
-    std::string_view found;
-    select(value, path, 0, [&](std::string_view v) {
+QJsonValue FirstJson(const QJsonValue &value, const JsonPath &path) {
+    QJsonValue found(QJsonValue::Undefined);
+    select(value, path, 0, [&](const QJsonValue &v) {
         found = v;
         return false;
     });
     return found;
 }
 
-std::string Utf8Bytes(char32_t c) {
-    std::string out;
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+std::string JsonText(const QJsonValue &value, Encoding encoding) {
+    switch (value.type()) {
+    case QJsonValue::String:
+        return encoded(value.toString(), encoding);
+    case QJsonValue::Bool:
+        return value.toBool() ? "true" : "false";
+    case QJsonValue::Double: {
+        // An item's number is a whole number of up to 2^53, written in full; a price as short as it reads.
+        const double d = value.toDouble();
+        if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9007199254740992.0)
+            return std::to_string(static_cast<long long>(d));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest).toStdString();
     }
-    return out;
-}
-
-std::string JsonText(std::string_view value, CodePointBytes bytesOf) {
-    if (value.empty() || value.front() == '{' || value.front() == '[' || value == "null")
+    default:
         return {};
-    if (value.front() != '"')
-        return std::string(value);
-    const std::string_view t = value.substr(1, value.size() - 2);
-    std::string out;
-    out.reserve(t.size());
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const auto c = static_cast<unsigned char>(t[i]);
-        if (IsLeadByte(c) && i + 1 < t.size()) {
-            out += t[i];
-            out += t[++i];
-            continue;
-        }
-        if (c != '\\' || i + 1 >= t.size()) {
-            out += t[i];
-            continue;
-        }
-        const char e = t[++i];
-        switch (e) {
-        case 'n':
-            out += '\n';
-            break;
-        case 't':
-            out += '\t';
-            break;
-        case 'r':
-            out += '\r';
-            break;
-        case 'b':
-            out += '\b';
-            break;
-        case 'f':
-            out += '\f';
-            break;
-        case 'u': {
-            std::optional<char32_t> cp = hex4(t, i + 1);
-            if (!cp) {
-                out += '?';
-                break;
-            }
-            i += 4;
-            // A pair of surrogates is one character beyond the first 65,536.
-            if (*cp >= 0xD800 && *cp < 0xDC00 && i + 2 < t.size() && t[i + 1] == '\\' && t[i + 2] == 'u') {
-                if (const std::optional<char32_t> low = hex4(t, i + 3);
-                    low && *low >= 0xDC00 && *low < 0xE000) {
-                    cp = 0x10000 + ((*cp - 0xD800) << 10) + (*low - 0xDC00);
-                    i += 6;
-                }
-            }
-            if (*cp >= 0xD800 && *cp < 0xE000)
-                out += '?';
-            else if (*cp < 0x80)
-                out += char(*cp);
-            else
-                out += bytesOf(*cp);
-            break;
-        }
-        default: // \" \\ \/ and anything else stand for themselves
-            out += e;
-        }
     }
-    return out;
 }
 
-bool JsonTruth(std::string_view value) {
-    // Only a plain yes counts: an advertisement flag that reads "no", NaN or undefined is no advertisement.
-    if (value == "true" || value == "1")
-        return true;
-    if (!value.empty() && value.front() == '"') {
-        const std::string text = JsonText(value);
-        return text == "1" || text == "true";
-    }
+bool JsonTruth(const QJsonValue &value) {
+    // Only a plain yes counts: an advertisement flag that reads "no", 2 or an object is no advertisement.
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() == 1.0;
+    if (value.isString())
+        return value.toString() == u"1" || value.toString() == u"true";
     return false;
 }
 

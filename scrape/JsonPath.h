@@ -2,9 +2,16 @@
 #pragma once
 
 // Reading JSON inside a page: an object assigned to a script variable, or an answer that is JSON as a
-// whole. The text is never copied or converted while it is walked; strings keep the page's own bytes
-// (GBK or UTF-8) and only their escapes are decoded, when a value is taken. Whatever the bytes, nothing
-// here reads outside them, and nesting deeper than kJsonDepth is no JSON.
+// whole. Where the value starts and ends is found on the page's bytes (a GBK trail byte may be a quote or
+// a backslash, which ends or escapes nothing); that slice is then read by Qt's JSON reader, from the
+// page's text in its own charset, so what JSON does not allow (undefined, NaN, 0x1F, a missing comma) is no
+// JSON and the last of two members of one name is the one read, as every JSON reader does. A script's
+// object may name its members without quotes and quote strings with single quotes: those two forms are
+// written as JSON before it is read, and nothing else is.
+
+#include "scrape/ByteText.h"
+
+#include <QJsonValue>
 
 #include <cstddef>
 #include <functional>
@@ -15,6 +22,7 @@
 
 namespace shoprank {
 
+// Deeper than any page's data; a slice nested deeper is no JSON.
 inline constexpr int kJsonDepth = 256;
 
 // One step of a path: a member's name, or every element of an array ("[*]"), or one element ("[3]").
@@ -32,31 +40,32 @@ std::optional<JsonPath> ParseJsonPath(std::string_view text);
 // The path written back, for messages.
 std::string JsonPathText(const JsonPath &path);
 
-// The text of the one JSON value that starts at `text` (after blanks), up to its end; empty when none
+// The text of the one object or array that starts at `text` (after blanks), up to its end; empty when none
 // starts there or it does not end.
-std::string_view JsonValueAt(std::string_view text);
+std::string_view JsonValueAt(std::string_view text, Encoding encoding = Encoding::Gbk);
 
 // The object assigned to `variable` in the page: the first "variable = {" (or "variable={") whose
 // object ends; empty when there is none.
-std::string_view EmbeddedObject(std::string_view page, std::string_view variable);
+std::string_view EmbeddedObject(std::string_view page, std::string_view variable,
+                                Encoding encoding = Encoding::Gbk);
 
 // An answer that is JSON as a whole, also when wrapped as callback({...}) or callback({...});.
-std::string_view WholeJson(std::string_view answer);
+std::string_view WholeJson(std::string_view answer, Encoding encoding = Encoding::Gbk);
+
+// The object or array `slice` (as JsonValueAt finds it) read as JSON from the page's text; nothing when it
+// is no JSON (nor a script's object of the two forms above).
+std::optional<QJsonValue> ReadJson(std::string_view slice, Encoding encoding);
 
 // Calls `take` with each value the path reaches from `value`, in document order.
-void SelectJson(std::string_view value, const JsonPath &path,
-                const std::function<void(std::string_view)> &take);
-// The first value the path reaches; empty when none.
-std::string_view FirstJson(std::string_view value, const JsonPath &path);
+void SelectJson(const QJsonValue &value, const JsonPath &path,
+                const std::function<void(const QJsonValue &)> &take);
+// The first value the path reaches; undefined when none.
+QJsonValue FirstJson(const QJsonValue &value, const JsonPath &path);
 
-// How a \uXXXX escape outside ASCII becomes bytes: the page's charset decides.
-using CodePointBytes = std::string (*)(char32_t codePoint);
-std::string Utf8Bytes(char32_t codePoint);
-
-// A value as text: a string's contents with its escapes decoded, a number or true/false as written,
-// null or an array or object as nothing.
-std::string JsonText(std::string_view value, CodePointBytes bytesOf = Utf8Bytes);
+// A value as the page's bytes: a string's text, a number as a person writes it (an item's number in full),
+// true/false; null, an array, an object or nothing as nothing. A character the charset cannot hold is '?'.
+std::string JsonText(const QJsonValue &value, Encoding encoding);
 // true, 1, "1" or "true"; anything else is false.
-bool JsonTruth(std::string_view value);
+bool JsonTruth(const QJsonValue &value);
 
 } // namespace shoprank

@@ -133,24 +133,24 @@ void readMarkerPageCount(std::string_view page, const PageLayout &layout, PageRe
     reading.pageCountText = digits;
 }
 
-void readJson(std::string_view root, const PageLayout &layout, PageReading &reading, CodePointBytes bytesOf) {
-    SelectJson(root, layout.itemsPath, [&](std::string_view value) {
+void readJson(const QJsonValue &root, const PageLayout &layout, PageReading &reading, Encoding encoding) {
+    SelectJson(root, layout.itemsPath, [&](const QJsonValue &value) {
         if (reading.items.size() > kMaxItemsPerPage)
             return;
         PageItem item;
         readFields(item, layout, [&](ItemField f) {
             const FieldReading &field = Field(layout, f);
-            return field.pathText.empty() ? std::string() : JsonText(FirstJson(value, field.path), bytesOf);
+            return field.pathText.empty() ? std::string() : JsonText(FirstJson(value, field.path), encoding);
         });
         const FieldReading &ad = Field(layout, ItemField::Ad);
         item.ad = !ad.pathText.empty() && JsonTruth(FirstJson(value, ad.path));
         reading.items.push_back(std::move(item));
     });
     if (!layout.pageCountPathText.empty()) {
-        reading.pageCountText = JsonText(FirstJson(root, layout.pageCountPath), bytesOf);
+        reading.pageCountText = JsonText(FirstJson(root, layout.pageCountPath), encoding);
         reading.pageCount = TextToInt(reading.pageCountText);
     } else if (!layout.itemCountPathText.empty()) {
-        reading.pageCountText = JsonText(FirstJson(root, layout.itemCountPath), bytesOf);
+        reading.pageCountText = JsonText(FirstJson(root, layout.itemCountPath), encoding);
         if (const std::optional<int> total = TextToInt(reading.pageCountText); total && *total >= 0)
             reading.pageCount = int((static_cast<long long>(*total) + layout.itemsPerPage - 1) /
                                     std::max(1, layout.itemsPerPage));
@@ -179,7 +179,7 @@ bool IsSignInAddress(const PageLayout &layout, std::string_view address) {
                                      [&](const std::string &m) { return address.find(m) != npos; });
 }
 
-PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBytes bytesOf) {
+PageReading ReadPage(const PageLayout &layout, const Answer &answer) {
     PageReading reading;
     reading.utf8 = layout.utf8;
     const Encoding encoding = encodingOf(layout);
@@ -212,11 +212,12 @@ PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBy
         signOfList =
             !listed && (contains(page, layout.item.open, encoding) || reading.pageCount.value_or(0) > 0);
     } else {
-        const std::string_view root = layout.reading == PageLayout::Reading::Embedded
-                                          ? EmbeddedObject(page, layout.variable)
-                                          : WholeJson(page);
-        if (!root.empty()) {
-            readJson(root, layout, reading, bytesOf);
+        const std::optional<QJsonValue> root = ReadJson(layout.reading == PageLayout::Reading::Embedded
+                                                            ? EmbeddedObject(page, layout.variable, encoding)
+                                                            : WholeJson(page, encoding),
+                                                        encoding);
+        if (root) {
+            readJson(*root, layout, reading, encoding);
             listed = !reading.items.empty();
             reading.suspect = listed && suspect(true, reading.items);
             signOfList = !listed && reading.pageCount.value_or(0) > 0;

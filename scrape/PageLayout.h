@@ -148,7 +148,7 @@ struct Answer {
 // is the sign-in page itself, whether or not that host would answer.
 bool IsSignInAddress(const PageLayout &layout, std::string_view address);
 
-PageReading ReadPage(const PageLayout &layout, const Answer &answer, CodePointBytes bytesOf = Utf8Bytes);
+PageReading ReadPage(const PageLayout &layout, const Answer &answer);
 
 // The address of result page `page` (1-based) for a keyword in the layout's charset; `host` empty: the
 // layout's own.

@@ -420,16 +420,9 @@ Result<LoadedLayout> LoadLayoutFile(const QString &path) {
     return LoadedLayout{std::move(*layout), std::move(*text), path};
 }
 
-std::string GbkBytes(char32_t codePoint) {
-    const QString character = QString::fromUcs4(&codePoint, 1);
-    const std::optional<QByteArray> bytes = ToGbkExact(character);
-    return bytes ? bytes->toStdString() : std::string("?");
-}
-
 PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host,
                        std::string_view redirect) {
-    // A page is read in its own charset: nothing a GBK page could not hold is lost on a UTF-8 one.
-    return ReadPage(layout, {View(page), status, host, redirect}, layout.utf8 ? Utf8Bytes : GbkBytes);
+    return ReadPage(layout, {View(page), status, host, redirect});
 }
 
 } // namespace shoprank

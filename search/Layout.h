@@ -27,9 +27,6 @@ const LoadedLayout &BuiltInLayout();
 // A layout file, read whole; the failure names the file and the field.
 Result<LoadedLayout> LoadLayoutFile(const QString &path);
 
-// How a \uXXXX escape in a page's JSON becomes GBK bytes ("?" for a character GBK cannot hold).
-std::string GbkBytes(char32_t codePoint);
-
 // The page as the layout reads it, in the layout's charset; `redirect`: a redirect the fetcher stopped at.
 PageReading ReadAnswer(const PageLayout &layout, const QByteArray &page, int status, std::string_view host,
                        std::string_view redirect = {});

@@ -8,8 +8,11 @@
 #include "tests/reference/PageFields.h"
 #include "tests/support/ResultPages.h"
 
+#include "gbk/Gbk.h"
+
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +71,17 @@ TEST(LayoutTest, TheBuiltInLayoutReadsEveryPageAsTheCompiledInReading) {
     }
 }
 
+// Reads the value the path reaches in the slice, as the page's bytes; "<none>" when the slice is no JSON.
+std::vector<std::string> Read(std::string_view slice, const char *path, Encoding encoding = Encoding::Gbk) {
+    const std::optional<QJsonValue> root = ReadJson(slice, encoding);
+    if (!root)
+        return {"<none>"};
+    std::vector<std::string> read;
+    SelectJson(*root, *ParseJsonPath(path),
+               [&](const QJsonValue &v) { read.push_back(JsonText(v, encoding)); });
+    return read;
+}
+
 TEST(LayoutTest, JsonPathsReadTheBytesOfThePage) {
     // 表 is 0xB1 0x5C in GBK: its second byte is a backslash, which escapes nothing.
     const std::string page =
@@ -75,23 +89,54 @@ TEST(LayoutTest, JsonPathsReadTheBytesOfThePage) {
         "{\"n\":\"q\\\"\\u4e01\\ud83d\\ude00\",\"v\":\"2\"},{\"n\":null}]},\"total\":3};</script>";
     const std::string_view object = EmbeddedObject(page, "data");
     ASSERT_FALSE(object.empty());
-    const std::optional<JsonPath> names = ParseJsonPath("a.list[*].n");
-    ASSERT_TRUE(names);
-    std::vector<std::string> read;
-    SelectJson(object, *names, [&](std::string_view v) { read.push_back(JsonText(v)); });
-    EXPECT_EQ(read, (std::vector<std::string>{"\xB1\\", "q\"\xE4\xB8\x81\xF0\x9F\x98\x80", ""}));
-    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("a.list[1].v")), GbkBytes), "2");
-    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("a.list[1].n")), GbkBytes), "q\"\xB6\xA1?");
-    EXPECT_EQ(JsonText(FirstJson(object, *ParseJsonPath("total"))), "3");
-    EXPECT_TRUE(FirstJson(object, *ParseJsonPath("a.list[7].n")).empty());
+    // 😀 has no GBK code: it is '?', as a GBK system writes it.
+    EXPECT_EQ(Read(object, "a.list[*].n"), (std::vector<std::string>{"\xB1\\", "q\"\xB6\xA1?", ""}));
+    EXPECT_EQ(Read(object, "a.list[1].v"), (std::vector<std::string>{"2"}));
+    EXPECT_EQ(Read(object, "total"), (std::vector<std::string>{"3"}));
+    EXPECT_EQ(Read(object, "a.list[7].n"), (std::vector<std::string>{}));
     EXPECT_EQ(WholeJson(" jsonp123({\"a\":[1,2]});"), "{\"a\":[1,2]}");
     EXPECT_EQ(WholeJson("[1]"), "[1]");
+    // On a UTF-8 page a character's last byte may look like a GBK lead byte: the quote after it still ends
+    // the string (丁 is E4 B8 81).
+    const std::string utf8 = "var data={\"n\":\"\xE4\xB8\x81\",\"v\":\"}\"};";
+    EXPECT_EQ(Read(EmbeddedObject(utf8, "data", Encoding::Utf8), "n", Encoding::Utf8),
+              (std::vector<std::string>{"\xE4\xB8\x81"}));
     // No JSON where it is broken, cut short or nested beyond any page's data.
     EXPECT_TRUE(JsonValueAt("{\"a\":[1,2}").empty());
     EXPECT_TRUE(JsonValueAt("{\"a\":\"cut").empty());
     EXPECT_TRUE(JsonValueAt(std::string(100000, '[') + std::string(100000, ']')).empty());
     for (const char *bad : {"a..b", "a[", "a[x]", "a.", "[*"})
         EXPECT_FALSE(ParseJsonPath(bad)) << bad;
+}
+
+// What a JSON reader reads, and a script's object with its names unquoted or its strings in single quotes;
+// nothing JSON does not allow.
+TEST(LayoutTest, JsonIsReadAsAJsonReaderReadsIt) {
+    const struct {
+        const char *slice;
+        const char *path;
+        std::vector<std::string> read;
+    } cases[] = {
+        {R"({"a":1,"a":2})", "a", {"2"}}, // the last of two members of one name
+        {R"({"id":652384729184,"p":12.5,"e":1e2})", "id", {"652384729184"}},
+        {R"({"id":652384729184,"p":12.5,"e":1e2})", "p", {"12.5"}},
+        {R"({"id":652384729184,"p":12.5,"e":1e2})", "e", {"100"}},
+        {R"({a: {b_1: 'x"y', $c: 'it\'s'}})", "a.b_1", {"x\"y"}},
+        {R"({a: {b_1: 'x"y', $c: 'it\'s'}})", "a.$c", {"it's"}},
+        {R"({list: [{nick: '小店'}, {nick: "B", 'q': 'a:b,c'}]})", "list[*].nick", {"\xD0\xA1\xB5\xEA", "B"}},
+        {R"({"k": "v", x: 'y: z'})", "x", {"y: z"}},
+        {R"({"a": undefined})", "a", {"<none>"}},
+        {R"({"a": NaN})", "a", {"<none>"}},
+        {R"({"a": 0x1F})", "a", {"<none>"}},
+        {R"({"a": [1 2 3]})", "a[0]", {"<none>"}},
+        {R"({"a" 1, "b": 2})", "b", {"<none>"}},
+        {R"({"a": 1,})", "a", {"<none>"}},
+    };
+    for (const auto &c : cases) {
+        // The test's texts are UTF-8; the page is GBK.
+        const QByteArray gbk = ToGbk(QString::fromUtf8(c.slice));
+        EXPECT_EQ(Read(View(gbk), c.path), c.read) << c.slice << " " << c.path;
+    }
 }
 
 // A layout whose item marker is as short as "<" would make a row of every tag: reading stops at one item
@@ -110,11 +155,15 @@ TEST(LayoutTest, APageYieldingMoreItemsThanAnyPageHoldsIsAChangedPage) {
 }
 
 TEST(LayoutTest, AnAdvertisementFlagIsTrueOnlyForAPlainYes) {
+    auto truth = [](const std::string &value) {
+        const std::optional<QJsonValue> root = ReadJson("[" + value + "]", Encoding::Gbk);
+        return root && JsonTruth(root->toArray().at(0));
+    };
     for (const char *yes : {"true", "1", "\"1\"", "\"true\""})
-        EXPECT_TRUE(JsonTruth(yes)) << yes;
+        EXPECT_TRUE(truth(yes)) << yes;
     for (const char *no :
          {"false", "0", "null", "undefined", "NaN", "\"no\"", "\"false\"", "\"\"", "2", "{}", "[1]", ""})
-        EXPECT_FALSE(JsonTruth(no)) << no;
+        EXPECT_FALSE(truth(no)) << no;
 }
 
 TEST(LayoutTest, CookiesAreTheMarketplacesOnlyOverHttpsOnly) {
