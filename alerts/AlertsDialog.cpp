@@ -66,7 +66,7 @@ AlertsDialog::AlertsDialog(RunAlerts &alerts, Tracker &tracker, AlertsDialogOpti
             m_channels = *channels;
         else
             problem = channels.reason();
-        if (auto groups = store->groups())
+        if (auto groups = store->checkList().groups())
             m_groups = *groups;
     } else {
         problem = m_tracker.storeProblem();

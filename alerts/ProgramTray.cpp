@@ -87,7 +87,7 @@ std::optional<bool> ProgramTray::rememberedMinimise() const {
     RankStore *store = m_tracker.store();
     if (!store)
         return std::nullopt;
-    const auto kept = store->setting(QString::fromUtf16(kNoTraySetting));
+    const auto kept = store->settings().value(QString::fromUtf16(kNoTraySetting));
     if (!kept || !*kept || (*kept)->isEmpty())
         return std::nullopt;
     return **kept == u"minimise"_s;
@@ -128,7 +128,7 @@ bool ProgramTray::keepOnClose() {
                                                QCoreApplication::translate("ProgramTray", "Scheduled checks"),
                                                question) == QMessageBox::Yes;
         if (RankStore *store = m_tracker.store())
-            (void)store->setSetting(QString::fromUtf16(kNoTraySetting),
+            (void)store->settings().set(QString::fromUtf16(kNoTraySetting),
                                     *minimise ? u"minimise"_s : u"close"_s);
     }
     if (!*minimise)

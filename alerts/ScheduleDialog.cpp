@@ -57,7 +57,7 @@ ScheduleDialog::ScheduleDialog(CheckScheduler &scheduler, Tracker &tracker, QWid
     m_group->setObjectName(u"group"_s);
     m_group->addItem(QCoreApplication::translate("ScheduleDialog", "All keywords"), QString());
     if (RankStore *store = m_tracker.store())
-        if (const auto groups = store->groups())
+        if (const auto groups = store->checkList().groups())
             for (const QString &group : *groups)
                 m_group->addItem(QCoreApplication::translate("ScheduleDialog", "Group: %1").arg(group),
                                  group);

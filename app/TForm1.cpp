@@ -404,7 +404,7 @@ void TForm1::offerToList() {
     bool listed = true;
     if (m_searchedByHand)
         if (RankStore *store = m_tracker.store())
-            if (const auto checks = store->listedChecks())
+            if (const auto checks = store->checkList().listedChecks())
                 listed = std::any_of(checks->begin(), checks->end(),
                                      [this](const ListedCheck &l) { return l.check == *m_searchedByHand; });
     m_addToList->setVisible(!listed);
@@ -415,7 +415,7 @@ void TForm1::addToList() {
     RankStore *store = m_tracker.store();
     if (!m_searchedByHand || !store)
         return;
-    if (const Result<qint64> added = store->addCheck(*m_searchedByHand); !added) {
+    if (const Result<qint64> added = store->checkList().addCheck(*m_searchedByHand); !added) {
         showMessage(
             QCoreApplication::translate("TForm1", "Cannot add it to My keywords: %1").arg(added.reason()));
         return;
@@ -623,7 +623,7 @@ void TForm1::prepareTableMenu(int row) {
         m_menuNick = m_table.row(row).shown[0];
     RankStore *store = m_tracker.store();
     const bool tracked =
-        !m_menuNick.isEmpty() && store && store->trackedShops().valueOr({}).contains(m_menuNick);
+        !m_menuNick.isEmpty() && store && store->checkList().trackedShops().valueOr({}).contains(m_menuNick);
     trackShop->setText(tracked ? QCoreApplication::translate("TForm1", "Stop tracking")
                                : QCoreApplication::translate("TForm1", "Track this shop"));
     trackShop->setEnabled(!m_menuNick.isEmpty() && store);
@@ -633,8 +633,8 @@ void TForm1::trackClick() {
     RankStore *store = m_tracker.store();
     if (m_menuNick.isEmpty() || !store)
         return;
-    const Done done = store->trackedShops().valueOr({}).contains(m_menuNick) ? store->untrack(m_menuNick)
-                                                                             : store->track(m_menuNick);
+    const Done done = store->checkList().trackedShops().valueOr({}).contains(m_menuNick) ? store->checkList().untrack(m_menuNick)
+                                                                             : store->checkList().track(m_menuNick);
     if (!done)
         showMessage(QCoreApplication::translate("TForm1", "The tracked shops cannot be saved: %1")
                         .arg(done.reason()));

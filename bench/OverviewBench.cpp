@@ -47,7 +47,7 @@ const QString &dataFolder() {
             return path;
         const QString rivals[] = {QStringLiteral("对手一"), QStringLiteral("对手二")};
         for (const QString &rival : rivals)
-            (void)store.track(rival);
+            (void)store.checkList().track(rival);
         std::vector<Check> checks;
         checks.reserve(kChecks);
         for (int i = 0; i < kChecks; ++i)
@@ -55,13 +55,13 @@ const QString &dataFolder() {
                                 Seller(QStringLiteral("小店%1").arg(QChar(u'A' + i % 5))),
                                 ModeOf(i % 2 == 1));
         for (std::size_t i = 0; i < checks.size(); ++i)
-            (void)store.addCheck(checks[i], QStringLiteral("分组 %1").arg(i % 8));
+            (void)store.checkList().addCheck(checks[i], QStringLiteral("分组 %1").arg(i % 8));
         // Twice a day, every check in turn: the searches of a check are spread over the whole table.
         const QDateTime start(QDate(2026, 9, 1), QTime(8, 0), Qt::UTC);
         for (int round = 0; round < kSearchesEach; ++round)
             for (int i = 0; i < kChecks; ++i) {
                 const QDateTime at = start.addSecs(qint64(round) * 43200 + qint64(i) * 30);
-                const auto id = store.beginSearch(checks[std::size_t(i)], at);
+                const auto id = store.searchLog().beginSearch(checks[std::size_t(i)], at);
                 RankedPage page;
                 page.page = 1;
                 page.pageCount = 3;
@@ -81,9 +81,9 @@ const QString &dataFolder() {
                 if (mine > 0)
                     page.rows.push_back({mine, true, checks[std::size_t(i)].seller(), QStringLiteral("t"),
                                          QStringLiteral("19.90"), QStringLiteral("l")});
-                (void)store.recordPage(*id, page);
+                (void)store.searchLog().recordPage(*id, page);
                 const bool failed = (round + i) % 89 == 0;
-                (void)store.endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, 3, at.addSecs(4),
+                (void)store.searchLog().endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, 3, at.addSecs(4),
                                       failed ? QStringLiteral("page 2 could not be fetched") : QString());
             }
         return path;
@@ -132,7 +132,7 @@ void BM_StoreOverviewOf1000Checks(benchmark::State &state) {
         std::move(*RankStore::openSqlite(QDir(dataFolder()).filePath(QStringLiteral("shoprank.sqlite"))));
     std::size_t checks = 0;
     for (auto _ : state) {
-        const auto overview = store.overview(30);
+        const auto overview = store.overviews().read(30);
         checks = overview ? overview->size() : 0;
     }
     state.counters["checks"] = double(checks);

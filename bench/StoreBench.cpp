@@ -46,9 +46,9 @@ void BM_RecordPageOf40Rows(benchmark::State &state) {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     for (auto _ : state) {
         state.PauseTiming();
-        const auto id = store.beginSearch(check(QStringLiteral("丁字裤")), now);
+        const auto id = store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), now);
         state.ResumeTiming();
-        if (!store.recordPage(*id, page))
+        if (!store.searchLog().recordPage(*id, page))
             state.SkipWithError("not recorded");
     }
 }
@@ -65,20 +65,20 @@ const QString &bigDatabase() {
         if (!kept.isEmpty() && QFileInfo::exists(kept))
             return path;
         RankStore store = std::move(*RankStore::openSqlite(path));
-        (void)store.track(QStringLiteral("对手一"));
-        (void)store.track(QStringLiteral("对手二"));
+        (void)store.checkList().track(QStringLiteral("对手一"));
+        (void)store.checkList().track(QStringLiteral("对手二"));
         const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
         for (int i = 0; i < 20000; ++i) {
             const QString keyword = i % 2 ? QStringLiteral("连衣裙") : QStringLiteral("丁字裤");
-            const auto id = store.beginSearch(check(keyword), start.addSecs(i * 1800LL));
+            const auto id = store.searchLog().beginSearch(check(keyword), start.addSecs(i * 1800LL));
             for (int page = 1; page <= 3; ++page) {
                 RankedPage p = pageOf(page, i % 7 == 0 ? 0 : 5 + i % 90);
                 for (RankedRow &row : p.rows)
                     if (row.rank == 20 + i % 5 || row.rank == 110)
                         row.nick = row.rank == 110 ? QStringLiteral("对手二") : QStringLiteral("对手一");
-                (void)store.recordPage(*id, p);
+                (void)store.searchLog().recordPage(*id, p);
             }
-            (void)store.endSearch(*id, SearchEnd::LastPage, 3, start.addSecs(i * 1800LL + 5));
+            (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 3, start.addSecs(i * 1800LL + 5));
         }
         return path;
     }();
@@ -89,7 +89,7 @@ void BM_TrendOver10000Searches(benchmark::State &state) {
     RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
     std::size_t searches = 0;
     for (auto _ : state) {
-        const auto trend = store.trend(check(QStringLiteral("丁字裤")));
+        const auto trend = store.series().trend(check(QStringLiteral("丁字裤")));
         searches = trend ? trend->searches.size() : 0;
         benchmark::DoNotOptimize(searches);
     }
@@ -103,7 +103,7 @@ void BM_RivalsOver10000Searches(benchmark::State &state) {
     RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
     std::size_t searches = 0;
     for (auto _ : state) {
-        const auto top = store.topRows(check(QStringLiteral("丁字裤")), shoprank::kDefaultRivalTop);
+        const auto top = store.series().topRows(check(QStringLiteral("丁字裤")), shoprank::kDefaultRivalTop);
         const std::vector<shoprank::RivalsAt> along =
             shoprank::RivalsAlong(top ? *top : std::vector<SearchTop>{});
         searches = along.size();
@@ -124,9 +124,9 @@ const QString &manyChecks() {
             const int pair = i % 200;
             const Check key(Keyword(QStringLiteral("关键字 %1").arg(pair / 2)), Seller(kSeller),
                             ModeOf(pair % 2 == 1));
-            const auto id = store.beginSearch(key, start.addSecs(i * 600LL));
-            (void)store.recordPage(*id, pageOf(1, (i * 7) % 50));
-            (void)store.endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, 1,
+            const auto id = store.searchLog().beginSearch(key, start.addSecs(i * 600LL));
+            (void)store.searchLog().recordPage(*id, pageOf(1, (i * 7) % 50));
+            (void)store.searchLog().endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, 1,
                                   start.addSecs(i * 600LL + 5));
         }
         return path;
@@ -138,7 +138,7 @@ void BM_ChangesOver200Checks(benchmark::State &state) {
     RankStore store = std::move(*RankStore::openSqlite(manyChecks()));
     std::size_t checks = 0;
     for (auto _ : state) {
-        const auto changes = store.changes();
+        const auto changes = store.moves().changes();
         checks = changes ? changes->size() : 0;
         benchmark::DoNotOptimize(checks);
     }
@@ -149,11 +149,11 @@ BENCHMARK(BM_ChangesOver200Checks)->Unit(benchmark::kMillisecond);
 // The change of the check just made, against 10,000 searches of its keyword.
 void BM_ChangeOfOneCheck(benchmark::State &state) {
     RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
-    const auto id = store.beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
-    (void)store.recordPage(*id, pageOf(1, 9));
-    (void)store.endSearch(*id, SearchEnd::LastPage, 1, QDateTime::currentDateTimeUtc());
+    const auto id = store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
+    (void)store.searchLog().recordPage(*id, pageOf(1, 9));
+    (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, QDateTime::currentDateTimeUtc());
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.changeOf(*id));
+        benchmark::DoNotOptimize(store.moves().changeOf(*id));
 }
 BENCHMARK(BM_ChangeOfOneCheck)->Unit(benchmark::kMicrosecond);
 
@@ -173,10 +173,10 @@ void BM_GrowthPer100PageSearch(benchmark::State &state) {
             RankStore store = std::move(*RankStore::openSqlite(path));
             for (int search = 0; search < 20; ++search) {
                 const auto id =
-                    store.beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
+                    store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
                 for (int page = 1; page <= 100; ++page)
-                    (void)store.recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
-                (void)store.endSearch(*id, SearchEnd::LastPage, 100, QDateTime::currentDateTimeUtc());
+                    (void)store.searchLog().recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
+                (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 100, QDateTime::currentDateTimeUtc());
             }
         }
         bytes = double(size() - before) / 20;

@@ -64,28 +64,28 @@ void MakeDatabase(const QString &path) {
             std::vector<Check> group;
             for (int c = g; c < kChecks; c += 10)
                 group.push_back(checks[std::size_t(c)]);
-            (void)store.addChecks(group, QStringLiteral("分组 %1").arg(g));
+            (void)store.checkList().addChecks(group, QStringLiteral("分组 %1").arg(g));
         }
         for (const QString &shop : kShops)
-            (void)store.track(shop);
+            (void)store.checkList().track(shop);
         const QDateTime start(QDate(2026, 1, 1), QTime(8, 0));
         for (int month = 0; month < 12; ++month) {
             Note all;
             all.atUtc = start.addMonths(month).addDays(3).toUTC();
             all.text = QStringLiteral("降价 10 元");
-            (void)store.addNote(all);
+            (void)store.noteBook().add(all);
             Note group;
             group.atUtc = start.addMonths(month).addDays(9).toUTC();
             group.scope = Note::Scope::Group;
             group.group = QStringLiteral("分组 %1").arg(month % 10);
             group.text = QStringLiteral("开直通车");
-            (void)store.addNote(group);
+            (void)store.noteBook().add(group);
             Note check;
             check.atUtc = start.addMonths(month).addDays(20).toUTC();
             check.scope = Note::Scope::Check;
             check.check = checks[std::size_t(month) * 80];
             check.text = QStringLiteral("换主图");
-            (void)store.addNote(check);
+            (void)store.noteBook().add(check);
         }
     }
     {

@@ -26,7 +26,7 @@ SharedAddress address() {
 
 // A search of `pages` pages with the seller on every tenth: what the database keeps of it.
 void recordSearch(RankStore &store, int pages) {
-    const auto id = store.beginSearch(
+    const auto id = store.searchLog().beginSearch(
         Check(Keyword(QStringLiteral("丁字裤")), Seller(QStringLiteral("小店A")), Mode::Normal),
         QDateTime::currentDateTimeUtc());
     for (int page = 1; page <= pages; ++page) {
@@ -40,9 +40,9 @@ void recordSearch(RankStore &store, int pages) {
                  QStringLiteral("宝贝 %1 号 丁字裤 2026 新款").arg(rank), QStringLiteral("39.90"),
                  QStringLiteral("http://item.taobao.com/item.htm?id=") + QString::number(500000 + rank)});
         }
-        (void)store.recordPage(*id, p);
+        (void)store.searchLog().recordPage(*id, p);
     }
-    (void)store.endSearch(*id, SearchEnd::LastPage, pages, QDateTime::currentDateTimeUtc());
+    (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, pages, QDateTime::currentDateTimeUtc());
 }
 
 void BM_PushOne100PageSearch(benchmark::State &state) {
@@ -57,7 +57,7 @@ void BM_PushOne100PageSearch(benchmark::State &state) {
         state.PauseTiming();
         recordSearch(local, 100);
         state.ResumeTiming();
-        if (local.sendUnsentTo(shared).sent != 1)
+        if (local.sync().sendUnsentTo(shared.connection()).sent != 1)
             state.SkipWithError("not sent");
     }
 }
@@ -76,7 +76,7 @@ void BM_Sync1000UnsentSearches(benchmark::State &state) {
             recordSearch(local, 3);
         RankStore shared = std::move(*OpenSharedStore(address()));
         state.ResumeTiming();
-        if (local.sendUnsentTo(shared).sent != 1000)
+        if (local.sync().sendUnsentTo(shared.connection()).sent != 1000)
             state.SkipWithError("not all sent");
     }
 }

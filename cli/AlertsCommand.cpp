@@ -232,7 +232,7 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal) {
         const QString group = options.group.value_or(QString());
         // Rules for a group no check is in are used by nothing yet: a mistyped name is said at once.
         if (!group.isEmpty() && !changed.groups.contains(group)) {
-            const auto groups = store->groups();
+            const auto groups = store->checkList().groups();
             if (!groups)
                 return cannot(groups.reason());
             if (!groups->contains(group))

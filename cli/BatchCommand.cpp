@@ -137,7 +137,7 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         if (!tracker->store())
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database),
                               tracker->storeProblem());
-        const auto listed = tracker->store()->listedChecks(options.group);
+        const auto listed = tracker->store()->checkList().listedChecks(options.group);
         if (!listed)
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         checks = *listed;

@@ -14,7 +14,7 @@ int RunChanges(const CliOptions &options, Terminal &terminal) {
     if (!reading)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
     RankStore *store = &reading->store();
-    const auto changes = store->changes(options.since, options.seller);
+    const auto changes = store->moves().changes(options.since, options.seller);
     if (!changes)
         return CannotRead(terminal, store->name(), changes.reason());
     terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +

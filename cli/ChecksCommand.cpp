@@ -25,7 +25,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
     const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
     switch (options.checksAction) {
     case ChecksAction::List: {
-        const auto listed = store->listedChecks(options.group);
+        const auto listed = store->checkList().listedChecks(options.group);
         if (!listed)
             return cannot(listed.reason());
         const bool csv = options.format == OutputFormat::Csv;
@@ -67,7 +67,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         break;
     }
     case ChecksAction::Add: {
-        const auto id = store->addCheck(given, options.group.value_or(QString()));
+        const auto id = store->checkList().addCheck(given, options.group.value_or(QString()));
         if (!id)
             return cannot(id.reason());
         terminal.err(QCoreApplication::translate("Cli", "check %1 in the list: %2 (%3), %4\n")
@@ -76,7 +76,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         break;
     }
     case ChecksAction::Remove: {
-        const auto listed = store->listedChecks();
+        const auto listed = store->checkList().listedChecks();
         if (!listed)
             return cannot(listed.reason());
         const auto found = std::find_if(listed->begin(), listed->end(), [&](const ListedCheck &l) {
@@ -86,7 +86,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
             terminal.err(QCoreApplication::translate("Cli", "shoprank-cli: no such check in the list\n"));
             return kNotFound;
         }
-        if (Done removed = store->removeCheck(found->id); !removed)
+        if (Done removed = store->checkList().removeCheck(found->id); !removed)
             return cannot(removed.reason());
         terminal.err(QCoreApplication::translate("Cli", "removed from the list: %1 (%2), %3\n")
                          .arg(found->check.keyword(), ModeText(found->check.mode()), found->check.seller()));
@@ -99,7 +99,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
             terminal.err(QStringLiteral("shoprank-cli: %1\n").arg(read.reason()));
             return status;
         }
-        const auto added = store->addChecks(*read, options.group.value_or(QString()));
+        const auto added = store->checkList().addChecks(*read, options.group.value_or(QString()));
         if (!added)
             return cannot(added.reason());
         terminal.err(QCoreApplication::translate("Cli", "%1 checks read, %2 new in the list\n")
@@ -108,7 +108,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         break;
     }
     case ChecksAction::Group: {
-        const auto listed = store->listedChecks();
+        const auto listed = store->checkList().listedChecks();
         if (!listed)
             return cannot(listed.reason());
         // A number that is not in the list stops the command before anything moves: the agency may have
@@ -142,7 +142,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         for (const ListedCheck *l : picked) {
             if (l->group == *options.group)
                 continue;
-            if (Done updated = store->updateCheck(l->id, l->check, *options.group); !updated)
+            if (Done updated = store->checkList().updateCheck(l->id, l->check, *options.group); !updated)
                 return cannot(updated.reason());
             ++moved;
         }
@@ -153,7 +153,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         break;
     }
     case ChecksAction::Export: {
-        const auto listed = store->listedChecks(options.group);
+        const auto listed = store->checkList().listedChecks(options.group);
         if (!listed)
             return cannot(listed.reason());
         std::vector<Check> checks;

@@ -21,7 +21,7 @@ QString checkedKeyword(Tracker &tracker) {
     RankStore *store = tracker.store();
     if (!store)
         return {};
-    const auto checks = store->listedChecks();
+    const auto checks = store->checkList().listedChecks();
     return checks && !checks->empty() ? checks->front().check.keyword() : QString();
 }
 

@@ -90,7 +90,7 @@ int RunNotes(const CliOptions &options, Terminal &terminal) {
         Result<StoreDoor::Reading> reading = OpenReading(options, *tracker, terminal);
         if (!reading)
             return CannotRead(terminal, database, reading.reason());
-        const auto notes = reading->store().notes(options.since);
+        const auto notes = reading->store().noteBook().all(options.since);
         if (!notes)
             return CannotRead(terminal, reading->store().name(), notes.reason());
         terminal.out(notesText(*notes, options, terminal));

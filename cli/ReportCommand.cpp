@@ -29,7 +29,7 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
         request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular));
     if (!options.seller.isEmpty() && options.keywords.isEmpty()) {
         // One shop's workbook: its listed checks.
-        const auto listed = list->listedChecks();
+        const auto listed = list->checkList().listedChecks();
         if (!listed)
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         for (const ListedCheck &l : *listed)
@@ -43,7 +43,7 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
         }
     }
     if (!options.checkNumbers.empty()) {
-        const auto listed = list->listedChecks();
+        const auto listed = list->checkList().listedChecks();
         if (!listed)
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         for (const qint64 number : options.checkNumbers) {
@@ -60,7 +60,7 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
         }
     }
     if (options.group) {
-        const auto listed = list->listedChecks(options.group);
+        const auto listed = list->checkList().listedChecks(options.group);
         if (!listed)
             return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), listed.reason());
         if (listed->empty()) {

@@ -22,7 +22,7 @@ int RunRivals(const CliOptions &options, Terminal &terminal) {
     RankStore *store = &reading->store();
     const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
     const int top = options.topN.value_or(kDefaultRivalTop);
-    const auto searches = store->topRows(check, top, options.since);
+    const auto searches = store->series().topRows(check, top, options.since);
     if (!searches)
         return CannotRead(terminal, store->name(), searches.reason());
     const std::vector<RivalsAt> along = RivalsAlong(*searches, top);

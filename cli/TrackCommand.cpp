@@ -22,19 +22,19 @@ int RunTrack(const CliOptions &options, Terminal &terminal) {
         return cannot(tracker->storeProblem());
     switch (options.trackAction) {
     case TrackAction::Add:
-        if (Done done = store->track(options.seller); !done)
+        if (Done done = store->checkList().track(options.seller); !done)
             return cannot(done.reason());
         terminal.err(QCoreApplication::translate("Cli", "tracked: %1\n").arg(options.seller));
         return kFound;
     case TrackAction::Remove:
-        if (Done done = store->untrack(options.seller); !done)
+        if (Done done = store->checkList().untrack(options.seller); !done)
             return cannot(done.reason());
         terminal.err(QCoreApplication::translate("Cli", "no longer tracked: %1\n").arg(options.seller));
         return kFound;
     case TrackAction::List:
         break;
     }
-    const auto shops = store->trackedSince();
+    const auto shops = store->checkList().trackedSince();
     if (!shops)
         return cannot(shops.reason());
     QString text;

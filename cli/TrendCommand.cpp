@@ -18,8 +18,8 @@ int RunTrend(const CliOptions &options, Terminal &terminal) {
     // A shared store is read with this machine's tracked shops, as the window reads it.
     std::optional<QStringList> tracked;
     if (reading->local)
-        tracked = reading->local->trackedShops().valueOr({}).values();
-    const Result<Trend> trend = store->trend(check, options.since, tracked);
+        tracked = reading->local->checkList().trackedShops().valueOr({}).values();
+    const Result<Trend> trend = store->series().trend(check, options.since, tracked);
     if (!trend)
         return CannotRead(terminal, store->name(), trend.reason());
     terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +

@@ -37,14 +37,14 @@ Result<std::optional<QJsonDocument>> parseJson(const std::optional<QString> &tex
 }
 
 Result<std::optional<QJsonDocument>> readJson(RankStore &store, QStringView name) {
-    const auto text = store.setting(name.toString());
+    const auto text = store.settings().value(name.toString());
     if (!text)
         return text.failure();
     return parseJson(*text, name);
 }
 
 Done saveJson(RankStore &store, QStringView name, const QJsonDocument &document) {
-    return store.setSetting(name.toString(), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
+    return store.settings().set(name.toString(), QString::fromUtf8(document.toJson(QJsonDocument::Compact)));
 }
 
 bool isPlainId(const QString &id) {
@@ -56,7 +56,7 @@ bool isPlainId(const QString &id) {
 
 Result<AlertRuleSet> ReadAlertRules(RankStore &store, QStringList *warnings) {
     // The store that cannot be read is a failure; rules that cannot be used are another matter.
-    const auto text = store.setting(kAlertRulesSetting.toString());
+    const auto text = store.settings().value(kAlertRulesSetting.toString());
     if (!text)
         return text.failure();
     const auto json = parseJson(*text, kAlertRulesSetting);
@@ -263,7 +263,7 @@ Result<ChannelSetting> KeepChannel(RankStore &store, SecretStore &secrets, Chann
     // A channel that no listed check can reach is said at once: a shop's nick mistyped, or a group that
     // holds other shops.
     if (note && (!channel.group.isEmpty() || !channel.sellers.isEmpty()))
-        if (const auto listed = store.listedChecks();
+        if (const auto listed = store.checkList().listedChecks();
             listed && std::none_of(listed->begin(), listed->end(), [&](const ListedCheck &l) {
                 return channel.hears(l.group, l.check.seller());
             })) {

@@ -188,7 +188,7 @@ void CheckRun::finish(const SearchRecord &how) {
     warn(m_keeping.recorder().endSearch(how.end, m_result.pagesRead, kept));
     m_result.searchId = m_keeping.recorder().searchId();
     if (m_result.searchId && m_keeping.store())
-        if (Result<Change> change = m_keeping.store()->changeOf(*m_result.searchId))
+        if (Result<Change> change = m_keeping.store()->moves().changeOf(*m_result.searchId))
             m_result.change = *change;
     m_display.setPanel(Panel::Rank, RankPanelText(m_result));
     m_keeping.searchEnded();

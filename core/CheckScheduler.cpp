@@ -161,7 +161,7 @@ Done CheckScheduler::startChecks(ListRun::Trigger trigger) {
     if (!store)
         return Fail(m_tracker.storeProblem());
     const QString &group = m_schedule.group();
-    auto listed = store->listedChecks(group.isEmpty() ? std::nullopt : std::optional(group));
+    auto listed = store->checkList().listedChecks(group.isEmpty() ? std::nullopt : std::optional(group));
     if (!listed)
         return listed.failure();
     if (listed->empty())

@@ -53,7 +53,7 @@ QString channelWords(const ChannelSetting &setting) {
 
 Result<Config> ReadConfig(RankStore &store) {
     Config config;
-    auto checks = store.listedChecks();
+    auto checks = store.checkList().listedChecks();
     if (!checks)
         return checks.failure();
     config.checks = std::move(*checks);
@@ -261,7 +261,7 @@ Done ApplyConfig(RankStore &store, SecretStore &secrets, const QString &stateFol
         channels << setting;
     }
     return store.inOneTransaction([&]() -> Done {
-        if (auto put = store.putChecks(config.checks); !put)
+        if (auto put = store.checkList().putChecks(config.checks); !put)
             return put.failure();
         if (Done saved = SaveAlertRules(store, config.rules); !saved)
             return saved;

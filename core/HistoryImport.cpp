@@ -44,7 +44,7 @@ Done ImportHistoryIfEmpty(RankStore &store, const std::vector<QByteArray> &histo
         return empty.failure();
     if (!*empty)
         return {};
-    return store.importSearches(ReadHistoryForImport(historyLines).searches);
+    return store.searchLog().importSearches(ReadHistoryForImport(historyLines).searches);
 }
 
 HistoryImport ReadHistoryForImport(const std::vector<QByteArray> &lines, const QLocale &system) {

@@ -289,7 +289,7 @@ void Keeping::searchEnded() {
         return;
     // An address that cannot be used is told where a sending would be: the searches wait here.
     if (!*address) {
-        emit shareFinished(0, m_store->unsentCount().valueOr(0), address->reason(), false);
+        emit shareFinished(0, m_store->sync().unsentCount().valueOr(0), address->reason(), false);
         return;
     }
     StorePlace shared;
@@ -306,9 +306,9 @@ void Keeping::searchEnded() {
                 sent.localFailure = true;
             } else if (!sharedStore) {
                 sent.problem = sharedStore.reason();
-                sent.left = local->unsentCount().valueOr(0);
+                sent.left = local->sync().unsentCount().valueOr(0);
             } else {
-                sent = local->sendUnsentTo(**sharedStore);
+                sent = local->sync().sendUnsentTo((*sharedStore)->connection());
             }
             return [this, sent] {
                 emit shareFinished(sent.sent, sent.left, sent.problem.value_or(QString()), sent.localFailure);
@@ -324,10 +324,10 @@ RankStore::Sent Keeping::shareNow(const std::function<bool()> &stop) {
     Result<RankStore> shared = OpenSharedStore(address->value(), sharedTimeout());
     if (!shared) {
         sent.problem = shared.reason();
-        sent.left = m_store->unsentCount().valueOr(0);
+        sent.left = m_store->sync().unsentCount().valueOr(0);
         return sent;
     }
-    return m_store->sendUnsentTo(*shared, stop);
+    return m_store->sync().sendUnsentTo(shared->connection(), stop);
 }
 
 } // namespace shoprank

@@ -37,7 +37,7 @@ QStringList RankRecorder::startSearch(const Check &check, const QDateTime &start
             storeFailed(messages, m_storeProblem);
         return messages;
     }
-    const Result<QString> id = m_store->beginSearch(check, startedUtc);
+    const Result<QString> id = m_store->searchLog().beginSearch(check, startedUtc);
     if (id)
         m_searchId = *id;
     else
@@ -64,7 +64,7 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const QDateTime &no
                         .arg(QDir::toNativeSeparators(m_history.filePath()), added.reason());
     }
     if (m_store && m_searchId)
-        if (Done recorded = m_store->recordPage(*m_searchId, page); !recorded)
+        if (Done recorded = m_store->searchLog().recordPage(*m_searchId, page); !recorded)
             storeFailed(messages, recorded.reason());
     return messages;
 }
@@ -73,7 +73,7 @@ QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QString 
                                     const QDateTime &endedUtc) {
     QStringList messages;
     if (m_store && m_searchId)
-        if (Done ended = m_store->endSearch(*m_searchId, why, pagesRead, endedUtc, problem); !ended)
+        if (Done ended = m_store->searchLog().endSearch(*m_searchId, why, pagesRead, endedUtc, problem); !ended)
             storeFailed(messages, ended.reason());
     return messages;
 }

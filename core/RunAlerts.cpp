@@ -63,7 +63,7 @@ void addRivals(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleS
         if (!top || (outcome.status != CheckStatus::Found && outcome.status != CheckStatus::NotFound))
             continue;
         const Check check(Keyword(outcome.keyword), Seller(outcome.seller), ModeOf(outcome.popular));
-        const auto searches = store.topRows(check, *top);
+        const auto searches = store.series().topRows(check, *top);
         if (!searches)
             continue;
         const std::vector<RivalsAt> along = RivalsAlong(*searches, *top);
@@ -87,14 +87,14 @@ void addPrices(RankStore &store, QList<CheckOutcome> &outcomes, const AlertRuleS
             (outcome.status != CheckStatus::Found && outcome.status != CheckStatus::NotFound))
             continue;
         if (!tracked) {
-            const auto shops = store.trackedShops();
+            const auto shops = store.checkList().trackedShops();
             tracked = shops ? QStringList(shops->begin(), shops->end()) : QStringList();
         }
         const Check check(Keyword(outcome.keyword), Seller(outcome.seller), ModeOf(outcome.popular));
         // The comparable search before is among the last few: a run of failures longer than this tells of
         // no price either way.
         constexpr int kLookBack = 20;
-        const auto searches = store.watchedRows(check, *tracked, kLookBack);
+        const auto searches = store.series().watchedRows(check, *tracked, kLookBack);
         if (!searches)
             continue;
         for (const PriceMove &move : PriceMovesAtLast(*searches))

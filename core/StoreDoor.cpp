@@ -16,7 +16,7 @@ namespace {
 
 // The note whose id is `id`, or the only one whose id starts so (at least 4 characters).
 Result<std::optional<Note>> noteNamed(RankStore &store, const QString &id) {
-    const auto notes = store.notes();
+    const auto notes = store.noteBook().all();
     if (!notes)
         return notes.failure();
     std::optional<Note> found;
@@ -49,20 +49,20 @@ std::vector<Note> notesOf(const std::vector<Note> &notes, const Check &check, co
 Result<CheckTrend> readCheckTrend(Stores &stores, const Check &check) {
     CheckTrend answer;
     answer.note = stores.note;
-    if (auto listed = stores.local.listedChecks())
+    if (auto listed = stores.local.checkList().listedChecks())
         for (const ListedCheck &l : *listed)
             if (l.check == check)
                 answer.group = l.group;
     QHash<QString, QDateTime> since;
     QStringList tracked;
-    if (auto read = stores.local.trackedSince())
+    if (auto read = stores.local.checkList().trackedSince())
         for (const auto &[nick, at] : *read) {
             since.insert(nick, at);
             tracked << nick;
         }
     // A shared store holds every machine's shops; this seller's own are drawn.
     Result<Trend> trend =
-        stores.shared ? stores.reading.trend(check, std::nullopt, tracked) : stores.reading.trend(check);
+        stores.shared ? stores.reading.series().trend(check, std::nullopt, tracked) : stores.reading.series().trend(check);
     if (!trend)
         return trend.failure();
     answer.trend = std::move(*trend);
@@ -70,7 +70,7 @@ Result<CheckTrend> readCheckTrend(Stores &stores, const Check &check) {
         if (!shop.trackedSinceUtc.isValid())
             shop.trackedSinceUtc = since.value(shop.nick);
     // A note that cannot be read leaves the searches shown.
-    answer.notes = notesOf(stores.reading.notes().valueOr({}), check, answer.group);
+    answer.notes = notesOf(stores.reading.noteBook().all().valueOr({}), check, answer.group);
     return answer;
 }
 
@@ -83,7 +83,7 @@ QString shareNotes(Stores &stores) {
                    "StoreDoor", "The note is kept on this machine; the shared store cannot be reached "
                                 "now: %1")
             .arg(stores.away);
-    const RankStore::Sent sent = stores.local.sendUnsentTo(*stores.shared);
+    const RankStore::Sent sent = stores.local.sync().sendUnsentTo(stores.shared->connection());
     return sent.problem ? QCoreApplication::translate(
                               "StoreDoor", "The note is kept on this machine but was not sent to the shared "
                                            "store: %1")
@@ -93,7 +93,7 @@ QString shareNotes(Stores &stores) {
 
 // A note kept here, and sent on to the shared store at once; `sharing` gets why it was not.
 Result<Note> keepNote(Stores &stores, const Note &note, QString *sharing) {
-    Result<Note> kept = stores.local.addNote(note);
+    Result<Note> kept = stores.local.noteBook().add(note);
     if (kept)
         *sharing = shareNotes(stores);
     return kept;
@@ -106,7 +106,7 @@ Result<std::optional<Note>> dropNote(Stores &stores, const QString &id, QString 
     if (!here)
         return here;
     if (*here) {
-        if (Done removed = stores.local.removeNote((*here)->id); !removed)
+        if (Done removed = stores.local.noteBook().remove((*here)->id); !removed)
             return removed.failure();
         *sharing = shareNotes(stores);
         return here;
@@ -122,7 +122,7 @@ Result<std::optional<Note>> dropNote(Stores &stores, const QString &id, QString 
     auto there = noteNamed(*stores.shared, id);
     if (!there || !*there)
         return there;
-    if (Done removed = stores.shared->removeNote((*there)->id); !removed)
+    if (Done removed = stores.shared->noteBook().remove((*there)->id); !removed)
         return removed.failure();
     return there;
 }
@@ -194,7 +194,7 @@ void StoreDoor::ask(QObject *context, const std::function<SharedStoreWorker::Rep
 void StoreDoor::checksSeen(QObject *context, std::function<void(Result<std::vector<CheckSeen>>)> reply) {
     ask(context, [reply = std::move(reply)](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         auto seen =
-            stores ? (*stores)->reading.checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
+            stores ? (*stores)->reading.moves().checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
         return [reply, seen = std::move(seen)] { reply(seen); };
     });
 }
@@ -226,13 +226,13 @@ void StoreDoor::rowWords(qint64 searchSeq, int rank, qint64 beforeSeq, QObject *
             QString words;
             if (stores) {
                 RankStore &store = (*stores)->reading;
-                const auto row = store.keptRow(searchSeq, rank).valueOr(std::nullopt);
+                const auto row = store.series().keptRow(searchSeq, rank).valueOr(std::nullopt);
                 if (row) {
                     const QString item = row->item();
                     words =
                         item.isEmpty() ? row->title : TargetText(Check::ItemSeller(item).nick, row->title);
                     const auto before = beforeSeq > 0 && !item.isEmpty()
-                                            ? store.itemRow(beforeSeq, item).valueOr(std::nullopt)
+                                            ? store.series().itemRow(beforeSeq, item).valueOr(std::nullopt)
                                             : std::nullopt;
                     const auto now = PriceFen(row->price);
                     const auto then = before ? PriceFen(before->price) : std::nullopt;
@@ -251,7 +251,7 @@ void StoreDoor::rivals(const Check &check, int top, QObject *context,
     ask(context, [reply = std::move(reply), check, top](Result<Stores *> stores) -> SharedStoreWorker::Reply {
         std::vector<RivalsAt> along;
         if (stores)
-            if (const auto searches = (*stores)->reading.topRows(check, top))
+            if (const auto searches = (*stores)->reading.series().topRows(check, top))
                 along = RivalsAlong(*searches, top);
         return [reply, along = std::move(along)] { reply(along); };
     });
@@ -322,14 +322,14 @@ Result<std::vector<CheckOverview>> StoreDoor::overview(int recent,
     if (!store)
         return Fail(QCoreApplication::translate("StoreDoor", "the rank database \"%1\" cannot be used: %2")
                         .arg(QDir::toNativeSeparators(m_keeping.files().database), m_keeping.storeProblem()));
-    return store->overview(recent, only);
+    return store->overviews().read(recent, only);
 }
 
 Result<std::vector<Note>> StoreDoor::localNotes() {
     RankStore *store = reader();
     if (!store)
         return Fail(m_keeping.storeProblem());
-    return store->notes();
+    return store->noteBook().all();
 }
 
 Result<StoreDoor::Reading> StoreDoor::openReading(bool localOnly, QString *said) {

@@ -44,7 +44,7 @@ Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &req
             QCoreApplication::translate("StoreWorkbook", "there is no check in group \"%1\" of the list")
                 .arg(*request.group));
     if (listed.empty()) {
-        auto held = store.checksSeen();
+        auto held = store.moves().checksSeen();
         if (!held)
             return held.failure();
         std::sort(held->begin(), held->end(),
@@ -61,7 +61,7 @@ Result<std::vector<Check>> ChecksOf(RankStore &store, const WorkbookRequest &req
 // how it moved since the comparable search before when the same item held the rank there.
 Done ReadItems(RankStore &store, const Check &check, int index, std::optional<QDate> since,
                std::vector<ReportItem> &items) {
-    const auto searches = store.bestRows(check, since);
+    const auto searches = store.series().bestRows(check, since);
     if (!searches)
         return searches.failure();
     std::optional<KeptRow> before; // the best row of the comparable search before, if it had one
@@ -88,19 +88,19 @@ Done ReadItems(RankStore &store, const Check &check, int index, std::optional<QD
 
 Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, RankStore *list) {
     RankStore &listStore = list ? *list : store;
-    const auto listed = listStore.listedChecks();
+    const auto listed = listStore.checkList().listedChecks();
     if (!listed)
         return listed.failure();
     const auto checks = ChecksOf(store, request, *listed);
     if (!checks)
         return checks.failure();
-    const auto shops = listStore.trackedSince();
+    const auto shops = listStore.checkList().trackedSince();
     if (!shops)
         return shops.failure();
-    auto trends = store.trends(*checks, *shops);
+    auto trends = store.series().trends(*checks, *shops);
     if (!trends)
         return trends.failure();
-    const auto notes = store.notes(request.since);
+    const auto notes = store.noteBook().all(request.since);
     if (!notes)
         return notes.failure();
 
@@ -149,7 +149,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
                 const auto found = std::find_if(searches.rbegin(), searches.rend(),
                                                 [](const TrendSearch &s) { return s.found(); });
                 if (found != searches.rend())
-                    check.title = store.rowTitle(found->seq, found->best->rank).valueOr(QString());
+                    check.title = store.series().rowTitle(found->seq, found->best->rank).valueOr(QString());
             }
             for (const TrendSearch &s : searches)
                 if (s.best && (!check.bestEver || s.best->rank < *check.bestEver)) {
@@ -221,7 +221,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
             const Check check(Keyword(c.keyword), Seller(c.seller), ModeOf(c.popular));
             if (Done items = ReadItems(store, check, int(i), request.since, report.items); !items)
                 return items.failure();
-            const auto top = store.topRows(check, kDefaultRivalTop, request.since);
+            const auto top = store.series().topRows(check, kDefaultRivalTop, request.since);
             if (!top)
                 return top.failure();
             const RivalsTable table = RivalsOverTime(RivalsAlong(*top));

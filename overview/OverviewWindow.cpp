@@ -638,7 +638,7 @@ void OverviewWindow::addCheck() {
         message(m_storeProblem);
         return;
     }
-    const Result<qint64> id = store->addCheck(*check, m_group->currentText().trimmed());
+    const Result<qint64> id = store->checkList().addCheck(*check, m_group->currentText().trimmed());
     if (!id) {
         message(QCoreApplication::translate("OverviewWindow", "Cannot add %1: %2")
                     .arg(checkName(*check), id.reason()));
@@ -666,7 +666,7 @@ void OverviewWindow::saveCheck() {
         }
         const QString group = m_group->currentText().trimmed();
         for (const ListedCheck &l : selected)
-            if (Done saved = store->updateCheck(l.id, l.check, group); !saved) {
+            if (Done saved = store->checkList().updateCheck(l.id, l.check, group); !saved) {
                 message(QCoreApplication::translate("OverviewWindow", "Cannot save %1: %2")
                             .arg(checkName(l.check), saved.reason()));
                 break;
@@ -691,7 +691,7 @@ void OverviewWindow::saveCheck() {
         message(m_storeProblem);
         return;
     }
-    if (Done saved = store->updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
+    if (Done saved = store->checkList().updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
         !saved) {
         message(QCoreApplication::translate("OverviewWindow", "Cannot save %1: %2")
                     .arg(checkName(*check), saved.reason()));
@@ -717,7 +717,7 @@ void OverviewWindow::removeChecks() {
     if (!store)
         return;
     for (const ListedCheck &check : selected)
-        if (Done removed = store->removeCheck(check.id); !removed) {
+        if (Done removed = store->checkList().removeCheck(check.id); !removed) {
             message(QCoreApplication::translate("OverviewWindow", "Cannot remove %1: %2")
                         .arg(checkName(check.check), removed.reason()));
             break;
@@ -768,7 +768,7 @@ void OverviewWindow::importList() {
     }
     if (!group)
         return;
-    const Result<int> added = store->addChecks(*read, *group);
+    const Result<int> added = store->checkList().addChecks(*read, *group);
     if (!added) {
         message(QCoreApplication::translate("OverviewWindow", "Cannot import \"%1\": %2")
                     .arg(QDir::toNativeSeparators(path), added.reason()));

@@ -1,14 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Copying this machine's searches to the shared store.
+#include "store/StoreSync.h"
 
-#include "store/RankStore.h"
-#include "store/RankStore_p.h"
+#include "store/StoreSql_p.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QUuid>
 
-#include <QDateTime>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <unordered_map>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,16 +43,17 @@ QString joined(const char *const *names, std::size_t count, const QString &each)
 
 } // namespace
 
-Result<int> RankStore::unsentCount() {
-    auto q = run(QStringLiteral("SELECT COUNT(*) FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR"
-                                " started_at < ?)"),
-                 {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
+Result<int> StoreSync::unsentCount() {
+    auto q =
+        m_c.run(QStringLiteral("SELECT COUNT(*) FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR"
+                               " started_at < ?)"),
+                {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
     if (!q)
         return q.failure();
     return q->next() ? q->value(0).toInt() : 0;
 }
 
-RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<bool()> &stop) {
+StoreSync::Sent StoreSync::sendUnsentTo(StoreConnection &shared, const std::function<bool()> &stop) {
     Sent result;
     // The notes first: a few lines, which the searches after them might keep waiting.
     if (!sendNotesTo(shared, result)) {
@@ -52,11 +61,11 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
         return result;
     }
     const std::size_t columns = std::size(kSearchColumns);
-    auto unsent =
-        run(QStringLiteral("SELECT seq, ") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
-                QStringLiteral(" FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR started_at < ?)"
-                               " ORDER BY started_at, seq"),
-            {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
+    auto unsent = m_c.run(
+        QStringLiteral("SELECT seq, ") + joined(kSearchColumns, columns, QStringLiteral("%c")) +
+            QStringLiteral(" FROM searches WHERE sent = 0 AND (ended_at IS NOT NULL OR started_at < ?)"
+                           " ORDER BY started_at, seq"),
+        {QDateTime::currentMSecsSinceEpoch() - kRunningFor});
     if (!unsent) {
         result.problem = unsent.reason();
         result.localFailure = true;
@@ -97,7 +106,7 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
             result.localFailure = local;
             return result;
         };
-        auto rows = run(readRows, {s.value(QStringLiteral("seq"))});
+        auto rows = m_c.run(readRows, {s.value(QStringLiteral("seq"))});
         if (!rows)
             return failed(rows.reason(), true);
         std::vector<QVariantList> ranks;
@@ -109,7 +118,7 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
             ranks.push_back(std::move(row));
         }
 
-        Transaction transaction(shared);
+        StoreConnection::Transaction transaction(shared);
         if (!transaction.begun())
             return failed(transaction.begun().reason(), false);
         QVariantList values;
@@ -140,8 +149,8 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
         }
         if (Done committed = transaction.commit(); !committed)
             return failed(committed.reason(), false);
-        if (auto marked = run(QStringLiteral("UPDATE searches SET sent = 1 WHERE seq = ?"),
-                              {s.value(QStringLiteral("seq"))});
+        if (auto marked = m_c.run(QStringLiteral("UPDATE searches SET sent = 1 WHERE seq = ?"),
+                                  {s.value(QStringLiteral("seq"))});
             !marked)
             return failed(marked.reason(), true);
         ++result.sent;
@@ -150,10 +159,10 @@ RankStore::Sent RankStore::sendUnsentTo(RankStore &shared, const std::function<b
     return result;
 }
 
-bool RankStore::sendNotesTo(RankStore &shared, Sent &result) {
+bool StoreSync::sendNotesTo(StoreConnection &shared, Sent &result) {
     const std::size_t columns = std::size(kNoteColumns);
-    auto unsent = run(QStringLiteral("SELECT ") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
-                      QStringLiteral(" FROM notes WHERE sent = 0 ORDER BY seq"));
+    auto unsent = m_c.run(QStringLiteral("SELECT ") + joined(kNoteColumns, columns, QStringLiteral("%c")) +
+                          QStringLiteral(" FROM notes WHERE sent = 0 ORDER BY seq"));
     if (!unsent) {
         result.problem = unsent.reason();
         result.localFailure = true;
@@ -178,8 +187,8 @@ bool RankStore::sendNotesTo(RankStore &shared, Sent &result) {
             return false;
         }
         // A note removed while it was being sent stays unsent, so that its removal goes too.
-        if (auto marked = run(QStringLiteral("UPDATE notes SET sent = 1 WHERE id = ? AND removed = ?"),
-                              {note[0], note[kRemoved]});
+        if (auto marked = m_c.run(QStringLiteral("UPDATE notes SET sent = 1 WHERE id = ? AND removed = ?"),
+                                  {note[0], note[kRemoved]});
             !marked) {
             result.problem = marked.reason();
             result.localFailure = true;

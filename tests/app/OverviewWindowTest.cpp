@@ -204,7 +204,7 @@ private slots:
         });
         auto tracker = makeTracker(server);
         for (const QString &keyword : {u"一"_s, u"二"_s})
-            QVERIFY(tracker->store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
         QCOMPARE(server.requestCount(), 1u);
@@ -247,7 +247,7 @@ private slots:
             return HttpReply::ok(SearchPages(1, {{9, kSeller}})[0]);
         });
         auto tracker = makeTracker(server);
-        QVERIFY(tracker->store()->addCheck(Check(Keyword(u"一"_s), Seller(kSeller), Mode::Normal)));
+        QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(u"一"_s), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
         QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"被拦截"_s);
@@ -399,7 +399,7 @@ private slots:
         QVERIFY2(messages[0].contains(u"已在列表中"_s), qPrintable(messages[0]));
         QVERIFY2(messages[1].contains(u"关键字为空"_s), qPrintable(messages[1]));
         QVERIFY2(messages[2].contains(u"用户名中有 GBK 无法表示的字符：😀"_s), qPrintable(messages[2]));
-        QCOMPARE(tracker->store()->listedChecks()->size(), std::size_t(1));
+        QCOMPARE(tracker->store()->checkList().listedChecks()->size(), std::size_t(1));
 
         // A list file in the batch format: a comment, a check already listed, a popular one.
         fileToOpen = folder->filePath(u"list.txt"_s);
@@ -418,7 +418,7 @@ private slots:
         click(*window, "importList");
         QCOMPARE(messages.size(), 4);
         QVERIFY2(messages[3].contains(u"第 2 行"_s), qPrintable(messages[3]));
-        QCOMPARE(tracker->store()->listedChecks()->size(), std::size_t(3));
+        QCOMPARE(tracker->store()->checkList().listedChecks()->size(), std::size_t(3));
 
         // Exported as the batch format, read back whole; and as CSV for a spreadsheet, formula-safe.
         fileToSave = folder->filePath(u"out.txt"_s);
@@ -441,7 +441,7 @@ private slots:
         child<QLineEdit>(*window, "keyword")->setText(u"连衣裙 夏"_s);
         child<QComboBox>(*window, "group")->setCurrentText(u"童装"_s);
         click(*window, "saveCheck");
-        const auto changed = tracker->store()->listedChecks(u"童装"_s);
+        const auto changed = tracker->store()->checkList().listedChecks(u"童装"_s);
         QCOMPARE(changed->size(), std::size_t(1));
         QCOMPARE(changed->front().check, Check(Keyword(u"连衣裙 夏"_s), Seller(kSeller), Mode::Popular));
         QCOMPARE(child<QComboBox>(*window, "groupFilter")->findText(u"童装"_s) > 0, true);
@@ -452,7 +452,7 @@ private slots:
         QCOMPARE(questions.size(), 1);
         QVERIFY2(questions[0].contains(u"“丁字裤”（普通搜索，小店A）"_s), qPrintable(questions[0]));
         QCOMPARE(keywordsShown(*window), (QStringList{u"连衣裙 夏"_s, u"=SUM(1)"_s}));
-        QCOMPARE(tracker->store()->listedChecks()->size(), std::size_t(2));
+        QCOMPARE(tracker->store()->checkList().listedChecks()->size(), std::size_t(2));
         QCOMPARE(messages.size(), 4);
     }
 
@@ -473,11 +473,11 @@ private slots:
         list.close();
         groupToImport = u"客户甲"_s;
         click(*window, "importList");
-        QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(3));
+        QCOMPARE(tracker->store()->checkList().listedChecks(u"客户甲"_s)->size(), std::size_t(3));
         QVERIFY(!child<QLabel>(*window, "emptyHint")->isVisible());
         QVERIFY(child<QLabel>(*window, "shopCounts")->isVisible());
         // An item is named as a person knows it, never by its stored form.
-        QVERIFY(tracker->store()->addCheck(
+        QVERIFY(tracker->store()->checkList().addCheck(
             Check(Keyword(u"外套"_s), Check::ItemSeller(u"60010"_s), Mode::Normal)));
         window->reload();
         const QString shops = child<QLabel>(*window, "shopCounts")->text();
@@ -499,14 +499,14 @@ private slots:
         QVERIFY(child<QPushButton>(*window, "saveCheck")->isEnabled());
         child<QComboBox>(*window, "group")->setCurrentText(u"客户乙"_s);
         click(*window, "saveCheck");
-        QCOMPARE(tracker->store()->listedChecks(u"客户乙"_s)->size(), std::size_t(2));
-        QCOMPARE(tracker->store()->listedChecks(u"客户甲"_s)->size(), std::size_t(1));
+        QCOMPARE(tracker->store()->checkList().listedChecks(u"客户乙"_s)->size(), std::size_t(2));
+        QCOMPARE(tracker->store()->checkList().listedChecks(u"客户甲"_s)->size(), std::size_t(1));
         QCOMPARE(keywordsShown(*window).size(), 4);
 
         // A check added elsewhere (shoprank-cli checks add, another window) shows without reopening.
         auto elsewhere = RankStore::openSqlite(tracker->files().database);
         QVERIFY(elsewhere);
-        QVERIFY(elsewhere->addCheck(Check(Keyword(u"外套"_s), Seller(u"小店B"_s), Mode::Normal)));
+        QVERIFY(elsewhere->checkList().addCheck(Check(Keyword(u"外套"_s), Seller(u"小店B"_s), Mode::Normal)));
         QTRY_VERIFY_WITH_TIMEOUT(keywordsShown(*window).contains(u"外套"_s), 10000);
     }
 
@@ -519,8 +519,8 @@ private slots:
         market.serve(u"首次"_s, SearchPages(1, {{30, kSeller}}));
         auto tracker = makeTracker(market.server);
         for (const QString &keyword : {u"上升"_s, u"未找到"_s, u"失败"_s, u"不确定"_s})
-            QVERIFY(tracker->store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
-        QVERIFY(tracker->store()->track(u"对手"_s));
+            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+        QVERIFY(tracker->store()->checkList().track(u"对手"_s));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
         QCOMPARE(child<QLabel>(*window, "progress")->text(), u"全部查询完毕：4 个关键词"_s);
@@ -611,7 +611,7 @@ private slots:
             market.serve(keyword, SearchPages(3, {{5, kSeller}}));
         auto tracker = makeTracker(market.server);
         for (const QString &keyword : {u"一"_s, u"二"_s, u"三"_s})
-            QVERIFY(tracker->store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         click(*window, "runAll");
         QVERIFY(!child<QPushButton>(*window, "runAll")->isEnabled());
@@ -642,7 +642,7 @@ private slots:
         market.serve(u"丁字裤"_s, SearchPages(3, {{2, kSeller}}));
         auto form = makeForm(market.server.host());
         QVERIFY(
-            form->tracker().store()->addCheck(Check(Keyword(u"连衣裙"_s), Seller(kSeller), Mode::Normal)));
+            form->tracker().store()->checkList().addCheck(Check(Keyword(u"连衣裙"_s), Seller(kSeller), Mode::Normal)));
         click(*form, "btn5");
         OverviewWindow *window = form->overview();
         QVERIFY(window);
@@ -689,7 +689,7 @@ private slots:
         TForm1 form(options);
         form.show();
         for (const QString &keyword : {u"连衣裙"_s, u"丁字裤"_s})
-            QVERIFY(form.tracker().store()->addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(form.tracker().store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         click(form, "btn5");
         OverviewWindow *window = form.overview();
         QVERIFY(window);

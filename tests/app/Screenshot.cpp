@@ -60,12 +60,12 @@ int trend(const QString &output, int tab = 0) {
     {
         RankStore store = std::move(*RankStore::openSqlite(file));
         for (const QString &rival : rivals)
-            (void)store.track(rival);
+            (void)store.checkList().track(rival);
         QRandomGenerator random(7);
         const QDateTime start(QDate(2026, 11, 22), QTime(8, 0));
         for (int check = 0; check < 42; ++check) {
             const QDateTime at = start.addDays(check / 2).addSecs(check % 2 ? 11 * 3600 : 0);
-            const auto id = store.beginSearch(shown, at.toUTC());
+            const auto id = store.searchLog().beginSearch(shown, at.toUTC());
             const int day = check / 2;
             const int mine = day == 9 ? 0 : std::max(2, 60 - day * 3 + int(random.bounded(7)));
             const int first = 18 + int(random.bounded(5));
@@ -92,9 +92,9 @@ int trend(const QString &output, int tab = 0) {
                                       QStringLiteral("宝贝 %1 号 丁字裤").arg(rank), QStringLiteral("19.90"),
                                       QStringLiteral("http://item.taobao.com/item.htm?id=1")});
                 }
-                (void)store.recordPage(*id, p);
+                (void)store.searchLog().recordPage(*id, p);
             }
-            (void)store.endSearch(*id, SearchEnd::LastPage, 3, at.toUTC().addSecs(2));
+            (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 3, at.toUTC().addSecs(2));
         }
         for (const auto &[day, text] :
              {std::pair{3, QStringLiteral("改标题")}, std::pair{12, QStringLiteral("降价 10 元")}}) {
@@ -103,7 +103,7 @@ int trend(const QString &output, int tab = 0) {
             note.scope = Note::Scope::Check;
             note.check = shown;
             note.text = text;
-            (void)store.addNote(note);
+            (void)store.noteBook().add(note);
         }
     }
     {
@@ -170,7 +170,7 @@ int overview(const QString &output) {
         for (const Row &row : rows) {
             const Check check(Keyword(QString::fromUtf8(row.keyword)), Seller(QString::fromUtf8(row.seller)),
                               ModeOf(row.popular));
-            (void)store.addCheck(check, QString::fromUtf8(row.group));
+            (void)store.checkList().addCheck(check, QString::fromUtf8(row.group));
             const QString end = QString::fromUtf8(row.end);
             for (int search = 0; search < 42; ++search) {
                 const bool last = search == 41;
@@ -188,7 +188,7 @@ int overview(const QString &output) {
                 int second = 40 - day + int(random.bounded(3));
                 first += first == mine ? 1 : 0;
                 second += second == mine || second == first ? 2 : 0;
-                const auto id = store.beginSearch(check, at.toUTC());
+                const auto id = store.searchLog().beginSearch(check, at.toUTC());
                 const int pages = end == QStringLiteral("failed") && last ? 1 : 3;
                 for (int page = 1; page <= pages; ++page) {
                     RankedPage p;
@@ -218,23 +218,23 @@ int overview(const QString &output) {
                         p.rows.push_back({rank, mineRow, nick, QStringLiteral("宝贝 %1 号").arg(rank),
                                           QString::fromLatin1(price), QString::fromLatin1(link)});
                     }
-                    (void)store.recordPage(*id, p);
+                    (void)store.searchLog().recordPage(*id, p);
                 }
                 const bool failed = end == QStringLiteral("failed") && last;
-                (void)store.endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, pages,
+                (void)store.searchLog().endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, pages,
                                       at.toUTC().addSecs(4),
                                       failed ? QStringLiteral("第 2 页无法获取：连接超时") : QString());
             }
         }
         // Tracked from the start: their rows beyond rank 100 would have been kept too.
         for (const QString &rival : rivals)
-            (void)store.track(rival);
+            (void)store.checkList().track(rival);
         Note note;
         note.atUtc = QDateTime(QDate(2026, 12, 1), QTime(10, 0)).toUTC();
         note.scope = Note::Scope::Group;
         note.group = QStringLiteral("女装店");
         note.text = QStringLiteral("换主图");
-        (void)store.addNote(note);
+        (void)store.noteBook().add(note);
     }
     FormOptions options;
     options.historyDir = folder.path();

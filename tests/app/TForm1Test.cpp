@@ -290,7 +290,7 @@ private slots:
             QCOMPARE(r.query("q"), std::optional<std::string>(Gbk(u"丁字裤"_s)));
         QVERIFY(historyFile().contains(ToGbk(u"小店A-普通搜索\"丁字裤\"的排名是[50] 第 2 页"_s)));
         QVERIFY(!historyFile().contains(ToGbk(u"连衣裙"_s)));
-        const auto seen = form->tracker().store()->checksSeen();
+        const auto seen = form->tracker().store()->moves().checksSeen();
         QVERIFY(seen);
         QCOMPARE(seen->size(), std::size_t(1));
         QCOMPARE(seen->front().check.keyword(), u"丁字裤"_s);
@@ -530,7 +530,7 @@ private slots:
         QVERIFY(!child<QPushButton>(*form, "addToList")->isVisible());
         auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
         QVERIFY(store);
-        const auto listed = store->listedChecks();
+        const auto listed = store->checkList().listedChecks();
         QCOMPARE(listed->size(), std::size_t(1));
         QCOMPARE(listed->front().check, Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal));
         // Searched again: it is listed, nothing to offer.

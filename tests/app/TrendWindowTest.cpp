@@ -66,7 +66,7 @@ void trackedLongAgo(const QString &file, const QString &nick) {
 // right, found at 5; a shop tracked all along at 20, 25, -, 9.
 void fillFixture(const QString &file) {
     RankStore store = std::move(*RankStore::openSqlite(file));
-    QVERIFY(store.track(u"对手"_s));
+    QVERIFY(store.checkList().track(u"对手"_s));
     trackedLongAgo(file, u"对手"_s);
     const std::vector<std::map<int, QString>> days{{{12, u"小店A"_s}, {20, u"对手"_s}},
                                                    {{25, u"对手"_s}},
@@ -74,7 +74,7 @@ void fillFixture(const QString &file) {
                                                    {{5, u"小店A"_s}, {9, u"对手"_s}}};
     for (std::size_t day = 0; day < days.size(); ++day) {
         const QDateTime at(QDate(2026, 12, 1 + int(day)), QTime(8, 0), Qt::UTC);
-        const auto id = store.beginSearch(kCheck, at);
+        const auto id = store.searchLog().beginSearch(kCheck, at);
         RankedPage page;
         page.page = 1;
         page.pageCount = 1;
@@ -85,8 +85,8 @@ void fillFixture(const QString &file) {
             page.rows.push_back({rank, nick == u"小店A"_s, nick, u"宝贝 %1"_s.arg(rank),
                                  QStringLiteral("9.90"), QStringLiteral("http://x/")});
         }
-        QVERIFY(store.recordPage(*id, page));
-        QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
+        QVERIFY(store.searchLog().recordPage(*id, page));
+        QVERIFY(store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
     }
 }
 
@@ -103,7 +103,7 @@ Note noteAt(const QDateTime &at, Note::Scope scope, const QString &text, const Q
 
 // A search of kCheck at `at`, the seller and other shops at their ranks among 40 rows.
 void searchAt(RankStore &store, const QDateTime &at, const std::map<int, QString> &shops) {
-    const auto id = store.beginSearch(kCheck, at);
+    const auto id = store.searchLog().beginSearch(kCheck, at);
     QVERIFY(id.ok());
     RankedPage page;
     page.page = 1;
@@ -114,8 +114,8 @@ void searchAt(RankStore &store, const QDateTime &at, const std::map<int, QString
         page.rows.push_back({rank, nick == kCheck.seller(), nick, QStringLiteral("t"), QStringLiteral("1"),
                              QStringLiteral("l")});
     }
-    QVERIFY(store.recordPage(*id, page));
-    QVERIFY(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
+    QVERIFY(store.searchLog().recordPage(*id, page));
+    QVERIFY(store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(3)));
 }
 
 QScatterSeries *scatterNamed(QChart *chart, const QString &name) {
@@ -223,10 +223,10 @@ private slots:
                                       SearchEnd::LayoutChanged};
             for (int day = 0; day < 4; ++day) {
                 const QDateTime at(QDate(2026, 12, 2 + day), QTime(8, 0), Qt::UTC);
-                const auto id = store.beginSearch(kCheck, at);
-                QVERIFY(store.endSearch(*id, ends[day], day == 0 ? 0 : 1, at.addSecs(3)));
+                const auto id = store.searchLog().beginSearch(kCheck, at);
+                QVERIFY(store.searchLog().endSearch(*id, ends[day], day == 0 ? 0 : 1, at.addSecs(3)));
             }
-            QVERIFY(store.track(u"对手"_s)); // tracked after all of them
+            QVERIFY(store.checkList().track(u"对手"_s)); // tracked after all of them
         }
         Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
         TrendWindow window(tracker.stores(), kCheck);
@@ -266,14 +266,14 @@ private slots:
         fillFixture(file);
         {
             RankStore store = std::move(*RankStore::openSqlite(file));
-            QVERIFY(store.addCheck(kCheck, u"女装"_s));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC),
+            QVERIFY(store.checkList().addCheck(kCheck, u"女装"_s));
+            QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC),
                                          Note::Scope::Check, u"换主图"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC),
+            QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC),
                                          Note::Scope::Group, u"开直通车"_s, u"女装"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC),
+            QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC),
                                          Note::Scope::Group, u"男装上新"_s, u"男装"_s)));
-            QVERIFY(store.addNote(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
+            QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
                                          Note::Scope::All, u"降价 10 元"_s)));
         }
         Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
@@ -352,7 +352,7 @@ private slots:
         QTRY_VERIFY(window.loaded() && window.notes().size() == 3);
         auto store = RankStore::openSqlite(file);
         QVERIFY(store.ok());
-        const auto kept = store->notes();
+        const auto kept = store->noteBook().all();
         QCOMPARE(kept->size(), std::size_t(4));
         for (const Note &note : *kept)
             QVERIFY(note.id != id);
@@ -459,7 +459,7 @@ private slots:
             RankStore store = std::move(*RankStore::openSqlite(file));
             searchAt(store, now.addDays(-3), {{12, u"小店A"_s}, {20, u"对手"_s}});
             searchAt(store, now.addDays(-2), {{11, u"小店A"_s}});
-            QVERIFY(store.track(u"对手"_s));
+            QVERIFY(store.checkList().track(u"对手"_s));
             searchAt(store, now.addSecs(60), {{10, u"小店A"_s}, {9, u"对手"_s}});
             searchAt(store, now.addSecs(120), {{8, u"小店A"_s}});
         }
@@ -529,7 +529,7 @@ private slots:
             auto local = RankStore::openSqlite(other.filePath(u"other.sqlite"_s));
             auto shared = OpenSharedStore(*ParseSharedAddress(server.url()));
             QVERIFY(local.ok() && shared.ok());
-            QCOMPARE(local->sendUnsentTo(*shared).sent, 4);
+            QCOMPARE(local->sync().sendUnsentTo(shared->connection()).sent, 4);
         }
         QFile conf(folder->filePath(u"shoprank.conf"_s));
         QVERIFY(conf.open(QIODevice::WriteOnly));
@@ -608,7 +608,7 @@ private slots:
         track->trigger();
         auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
         QVERIFY(store.ok());
-        QCOMPARE(store->trackedShops().valueOr({}), QSet<QString>{u"对手"_s});
+        QCOMPARE(store->checkList().trackedShops().valueOr({}), QSet<QString>{u"对手"_s});
         QMetaObject::invokeMethod(lv1, "customContextMenuRequested", Q_ARG(QPoint, row9));
         QCOMPARE(track->text(), u"取消跟踪"_s);
         menu->hide();

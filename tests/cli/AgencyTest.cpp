@@ -299,7 +299,7 @@ TEST_F(AgencyTest, MistakesAreCaughtWhereTheyAreMade) {
     }
     auto store = RankStore::openSqlite(cli.databasePath());
     ASSERT_TRUE(store);
-    EXPECT_EQ(store->listedChecks().value().front().group, u"客户甲"_s) << "nothing moved";
+    EXPECT_EQ(store->checkList().listedChecks().value().front().group, u"客户甲"_s) << "nothing moved";
 }
 
 // A message kept for one client's channel never reaches another client: the label re-added with another

@@ -156,7 +156,7 @@ TEST_F(NotifyCliTest, EveryStarterOfARunSendsTheSameDigest) {
         Tracker tracker(DataFiles::in(copy.path()), options, alerts);
         ASSERT_TRUE(tracker.loadHistory());
         QSignalSpy sent(&tracker.listRun().alerts(), &RunAlerts::finished);
-        ASSERT_TRUE(tracker.listRun().start(tracker.store()->listedChecks().value()));
+        ASSERT_TRUE(tracker.listRun().start(tracker.store()->checkList().listedChecks().value()));
         ASSERT_TRUE(sent.wait(30'000));
         delivered();
     }
@@ -214,7 +214,7 @@ TEST_F(NotifyCliTest, OneCountOfARunInTheTerminalTheDigestAndTheList) {
     EXPECT_TRUE(markdownOf(0).contains(u"changed rank ("_s + counts + u")"_s)) << markdownOf(0).toStdString();
     auto store = RankStore::openSqlite(cli.databasePath());
     ASSERT_TRUE(store);
-    std::vector<CheckOverview> rows = store->overview().value();
+    std::vector<CheckOverview> rows = store->overviews().read().value();
     std::vector<const CheckOverview *> shown;
     shown.reserve(rows.size());
     for (const CheckOverview &row : rows)
@@ -242,7 +242,7 @@ TEST_F(NotifyCliTest, AnUnusableKeptRuleLosesNoMessage) {
     {
         auto store = RankStore::openSqlite(cli.databasePath());
         ASSERT_TRUE(store);
-        ASSERT_TRUE(store->setSetting(kAlertRulesSetting.toString(), uR"({"rules":{"topN":-5}})"_s));
+        ASSERT_TRUE(store->settings().set(kAlertRulesSetting.toString(), uR"({"rules":{"topN":-5}})"_s));
     }
     dressRank = 3;
     const CliRun run = batch({u"--notify"_s});

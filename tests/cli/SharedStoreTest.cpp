@@ -227,7 +227,7 @@ void keepSearches(const QString &database, int count) {
                                 shoprank::Mode::Normal);
     const QDateTime start(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
     for (int i = 0; i < count; ++i) {
-        const auto id = store->beginSearch(check, start.addSecs(i * 60LL));
+        const auto id = store->searchLog().beginSearch(check, start.addSecs(i * 60LL));
         ASSERT_TRUE(id.ok());
         shoprank::RankedPage page;
         page.page = 1;
@@ -236,8 +236,8 @@ void keepSearches(const QString &database, int count) {
                              QStringLiteral("\xD0\xA1\xB5\xEA"
                                             "A"),
                              QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
-        ASSERT_TRUE(store->recordPage(*id, page));
-        ASSERT_TRUE(store->endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
+        ASSERT_TRUE(store->searchLog().recordPage(*id, page));
+        ASSERT_TRUE(store->searchLog().endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
     }
 }
 

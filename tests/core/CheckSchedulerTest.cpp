@@ -51,7 +51,7 @@ protected:
         tracker = std::make_unique<Tracker>(DataFiles::in(folder.path()), options);
         ASSERT_TRUE(tracker->loadHistory());
         ASSERT_NE(tracker->store(), nullptr);
-        ASSERT_TRUE(tracker->store()->addCheck(kDress));
+        ASSERT_TRUE(tracker->store()->checkList().addCheck(kDress));
     }
 
     std::unique_ptr<CheckScheduler> schedulerAt(QTime start, CheckScheduler::Options options = {}) {

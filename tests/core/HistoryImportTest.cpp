@@ -69,7 +69,7 @@ TEST(HistoryImportTest, ADatabaseWithoutSearchesTakesTheHistoryOnce) {
         auto store = shoprank::RankStore::openSqlite(file);
         ASSERT_TRUE(store.ok());
         ASSERT_TRUE(shoprank::ImportHistoryIfEmpty(*store, gbkLines(kHistory)));
-        const auto trend = store->trend(check);
+        const auto trend = store->series().trend(check);
         ASSERT_TRUE(trend.ok());
         ASSERT_EQ(trend->searches.size(), 2u);
         EXPECT_EQ(trend->searches[0].end, shoprank::SearchEnd::Imported);
@@ -79,7 +79,7 @@ TEST(HistoryImportTest, ADatabaseWithoutSearchesTakesTheHistoryOnce) {
     auto again = shoprank::RankStore::openSqlite(file);
     ASSERT_TRUE(again.ok());
     ASSERT_TRUE(shoprank::ImportHistoryIfEmpty(*again, gbkLines(kHistory)));
-    EXPECT_EQ(again->trend(check)->searches.size(), 2u) << "imported once";
+    EXPECT_EQ(again->series().trend(check)->searches.size(), 2u) << "imported once";
 }
 
 } // namespace

@@ -38,7 +38,7 @@ protected:
     void search(const Check &c, int day, std::optional<int> best, SearchEnd end = SearchEnd::LastPage,
                 bool suspect = false, std::optional<int> rival = {}, const QString &problem = {}) {
         const QDateTime at(QDate(2026, 12, day), QTime(8, 0), Qt::UTC);
-        const auto id = store.beginSearch(c, at);
+        const auto id = store.searchLog().beginSearch(c, at);
         ASSERT_TRUE(id.ok());
         RankedPage page;
         page.page = 1;
@@ -49,8 +49,8 @@ protected:
             page.rows.push_back(
                 {rank, best == rank, nick, QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         }
-        ASSERT_TRUE(store.recordPage(*id, page));
-        ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(5), problem));
+        ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+        ASSERT_TRUE(store.searchLog().endSearch(*id, end, 1, at.addSecs(5), problem));
     }
 
     QString cell(const QString &keyword, int column, int role = Qt::DisplayRole) const {
@@ -69,9 +69,9 @@ protected:
 };
 
 TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndSortsRanksBeforeNotFound) {
-    ASSERT_TRUE(store.track(u"对手"_s));
+    ASSERT_TRUE(store.checkList().track(u"对手"_s));
     for (const QString &k : {u"上升"_s, u"未找到"_s, u"失败"_s, u"不确定"_s, u"没查过"_s, u"首次"_s})
-        ASSERT_TRUE(store.addCheck(check(k), k == u"失败"_s ? u"店铺二"_s : u"店铺一"_s));
+        ASSERT_TRUE(store.checkList().addCheck(check(k), k == u"失败"_s ? u"店铺二"_s : u"店铺一"_s));
     search(check(u"上升"_s), 1, 12, SearchEnd::LastPage, false, 20);
     search(check(u"上升"_s), 2, std::nullopt, SearchEnd::LastPage, true); // no verdict: no baseline
     search(check(u"上升"_s), 3, 7, SearchEnd::LastPage, false, 9);
@@ -85,10 +85,10 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     note.scope = Note::Scope::Group;
     note.group = u"店铺一"_s;
     note.text = u"换主图"_s;
-    ASSERT_TRUE(store.addNote(note));
-    auto overviews = store.overview(30);
+    ASSERT_TRUE(store.noteBook().add(note));
+    auto overviews = store.overviews().read(30);
     ASSERT_TRUE(overviews.ok()) << overviews.reason().toStdString();
-    model.setOverviews(std::move(*overviews), *store.notes());
+    model.setOverviews(std::move(*overviews), *store.noteBook().all());
 
     EXPECT_EQ(cell(u"上升"_s, OverviewModel::Latest), u"7"_s);
     EXPECT_EQ(cell(u"上升"_s, OverviewModel::Change), u"↑5"_s);
@@ -149,7 +149,7 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
     rows.setText({});
     search(check(u"未找到"_s), 4, 2);
     const qint64 id = model.overviews()[1].listed.id;
-    model.update(store.overview(30, std::vector<qint64>{id})->front());
+    model.update(store.overviews().read(30, std::vector<qint64>{id})->front());
     EXPECT_EQ(cell(u"未找到"_s, OverviewModel::Latest), u"2"_s);
     EXPECT_EQ(cell(u"未找到"_s, OverviewModel::Change), u"new"_s);
     // A newly found check is new, not up: the digest of the same run counts it so too.
@@ -164,11 +164,11 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
 }
 
 TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedBesideTheChange) {
-    ASSERT_TRUE(store.track(u"对手"_s));
+    ASSERT_TRUE(store.checkList().track(u"对手"_s));
     // Each search: the seller's item at 5 and the rival's at 9, at the prices given.
     const auto priced = [&](const Check &c, int day, const char *own, const char *rival, bool suspect) {
         const QDateTime at(QDate(2026, 12, day), QTime(8, 0), Qt::UTC);
-        const auto id = store.beginSearch(c, at);
+        const auto id = store.searchLog().beginSearch(c, at);
         ASSERT_TRUE(id.ok());
         RankedPage page;
         page.page = 1;
@@ -181,17 +181,17 @@ TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedB
                 {rank, rank == 5, nick, QStringLiteral("t"), QString::fromLatin1(price),
                  QStringLiteral("https://item.taobao.com/item.htm?id=") + QString::number(7000 + rank)});
         }
-        ASSERT_TRUE(store.recordPage(*id, page));
-        ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(5)));
+        ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+        ASSERT_TRUE(store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, at.addSecs(5)));
     };
     for (const QString &k : {u"变价"_s, u"没变"_s})
-        ASSERT_TRUE(store.addCheck(check(k)));
+        ASSERT_TRUE(store.checkList().addCheck(check(k)));
     priced(check(u"变价"_s), 1, "59.00", "59.00", false);
     priced(check(u"变价"_s), 2, "10.00", "10.00", true); // could not tell: compared with nothing
     priced(check(u"变价"_s), 3, "69.00", "¥49", false);
     priced(check(u"没变"_s), 1, "59.00", "59.00", false);
     priced(check(u"没变"_s), 3, "59.00", "59.00", false);
-    model.setOverviews(std::move(*store.overview(30)));
+    model.setOverviews(std::move(*store.overviews().read(30)));
 
     // The seller's row carries the seller's own price move (a rise); the rival's cut is on the rival's row
     // and in the tooltip.
@@ -206,11 +206,11 @@ TEST_F(OverviewModelTest, APriceThatMovedSinceTheComparableSearchBeforeIsMarkedB
 }
 
 TEST_F(OverviewModelTest, EachSearchIsScoredWithTheCurveKeptWithItAndComparedOnlyWithinOneCurve) {
-    ASSERT_TRUE(store.addCheck(check(u"曲线"_s)));
+    ASSERT_TRUE(store.checkList().addCheck(check(u"曲线"_s)));
     search(check(u"曲线"_s), 1, 12); // 57
     search(check(u"曲线"_s), 2, 5);  // 81
     const auto line = [&] {
-        model.setOverviews(std::move(*store.overview(30)));
+        model.setOverviews(std::move(*store.overviews().read(30)));
         std::vector<const CheckOverview *> all;
         for (const CheckOverview &o : model.overviews())
             all.push_back(&o);

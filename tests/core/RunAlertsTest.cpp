@@ -43,8 +43,8 @@ protected:
         ASSERT_TRUE(tracker->loadHistory());
         RankStore *store = tracker->store();
         ASSERT_NE(store, nullptr) << tracker->storeProblem().toStdString();
-        ASSERT_TRUE(store->addCheck(kDress, u"女装"_s));
-        ASSERT_TRUE(store->addCheck(kSkirt));
+        ASSERT_TRUE(store->checkList().addCheck(kDress, u"女装"_s));
+        ASSERT_TRUE(store->checkList().addCheck(kSkirt));
 
         // A robot told of every check, and one told only of a group where nothing moves.
         Channel all = channel(ChannelKind::DingTalk);
@@ -67,7 +67,7 @@ protected:
     // Runs the stored list as the window does and waits until its alerts are sent or kept.
     void runList() {
         QSignalSpy finished(alerts, &RunAlerts::finished);
-        auto listed = tracker->store()->listedChecks();
+        auto listed = tracker->store()->checkList().listedChecks();
         ASSERT_TRUE(listed);
         const Done started = tracker->listRun().start(*listed);
         ASSERT_TRUE(started) << started.reason().toStdString();

@@ -39,7 +39,7 @@ QDateTime At(int day, int hour) {
 // A search of one page of 40 rows: the named shops at their ranks, the seller's rows among them.
 void Search(RankStore &store, const Check &check, const QDateTime &at, const std::map<int, QString> &shops,
             SearchEnd end = SearchEnd::LastPage, bool suspect = false) {
-    const auto id = store.beginSearch(check, at);
+    const auto id = store.searchLog().beginSearch(check, at);
     ASSERT_TRUE(id.ok()) << id.reason().toStdString();
     RankedPage page;
     page.page = 1;
@@ -51,8 +51,8 @@ void Search(RankStore &store, const Check &check, const QDateTime &at, const std
         page.rows.push_back({rank, nick == check.seller(), nick, QStringLiteral("t"), QStringLiteral("1"),
                              QStringLiteral("l")});
     }
-    ASSERT_TRUE(store.recordPage(*id, page));
-    ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(5)));
+    ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+    ASSERT_TRUE(store.searchLog().endSearch(*id, end, 1, at.addSecs(5)));
 }
 
 void AddNote(RankStore &store, const QDateTime &at, Note::Scope scope, const QString &text,
@@ -63,7 +63,7 @@ void AddNote(RankStore &store, const QDateTime &at, Note::Scope scope, const QSt
     note.check = check;
     note.group = group;
     note.text = text;
-    ASSERT_TRUE(store.addNote(note).ok());
+    ASSERT_TRUE(store.noteBook().add(note).ok());
 }
 
 // The workbook as tests/report/read_workbook.py reads it.
@@ -96,9 +96,9 @@ protected:
         s_dir = new QTemporaryDir;
         auto store = RankStore::openSqlite(s_dir->filePath(u"shoprank.sqlite"_s));
         ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(store->addCheck(kDress, u"女装"_s));
-        ASSERT_TRUE(store->addCheck(kShirt, u"女装"_s));
-        ASSERT_TRUE(store->addCheck(kSale));
+        ASSERT_TRUE(store->checkList().addCheck(kDress, u"女装"_s));
+        ASSERT_TRUE(store->checkList().addCheck(kShirt, u"女装"_s));
+        ASSERT_TRUE(store->checkList().addCheck(kSale));
         const QString rival = u"对手"_s;
         Search(*store, kDress, At(1, 8), {{12, kHostile}, {20, rival}, {30, kHostile}});
         Search(*store, kShirt, At(1, 9), {{40, kHostile}});
@@ -108,7 +108,7 @@ protected:
         Search(*store, kDress, At(4, 8), {{5, kHostile}, {9, rival}});
         Search(*store, kUnlisted, At(4, 9), {{7, kHostile}});
         // Tracked now: its ranks in the searches before are those kept of every search.
-        ASSERT_TRUE(store->track(rival));
+        ASSERT_TRUE(store->checkList().track(rival));
         AddNote(*store, At(2, 10), Note::Scope::Check, u"换主图"_s, kDress);
         AddNote(*store, At(3, 10), Note::Scope::Group, u"开直通车"_s, {}, u"女装"_s);
         AddNote(*store, At(4, 10), Note::Scope::All, u"=降价 10 元"_s);
@@ -330,10 +330,10 @@ TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitleAndItsPricesAreOn
     {
         auto store = RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s));
         ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(store->addCheck(item));
+        ASSERT_TRUE(store->checkList().addCheck(item));
         // The item at `at` rank, at `price`; a page read badly makes the search not comparable.
         const auto search = [&](int day, int at, const char *price, bool suspect) {
-            const auto id = store->beginSearch(item, At(day, 8));
+            const auto id = store->searchLog().beginSearch(item, At(day, 8));
             ASSERT_TRUE(id.ok());
             RankedPage page;
             page.page = 1;
@@ -345,8 +345,8 @@ TEST(StoreWorkbookItems, AnItemIsNamedByItsNumberAndLatestTitleAndItsPricesAreOn
                                      rank == at ? QString::fromLatin1(price) : QStringLiteral("1"),
                                      rank == at ? QStringLiteral("https://item.taobao.com/item.htm?id=9001")
                                                 : QStringLiteral("l")});
-            ASSERT_TRUE(store->recordPage(*id, page));
-            ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 1, At(day, 8).addSecs(5)));
+            ASSERT_TRUE(store->searchLog().recordPage(*id, page));
+            ASSERT_TRUE(store->searchLog().endSearch(*id, SearchEnd::LastPage, 1, At(day, 8).addSecs(5)));
         };
         search(1, 2, "59.00", false);
         search(2, 2, "10.00", true); // compared with nothing, and nothing with it

@@ -101,7 +101,7 @@ TEST_F(TrackerTest, ACheckKeepsItsRanksInTheHistoryAndTheDatabaseAndTellsHowThey
     QFile history(tracker.files().history);
     ASSERT_TRUE(history.open(QIODevice::ReadOnly));
     EXPECT_EQ(SplitHistoryLines(history.readAll().toStdString()).size(), 2u);
-    const auto trend = tracker.store()->trend(check);
+    const auto trend = tracker.store()->series().trend(check);
     ASSERT_TRUE(trend.ok());
     ASSERT_EQ(trend->searches.size(), 2u);
     EXPECT_EQ(trend->searches[1].pagesRead, 2);
@@ -160,7 +160,7 @@ TEST_F(TrackerTest, TheDatabaseIsMadeAtTheFirstNeedAndTakesTheHistoryAndAReaderM
     EXPECT_FALSE(QFile::exists(tracker.files().database)) << "reading made no database";
 
     ASSERT_NE(tracker.store(), nullptr) << tracker.storeProblem().toStdString();
-    const auto trend = tracker.store()->trend(check);
+    const auto trend = tracker.store()->series().trend(check);
     ASSERT_TRUE(trend.ok());
     ASSERT_EQ(trend->searches.size(), 1u) << "the history's search was taken over";
     EXPECT_EQ(trend->searches[0].bestRank(), 7);

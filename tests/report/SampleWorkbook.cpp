@@ -20,7 +20,7 @@ namespace {
 
 // One search: the shops at their ranks, on pages of 44.
 bool Search(RankStore &store, const Check &check, const QDateTime &at, const std::map<int, QString> &shops) {
-    const auto id = store.beginSearch(check, at);
+    const auto id = store.searchLog().beginSearch(check, at);
     if (!id)
         return false;
     RankedPage page;
@@ -29,7 +29,7 @@ bool Search(RankStore &store, const Check &check, const QDateTime &at, const std
     for (const auto &[rank, nick] : shops)
         page.rows.push_back({rank, nick == check.seller(), nick, QStringLiteral("宝贝"),
                              QStringLiteral("39.90"), QStringLiteral("http://x/")});
-    return store.recordPage(*id, page) && store.endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
+    return store.searchLog().recordPage(*id, page) && store.searchLog().endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
 }
 
 } // namespace
@@ -52,10 +52,10 @@ int main(int argc, char **argv) {
     const QString seller = QStringLiteral("小店A");
     const Check dress(Keyword(QStringLiteral("连衣裙 夏季 新款")), Seller(seller), Mode::Normal);
     const Check shirt(Keyword(QStringLiteral("T恤 男 短袖")), Seller(seller), Mode::Popular);
-    (void)store->addCheck(dress, QStringLiteral("女装"));
-    (void)store->addCheck(shirt);
-    (void)store->track(QStringLiteral("对手店B"));
-    (void)store->track(QStringLiteral("对手店C"));
+    (void)store->checkList().addCheck(dress, QStringLiteral("女装"));
+    (void)store->checkList().addCheck(shirt);
+    (void)store->checkList().track(QStringLiteral("对手店B"));
+    (void)store->checkList().track(QStringLiteral("对手店C"));
 
     // Three weeks, mornings and evenings: the rank climbs after a new main picture and paid traffic, with
     // a few searches where the shop was not found.
@@ -81,7 +81,7 @@ int main(int argc, char **argv) {
         if (scope == Note::Scope::Group)
             n.group = QStringLiteral("女装");
         n.text = text;
-        (void)store->addNote(n);
+        (void)store->noteBook().add(n);
     };
     note(3, Note::Scope::Check, QStringLiteral("换主图"));
     note(8, Note::Scope::Group, QStringLiteral("开直通车"));

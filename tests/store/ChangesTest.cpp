@@ -36,10 +36,10 @@ QString addSearches(RankStore &store, const Check &check, const std::vector<Past
     for (const Past &past : searches) {
         const QDateTime at(QDate(2026, 12, 1), QTime(hour++, 0), Qt::UTC);
         if (past.end == SearchEnd::Imported) {
-            EXPECT_TRUE(store.importSearches({{check, at, {{*past.best, 1}}}}));
+            EXPECT_TRUE(store.searchLog().importSearches({{check, at, {{*past.best, 1}}}}));
             continue;
         }
-        id = *store.beginSearch(check, at);
+        id = *store.searchLog().beginSearch(check, at);
         shoprank::RankedPage page;
         page.page = 1;
         page.pageCount = 1;
@@ -49,8 +49,8 @@ QString addSearches(RankStore &store, const Check &check, const std::vector<Past
             page.rows.push_back({rank, sellers, sellers ? check.seller() : u"别家"_s, QStringLiteral("t"),
                                  QStringLiteral("1"), QStringLiteral("l")});
         }
-        EXPECT_TRUE(store.recordPage(id, page));
-        EXPECT_TRUE(store.endSearch(id, past.end, 1, at.addSecs(5)));
+        EXPECT_TRUE(store.searchLog().recordPage(id, page));
+        EXPECT_TRUE(store.searchLog().endSearch(id, past.end, 1, at.addSecs(5)));
     }
     return id;
 }
@@ -74,20 +74,20 @@ TEST_P(ChangeRuleTest, ComparesWithTheLastComparableSearchTheSameWayEverywhere) 
     const Check check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal);
     const QString last = addSearches(*store, check, GetParam().searches);
 
-    const auto change = store->changeOf(last);
+    const auto change = store->moves().changeOf(last);
     ASSERT_TRUE(change.ok()) << change.reason().toStdString();
     EXPECT_EQ(change->kind, GetParam().kind);
     EXPECT_EQ(change->places, GetParam().places);
     EXPECT_EQ(change->previousBest, GetParam().previous);
 
-    const auto report = store->changes();
+    const auto report = store->moves().changes();
     ASSERT_TRUE(report.ok());
     ASSERT_EQ(report->size(), 1u);
     EXPECT_EQ(report->front().change.kind, change->kind);
     EXPECT_EQ(report->front().change.places, change->places);
     EXPECT_EQ(report->front().change.previousBest, change->previousBest);
 
-    const auto trend = store->trend(check);
+    const auto trend = store->series().trend(check);
     ASSERT_TRUE(trend.ok());
     const Change along = shoprank::ChangesAlong(trend->searches).back();
     EXPECT_EQ(along.kind, change->kind);
@@ -134,7 +134,7 @@ TEST(ChangesTest, ModesAndSellersAreKeptApartAndOnlyMovesCount) {
     addSearches(*store, Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Popular), {{30}, {8}}, 2);
     addSearches(*store, Check(Keyword(u"丁字裤"_s), Seller(u"小店B"_s), Mode::Normal), {{std::nullopt}, {35}},
                 4);
-    const auto changes = store->changes();
+    const auto changes = store->moves().changes();
     ASSERT_TRUE(changes.ok());
     ASSERT_EQ(changes->size(), 3u);
     // By keyword, mode (normal first), seller.
@@ -151,7 +151,7 @@ TEST(ChangesTest, ModesAndSellersAreKeptApartAndOnlyMovesCount) {
     EXPECT_TRUE(popularA.change.moved(22));
     EXPECT_FALSE(popularA.change.moved(23));
 
-    const auto onlyB = store->changes(std::nullopt, u"小店B"_s);
+    const auto onlyB = store->moves().changes(std::nullopt, u"小店B"_s);
     ASSERT_EQ(onlyB->size(), 1u);
     EXPECT_EQ(
         shoprank::ChangesText(*onlyB, shoprank::OutputFormat::Csv),

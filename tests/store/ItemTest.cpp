@@ -73,10 +73,10 @@ protected:
         ResultTable table;
         table.setSeller(check.seller());
         const RankedPage page = table.show(reading, 1);
-        const auto id = store.beginSearch(check, start.addDays(day));
+        const auto id = store.searchLog().beginSearch(check, start.addDays(day));
         ASSERT_TRUE(id);
-        ASSERT_TRUE(store.recordPage(*id, page));
-        ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, start.addDays(day).addSecs(5)));
+        ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+        ASSERT_TRUE(store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, start.addDays(day).addSecs(5)));
     }
 };
 
@@ -93,7 +93,7 @@ TEST_F(ItemTest, ItsRankFollowsItsNumberThroughShopsTitlesAndAbsenceAndItsPastCo
     search(item, 4, {std::nullopt, {}, {}});
     search(item, 5, {2, u"小店B"_s, u"新标题 三"_s});
 
-    const auto trend = store.trend(item);
+    const auto trend = store.series().trend(item);
     ASSERT_TRUE(trend);
     struct Expected {
         std::optional<int> best;
@@ -117,15 +117,15 @@ TEST_F(ItemTest, ItsRankFollowsItsNumberThroughShopsTitlesAndAbsenceAndItsPastCo
         EXPECT_EQ(s.status(), expected[i].status) << i;
     }
     // The shop's own check still sees only its own rows.
-    const auto shopTrend = store.trend(shop);
+    const auto shopTrend = store.series().trend(shop);
     ASSERT_TRUE(shopTrend);
     ASSERT_EQ(shopTrend->searches.size(), 3u);
     EXPECT_EQ(shopTrend->searches[0].bestRank(), 3);
     EXPECT_FALSE(shopTrend->searches[1].found()) << "listed by another shop that day";
 
     // The list shows the item with its latest title.
-    ASSERT_TRUE(store.addCheck(item));
-    const auto overview = store.overview();
+    ASSERT_TRUE(store.checkList().addCheck(item));
+    const auto overview = store.overviews().read();
     ASSERT_TRUE(overview);
     ASSERT_EQ(overview->size(), 1u);
     EXPECT_EQ(overview->front().latestTitle, u"新标题 三"_s);
@@ -157,21 +157,21 @@ TEST_F(ItemTest, ItsPastComesAtOnceEverySearchAPointForTheWorkbookToo) {
                                      false});
         ResultTable table;
         table.setSeller(shop.seller());
-        const auto id = store.beginSearch(shop, start.addSecs(minute * 60));
+        const auto id = store.searchLog().beginSearch(shop, start.addSecs(minute * 60));
         ASSERT_TRUE(id);
-        ASSERT_TRUE(store.recordPage(*id, table.show(reading, 1)));
-        ASSERT_TRUE(store.endSearch(*id, SearchEnd::LastPage, 1, start.addSecs(minute * 60 + 5)));
+        ASSERT_TRUE(store.searchLog().recordPage(*id, table.show(reading, 1)));
+        ASSERT_TRUE(store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, start.addSecs(minute * 60 + 5)));
     }
     const Check item(
         Keyword(u"连衣裙"_s),
         Check::ItemSeller(*ItemIdFromInput(u"https://item.taobao.com/item.htm?spm=a1z10&id=777&ns=1"_s)),
         Mode::Normal);
-    const auto trend = store.trend(item);
+    const auto trend = store.series().trend(item);
     ASSERT_TRUE(trend);
     ASSERT_EQ(trend->searches.size(), 7u);
     for (const TrendSearch &s : trend->searches)
         EXPECT_EQ(s.bestRank(), 11);
-    const auto read = store.trends({item});
+    const auto read = store.series().trends({item});
     ASSERT_TRUE(read);
     ASSERT_EQ(read->front().searches.size(), 7u) << "the workbook reads the same past";
     EXPECT_TRUE(read->front().searches.front().beforeTracking);

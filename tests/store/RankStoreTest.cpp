@@ -101,16 +101,16 @@ TEST_F(RankStoreTest, ADatabaseOfANewerSchemaIsNotTouched) {
 TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrackedShops) {
     auto store = RankStore::openSqlite(file());
     ASSERT_TRUE(store.ok());
-    ASSERT_TRUE(store->track(u"对手"_s));
+    ASSERT_TRUE(store->checkList().track(u"对手"_s));
     const QString seller = u"小店A"_s;
-    const auto id = store->beginSearch(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular), t0);
+    const auto id = store->searchLog().beginSearch(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular), t0);
     ASSERT_TRUE(id.ok());
     const std::map<int, QString> shops{{7, seller}, {105, u"对手"_s}, {110, seller}};
     for (int page = 1; page <= 3; ++page) {
-        const auto recorded = store->recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller));
+        const auto recorded = store->searchLog().recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller));
         ASSERT_TRUE(recorded.ok()) << recorded.reason().toStdString();
     }
-    ASSERT_TRUE(store->endSearch(*id, SearchEnd::LastPage, 3, t0.addSecs(5)));
+    ASSERT_TRUE(store->searchLog().endSearch(*id, SearchEnd::LastPage, 3, t0.addSecs(5)));
 
     EXPECT_EQ(scalar(file(), u"SELECT COUNT(*) FROM ranks"_s).toInt(), 102);
     EXPECT_EQ(scalar(file(), u"SELECT MAX(rank) FROM ranks WHERE rank <> 105 AND rank <> 110"_s).toInt(),
@@ -135,15 +135,15 @@ protected:
     void SetUp() override {
         auto store = RankStore::openSqlite(file());
         ASSERT_TRUE(store.ok());
-        ASSERT_TRUE(store->track(u"对手"_s));
+        ASSERT_TRUE(store->checkList().track(u"对手"_s));
         auto search = [&](int hour, const std::map<int, QString> &shops, SearchEnd end, bool suspect = false,
                           const std::optional<Check> &other = std::nullopt) {
             const Check check = other.value_or(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Normal));
-            const auto id = store->beginSearch(check, t0.addSecs(hour * 3600LL));
+            const auto id = store->searchLog().beginSearch(check, t0.addSecs(hour * 3600LL));
             RankedPage page = pageOf(1, 1, shops, check.seller());
             page.suspect = suspect;
-            ASSERT_TRUE(store->recordPage(*id, page));
-            ASSERT_TRUE(store->endSearch(*id, end, 1, t0.addSecs(hour * 3600 + 10)));
+            ASSERT_TRUE(store->searchLog().recordPage(*id, page));
+            ASSERT_TRUE(store->searchLog().endSearch(*id, end, 1, t0.addSecs(hour * 3600 + 10)));
         };
         search(0, {{12, seller}, {20, u"对手"_s}, {30, seller}}, SearchEnd::LastPage);
         search(1, {{25, u"对手"_s}}, SearchEnd::LastPage);
@@ -160,13 +160,13 @@ TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFou
     auto store = RankStore::openSqlite(file());
     ASSERT_TRUE(store.ok());
     const Check check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Normal);
-    const auto trend = store->trend(check);
+    const auto trend = store->series().trend(check);
     ASSERT_TRUE(trend.ok());
     ASSERT_EQ(trend->searches.size(), 4u);
     const auto &s = trend->searches;
     EXPECT_EQ(s[0].bestRank(), 12);
     EXPECT_EQ(s[0].ranks, (std::vector<int>{12, 30}));
-    EXPECT_EQ(store->rowTitle(s[0].seq, 12).valueOr({}), u"宝贝 12"_s);
+    EXPECT_EQ(store->series().rowTitle(s[0].seq, 12).valueOr({}), u"宝贝 12"_s);
     EXPECT_EQ(s[0].best->page, 1);
     EXPECT_FALSE(s[1].found());
     EXPECT_EQ(s[1].bestRank(), std::nullopt) << "not found is a gap, never rank 0";
@@ -184,7 +184,7 @@ TEST_F(TrendTest, TheSeriesHasTheBestRankPerSearchAndGapsWhereTheSellerWasNotFou
     EXPECT_FALSE(rival[2].has_value());
     EXPECT_EQ(rival[3]->rank, 9);
 
-    const auto since = store->trend(check, QDate(2026, 12, 2));
+    const auto since = store->series().trend(check, QDate(2026, 12, 2));
     EXPECT_TRUE(since->searches.empty());
 }
 
@@ -198,12 +198,12 @@ TEST_F(TrendTest, ManyChecksAtOnceAreEachAsTheirOwnTrend) {
     const Check other(Keyword(u"丁字裤"_s), Seller(u"别人"_s), Mode::Normal);
     const Check never(Keyword(u"没查过"_s), Seller(seller), Mode::Normal);
     const std::vector<Check> checks{popular, normal, never, other, normal};
-    const auto all = store->trends(checks);
+    const auto all = store->series().trends(checks);
     ASSERT_TRUE(all.ok()) << all.reason().toStdString();
     ASSERT_EQ(all->size(), checks.size());
     for (std::size_t i = 0; i < checks.size(); ++i) {
         SCOPED_TRACE(i);
-        const auto alone = store->trend(checks[i]);
+        const auto alone = store->series().trend(checks[i]);
         ASSERT_TRUE(alone.ok());
         const shoprank::Trend &many = (*all)[i];
         EXPECT_EQ(many.check, checks[i]);
@@ -233,7 +233,7 @@ TEST_F(TrendTest, ManyChecksAtOnceAreEachAsTheirOwnTrend) {
 
     // Shops named by the caller, with since when: the seller's own nick is never a line beside it.
     const QDateTime since = t0.addSecs(3600);
-    const auto named = store->trends(
+    const auto named = store->series().trends(
         {normal}, std::vector<std::pair<QString, QDateTime>>{{seller, since}, {u"对手"_s, since}});
     ASSERT_TRUE(named.ok());
     ASSERT_EQ(named->front().tracked.size(), 1u);
@@ -246,7 +246,7 @@ TEST_F(TrendTest, ManyChecksAtOnceAreEachAsTheirOwnTrend) {
 TEST_F(TrendTest, EveryKeywordModeAndSellerIsListedNewestFirst) {
     auto store = RankStore::openSqlite(file());
     ASSERT_TRUE(store.ok());
-    const auto checks = store->checksSeen();
+    const auto checks = store->moves().checksSeen();
     ASSERT_TRUE(checks.ok());
     ASSERT_EQ(checks->size(), 3u);
     EXPECT_EQ((*checks)[0].check.seller(), u"别人"_s);

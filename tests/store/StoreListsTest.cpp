@@ -33,7 +33,7 @@ protected:
                 bool suspect = false, const std::map<int, QString> &others = {},
                 const QString &problem = {}) {
         const QDateTime at(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC);
-        const auto id = store.beginSearch(check, at.addSecs(hour * 3600LL));
+        const auto id = store.searchLog().beginSearch(check, at.addSecs(hour * 3600LL));
         ASSERT_TRUE(id.ok());
         RankedPage page;
         page.page = 1;
@@ -46,35 +46,35 @@ protected:
             page.rows.push_back(
                 {rank, sellers, nick, QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         }
-        ASSERT_TRUE(store.recordPage(*id, page));
-        ASSERT_TRUE(store.endSearch(*id, end, 1, at.addSecs(hour * 3600LL + 5), problem));
+        ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+        ASSERT_TRUE(store.searchLog().endSearch(*id, end, 1, at.addSecs(hour * 3600LL + 5), problem));
     }
 };
 
 TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
-    ASSERT_TRUE(store.addCheck(kThong, u"店铺一"_s));
-    const auto dress = store.addCheck(kDress);
+    ASSERT_TRUE(store.checkList().addCheck(kThong, u"店铺一"_s));
+    const auto dress = store.checkList().addCheck(kDress);
     ASSERT_TRUE(dress.ok());
     EXPECT_EQ(
-        *store.addChecks({kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s),
+        *store.checkList().addChecks({kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s),
         1)
         << "the check already listed is not added again";
-    auto listed = store.listedChecks();
+    auto listed = store.checkList().listedChecks();
     ASSERT_TRUE(listed.ok());
     ASSERT_EQ(listed->size(), 3u);
     EXPECT_EQ((*listed)[0].check, kThong);
     EXPECT_EQ((*listed)[0].group, u"店铺一"_s);
     EXPECT_EQ((*listed)[2].group, u"店铺二"_s);
-    EXPECT_EQ(*store.groups(), (QStringList{u"店铺一"_s, u"店铺二"_s}));
-    EXPECT_EQ(store.listedChecks(u"店铺二"_s)->size(), 1u);
+    EXPECT_EQ(*store.checkList().groups(), (QStringList{u"店铺一"_s, u"店铺二"_s}));
+    EXPECT_EQ(store.checkList().listedChecks(u"店铺二"_s)->size(), 1u);
 
     ASSERT_TRUE(
-        store.updateCheck(*dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
-    ASSERT_TRUE(store.removeCheck((*listed)[0].id));
-    listed = store.listedChecks();
+        store.checkList().updateCheck(*dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
+    ASSERT_TRUE(store.checkList().removeCheck((*listed)[0].id));
+    listed = store.checkList().listedChecks();
     ASSERT_EQ(listed->size(), 2u);
     EXPECT_EQ((*listed)[0].check.keyword(), u"连衣裙 夏"_s);
-    EXPECT_FALSE(store.updateCheck(999, kThong, {}).ok());
+    EXPECT_FALSE(store.checkList().updateCheck(999, kThong, {}).ok());
 }
 
 TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsRecentSearches) {
@@ -83,8 +83,8 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     const Check fresh(Keyword(u"新品"_s), Seller(u"小店A"_s), Mode::Normal);
     const Check never(Keyword(u"没查过"_s), Seller(u"小店A"_s), Mode::Normal);
     for (const Check &check : {kThong, failing, unsure, fresh, never})
-        ASSERT_TRUE(store.addCheck(check));
-    ASSERT_TRUE(store.track(u"对手"_s));
+        ASSERT_TRUE(store.checkList().addCheck(check));
+    ASSERT_TRUE(store.checkList().track(u"对手"_s));
     search(kThong, 1, 12, SearchEnd::LastPage, false, {{20, u"对手"_s}});
     search(kThong, 2, std::nullopt);
     search(kThong, 3, 3, SearchEnd::Stopped);
@@ -97,7 +97,7 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     // Another seller's search of the same keyword is no part of it.
     search(Check(Keyword(u"丁字裤"_s), Seller(u"别人"_s), Mode::Normal), 5, 1);
 
-    const auto all = store.overview(3);
+    const auto all = store.overviews().read(3);
     ASSERT_TRUE(all.ok()) << all.reason().toStdString();
     ASSERT_EQ(all->size(), 5u);
     const CheckOverview &thong = (*all)[0];
@@ -123,38 +123,38 @@ TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsR
     EXPECT_FALSE((*all)[4].latest.has_value()) << "a check never searched";
     EXPECT_TRUE((*all)[4].recent.empty());
 
-    const auto one = store.overview(30, std::vector<qint64>{(*all)[3].listed.id});
+    const auto one = store.overviews().read(30, std::vector<qint64>{(*all)[3].listed.id});
     ASSERT_TRUE(one.ok());
     ASSERT_EQ(one->size(), 1u);
     EXPECT_EQ(one->front().latest->bestRank(), 30);
 }
 
 TEST_F(StoreListsTest, SettingsAndNotesAreKeptAndANoteRemovedIsGone) {
-    EXPECT_FALSE(store.setting(u"alerts"_s)->has_value());
-    ASSERT_TRUE(store.setSetting(u"alerts"_s, u"{\"topN\":10}"_s));
-    ASSERT_TRUE(store.setSetting(u"alerts"_s, u"{\"topN\":5}"_s));
-    EXPECT_EQ(**store.setting(u"alerts"_s), u"{\"topN\":5}"_s);
+    EXPECT_FALSE(store.settings().value(u"alerts"_s)->has_value());
+    ASSERT_TRUE(store.settings().set(u"alerts"_s, u"{\"topN\":10}"_s));
+    ASSERT_TRUE(store.settings().set(u"alerts"_s, u"{\"topN\":5}"_s));
+    EXPECT_EQ(**store.settings().value(u"alerts"_s), u"{\"topN\":5}"_s);
 
     Note changedPicture;
     changedPicture.atUtc = QDateTime(QDate(2026, 12, 2), QTime(9, 0), Qt::UTC);
     changedPicture.scope = Note::Scope::Check;
     changedPicture.check = kThong;
     changedPicture.text = u"换主图"_s;
-    const auto kept = store.addNote(changedPicture);
+    const auto kept = store.noteBook().add(changedPicture);
     ASSERT_TRUE(kept.ok());
     Note sale;
     sale.atUtc = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
     sale.text = u"降价 10 元"_s;
-    ASSERT_TRUE(store.addNote(sale));
-    EXPECT_FALSE(store.addNote(Note{}).ok()) << "a note without text";
+    ASSERT_TRUE(store.noteBook().add(sale));
+    EXPECT_FALSE(store.noteBook().add(Note{}).ok()) << "a note without text";
 
-    auto notes = store.notes();
+    auto notes = store.noteBook().all();
     ASSERT_EQ(notes->size(), 2u);
     EXPECT_EQ((*notes)[0].text, u"降价 10 元"_s) << "oldest first";
     EXPECT_EQ((*notes)[1].check, kThong);
-    ASSERT_TRUE(store.removeNote(kept->id));
-    EXPECT_EQ(store.notes()->size(), 1u);
-    EXPECT_FALSE(store.removeNote(kept->id).ok());
+    ASSERT_TRUE(store.noteBook().remove(kept->id));
+    EXPECT_EQ(store.noteBook().all()->size(), 1u);
+    EXPECT_FALSE(store.noteBook().remove(kept->id).ok());
 }
 
 // A database made by the ShopRank before the list of checks: brought up to date in place, its searches
@@ -205,12 +205,12 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
 
     auto store = RankStore::openSqlite(file);
     ASSERT_TRUE(store.ok()) << store.reason().toStdString();
-    const auto trend = store->trend(kThong);
+    const auto trend = store->series().trend(kThong);
     ASSERT_TRUE(trend.ok());
     ASSERT_EQ(trend->searches.size(), 2u);
     EXPECT_EQ(trend->searches[0].bestRank(), 4);
-    EXPECT_TRUE(store->addCheck(kThong).ok());
-    EXPECT_EQ(store->overview()->front().bestEver, 4);
+    EXPECT_TRUE(store->checkList().addCheck(kThong).ok());
+    EXPECT_EQ(store->overviews().read()->front().bestEver, 4);
     // The first shops of the searches made before were kept on them as the schema moved on.
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(u"QSQLITE"_s, u"kept"_s);
@@ -221,7 +221,7 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
         EXPECT_EQ(q.value(0).toInt(), 1);
     }
     QSqlDatabase::removeDatabase(u"kept"_s);
-    const auto top = store->topRows(kThong, 10);
+    const auto top = store->series().topRows(kThong, 10);
     ASSERT_TRUE(top.ok()) << top.reason().toStdString();
     ASSERT_EQ(top->size(), 2u);
     ASSERT_EQ((*top)[0].rows.size(), 2u);
@@ -229,7 +229,7 @@ TEST(SchemaTest, ADatabaseOfTheFirstSchemaIsBroughtUpToDateInPlace) {
     EXPECT_EQ((*top)[0].rows[1].rank, 4);
     ASSERT_EQ((*top)[1].rows.size(), 1u);
     EXPECT_EQ((*top)[1].rows[0].nick, u"tab\tshop"_s);
-    EXPECT_EQ(store->topRows(kThong, 3)->front().rows.size(), 1u);
+    EXPECT_EQ(store->series().topRows(kThong, 3)->front().rows.size(), 1u);
 }
 
 } // namespace

@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The store's reading: the trend of a check, the changes of every check, the checks it knows.
+#include "store/CheckSeries.h"
 
-#include "store/RankStore.h"
-#include "store/RankStore_p.h"
+#include "store/CheckList.h"
+#include "store/StoreSql_p.h"
 #include "store/TopShops.h"
 
 #include <QCoreApplication>
-#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QUuid>
 
 #include <algorithm>
-#include <cstdint>
 #include <limits>
+#include <map>
 #include <unordered_map>
 
 namespace shoprank {
@@ -18,24 +21,6 @@ namespace shoprank {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QDateTime fromMs(const QVariant &ms) {
-    return QDateTime::fromMSecsSinceEpoch(ms.toLongLong(), Qt::UTC);
-}
-
-// The start of a local date in the stored form; every time is after 0.
-qint64 sinceMs(std::optional<QDate> since) {
-    return since ? since->startOfDay().toMSecsSinceEpoch() : 0;
-}
-
-std::optional<int> intOrNone(const QVariant &value) {
-    return value.isNull() ? std::nullopt : std::optional<int>(value.toInt());
-}
-
-// Empty, not null: a null string would be bound as NULL.
-QString text(const QString &s) {
-    return s.isNull() ? QStringLiteral("") : s;
-}
 
 // "5 47 118"
 std::vector<int> ranksOf(const QString &text) {
@@ -56,18 +41,18 @@ std::vector<int> ranksOf(const QString &text) {
 
 } // namespace
 
-Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
-                               const std::optional<QStringList> &tracked) {
+Result<Trend> CheckSeries::trend(const Check &check, std::optional<QDate> since,
+                                 const std::optional<QStringList> &tracked) {
     Trend trend;
     trend.check = check;
 
     // The searches carry the seller's rows summed up: no row of the big table is read for them.
-    auto q = run(QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
-                                " suspect_pages, best_rank, best_page, seller_ranks,"
-                                " COALESCE(visibility_curve, 1) AS curve FROM searches"
-                                " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
-                                " ORDER BY started_at"),
-                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    auto q = m_c.run(QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
+                                    " suspect_pages, best_rank, best_page, seller_ranks,"
+                                    " COALESCE(visibility_curve, 1) AS curve FROM searches"
+                                    " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
+                                    " ORDER BY started_at"),
+                     {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
     if (!q)
         return q.failure();
     const Columns c(*q, {"seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
@@ -119,7 +104,7 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
         for (const QString &nick : nicks)
             shops.emplace_back(nick, QDateTime());
     } else {
-        auto list = trackedSince();
+        auto list = CheckList(m_c).trackedSince();
         if (!list)
             return list.failure();
         shops = std::move(*list);
@@ -138,9 +123,9 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     // searches, and reading one value a row instead of three is what keeps years of them quick.
     for (TrackedLine &shop : trend.tracked) {
         auto rows =
-            run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
-                               " WHERE nick = ? AND search_seq >= ?"),
-                {shop.nick, firstSeq});
+            m_c.run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
+                                   " WHERE nick = ? AND search_seq >= ?"),
+                    {shop.nick, firstSeq});
         if (!rows)
             return rows.failure();
         while (rows->next()) {
@@ -159,18 +144,19 @@ Result<Trend> RankStore::trend(const Check &check, std::optional<QDate> since,
     return trend;
 }
 
-Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, std::optional<QDate> since) {
-    top = std::clamp(top, 1, kKeptRanks);
+Result<std::vector<SearchTop>> CheckSeries::topRows(const Check &check, int top, std::optional<QDate> since) {
+    top = std::clamp(top, 1, StoreConnection::kKeptRanks);
     // The searches with the shops of their first ranks kept on them, as bytes (only the nicks kept are
     // made texts); a search without them (still running, interrupted, or asked for more ranks than are
     // kept there) has its rows read from the index on (search, rank, nick, …) alone.
-    const bool kept = top <= kTopShopsKept;
-    auto q = run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") +
-                     ComparableSql(QStringLiteral("s")) + QStringLiteral(" THEN 1 ELSE 0 END, ") +
-                     (kept ? bytesOf(QStringLiteral("s.top_shops")) : QStringLiteral("NULL")) +
-                     QStringLiteral(" FROM searches s WHERE s.keyword = ? AND s.popular = ? AND s.seller = ?"
-                                    " AND s.started_at >= ? ORDER BY s.started_at, s.seq"),
-                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    const bool kept = top <= StoreConnection::kTopShopsKept;
+    auto q =
+        m_c.run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") +
+                    ComparableSql(QStringLiteral("s")) + QStringLiteral(" THEN 1 ELSE 0 END, ") +
+                    (kept ? m_c.bytesOf(QStringLiteral("s.top_shops")) : QStringLiteral("NULL")) +
+                    QStringLiteral(" FROM searches s WHERE s.keyword = ? AND s.popular = ? AND s.seller = ?"
+                                   " AND s.started_at >= ? ORDER BY s.started_at, s.seq"),
+                {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
     if (!q)
         return q.failure();
     std::vector<SearchTop> searches;
@@ -215,10 +201,10 @@ Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, s
         QVariantList values{top};
         for (const qint64 seq : part)
             values << seq;
-        auto rows = run(QStringLiteral("SELECT search_seq, rank, nick FROM ranks WHERE rank <= ? AND"
-                                       " search_seq IN (") +
-                            QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
-                        values);
+        auto rows = m_c.run(QStringLiteral("SELECT search_seq, rank, nick FROM ranks WHERE rank <= ? AND"
+                                           " search_seq IN (") +
+                                QStringList(part.size(), QStringLiteral("?")).join(u',') + u')',
+                            values);
         if (!rows)
             return rows.failure();
         while (rows->next())
@@ -232,8 +218,8 @@ Result<std::vector<SearchTop>> RankStore::topRows(const Check &check, int top, s
 }
 
 Result<std::vector<Trend>>
-RankStore::trends(const std::vector<Check> &checks,
-                  const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {
+CheckSeries::trends(const std::vector<Check> &checks,
+                    const std::optional<std::vector<std::pair<QString, QDateTime>>> &tracked) {
     std::vector<Trend> trends(checks.size());
     // A check given twice is read once.
     QHash<Check, std::size_t> firstOf;
@@ -269,7 +255,7 @@ RankStore::trends(const std::vector<Check> &checks,
             values << qint64(wanted[k]) << text(check.keyword()) << (check.popular() ? 1 : 0)
                    << text(check.seller());
         }
-        auto q = run(
+        auto q = m_c.run(
             QStringLiteral("WITH wanted (n, keyword, popular, seller) AS (VALUES ") +
                 rows.join(QStringLiteral(", ")) +
                 QStringLiteral(") SELECT w.n, s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
@@ -333,7 +319,7 @@ RankStore::trends(const std::vector<Check> &checks,
         shops = *tracked;
         std::sort(shops.begin(), shops.end());
     } else {
-        auto list = trackedSince();
+        auto list = CheckList(m_c).trackedSince();
         if (!list)
             return list.failure();
         shops = std::move(*list);
@@ -355,9 +341,10 @@ RankStore::trends(const std::vector<Check> &checks,
     if (!places.empty()) {
         std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.seq < b.seq; });
         for (std::size_t k = 0; k < shops.size(); ++k) {
-            auto rows = run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed"
-                                           " FROM ranks WHERE nick = ? AND search_seq >= ?"),
-                            {text(shops[k].first), places.front().seq});
+            auto rows =
+                m_c.run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed"
+                                       " FROM ranks WHERE nick = ? AND search_seq >= ?"),
+                        {text(shops[k].first), places.front().seq});
             if (!rows)
                 return rows.failure();
             while (rows->next()) {
@@ -382,10 +369,10 @@ RankStore::trends(const std::vector<Check> &checks,
     return trends;
 }
 
-Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const QDateTime &before,
-                                                     std::optional<QDate> since) {
+Result<std::vector<TrendSearch>> CheckSeries::itemPast(const Check &check, const QDateTime &before,
+                                                       std::optional<QDate> since) {
     const QString id = check.item().value_or(QString());
-    auto q = run(
+    auto q = m_c.run(
         QStringLiteral("SELECT s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
                        " s.pages_read, s.suspect_pages, r.rank, r.page, r.link, s.seller FROM searches s"
                        " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.link LIKE ?"
@@ -445,10 +432,10 @@ Result<std::vector<TrendSearch>> RankStore::itemPast(const Check &check, const Q
     return kept;
 }
 
-Result<std::optional<KeptRow>> RankStore::keptRow(qint64 searchSeq, int rank) {
-    auto q =
-        run(QStringLiteral("SELECT nick, title, price, link FROM ranks WHERE search_seq = ? AND rank = ?"),
-            {searchSeq, rank});
+Result<std::optional<KeptRow>> CheckSeries::keptRow(qint64 searchSeq, int rank) {
+    auto q = m_c.run(
+        QStringLiteral("SELECT nick, title, price, link FROM ranks WHERE search_seq = ? AND rank = ?"),
+        {searchSeq, rank});
     if (!q)
         return q.failure();
     if (!q->next())
@@ -457,10 +444,11 @@ Result<std::optional<KeptRow>> RankStore::keptRow(qint64 searchSeq, int rank) {
                                           q->value(2).toString(), q->value(3).toString()});
 }
 
-Result<std::optional<KeptRow>> RankStore::itemRow(qint64 searchSeq, const QString &itemId) {
-    auto q = run(QStringLiteral("SELECT rank, nick, title, price, link FROM ranks WHERE search_seq = ? AND"
-                                " link LIKE ? ORDER BY rank"),
-                 {searchSeq, u"%id="_s + itemId + u'%'});
+Result<std::optional<KeptRow>> CheckSeries::itemRow(qint64 searchSeq, const QString &itemId) {
+    auto q =
+        m_c.run(QStringLiteral("SELECT rank, nick, title, price, link FROM ranks WHERE search_seq = ? AND"
+                               " link LIKE ? ORDER BY rank"),
+                {searchSeq, u"%id="_s + itemId + u'%'});
     if (!q)
         return q.failure();
     while (q->next()) {
@@ -471,12 +459,12 @@ Result<std::optional<KeptRow>> RankStore::itemRow(qint64 searchSeq, const QStrin
     return std::optional<KeptRow>();
 }
 
-Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, const QStringList &nicks,
-                                                          int newest) {
-    auto q = run(QStringLiteral("SELECT seq, started_at, outcome, suspect_pages, best_rank FROM searches"
-                                " WHERE keyword = ? AND popular = ? AND seller = ?"
-                                " ORDER BY started_at DESC, seq DESC LIMIT ?"),
-                 {check.keyword(), check.popular() ? 1 : 0, check.seller(), std::max(newest, 1)});
+Result<std::vector<WatchedSearch>> CheckSeries::watchedRows(const Check &check, const QStringList &nicks,
+                                                            int newest) {
+    auto q = m_c.run(QStringLiteral("SELECT seq, started_at, outcome, suspect_pages, best_rank FROM searches"
+                                    " WHERE keyword = ? AND popular = ? AND seller = ?"
+                                    " ORDER BY started_at DESC, seq DESC LIMIT ?"),
+                     {check.keyword(), check.popular() ? 1 : 0, check.seller(), std::max(newest, 1)});
     if (!q)
         return q.failure();
     std::vector<WatchedSearch> searches;
@@ -496,7 +484,7 @@ Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, co
         QVariantList values{searches[i].seq, bestRanks[i].value_or(0)};
         for (const QString &nick : nicks)
             values << nick;
-        auto rows = run(
+        auto rows = m_c.run(
             QStringLiteral("SELECT rank, nick, title, price, link FROM ranks WHERE search_seq = ? AND"
                            " (rank = ?%1) ORDER BY rank")
                 .arg(nicks.isEmpty()
@@ -516,14 +504,14 @@ Result<std::vector<WatchedSearch>> RankStore::watchedRows(const Check &check, co
     return searches;
 }
 
-Result<std::vector<WatchedSearch>> RankStore::bestRows(const Check &check, std::optional<QDate> since) {
-    auto q =
-        run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") + ComparableSql(QStringLiteral("s")) +
-                QStringLiteral(" THEN 1 ELSE 0 END, r.rank, r.nick, r.title, r.price, r.link FROM searches s"
-                               " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.rank = s.best_rank"
-                               " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.started_at >= ?"
-                               " ORDER BY s.started_at, s.seq"),
-            {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+Result<std::vector<WatchedSearch>> CheckSeries::bestRows(const Check &check, std::optional<QDate> since) {
+    auto q = m_c.run(
+        QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") + ComparableSql(QStringLiteral("s")) +
+            QStringLiteral(" THEN 1 ELSE 0 END, r.rank, r.nick, r.title, r.price, r.link FROM searches s"
+                           " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.rank = s.best_rank"
+                           " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.started_at >= ?"
+                           " ORDER BY s.started_at, s.seq"),
+        {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
     if (!q)
         return q.failure();
     std::vector<WatchedSearch> searches;
@@ -539,97 +527,12 @@ Result<std::vector<WatchedSearch>> RankStore::bestRows(const Check &check, std::
     return searches;
 }
 
-Result<QString> RankStore::rowTitle(qint64 searchSeq, int rank) {
-    auto q =
-        run(QStringLiteral("SELECT title FROM ranks WHERE search_seq = ? AND rank = ?"), {searchSeq, rank});
+Result<QString> CheckSeries::rowTitle(qint64 searchSeq, int rank) {
+    auto q = m_c.run(QStringLiteral("SELECT title FROM ranks WHERE search_seq = ? AND rank = ?"),
+                     {searchSeq, rank});
     if (!q)
         return q.failure();
     return q->next() ? q->value(0).toString() : QString();
-}
-
-Result<std::vector<CheckSeen>> RankStore::checksSeen() {
-    auto q = run(QStringLiteral("SELECT keyword, popular, seller, MAX(started_at) AS last FROM searches"
-                                " GROUP BY keyword, popular, seller ORDER BY last DESC"));
-    if (!q)
-        return q.failure();
-    const Columns c(*q, {"keyword", "popular", "seller", "last"});
-    std::vector<CheckSeen> checks;
-    while (q->next())
-        checks.push_back({Check(Keyword(q->value(c[0]).toString()), Seller(q->value(c[2]).toString()),
-                                ModeOf(q->value(c[1]).toInt() != 0)),
-                          fromMs(q->value(c[3]))});
-    return checks;
-}
-
-Result<Change> RankStore::changeOf(const QString &searchId) {
-    auto q =
-        run(QStringLiteral("SELECT keyword, popular, seller, started_at, best_rank, outcome, suspect_pages"
-                           " FROM searches WHERE id = ?"),
-            {searchId});
-    if (!q)
-        return q.failure();
-    if (!q->next())
-        return Fail(
-            QCoreApplication::translate("RankStore", "the database holds no search %1").arg(searchId));
-    const Columns c(*q,
-                    {"keyword", "popular", "seller", "started_at", "best_rank", "outcome", "suspect_pages"});
-    const bool certain = IsComparable(SearchEndFromStored(q->value(c[5]).toString()), q->value(c[6]).toInt());
-    const std::optional<int> best = intOrNone(q->value(c[4]));
-    auto before =
-        run(QStringLiteral("SELECT best_rank FROM searches s WHERE keyword = ? AND popular = ?"
-                           " AND seller = ? AND started_at < ? AND ") +
-                ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY started_at DESC LIMIT 1"),
-            {q->value(c[0]), q->value(c[1]), q->value(c[2]), q->value(c[3])});
-    if (!before)
-        return before.failure();
-    std::optional<std::optional<int>> previous;
-    if (before->next())
-        previous = intOrNone(before->value(0));
-    return ChangeBetween(previous, best, certain);
-}
-
-Result<std::vector<CheckChange>> RankStore::changes(std::optional<QDate> since, const QString &seller) {
-    // The last search of every check, and the last comparable search before it (found through the index
-    // on the check, walking back from the last one).
-    const QString previous =
-        QStringLiteral("(SELECT %1 FROM searches c WHERE c.keyword = l.keyword AND c.popular = l.popular AND"
-                       " c.seller = l.seller AND c.started_at < l.started_at AND %2"
-                       " ORDER BY c.started_at DESC LIMIT 1)");
-    const QString comparable = ComparableSql(QStringLiteral("c"));
-    const QString sellerText = seller.isNull() ? QStringLiteral("") : seller;
-    auto q = run(
-        QStringLiteral(
-            "WITH latest AS ("
-            " SELECT keyword, popular, seller, started_at, best_rank, outcome, suspect_pages,"
-            "  ROW_NUMBER() OVER (PARTITION BY keyword, popular, seller ORDER BY started_at DESC) AS n"
-            " FROM searches WHERE started_at >= ? AND (? = '' OR seller = ?))"
-            " SELECT l.keyword, l.popular, l.seller, l.started_at, l.best_rank, l.outcome,"
-            " l.suspect_pages, ") +
-            previous.arg(QStringLiteral("c.best_rank"), comparable) + QStringLiteral(" AS previous_best, ") +
-            previous.arg(QStringLiteral("c.started_at"), comparable) +
-            QStringLiteral(
-                " AS previous_at FROM latest l WHERE l.n = 1 ORDER BY l.keyword, l.popular, l.seller"),
-        {sinceMs(since), sellerText, sellerText});
-    if (!q)
-        return q.failure();
-    const Columns c(*q, {"keyword", "popular", "seller", "started_at", "best_rank", "outcome",
-                         "suspect_pages", "previous_best", "previous_at"});
-    std::vector<CheckChange> changes;
-    while (q->next()) {
-        CheckChange change;
-        change.check = Check(Keyword(q->value(c[0]).toString()), Seller(q->value(c[2]).toString()),
-                             ModeOf(q->value(c[1]).toInt() != 0));
-        change.lastUtc = fromMs(q->value(c[3]));
-        change.best = intOrNone(q->value(c[4]));
-        change.end = SearchEndFromStored(q->value(c[5]).toString());
-        change.certain = IsComparable(change.end, q->value(c[6]).toInt());
-        std::optional<std::optional<int>> before;
-        if (!q->value(c[8]).isNull())
-            before = intOrNone(q->value(c[7]));
-        change.change = ChangeBetween(before, change.best, change.certain);
-        changes.push_back(std::move(change));
-    }
-    return changes;
 }
 
 } // namespace shoprank

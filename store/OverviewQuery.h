@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// Every listed check at a glance, as 我的关键词 shows it.
+
+#include "base/Result.h"
+#include "store/Overview.h"
+#include "store/StoreConnection.h"
+
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+namespace shoprank {
+
+class OverviewQuery {
+public:
+    explicit OverviewQuery(StoreConnection &connection) : m_c(connection) {}
+
+    // Every listed check (or the listed checks `only`), with its `recent` last searches: read in a fixed
+    // number of queries for the whole list, however many checks and tracked shops there are.
+    Result<std::vector<CheckOverview>> read(int recent = 30,
+                                            const std::optional<std::vector<qint64>> &only = {});
+
+private:
+    // The overview's `priced` searches, read for every check at once.
+    Done readPrices(std::vector<CheckOverview> &overviews, const QStringList &tracked);
+
+    StoreConnection &m_c;
+};
+
+} // namespace shoprank
