@@ -6,6 +6,7 @@
 #include "store/TopShops.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -117,28 +118,33 @@ Result<Trend> CheckSeries::trend(const Check &check, std::optional<QDate> since,
         return trend;
     std::sort(index.begin(), index.end());
 
-    // Each tracked shop's rows from the first of those searches on, read from the index on the nick
-    // alone (it holds all that is needed), and kept when they belong to one of them.
-    // Each row comes as one number, search * 2^32 + rank * 2^16 + page: a tracked shop has a row in most
-    // searches, and reading one value a row instead of three is what keeps years of them quick.
-    for (TrackedLine &shop : trend.tracked) {
-        auto rows =
-            m_c.run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
-                                   " WHERE nick = ? AND search_seq >= ?"),
-                    {shop.nick, firstSeq});
+    // The tracked shops' rows from the first of those searches on, in one query read from the index on the
+    // nick alone (it holds all that is needed), and kept when they belong to one of them.
+    QHash<QString, std::size_t> lineOf;
+    QVariantList values;
+    for (std::size_t k = 0; k < trend.tracked.size(); ++k) {
+        lineOf.insert(trend.tracked[k].nick, k);
+        values << trend.tracked[k].nick;
+    }
+    if (!values.isEmpty()) {
+        values << firstSeq;
+        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank, page FROM ranks"
+                                           " WHERE nick IN (%1) AND search_seq >= ?")
+                                .arg(placeholders(std::size_t(values.size() - 1))),
+                            values);
         if (!rows)
             return rows.failure();
         while (rows->next()) {
-            const qint64 packed = rows->value(0).toLongLong();
-            const qint64 seq = packed >> 32;
+            const auto line = lineOf.constFind(rows->value(0).toString());
+            const qint64 seq = rows->value(1).toLongLong();
             const auto at =
                 std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
-            if (at == index.end() || at->first != seq)
+            if (line == lineOf.constEnd() || at == index.end() || at->first != seq)
                 continue;
-            std::optional<ShopRank> &best = shop.best[at->second];
-            const int rank = int((packed >> 16) & 0xFFFF);
+            std::optional<ShopRank> &best = trend.tracked[*line].best[at->second];
+            const int rank = rows->value(2).toInt();
             if (!best || rank < best->rank)
-                best = ShopRank{rank, int(packed & 0xFFFF)};
+                best = ShopRank{rank, rows->value(3).toInt()};
         }
     }
     return trend;
@@ -337,29 +343,36 @@ CheckSeries::trends(const std::vector<Check> &checks,
         }
     }
 
-    // Each shop's rows from the first of those searches on, one number a row (as trend() reads them).
-    if (!places.empty()) {
+    // The shops' rows from the first of those searches on, in one query (as trend() reads them).
+    if (!places.empty() && !shops.empty()) {
         std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.seq < b.seq; });
+        QHash<QString, std::size_t> shopOf;
+        QVariantList values;
         for (std::size_t k = 0; k < shops.size(); ++k) {
-            auto rows =
-                m_c.run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed"
-                                       " FROM ranks WHERE nick = ? AND search_seq >= ?"),
-                        {text(shops[k].first), places.front().seq});
-            if (!rows)
-                return rows.failure();
-            while (rows->next()) {
-                const qint64 packed = rows->value(0).toLongLong();
-                const qint64 seq = packed >> 32;
-                const auto at = std::lower_bound(places.begin(), places.end(), seq,
-                                                 [](const Place &p, qint64 s) { return p.seq < s; });
-                if (at == places.end() || at->seq != seq || lineOf[at->trend][k] < 0)
-                    continue;
-                std::optional<ShopRank> &best =
-                    trends[at->trend].tracked[std::size_t(lineOf[at->trend][k])].best[at->position];
-                const int rank = int((packed >> 16) & 0xFFFF);
-                if (!best || rank < best->rank)
-                    best = ShopRank{rank, int(packed & 0xFFFF)};
-            }
+            shopOf.insert(shops[k].first, k);
+            values << text(shops[k].first);
+        }
+        values << places.front().seq;
+        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank, page FROM ranks"
+                                           " WHERE nick IN (%1) AND search_seq >= ?")
+                                .arg(placeholders(shops.size())),
+                            values);
+        if (!rows)
+            return rows.failure();
+        while (rows->next()) {
+            const auto shop = shopOf.constFind(rows->value(0).toString());
+            const qint64 seq = rows->value(1).toLongLong();
+            const auto at = std::lower_bound(places.begin(), places.end(), seq,
+                                             [](const Place &p, qint64 s) { return p.seq < s; });
+            if (shop == shopOf.constEnd() || at == places.end() || at->seq != seq)
+                continue;
+            const int line = lineOf[at->trend][*shop];
+            if (line < 0)
+                continue;
+            std::optional<ShopRank> &best = trends[at->trend].tracked[std::size_t(line)].best[at->position];
+            const int rank = rows->value(2).toInt();
+            if (!best || rank < best->rank)
+                best = ShopRank{rank, rows->value(3).toInt()};
         }
     }
 

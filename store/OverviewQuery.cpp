@@ -6,6 +6,7 @@
 #include "store/StoreSql_p.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSysInfo>
@@ -55,18 +56,17 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
         return overviews;
 
     // Their last searches, read from the index on the check: from the `recent`-th newest on. Only what a
-    // sparkline and the change need, the best rank and two flags as one number; the last one's details are
-    // read on their own below. The rows come in the checks' order.
+    // sparkline and the change need; the last one's details are read on their own below. The rows come in
+    // the checks' order.
     {
         QVariantList values{recent - 1};
         values += ids;
         auto q = m_c.run(
-            QStringLiteral("SELECT c.id, s.seq, s.started_at, COALESCE(s.visibility_curve, 1) * 16777216"
-                           " + COALESCE(s.best_rank, 0) * 4"
-                           " + CASE WHEN s.suspect_pages > 0 THEN 2 ELSE 0 END + CASE WHEN ") +
+            QStringLiteral("SELECT c.id, s.seq, s.started_at, s.best_rank, s.suspect_pages,"
+                           " COALESCE(s.visibility_curve, 1), CASE WHEN ") +
                 ComparableSql(QStringLiteral("s")) +
                 QStringLiteral(
-                    " THEN 1 ELSE 0 END"
+                    " THEN 1 ELSE 0 END AS comparable"
                     " FROM checks c JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
                     " AND s.seller = c.seller"
                     " WHERE s.started_at >= COALESCE((SELECT x.started_at FROM searches x"
@@ -83,11 +83,9 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
                 ++at;
             if (at == overviews.size())
                 break;
-            const qint64 packed = q->value(3).toLongLong();
-            const int best = int((packed & 0xFFFFFF) >> 2);
             overviews[at].recent.push_back({q->value(1).toLongLong(), fromMs(q->value(2)),
-                                            best > 0 ? std::optional<int>(best) : std::nullopt,
-                                            (packed & 2) != 0, (packed & 1) != 0, int(packed >> 24)});
+                                            intOrNone(q->value(3)), q->value(4).toInt() > 0,
+                                            q->value(6).toInt() != 0, q->value(5).toInt()});
         }
     }
 
@@ -124,25 +122,46 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
         latestSeqs << o.recent.back().seq;
         byLatestSeq[o.recent.back().seq] = i;
     }
-    // The comparable search before may lie further back than the searches read: asked for on its own.
-    for (CheckOverview &o : overviews) {
-        if (o.recent.empty() || int(o.recent.size()) < recent)
-            continue;
-        const bool comparableBefore = std::any_of(o.recent.begin(), o.recent.end() - 1,
-                                                  [](const SparkPoint &p) { return p.comparable; });
-        if (comparableBefore)
-            continue;
-        auto before = m_c.run(
-            QStringLiteral("SELECT s.best_rank FROM searches s WHERE s.keyword = ? AND s.popular = ?"
-                           " AND s.seller = ? AND s.started_at < ? AND ") +
-                ComparableSql(QStringLiteral("s")) + QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1"),
-            {o.listed.check.keyword(), o.listed.check.popular() ? 1 : 0, o.listed.check.seller(),
-             o.recent.front().startedUtc.toMSecsSinceEpoch()});
-        if (!before)
-            return before.failure();
-        if (before->next())
-            o.change = ChangeBetween(std::optional<std::optional<int>>(intOrNone(before->value(0))),
-                                     o.recent.back().best, o.recent.back().comparable);
+    // The comparable search before may lie further back than the searches read: asked for, for every check
+    // whose read searches hold none, in one query.
+    {
+        std::vector<std::size_t> further;
+        QVariantList values;
+        for (std::size_t i = 0; i < overviews.size(); ++i) {
+            const CheckOverview &o = overviews[i];
+            if (o.recent.empty() || int(o.recent.size()) < recent ||
+                std::any_of(o.recent.begin(), o.recent.end() - 1,
+                            [](const SparkPoint &p) { return p.comparable; }))
+                continue;
+            further.push_back(i);
+            values << o.listed.id << o.recent.front().startedUtc.toMSecsSinceEpoch();
+        }
+        constexpr std::size_t kPart = 200;
+        for (std::size_t from = 0; from < further.size(); from += kPart) {
+            const std::size_t to = std::min(further.size(), from + kPart);
+            // 0: the search before was not found; none: there is no comparable search before.
+            auto before = m_c.run(
+                QStringLiteral("WITH w(id, before) AS (VALUES %1)"
+                               " SELECT w.id, (SELECT COALESCE(s.best_rank, 0) FROM checks c"
+                               " JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
+                               " AND s.seller = c.seller WHERE c.id = w.id AND s.started_at < w.before"
+                               " AND ")
+                        .arg(pairRows(to - from)) +
+                    ComparableSql(QStringLiteral("s")) +
+                    QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1) FROM w"),
+                values.mid(qsizetype(from * 2), qsizetype((to - from) * 2)));
+            if (!before)
+                return before.failure();
+            while (before->next()) {
+                if (before->value(1).isNull())
+                    continue;
+                CheckOverview &o = overviews[byId[before->value(0).toLongLong()]];
+                const int best = before->value(1).toInt();
+                o.change = ChangeBetween(
+                    std::optional<std::optional<int>>(best > 0 ? std::optional<int>(best) : std::nullopt),
+                    o.recent.back().best, o.recent.back().comparable);
+            }
+        }
     }
     // The last searches whole: how they ended and why without an answer, their machine and ranks.
     if (!latestSeqs.isEmpty()) {
@@ -174,20 +193,40 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
         }
     }
 
-    // An item is shown with its title as it last was: that of its row in the last search that found it.
-    for (CheckOverview &o : overviews) {
-        if (!o.listed.check.isItem())
-            continue;
-        const auto found = std::find_if(o.recent.rbegin(), o.recent.rend(),
-                                        [](const SparkPoint &p) { return p.best.has_value(); });
-        if (found == o.recent.rend())
-            continue;
-        auto title = CheckSeries(m_c).rowTitle(found->seq, *found->best);
-        if (!title)
-            return title.failure();
-        o.latestTitle = *title;
+    // An item is shown with its title as it last was: that of its row in the last search that found it. All
+    // of them in one query.
+    {
+        std::map<std::pair<qint64, int>, std::size_t> titleOf;
+        QVariantList values;
+        for (std::size_t i = 0; i < overviews.size(); ++i) {
+            const CheckOverview &o = overviews[i];
+            if (!o.listed.check.isItem())
+                continue;
+            const auto found = std::find_if(o.recent.rbegin(), o.recent.rend(),
+                                            [](const SparkPoint &p) { return p.best.has_value(); });
+            if (found == o.recent.rend())
+                continue;
+            titleOf.emplace(std::pair{found->seq, *found->best}, i);
+            values << found->seq << *found->best;
+        }
+        constexpr qsizetype kPart = 400;
+        for (qsizetype from = 0; from < values.size(); from += kPart) {
+            const QVariantList part = values.mid(from, kPart);
+            auto q =
+                m_c.run(QStringLiteral("WITH w(seq, rank) AS (VALUES %1) SELECT r.search_seq, r.rank, r.title"
+                                       " FROM w JOIN ranks r ON r.search_seq = w.seq AND r.rank = w.rank")
+                            .arg(pairRows(std::size_t(part.size() / 2))),
+                        part);
+            if (!q)
+                return q.failure();
+            while (q->next()) {
+                const auto at = titleOf.find({q->value(0).toLongLong(), q->value(1).toInt()});
+                if (at != titleOf.end())
+                    overviews[at->second].latestTitle = q->value(2).toString();
+            }
+        }
     }
-    // The tracked shops in the same searches, each read from the index on the nick as one number a row.
+    // The tracked shops in the same searches, all of them in one query read from the index on the nick.
     auto shops = CheckList(m_c).trackedSince();
     if (!shops)
         return shops.failure();
@@ -201,37 +240,48 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
             firstSeq = std::min(firstSeq, overviews[i].recent[k].seq);
         }
     }
-    for (const auto &[nick, since] : *shops) {
-        // Per check, the shop's line, made when it shows in one of the check's searches.
-        std::vector<CheckOverview::Shop> lines(overviews.size());
-        auto rows =
-            m_c.run(QStringLiteral("SELECT search_seq * 4294967296 + rank * 65536 + page AS packed FROM ranks"
-                                   " WHERE nick = ? AND search_seq >= ?"),
-                    {nick, firstSeq});
+    if (!shops->empty() && !place.empty()) {
+        // Per shop and check, the shop's line, made when it shows in one of the check's searches.
+        QHash<QString, std::size_t> shopOf;
+        QVariantList values;
+        for (std::size_t k = 0; k < shops->size(); ++k) {
+            shopOf.insert((*shops)[k].first, k);
+            values << (*shops)[k].first;
+        }
+        values << firstSeq;
+        std::vector<std::vector<CheckOverview::Shop>> lines(
+            shops->size(), std::vector<CheckOverview::Shop>(overviews.size()));
+        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank FROM ranks"
+                                           " WHERE nick IN (%1) AND search_seq >= ?")
+                                .arg(placeholders(shops->size())),
+                            values);
         if (!rows)
             return rows.failure();
         while (rows->next()) {
-            const qint64 packed = rows->value(0).toLongLong();
-            const auto at = place.find(packed >> 32);
-            if (at == place.end())
+            const QString nick = rows->value(0).toString();
+            const auto shop = shopOf.constFind(nick);
+            const auto at = place.find(rows->value(1).toLongLong());
+            if (shop == shopOf.constEnd() || at == place.end())
                 continue;
             const auto [check, position] = at->second;
             if (overviews[check].listed.check.seller() == nick)
                 continue;
-            CheckOverview::Shop &line = lines[check];
+            CheckOverview::Shop &line = lines[*shop][check];
             if (line.best.empty()) {
                 line.nick = nick;
-                line.trackedSinceUtc = since;
+                line.trackedSinceUtc = (*shops)[*shop].second;
                 line.best.resize(overviews[check].recent.size());
             }
-            const int rank = int((packed >> 16) & 0xFFFF);
+            const int rank = rows->value(2).toInt();
             std::optional<int> &best = line.best[position];
             if (!best || rank < *best)
                 best = rank;
         }
-        for (std::size_t check = 0; check < lines.size(); ++check)
-            if (!lines[check].best.empty())
-                overviews[check].tracked.push_back(std::move(lines[check]));
+        // In the order of the tracked shops, as before.
+        for (std::vector<CheckOverview::Shop> &shopLines : lines)
+            for (std::size_t check = 0; check < shopLines.size(); ++check)
+                if (!shopLines[check].best.empty())
+                    overviews[check].tracked.push_back(std::move(shopLines[check]));
     }
 
     QStringList nicks;
@@ -270,18 +320,20 @@ Done OverviewQuery::readPrices(std::vector<CheckOverview> &overviews, const QStr
     for (std::size_t from = 0; from < wanted.size(); from += kPart) {
         const std::size_t to = std::min(wanted.size(), from + kPart);
         QVariantList values;
-        QVariantList own;
+        QVariantList own; // a search and its best rank, pair by pair
         for (std::size_t k = from; k < to; ++k) {
             values << wanted[k].search.seq;
             if (wanted[k].best)
-                own << wanted[k].search.seq * 65536 + *wanted[k].best;
+                own << wanted[k].search.seq << *wanted[k].best;
         }
         const QString shops = tracked.isEmpty()
                                   ? QStringLiteral("0 = 1")
                                   : QStringLiteral("nick IN (%1)").arg(placeholders(tracked.size()));
-        const QString owns = own.isEmpty() ? QStringLiteral("0 = 1")
-                                           : QStringLiteral("search_seq * 65536 + rank IN (%1)")
-                                                 .arg(placeholders(std::size_t(own.size())));
+        const QString owns = own.isEmpty()
+                                 ? QStringLiteral("0 = 1")
+                                 : QStringLiteral("EXISTS (WITH w(seq, rank) AS (VALUES %1) SELECT 1 FROM w"
+                                                  " WHERE w.seq = ranks.search_seq AND w.rank = ranks.rank)")
+                                       .arg(pairRows(std::size_t(own.size() / 2)));
         for (const QString &nick : tracked)
             values << nick;
         values += own;

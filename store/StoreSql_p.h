@@ -130,6 +130,16 @@ inline QString placeholders(std::size_t count) {
     return marks.join(QStringLiteral(", "));
 }
 
+// "(CAST(? AS BIGINT), CAST(? AS BIGINT)), ..." for `count` pairs of whole numbers: the rows of a
+// `WITH w(a, b) AS (VALUES ...)` that a query joins on, so that one statement asks for many pairs (a search
+// and a rank, a check and a time) in the same way on both engines.
+inline QString pairRows(std::size_t count) {
+    QStringList rows;
+    for (std::size_t i = 0; i < count; ++i)
+        rows << QStringLiteral("(CAST(? AS BIGINT), CAST(? AS BIGINT))");
+    return rows.join(QStringLiteral(", "));
+}
+
 // A result's columns by their names, looked up once for the whole result.
 class Columns {
 public:

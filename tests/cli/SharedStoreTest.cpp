@@ -237,7 +237,8 @@ void keepSearches(const QString &database, int count) {
                                             "A"),
                              QStringLiteral("t"), QStringLiteral("1"), QStringLiteral("l")});
         ASSERT_TRUE(store->searchLog().recordPage(*id, page));
-        ASSERT_TRUE(store->searchLog().endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
+        ASSERT_TRUE(
+            store->searchLog().endSearch(*id, shoprank::SearchEnd::LastPage, 1, start.addSecs(i * 60LL + 5)));
     }
 }
 
@@ -364,3 +365,66 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SecretAddressCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+namespace {
+
+// A search of `check` at hour `hour`: the seller (or item) at `best`, a tracked rival at `rival`.
+void Record(shoprank::RankStore &store, const shoprank::Check &check, int hour, std::optional<int> best,
+            std::optional<int> rival, shoprank::SearchEnd end = shoprank::SearchEnd::LastPage) {
+    const QDateTime at = QDateTime(QDate(2026, 12, 1), QTime(0, 0), Qt::UTC).addSecs(hour * 3600LL);
+    const auto id = store.searchLog().beginSearch(check, at);
+    ASSERT_TRUE(id.ok()) << id.reason().toStdString();
+    shoprank::RankedPage page;
+    page.page = 1;
+    page.pageCount = 1;
+    for (int rank = 1; rank <= 40; ++rank) {
+        const bool sellers = best && rank == *best;
+        const QString nick = sellers ? u"小店A"_s : rival && rank == *rival ? u"对手"_s : u"别家"_s;
+        page.rows.push_back({rank, sellers, nick, u"标题%1"_s.arg(hour), u"1"_s, u"l"_s});
+    }
+    ASSERT_TRUE(store.searchLog().recordPage(*id, page));
+    ASSERT_TRUE(store.searchLog().endSearch(*id, end, 1, at.addSecs(5)));
+}
+
+} // namespace
+
+// The overview is read in a fixed number of statements on either engine, and both read the same: the move
+// against a comparable search further back than the searches shown, an item's title, the tracked shops.
+TEST_F(SharedStoreTest, TheOverviewReadsTheSameOnBothEngines) {
+    QTemporaryDir dir;
+    auto local = shoprank::RankStore::openSqlite(dir.filePath(u"shoprank.sqlite"_s));
+    auto shared = shoprank::OpenSharedStore(address());
+    ASSERT_TRUE(local.ok() && shared.ok());
+    using shoprank::Check;
+    const Check thong(shoprank::Keyword(u"丁字裤"_s), shoprank::Seller(u"小店A"_s), shoprank::Mode::Normal);
+    const Check item(shoprank::Keyword(u"连衣裙"_s), Check::ItemSeller(u"12345"_s), shoprank::Mode::Normal);
+    const Check other(shoprank::Keyword(u"短裙"_s), shoprank::Seller(u"小店A"_s), shoprank::Mode::Normal);
+    std::vector<shoprank::CheckOverview> read[2];
+    int at = 0;
+    for (shoprank::RankStore *store : {&*local, &*shared}) {
+        for (const Check &check : {thong, item, other})
+            ASSERT_TRUE(store->checkList().addCheck(check));
+        ASSERT_TRUE(store->checkList().track(u"对手"_s));
+        // 丁字裤: the only comparable search before the last two is the first one.
+        Record(*store, thong, 1, 9, 3);
+        Record(*store, thong, 2, 4, std::nullopt, shoprank::SearchEnd::Stopped);
+        Record(*store, thong, 3, 5, 2);
+        Record(*store, item, 4, 6, 7);
+        Record(*store, other, 5, std::nullopt, 8);
+        auto overview = store->overviews().read(2);
+        ASSERT_TRUE(overview.ok()) << overview.reason().toStdString();
+        read[at++] = std::move(*overview);
+    }
+    for (const auto &overview : read) {
+        ASSERT_EQ(overview.size(), 3u);
+        EXPECT_EQ(overview[0].change.kind, shoprank::Change::Up) << "5 against 9, two searches back";
+        EXPECT_EQ(overview[0].change.places, 4);
+        ASSERT_EQ(overview[0].tracked.size(), 1u);
+        EXPECT_EQ(overview[0].tracked[0].best, (std::vector<std::optional<int>>{std::nullopt, 2}));
+        EXPECT_EQ(overview[1].latestTitle, u"标题4"_s);
+        ASSERT_EQ(overview[1].tracked.size(), 1u);
+        EXPECT_EQ(overview[1].tracked[0].best, (std::vector<std::optional<int>>{7}));
+        EXPECT_EQ(overview[2].tracked[0].best, (std::vector<std::optional<int>>{8}));
+        EXPECT_EQ(overview[2].change.kind, shoprank::Change::First);
+    }
+}
