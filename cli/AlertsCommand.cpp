@@ -3,8 +3,10 @@
 // address and signing secret come from a file or standard input, never from an argument, and are never
 // printed.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "core/AlertSettings.h"
+#include "gbk/Gbk.h"
 #include "notify/AlertDelivery.h"
 #include "notify/ChannelSender.h"
 
@@ -263,6 +265,102 @@ int RunAlertsCommand(const CliOptions &options, Terminal &terminal) {
         return showRules(options, terminal, changed);
     }
     return refused(terminal, said(QT_TRANSLATE_NOOP("AlertsCommand", "alerts does channels, test or rules")));
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    options.words = a.positional();
+    if (a.given(Opt::Label)) {
+        options.label = a.value(Opt::Label).trimmed();
+        if (options.label.isEmpty() || HasControlCharacter(options.label) || options.label.size() > 60)
+            return QCoreApplication::translate("CliOptions",
+                                               "--label takes a name of 1 to 60 characters, on one line");
+    }
+    if (a.given(Opt::Language)) {
+        options.language = LanguageOfCode(a.value(Opt::Language));
+        if (!options.language)
+            return QCoreApplication::translate("CliOptions", "--language is zh_CN or en; not \"%1\"")
+                .arg(a.value(Opt::Language));
+    }
+    for (const auto &[o, target] :
+         {std::pair{Opt::Top, &options.topN}, std::pair{Opt::Moved, &options.movedBy},
+          std::pair{Opt::Rivals, &options.rivalsTop}, std::pair{Opt::PriceCut, &options.priceCut}}) {
+        if (!a.given(o))
+            continue;
+        bool ok = false;
+        const QString value = a.value(o);
+        const int n = value == u"off" ? 0 : value.toInt(&ok);
+        if (value != u"off" && (!ok || n < 1 || n > kLargestThreshold))
+            return QCoreApplication::translate("CliOptions", "--%1 takes a number from 1 to %2, or off")
+                .arg(OptionName(o))
+                .arg(kLargestThreshold);
+        *target = n;
+    }
+    for (const auto &[o, target] :
+         {std::pair{Opt::Found, &options.newlyFound}, std::pair{Opt::Lost, &options.lost},
+          std::pair{Opt::Failed, &options.failed}}) {
+        if (!a.given(o))
+            continue;
+        const QString value = a.value(o);
+        if (value != u"on" && value != u"off")
+            return QCoreApplication::translate("CliOptions", "--%1 is on or off; not \"%2\"")
+                .arg(OptionName(o), value);
+        *target = value == u"on";
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &AlertsCommand() {
+    static const CliCommand command{
+        Command::Alerts,
+        "alerts",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli alerts channels [list] [--format F]\n"
+            "       shoprank-cli alerts channels add dingtalk|wecom|webhook|desktop --label L [--group G]\n"
+            "                    [--seller NICK]... [--language zh_CN|en] [FILE]\n"
+            "       shoprank-cli alerts channels remove L\n"
+            "       shoprank-cli alerts test L\n"
+            "       shoprank-cli alerts rules [show] [--format F]\n"
+            "       shoprank-cli alerts rules set [--group G] [--top N|off] [--moved N|off] [--found "
+            "on|off]\n"
+            "                    [--lost on|off] [--failed on|off] [--rivals N|off] [--price-cut N|off]\n"
+            "\n"
+            "The alert channels and rules the window's 提醒设置 keeps. add reads the robot's address, and "
+            "on\n"
+            "a second line DingTalk's signing secret, from FILE or standard input, never from an argument;\n"
+            "they are kept in the desktop's keyring, else secrets.json (readable by you only). A channel\n"
+            "tells of every check, or of one group (--group) and of some shops (--seller, once per shop), "
+            "in\n"
+            "its language (--language, Chinese by default). test sends it a short message and says what it\n"
+            "answered. rules set changes the rules given, of all checks or of one group; --rivals N tells "
+            "when\n"
+            "a shop entered or left the first N places, --price-cut N when a tracked shop cut the price of\n"
+            "an item in the check's search by N percent or more (both off by default).\n"),
+        {{Opt::Label},
+         {Opt::Group,
+          QT_TRANSLATE_NOOP(
+              "CliOptions",
+              "the channel tells of the checks of group G only; rules set: the rules of group G")},
+         {Opt::Seller, QT_TRANSLATE_NOOP("CliOptions", "the channel tells of this shop (once per shop)")},
+         {Opt::Language},
+         {Opt::Top, QT_TRANSLATE_NOOP("CliOptions", "when a check enters or leaves the first N places")},
+         {Opt::Moved},
+         {Opt::Rivals},
+         {Opt::PriceCut},
+         {Opt::Found},
+         {Opt::Lost},
+         {Opt::Failed},
+         {Opt::Format},
+         {Opt::History},
+         {Opt::Db}},
+        nullptr,
+        readArguments,
+        RunAlertsCommand};
+    return command;
 }
 
 } // namespace shoprank

@@ -2,11 +2,14 @@
 // shoprank-cli batch: a list of checks, from a file or the stored list, as the core's one list run; a summary
 // line per check, and the run's alerts with --notify.
 
+#include "cli/CliCommand.h"
 #include "cli/Interrupts.h"
 #include "cli/Runner.h"
+
 #include "core/ChangeWords.h"
 #include "core/CheckFile.h"
 #include "results/ResultExport.h"
+#include <QRegularExpression>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -275,6 +278,95 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
     if (anyUncertain)
         return kUncertain;
     return anyNotFound ? kNotFound : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    options.rows = a.given(Opt::Rows);
+    options.changesOnly = a.given(Opt::ChangesOnly);
+    options.scheduled = a.given(Opt::Scheduled);
+    if (a.given(Opt::Shard)) {
+        static const QRegularExpression form(QStringLiteral("^([0-9]{1,6})/([0-9]{1,6})$"));
+        const QRegularExpressionMatch m = form.match(a.value(Opt::Shard));
+        const int k = m.hasMatch() ? m.captured(1).toInt() : 0;
+        const int n = m.hasMatch() ? m.captured(2).toInt() : 0;
+        if (n < 1 || k < 1 || k > n)
+            return QCoreApplication::translate("CliOptions", "--shard takes K/N with 1 <= K <= N; not \"%1\"")
+                .arg(a.value(Opt::Shard));
+        options.shard = Shard{k, n};
+    }
+    if (a.given(Opt::Threshold)) {
+        bool ok = false;
+        options.threshold = a.value(Opt::Threshold).toInt(&ok);
+        if (!ok || options.threshold < 1)
+            return QCoreApplication::translate("CliOptions",
+                                               "--threshold takes a whole number of at least 1; not \"%1\"")
+                .arg(a.value(Opt::Threshold));
+    }
+    if (a.given(Opt::Notify)) {
+        const QString value = a.value(Opt::Notify);
+        if (value == u"channels")
+            options.notify = NotifyTarget::Channels;
+        else if (value == u"desktop")
+            options.notify = NotifyTarget::Desktop;
+        else
+            return QCoreApplication::translate("CliOptions", "--notify takes nothing, or desktop; not \"%1\"")
+                .arg(value);
+    }
+    // Without a file, the stored list.
+    const QStringList &positional = a.positional();
+    if (positional.size() > 1)
+        return QCoreApplication::translate("CliOptions", "give one file; quote one with blanks in it");
+    if (!positional.isEmpty())
+        options.file = positional.front();
+    if (!options.file.isEmpty() && (options.group || a.given(Opt::Seller)))
+        return QCoreApplication::translate("CliOptions",
+                                           "--group and --seller pick from the stored list, not from a file");
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &BatchCommand() {
+    static const CliCommand command{
+        Command::Batch,
+        "batch",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli batch [options] [FILE]\n"
+            "\n"
+            "Runs the checks of FILE (\"-\": standard input), one after another: one check a line, keyword "
+            "and\n"
+            "seller nick and optionally \"popular\", separated by tabs; lines starting with # and blank "
+            "lines\n"
+            "are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window's\n"
+            "我的关键词) is run. Prints one summary line per check.\n"),
+        {{Opt::Group, QT_TRANSLATE_NOOP("CliOptions", "of the stored list, only the checks of group G")},
+         {Opt::Seller, QT_TRANSLATE_NOOP("CliOptions", "of the stored list, only the checks of shop NICK")},
+         {Opt::Format,
+          QT_TRANSLATE_NOOP("CliOptions", "table (default), csv or json (one JSON object a line)")},
+         {Opt::Rows},
+         {Opt::Shard},
+         {Opt::ChangesOnly},
+         {Opt::Threshold},
+         {Opt::Notify},
+         {Opt::Scheduled},
+         {Opt::Host},
+         {Opt::Pages},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db},
+         {Opt::Central}},
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still "
+            "ran),\n"
+            "4 some seller not found where a page could not be read right; 2 bad arguments or a malformed\n"
+            "line; 130 or 143 when interrupted. A message that could not be sent does not change it.\n"),
+        readArguments,
+        RunBatch};
+    return command;
 }
 
 } // namespace shoprank

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli checks: the stored list of checks, listed, added to, removed from, imported and exported.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "core/CheckFile.h"
 #include "format/SafeText.h"
+#include "gbk/Gbk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <algorithm>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 int RunChecks(const CliOptions &options, Terminal &terminal) {
     auto tracker = TrackerFor(options);
@@ -164,6 +168,122 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
     }
     }
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    static const std::pair<const char *, ChecksAction> actions[] = {
+        {"list", ChecksAction::List},     {"add", ChecksAction::Add},       {"remove", ChecksAction::Remove},
+        {"import", ChecksAction::Import}, {"export", ChecksAction::Export}, {"group", ChecksAction::Group}};
+    if (a.given(Opt::FromGroup))
+        options.fromGroup = a.value(Opt::FromGroup).trimmed();
+    // "checks" alone lists them.
+    const QStringList &positional = a.positional();
+    const QString word = positional.value(0, u"list"_s);
+    const auto action = std::find_if(std::begin(actions), std::end(actions),
+                                     [&](const auto &x) { return word == QLatin1String(x.first); });
+    if (action == std::end(actions))
+        return QCoreApplication::translate(
+                   "CliOptions", "checks does list, add, remove, import, export or group; not \"%1\"")
+            .arg(word);
+    options.checksAction = action->second;
+    const QStringList rest = positional.mid(1);
+    switch (options.checksAction) {
+    case ChecksAction::List:
+    case ChecksAction::Export:
+        return NothingMore(rest);
+    case ChecksAction::Group: {
+        // checks group NUMBER… GROUP, or --seller NICK GROUP, or --from-group G GROUP.
+        if (rest.isEmpty())
+            return QCoreApplication::translate("CliOptions", "checks group takes the group to move to last");
+        options.group = rest.constLast().trimmed();
+        if (HasControlCharacter(*options.group))
+            return QCoreApplication::translate("CliOptions", "the group holds a control character");
+        for (const QString &number : rest.mid(0, rest.size() - 1)) {
+            bool ok = false;
+            const qint64 n = number.toLongLong(&ok);
+            if (!ok || n < 1)
+                return QCoreApplication::translate("CliOptions", "a check is given by its number in the list "
+                                                                 "(shoprank-cli checks list); not \"%1\"")
+                    .arg(number);
+            options.checkNumbers.push_back(n);
+        }
+        if (int(!options.checkNumbers.empty()) + int(a.sellerGiven()) + int(options.fromGroup.has_value()) !=
+            1)
+            return QCoreApplication::translate(
+                "CliOptions",
+                "pick the checks by their numbers, --seller NICK or --from-group G: one of them");
+        return std::nullopt;
+    }
+    case ChecksAction::Import:
+        if (rest.size() != 1)
+            return QCoreApplication::translate("CliOptions", "checks import takes one file");
+        options.file = rest.front();
+        return std::nullopt;
+    case ChecksAction::Remove:
+        if (!a.sellerGiven() && rest.size() == 1) {
+            bool number = false;
+            options.checkNumber = rest.front().toLongLong(&number);
+            if (!number || options.checkNumber < 1)
+                return QCoreApplication::translate(
+                    "CliOptions",
+                    "checks remove takes the number checks list shows, or --seller NICK KEYWORD");
+            return std::nullopt;
+        }
+        [[fallthrough]];
+    case ChecksAction::Add:
+        if (!a.sellerGiven())
+            return QCoreApplication::translate(
+                "CliOptions", "--seller NICK or --item ID is required: the shop or the item to look for");
+        if (rest.size() != 1)
+            return QCoreApplication::translate("CliOptions", "give one keyword; quote one with blanks in it");
+        options.keyword = rest.front();
+        return CheckTextRefused(options.keyword, KeywordWord());
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &ChecksCommand() {
+    static const CliCommand command{
+        Command::Checks,
+        "checks",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli checks list [--group G] [--format F]\n"
+            "       shoprank-cli checks add --seller NICK | --item ID|LINK [--popular] [--group G] KEYWORD\n"
+            "       shoprank-cli checks remove NUMBER | --seller NICK | --item ID [--popular] KEYWORD\n"
+            "       shoprank-cli checks import [--group G] FILE\n"
+            "       shoprank-cli checks export [--group G]\n"
+            "       shoprank-cli checks group NUMBER... | --seller NICK | --from-group G  GROUP\n"
+            "\n"
+            "The stored list of checks, which the window's 我的关键词 shows and shoprank-cli batch runs\n"
+            "without a file. import reads a batch file (\"-\": standard input) and adds the checks not\n"
+            "listed yet; export prints the list in the same format. group moves checks to GROUP (\"\" for\n"
+            "none): those numbered, those of a shop, or those of another group.\n"
+            "\n"
+            "--item tracks one item (宝贝) by its number or its link (item.htm?id=NUMBER): its rank is "
+            "where\n"
+            "that item appears, whatever its title or shop became. It is kept as \"item:NUMBER\" where a\n"
+            "shop's nick would be, and --seller item:NUMBER names it too (trend, rivals, notes, batch "
+            "files).\n"),
+        {{Opt::Seller},
+         {Opt::Item},
+         {Opt::Popular},
+         {Opt::Group,
+          QT_TRANSLATE_NOOP("CliOptions",
+                            "the group of the checks added or imported, or of those listed or exported")},
+         {Opt::FromGroup, QT_TRANSLATE_NOOP("CliOptions", "group: the checks of group G")},
+         {Opt::Format},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db}},
+        nullptr,
+        readArguments,
+        RunChecks};
+    return command;
 }
 
 } // namespace shoprank

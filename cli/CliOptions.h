@@ -142,13 +142,4 @@ struct CliOptions {
     std::optional<QString> fromGroup;
 };
 
-// The usage text of a command, for --help.
-QString CliUsage(Command command);
-
-// Reads the arguments after the program name; a one-line message for the user when they are not usable.
-Result<CliOptions> ParseCliArguments(const QStringList &arguments);
-
-// A host name or IPv4 address with an optional port: nothing that could change the rest of an address.
-bool IsHostAndPort(const QString &text);
-
 } // namespace shoprank

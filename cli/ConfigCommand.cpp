@@ -4,6 +4,7 @@
 
 #include "base/ReadAtMost.h"
 #include "base/SafeSave.h"
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "core/ConfigFile.h"
 
@@ -149,6 +150,36 @@ int RunConfig(const CliOptions &options, Terminal &terminal) {
         said(QT_TRANSLATE_NOOP("ConfigCommand", "imported; the schedule's system timer follows when you "
                                                 "run shoprank-cli schedule timer on\n")));
     return kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    options.words = a.positional();
+    options.yes = a.given(Opt::Yes);
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &ConfigCommand() {
+    static const CliCommand command{
+        Command::Config,
+        "config",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli config export FILE\n"
+            "       shoprank-cli config import [--yes] FILE\n"
+            "\n"
+            "Carries the list of checks with their groups, the alert rules, the channels and the schedule\n"
+            "to another machine as one JSON file (see the README). The channels' addresses and secrets are\n"
+            "never in it: import asks for each on a terminal, or reads lines of LABEL<tab>ADDRESS[<tab>\n"
+            "SECRET] from standard input. import says what it will change and asks first, unless --yes.\n"),
+        {{Opt::Yes}, {Opt::Format}, {Opt::History}, {Opt::Db}},
+        nullptr,
+        readArguments,
+        RunConfig};
+    return command;
 }
 
 } // namespace shoprank

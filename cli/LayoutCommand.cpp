@@ -2,6 +2,7 @@
 // shoprank-cli layout: the page layout in use and why, checking a layout file before it is used, and the
 // layouts of the layout feed (looking now, their history, going back to one).
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "search/Layout.h"
 
@@ -9,6 +10,8 @@
 #include <QDir>
 
 namespace shoprank {
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -134,6 +137,65 @@ int RunLayout(const CliOptions &options, Terminal &terminal) {
         terminal.err(QCoreApplication::translate("Layout", "the layout feed: %1\n").arg(problem));
     terminal.out(QString::fromUtf8(inUse->text));
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    const QStringList &positional = a.positional();
+    const QString word = positional.value(0, u"show"_s);
+    if (word == u"show" && positional.size() <= 1) {
+        options.layoutAction = LayoutAction::Show;
+    } else if (word == u"check" && positional.size() == 2) {
+        options.layoutAction = LayoutAction::Check;
+        options.layoutFile = positional[1];
+    } else if (word == u"update" && positional.size() == 1) {
+        options.layoutAction = LayoutAction::Update;
+    } else if (word == u"history" && positional.size() == 1) {
+        options.layoutAction = LayoutAction::History;
+    } else if (word == u"use" && positional.size() == 2) {
+        options.layoutAction = LayoutAction::Use;
+        bool ok = false;
+        options.layoutVersion = positional[1].toInt(&ok);
+        if (!ok || options.layoutVersion < 0 || options.layoutVersion > 1'000'000'000)
+            return QCoreApplication::translate("CliOptions",
+                                               "layout use takes a version number (0: the built-in layout)");
+    } else {
+        return QCoreApplication::translate("CliOptions",
+                                           "layout does show, check FILE, update, history or use VERSION");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &LayoutCommand() {
+    static const CliCommand command{
+        Command::Layout,
+        "layout",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli layout show\n"
+            "       shoprank-cli layout check FILE\n"
+            "       shoprank-cli layout update\n"
+            "       shoprank-cli layout history\n"
+            "       shoprank-cli layout use VERSION\n"
+            "\n"
+            "A layout says how the marketplace is searched and how its pages are read. show prints the\n"
+            "layout in use and why: layout= in shoprank.conf, else layout.json in the data folder, else the\n"
+            "newest one adopted from the layout feed (layout_feed=), else the built-in one; it is the\n"
+            "starting point for a new one. check reads FILE as a layout and names the field that is wrong.\n"
+            "update looks at the layout feed now: a newer signed layout is used once it reads the pages the\n"
+            "one in use could not. history lists the layouts adopted from the feed and those refused; use\n"
+            "goes back to one of them (0: the built-in one). Exit status: 0 done, 1 refused, 2 a wrong\n"
+            "argument, 3 the feed could not be reached.\n"),
+        {{Opt::History},
+         {Opt::Host,
+          QT_TRANSLATE_NOOP("CliOptions", "update: the host a fresh search tries a newer layout on")}},
+        nullptr,
+        readArguments,
+        RunLayout};
+    return command;
 }
 
 } // namespace shoprank

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli notes: the seller's dated notes, added, listed and removed.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
+#include "core/CheckFile.h"
 #include "format/SafeText.h"
+#include "gbk/Gbk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -140,6 +143,120 @@ int RunNotes(const CliOptions &options, Terminal &terminal) {
     }
     }
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    static const std::pair<const char *, NotesAction> actions[] = {
+        {"add", NotesAction::Add}, {"list", NotesAction::List}, {"remove", NotesAction::Remove}};
+    const QStringList &positional = a.positional();
+    const auto action = std::find_if(std::begin(actions), std::end(actions), [&](const auto &x) {
+        return !positional.isEmpty() && positional.front() == QLatin1String(x.first);
+    });
+    if (action == std::end(actions))
+        return QCoreApplication::translate("CliOptions", "notes does add, list or remove");
+    options.notesAction = action->second;
+    const QStringList rest = positional.mid(1);
+    switch (options.notesAction) {
+    case NotesAction::List:
+        return NothingMore(rest);
+    case NotesAction::Remove:
+        if (rest.size() != 1 || rest.front().trimmed().isEmpty())
+            return QCoreApplication::translate("CliOptions", "notes remove takes the id notes list prints");
+        options.noteId = rest.front().trimmed();
+        return std::nullopt;
+    case NotesAction::Add:
+        break;
+    }
+    const bool forCheck = a.sellerGiven();
+    if (int(forCheck) + int(options.group.has_value()) + int(a.given(Opt::All)) > 1)
+        return QCoreApplication::translate("CliOptions",
+                                           "a note is for one check (--seller NICK KEYWORD), a group "
+                                           "(--group G) or all checks (--all): give one");
+    if (options.group && options.group->isEmpty())
+        return QCoreApplication::translate("CliOptions", "the group is empty");
+    // The text is the words after the keyword, so it needs no quotes; a keyword with blanks does.
+    if (forCheck && rest.size() < 2)
+        return QCoreApplication::translate(
+            "CliOptions", "give the keyword, then the note's text; quote a keyword with blanks in it");
+    if (forCheck) {
+        options.keyword = rest.front();
+        if (const auto problem = CheckTextRefused(options.keyword, KeywordWord()))
+            return *problem;
+    }
+    options.noteText = rest.mid(forCheck ? 1 : 0).join(u' ').trimmed();
+    if (options.noteText.isEmpty())
+        return QCoreApplication::translate("CliOptions", "the note's text is empty");
+    if (options.noteText.size() > kLongestNote)
+        return QCoreApplication::translate("CliOptions", "the note's text is longer than %1 characters (%2)")
+            .arg(kLongestNote)
+            .arg(options.noteText.size());
+    if (HasControlCharacter(options.noteText))
+        return QCoreApplication::translate(
+            "CliOptions", "the note's text holds a control character (a line break or the like)");
+    if (a.given(Opt::At)) {
+        const QString value = a.value(Opt::At);
+        const bool dayOnly = !value.contains(u'T');
+        const QDate day = dayOnly ? QDate::fromString(value, Qt::ISODate) : QDate();
+        const QDateTime time = dayOnly ? QDateTime() : QDateTime::fromString(value, Qt::ISODate);
+        if (day.isValid() && value.size() == 10)
+            options.noteAt = day.startOfDay();
+        else if (time.isValid() && time.timeSpec() == Qt::LocalTime)
+            options.noteAt = time;
+        else
+            return QCoreApplication::translate("CliOptions",
+                                               "--at takes a local date as YYYY-MM-DD or a time as "
+                                               "YYYY-MM-DDTHH:MM; not \"%1\"")
+                .arg(value);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &NotesCommand() {
+    static const CliCommand command{
+        Command::Notes,
+        "notes",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli notes add [--at YYYY-MM-DD[THH:MM]] [--seller NICK [--popular] KEYWORD | "
+            "--group G | --all] TEXT\n"
+            "       shoprank-cli notes list [--since YYYY-MM-DD] [--format F] [--local]\n"
+            "       shoprank-cli notes remove ID\n"
+            "\n"
+            "Dated notes of what the seller did (换主图, 开直通车, 降价 10 元), drawn on the trend's chart "
+            "and\n"
+            "kept in the workbook: for one check (--seller NICK KEYWORD), a group of the list (--group G) "
+            "or\n"
+            "every check (--all, the default). TEXT is the rest of the line. add prints the new note's id; "
+            "--at\n"
+            "gives its local time (default now; a date alone is its midnight). list prints the notes oldest\n"
+            "first, every machine's when a shared store is configured (--local: this machine's only). "
+            "remove\n"
+            "takes an id as list prints it, or enough of its start to tell it from the others. Notes go to "
+            "the\n"
+            "shared store as searches do: at once when it answers, else with the next run or shoprank-cli "
+            "sync.\n"),
+        {{Opt::At},
+         {Opt::Seller,
+          QT_TRANSLATE_NOOP("CliOptions", "a note on one check: NICK and the keyword before the text")},
+         {Opt::Item},
+         {Opt::Popular},
+         {Opt::Group, QT_TRANSLATE_NOOP("CliOptions", "a note on the checks of group G")},
+         {Opt::All},
+         {Opt::Since},
+         {Opt::Format},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db},
+         {Opt::Central},
+         {Opt::Local}},
+        nullptr,
+        readArguments,
+        RunNotes};
+    return command;
 }
 
 } // namespace shoprank

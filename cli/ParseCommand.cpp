@@ -2,6 +2,7 @@
 // shoprank-cli parse: what ShopRank reads from a saved page, without fetching or keeping anything.
 
 #include "base/ReadAtMost.h"
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "gbk/Gbk.h"
 #include "gbk/PageCharset.h"
@@ -179,6 +180,37 @@ int RunParse(const CliOptions &options, Terminal &terminal) {
     if (read.suspect)
         return kUncertain;
     return options.seller.isEmpty() || !sellerRanks.empty() ? kFound : kNotFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    if (const auto problem = OneArgument(a.positional(), QCoreApplication::translate("CliOptions", "file")))
+        return *problem;
+    options.file = a.positional().front();
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &ParseCommand() {
+    static const CliCommand command{
+        Command::Parse,
+        "parse",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli parse [--seller NICK] [--layout LAYOUT] [--format F] FILE\n"
+            "\n"
+            "Reads a page saved by ShopRank or by a browser (FILE, \"-\": standard input) and prints what\n"
+            "ShopRank reads from it: its kind, its page count, its items with their ranks, the seller's "
+            "rows,\n"
+            "and whether it is suspect and why. Fetches nothing and writes no history. The page is read\n"
+            "with the layout in use (shoprank-cli layout show), or with the layout file LAYOUT.\n"),
+        {{Opt::Seller}, {Opt::Format}, {Opt::Bom}, {Opt::Layout}, {Opt::History}},
+        nullptr,
+        readArguments,
+        RunParse};
+    return command;
 }
 
 } // namespace shoprank

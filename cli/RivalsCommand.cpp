@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli rivals: who holds the first places of a check's searches, and who came and went.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "core/Market.h"
 #include "format/SafeText.h"
+#include "notify/AlertRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +58,57 @@ int RunRivals(const CliOptions &options, Terminal &terminal) {
     if (along.empty())
         terminal.err(QCoreApplication::translate("Cli", "no search of this check was read whole yet\n"));
     return terminal.outFailed() ? OutputFailed(terminal) : along.empty() ? kNotFound : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    if (a.given(Opt::Top)) {
+        bool ok = false;
+        const QString value = a.value(Opt::Top);
+        const int n = value == u"off" ? 0 : value.toInt(&ok);
+        if (value != u"off" && (!ok || n < 1 || n > kLargestThreshold))
+            return QCoreApplication::translate("CliOptions", "--%1 takes a number from 1 to %2, or off")
+                .arg(OptionName(Opt::Top))
+                .arg(kLargestThreshold);
+        if (n == 0)
+            return QCoreApplication::translate("CliOptions", "--top takes a number from 1 to 100");
+        options.topN = n;
+    }
+    return ReadCheckArguments(a, options);
+}
+
+} // namespace
+
+const CliCommand &RivalsCommand() {
+    static const CliCommand command{
+        Command::Rivals,
+        "rivals",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli rivals --seller NICK [--popular] [--top N] [--since YYYY-MM-DD] [--format "
+            "F]\n"
+            "                    KEYWORD\n"
+            "\n"
+            "Who holds the first places of the check's searches: the shops of the top N (10 by default, at\n"
+            "most 100) of each search read whole, and which of them entered or left since the search "
+            "before.\n"),
+        {{Opt::Seller},
+         {Opt::Item},
+         {Opt::Popular},
+         {Opt::Top,
+          QT_TRANSLATE_NOOP("CliOptions", "the shops of the first N places (10 by default, at most 100)")},
+         {Opt::Since},
+         {Opt::Format},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db},
+         {Opt::Central},
+         {Opt::Local}},
+        nullptr,
+        readArguments,
+        RunRivals};
+    return command;
 }
 
 } // namespace shoprank

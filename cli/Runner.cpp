@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/Runner.h"
 
+#include "cli/CliCommand.h"
 #include "cli/Interrupts.h"
 #include "core/CheckFile.h"
 #include "core/DataFolder.h"
@@ -38,41 +39,7 @@ TrackerOptions trackerOptions(const CliOptions &options) {
 } // namespace
 
 int RunCli(const CliOptions &options, Terminal &terminal) {
-    switch (options.command) {
-    case Command::Search:
-        return RunSearch(options, terminal);
-    case Command::Batch:
-        return RunBatch(options, terminal);
-    case Command::Trend:
-        return RunTrend(options, terminal);
-    case Command::Changes:
-        return RunChanges(options, terminal);
-    case Command::Parse:
-        return RunParse(options, terminal);
-    case Command::Sync:
-        return RunSync(options, terminal);
-    case Command::Checks:
-        return RunChecks(options, terminal);
-    case Command::Report:
-        return RunReport(options, terminal);
-    case Command::Notes:
-        return RunNotes(options, terminal);
-    case Command::Layout:
-        return RunLayout(options, terminal);
-    case Command::Session:
-        return RunSession(options, terminal);
-    case Command::Alerts:
-        return RunAlertsCommand(options, terminal);
-    case Command::Schedule:
-        return RunSchedule(options, terminal);
-    case Command::Config:
-        return RunConfig(options, terminal);
-    case Command::Rivals:
-        return RunRivals(options, terminal);
-    case Command::Track:
-        return RunTrack(options, terminal);
-    }
-    return kBadArguments;
+    return CommandOf(options.command).run(options, terminal);
 }
 
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {

@@ -35,7 +35,7 @@ enum CliExit {
 // Runs what the options ask for and returns the exit status.
 int RunCli(const CliOptions &options, Terminal &terminal);
 
-// The commands, one file each.
+// The commands, one file each, run through their declarations (CliCommand.h).
 int RunSearch(const CliOptions &options, Terminal &terminal);
 int RunBatch(const CliOptions &options, Terminal &terminal);
 int RunTrend(const CliOptions &options, Terminal &terminal);

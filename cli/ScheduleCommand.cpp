@@ -2,6 +2,7 @@
 // shoprank-cli schedule: the schedule the window's 定时查询 keeps, and the systemd user timer that runs it
 // while the window is closed, from a shell.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "core/AlertSettings.h"
 #include "core/Backoff.h"
@@ -147,6 +148,42 @@ int RunSchedule(const CliOptions &options, Terminal &terminal) {
         return kSearchFailed;
     }
     return show(options, terminal, *tracker, schedule);
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    options.words = a.positional();
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &ScheduleCommand() {
+    static const CliCommand command{
+        Command::Schedule,
+        "schedule",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli schedule [show] [--format F]\n"
+            "       shoprank-cli schedule set HH:MM[,HH:MM...] | every Nh  [--group G]\n"
+            "       shoprank-cli schedule off\n"
+            "       shoprank-cli schedule timer on|off\n"
+            "\n"
+            "The schedule the window's 定时查询 keeps: every day at set times, or every N hours (1, 2, 3, "
+            "4,\n"
+            "6, 8 or 12) from midnight, of all checks or of one group. show says it in words with its next\n"
+            "time, the system timer and, after a blocked run, until when scheduled runs wait. timer on\n"
+            "installs the systemd user timer that runs the checks while the window is closed (as the\n"
+            "window's tick box does); off removes it.\n"),
+        {{Opt::Group, QT_TRANSLATE_NOOP("CliOptions", "set: the checks of group G only")},
+         {Opt::Format},
+         {Opt::History},
+         {Opt::Db}},
+        nullptr,
+        readArguments,
+        RunSchedule};
+    return command;
 }
 
 } // namespace shoprank

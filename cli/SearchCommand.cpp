@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli --seller NICK KEYWORD: one check, its rows on standard output, its summary on standard error.
 
+#include "cli/CliCommand.h"
 #include "cli/Interrupts.h"
 #include "cli/Runner.h"
 #include "core/ChangeWords.h"
@@ -118,6 +119,48 @@ int RunSearch(const CliOptions &options, Terminal &terminal) {
     if (const int signal = interrupts.received() ? interrupts.received() : Interrupts::pending())
         return kInterrupted + signal;
     return exitOf(status);
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    return ReadCheckArguments(a, options);
+}
+
+} // namespace
+
+const CliCommand &SearchCommand() {
+    static const CliCommand command{
+        Command::Search,
+        "search",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli [options] --seller NICK KEYWORD\n"
+            "       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...\n"
+            "       (shoprank-cli COMMAND --help)\n"
+            "\n"
+            "Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, "
+            "and\n"
+            "tells where the shop NICK stands and how that moved since the last check.\n"),
+        {{Opt::Seller},
+         {Opt::Item},
+         {Opt::Popular},
+         {Opt::Host},
+         {Opt::Pages},
+         {Opt::Format},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db},
+         {Opt::Central}},
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched "
+            "or\n"
+            "was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143\n"
+            "when interrupted by Ctrl-C or SIGTERM.\n"),
+        readArguments,
+        RunSearch};
+    return command;
 }
 
 } // namespace shoprank

@@ -4,6 +4,7 @@
 
 #include "base/ReadAtMost.h"
 #include "base/SafeSave.h"
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "search/BrowserSignIn.h"
 
@@ -162,6 +163,71 @@ int RunSession(const CliOptions &options, Terminal &terminal) {
     if (!state.unsent.isEmpty())
         terminal.out(state.unsent + u'\n');
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    const QStringList &positional = a.positional();
+    const QString word = positional.value(0, u"show"_s);
+    // The cookies are a secret: read from a file or standard input, never from an argument, which any user
+    // of the machine can see in the process list.
+    if ((word == u"set" || word == u"import") && positional.size() <= 2) {
+        options.sessionAction = word == u"set" ? SessionAction::Set : SessionAction::Import;
+        options.file = positional.value(1, u"-"_s);
+    } else if (word == u"export" && positional.size() == 2) {
+        // Never to standard output: the cookies are not printed.
+        if (positional[1] == u"-")
+            return QCoreApplication::translate("CliOptions",
+                                               "session export writes a file, never standard output");
+        options.sessionAction = SessionAction::Export;
+        options.file = positional[1];
+    } else if (word == u"signin" && positional.size() == 1) {
+        options.sessionAction = SessionAction::SignIn;
+    } else if ((word == u"show" || word == u"clear") && positional.size() == 1) {
+        options.sessionAction = word == u"show" ? SessionAction::Show : SessionAction::Clear;
+    } else if (positional.isEmpty()) {
+        options.sessionAction = SessionAction::Show;
+    } else {
+        return QCoreApplication::translate(
+            "CliOptions", "session does signin, set [FILE], import FILE, export FILE, show or clear");
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+const CliCommand &SessionCommand() {
+    static const CliCommand command{
+        Command::Session,
+        "session",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli session signin\n"
+            "       shoprank-cli session set [FILE]\n"
+            "       shoprank-cli session export FILE\n"
+            "       shoprank-cli session import FILE\n"
+            "       shoprank-cli session show\n"
+            "       shoprank-cli session clear\n"
+            "\n"
+            "The marketplace answers searches to signed-in visitors. signin opens the marketplace's sign-in\n"
+            "page in ShopRank's own browser: scan its code with the marketplace's phone app. Without a\n"
+            "display the page is written as a picture (its path is printed) and the command waits until the\n"
+            "code is scanned, or 5 minutes. export writes the session to FILE (readable by you only) and\n"
+            "import reads one, to move it from a desktop to a server. set reads your browser's cookies for\n"
+            "the marketplace from FILE or standard input instead: the Cookie header of a search page (from "
+            "the\n"
+            "browser's developer tools) or a cookies.txt file. They are kept like the alert robots' secrets\n"
+            "(the desktop's keyring, else secrets.json, readable by you only) and sent only to the search\n"
+            "host of the layout. show tells whether a session is set and when a page last accepted it,\n"
+            "never its value; clear forgets it.\n"),
+        {{Opt::History},
+         {Opt::Host,
+          QT_TRANSLATE_NOOP("CliOptions", "the search host the session is for (default: the layout's)")}},
+        nullptr,
+        readArguments,
+        RunSession};
+    return command;
 }
 
 } // namespace shoprank

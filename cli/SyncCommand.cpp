@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli sync: what the shared store lacks, sent now.
 
+#include "cli/CliCommand.h"
 #include "cli/Interrupts.h"
 #include "cli/Runner.h"
 #include "store/SharedStore.h"
@@ -70,6 +71,29 @@ int RunSync(const CliOptions &options, Terminal &terminal) {
                      .arg(sent.sent)
                      .arg(address->value().text()));
     return kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions & /*options*/) {
+    return NothingMore(a.positional());
+}
+
+} // namespace
+
+const CliCommand &SyncCommand() {
+    static const CliCommand command{
+        Command::Sync,
+        "sync",
+        QT_TRANSLATE_NOOP("CliOptions",
+                          "usage: shoprank-cli sync [--db FILE] [--central URL]\n"
+                          "\n"
+                          "Sends every search the shared store does not have yet, oldest first.\n"),
+        {{Opt::History}, {Opt::Db}, {Opt::Central}},
+        nullptr,
+        readArguments,
+        RunSync};
+    return command;
 }
 
 } // namespace shoprank

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli trend: the stored searches of one check.
 
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "output/TrendFormat.h"
 
@@ -25,6 +26,41 @@ int RunTrend(const CliOptions &options, Terminal &terminal) {
     terminal.out((options.bom && options.format == OutputFormat::Csv ? terminal.byteOrderMark() : QString()) +
                  TrendText(*trend, options.format, false));
     return terminal.outFailed() ? OutputFailed(terminal) : kFound;
+}
+
+namespace {
+
+std::optional<QString> readArguments(const CliArguments &a, CliOptions &options) {
+    return ReadCheckArguments(a, options);
+}
+
+} // namespace
+
+const CliCommand &TrendCommand() {
+    static const CliCommand command{
+        Command::Trend,
+        "trend",
+        QT_TRANSLATE_NOOP(
+            "CliOptions",
+            "usage: shoprank-cli trend --seller NICK [--popular] [--since YYYY-MM-DD] [--format F] KEYWORD\n"
+            "\n"
+            "Prints the stored searches of KEYWORD for NICK, oldest first: time, best rank (empty when not\n"
+            "found), all ranks, pages read, how it ended, whether a page could not be read right, machine.\n"
+            "Reads the shared store when one is configured (--local: the local database only).\n"),
+        {{Opt::Seller},
+         {Opt::Item},
+         {Opt::Popular},
+         {Opt::Since},
+         {Opt::Format},
+         {Opt::Bom},
+         {Opt::History},
+         {Opt::Db},
+         {Opt::Central},
+         {Opt::Local}},
+        nullptr,
+        readArguments,
+        RunTrend};
+    return command;
 }
 
 } // namespace shoprank

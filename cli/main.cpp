@@ -2,7 +2,7 @@
 // shoprank-cli: the window's rank check from a terminal or a scheduled job.
 
 #include "base/AppVersion.h"
-#include "cli/CliOptions.h"
+#include "cli/CliCommand.h"
 #include "cli/Runner.h"
 #include "cli/Terminal.h"
 #include "i18n/Translations.h"

@@ -1321,42 +1321,6 @@ Sends every search the shared store does not have yet, oldest first.
         <translation>请只给一个关键字；含空格的关键字请加引号</translation>
     </message>
     <message>
-        <source>usage: shoprank-cli report -o FILE.xlsx [--group G] [--since YYYY-MM-DD] [--local] [NUMBER...]
-       shoprank-cli report -o FILE.xlsx [--since YYYY-MM-DD] [--local] --seller NICK [--popular] KEYWORD...
-
-Writes the rank database as an Excel workbook: an overview of the checks, every search, the notes,
-and a line chart per check with the tracked shops beside it. Which checks: the whole list (without
-a list, every check in the database); with --group G, the checks of that group; NUMBER..., the
-checks of those numbers in the list (shoprank-cli checks list); --seller NICK KEYWORD..., those
-keywords of NICK, listed or not.
-
-  -o, --output FILE  the workbook (.xlsx); a file of that name is replaced once the new one is whole
-  --since DATE       only the searches and notes from DATE on; the overview still looks at all
-  --local            this machine's database only, even when a shared store is configured
-  --history, --db, --central: as for a single check
-
-Reads the shared store when one is configured (every machine's searches and notes), with this
-machine's list and tracked shops. Exit status: 0 written, 2 bad arguments, 3 the database could not
-be read or the workbook could not be written.
-</source>
-        <translation>用法：shoprank-cli report -o 文件.xlsx [--group 分组] [--since YYYY-MM-DD] [--local] [编号...]
-      shoprank-cli report -o 文件.xlsx [--since YYYY-MM-DD] [--local] --seller 用户名 [--popular] 关键字...
-
-把排名数据库写成 Excel 工作簿：关键词总览、每一次搜索、备注，以及每个关键词一张折线图，
-跟踪的店铺画在旁边。包含哪些关键词：整个关键词列表（没有列表时为数据库中的全部关键词）；
---group 分组：该分组的关键词；编号...：列表中这些编号的关键词（见 shoprank-cli checks list）；
---seller 用户名 关键字...：该用户名的这些关键字，不论是否在列表中。
-
-  -o, --output 文件  工作簿（.xlsx）；同名文件在新工作簿完整写好后才被替换
-  --since 日期       只包含该日期起的搜索和备注；总览仍按全部搜索计算
-  --local            只读本机数据库，即使配置了共享数据库
-  --history、--db、--central：与查询单个关键字相同
-
-配置了共享数据库时读取共享数据库（所有机器的搜索和备注），关键词列表和跟踪的店铺取自本机。
-退出状态：0 已写入，2 参数错误，3 无法读取数据库或无法写入工作簿。
-</translation>
-    </message>
-    <message>
         <source>-o FILE is required: the workbook to write</source>
         <translation>必须给出 -o 文件：要写入的工作簿</translation>
     </message>
@@ -1457,114 +1421,8 @@ with the layout in use (shoprank-cli layout show), or with the layout file LAYOU
 </translation>
     </message>
     <message>
-        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
-       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
-       (shoprank-cli COMMAND --help)
-
-Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
-tells where the shop NICK stands and how that moved since the last check.
-
-  --seller NICK     the shop's nick, exactly as the marketplace writes it
-  --popular         search the popular-items ordering (人气宝贝)
-  --host HOST:PORT  the marketplace's search host (default: the layout's, s.taobao.com built in)
-  --pages N         stop after N pages (default: all)
-  --format F        table (default), csv or json
-  --bom             begin CSV with a UTF-8 byte-order mark, for Excel and WPS
-  --history FILE    the history file (GBK, the window's format); without it history.txt in the
-                    data folder: beside the program when a file can be made there, else
-                    ~/.local/share/ShopRank. The database and pages/ go beside the history.
-  --db FILE         the rank database (default: shoprank.sqlite beside the history)
-  --central URL     the shared store, postgresql://user@host:port/dbname[?sslmode=require]
-                    (default: central= in shoprank.conf beside the history)
-  --version         print the program's version
-  --help, -h        print this text
-
-Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
-was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
-when interrupted by Ctrl-C or SIGTERM.
-</source>
-        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
-      shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
-      （shoprank-cli 命令 --help）
-
-从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
-
-  --seller 用户名   店铺的用户名，与淘宝上写法完全一致
-  --popular         搜索人气宝贝排序
-  --host 主机:端口  淘宝的搜索主机（默认：页面格式中的主机，内置为 s.taobao.com）
-  --pages N         最多读 N 页（默认：全部）
-  --format F        table（默认）、csv 或 json
-  --bom             CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开
-  --history 文件    历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
-                    程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
-                    数据库和 pages/ 与历史文件放在一起。
-  --db 文件         排名数据库（默认：历史文件旁的 shoprank.sqlite）
-  --central URL     共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
-                    （默认：历史文件旁 shoprank.conf 中的 central=）
-  --version         显示版本
-  --help, -h        显示本说明
-
-退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
-4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
-</translation>
-    </message>
-    <message>
         <source>--layout needs a file name</source>
         <translation>--layout 需要文件名</translation>
-    </message>
-    <message>
-        <source>usage: shoprank-cli batch [options] [FILE]
-
-Runs the checks of FILE ("-": standard input), one after another: one check a line, keyword and
-seller nick and optionally "popular", separated by tabs; lines starting with # and blank lines
-are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window's
-我的关键词) is run. Prints one summary line per check.
-
-  --group G         of the stored list, only the checks of group G
-  --seller NICK     of the stored list, only the checks of shop NICK
-  --format F        table (default), csv or json (one JSON object a line)
-  --rows            every row of every check too
-  --shard K/N       only the checks whose place in the file (counting from 0) modulo N is K-1
-  --changes-only    only the checks that moved (see --threshold), were newly found, lost, could
-                    not be told or failed; nothing at all when none did
-  --threshold N     how many places count as a move (default 1)
-  --notify          after the run, one message of what moved to the alert channels set up in
-                    the window (提醒设置), by its rules; what cannot be sent waits for the
-                    next run
-  --notify desktop  the same as a desktop notification
-  --scheduled       a run of the schedule (the systemd timer, cron): after the marketplace
-                    blocked a run it waits, 30 minutes and longer, and says until when
-  --host, --pages, --history, --db, --central, --bom: as for a single check
-
-Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
-4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
-line; 130 or 143 when interrupted. A message that could not be sent does not change it.
-</source>
-        <translation>用法：shoprank-cli batch [选项] [文件]
-
-依次执行文件（"-" 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 "popular"，
-以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
-窗口中的“我的关键词”）。每项查询输出一行摘要。
-
-  --group G         已保存的列表中只执行分组 G 的关键词
-  --seller 用户名   已保存的列表中只执行该店铺的关键词
-  --format F        table（默认）、csv 或 json（每行一个 JSON 对象）
-  --rows            同时输出每项查询的所有行
-  --shard K/N       只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询
-  --changes-only    只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
-                    都没有时什么也不输出
-  --threshold N     变动多少名才算变动（默认 1）
-  --notify          查询完成后，按窗口中“提醒设置”的规则，把有变动的关键词汇总成一条消息，
-                    发到那里设置的提醒渠道；没能发出的留到下次一起发
-  --notify desktop  同上，但以桌面通知发出
-  --scheduled       定时查询（systemd 定时器、cron）：淘宝拦截过上一次查询后，先等待 30 分钟或更久，
-                    并说明等到何时
-  --host、--pages、--history、--db、--central、--bom：与单次查询相同
-
-退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
-4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
-消息没能发出不影响退出状态。
-</translation>
     </message>
     <message>
         <source>usage: shoprank-cli schedule [show] [--format F]
@@ -1843,6 +1701,332 @@ use 回到其中一个（0：内置格式）。退出状态：0 完成，1 被�
     <message>
         <source>layout does show, check FILE, update, history or use VERSION</source>
         <translation>layout 可用 show、check 文件、update、history 或 use 版本</translation>
+    </message>
+    <message>
+        <source>the channel tells of the checks of group G only; rules set: the rules of group G</source>
+        <translation>渠道只提醒分组 G 的关键词；rules set：分组 G 的规则</translation>
+    </message>
+    <message>
+        <source>the channel tells of this shop (once per shop)</source>
+        <translation>渠道提醒该店铺（每个店铺写一次）</translation>
+    </message>
+    <message>
+        <source>when a check enters or leaves the first N places</source>
+        <translation>关键词进入或跌出前 N 名时</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli batch [options] [FILE]
+
+Runs the checks of FILE ("-": standard input), one after another: one check a line, keyword and
+seller nick and optionally "popular", separated by tabs; lines starting with # and blank lines
+are skipped. Without FILE, the stored list of checks (shoprank-cli checks, the window's
+我的关键词) is run. Prints one summary line per check.
+</source>
+        <translation>用法：shoprank-cli batch [选项] [文件]
+
+依次执行文件（"-" 表示标准输入）中的各项查询：每行一项，关键字、用户名，可再加 "popular"，
+以制表符分隔；以 # 开头的行和空行略过。不给文件时，执行已保存的关键词列表（shoprank-cli checks，
+窗口中的“我的关键词”）。每项查询输出一行摘要。
+</translation>
+    </message>
+    <message>
+        <source>of the stored list, only the checks of group G</source>
+        <translation>已保存的列表中只执行分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>of the stored list, only the checks of shop NICK</source>
+        <translation>已保存的列表中只执行该店铺的关键词</translation>
+    </message>
+    <message>
+        <source>table (default), csv or json (one JSON object a line)</source>
+        <translation>table（默认）、csv 或 json（每行一个 JSON 对象）</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 every seller found, 1 some not found, 3 some check failed (the others still ran),
+4 some seller not found where a page could not be read right; 2 bad arguments or a malformed
+line; 130 or 143 when interrupted. A message that could not be sent does not change it.
+</source>
+        <translation>退出状态：0 每个店铺都找到，1 有的没找到，3 有查询失败（其他照常执行），
+4 有店铺没找到且有页面无法完整识别；2 参数错误或有格式不对的行；被中断时为 130 或 143。
+消息没能发出不影响退出状态。
+</translation>
+    </message>
+    <message>
+        <source>the group of the checks added or imported, or of those listed or exported</source>
+        <translation>添加或导入的关键词所属分组，或只列出、导出该分组</translation>
+    </message>
+    <message>
+        <source>group: the checks of group G</source>
+        <translation>group：分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>NICK</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>the shop's nick, exactly as the marketplace writes it</source>
+        <translation>店铺的用户名，与淘宝上写法完全一致</translation>
+    </message>
+    <message>
+        <source>ID|LINK</source>
+        <translation>编号|链接</translation>
+    </message>
+    <message>
+        <source>an item by its number or its link (item.htm?id=NUMBER), in place of a shop</source>
+        <translation>按编号或链接（item.htm?id=编号）指定一个宝贝，代替店铺</translation>
+    </message>
+    <message>
+        <source>search the popular-items ordering (人气宝贝)</source>
+        <translation>搜索人气宝贝排序</translation>
+    </message>
+    <message>
+        <source>HOST:PORT</source>
+        <translation>主机:端口</translation>
+    </message>
+    <message>
+        <source>the marketplace's search host (default: the layout's, s.taobao.com built in)</source>
+        <translation>淘宝的搜索主机（默认：页面格式中的主机，内置为 s.taobao.com）</translation>
+    </message>
+    <message>
+        <source>stop after N pages (default: all)</source>
+        <translation>最多读 N 页（默认：全部）</translation>
+    </message>
+    <message>
+        <source>table (default), csv or json</source>
+        <translation>table（默认）、csv 或 json</translation>
+    </message>
+    <message>
+        <source>begin CSV with a UTF-8 byte-order mark, for Excel and WPS</source>
+        <translation>CSV 开头加 UTF-8 字节序标记，便于 Excel 和 WPS 打开</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>文件</translation>
+    </message>
+    <message>
+        <source>the history file (GBK, the window's format); without it history.txt in the
+data folder: beside the program when a file can be made there, else
+~/.local/share/ShopRank. The database and pages/ go beside the history.</source>
+        <translation>历史文件（GBK，与窗口相同的格式）；不指定时为数据文件夹中的 history.txt：
+程序所在文件夹可写时就在那里，否则在 ~/.local/share/ShopRank。
+数据库和 pages/ 与历史文件放在一起。</translation>
+    </message>
+    <message>
+        <source>the rank database (default: shoprank.sqlite beside the history)</source>
+        <translation>排名数据库（默认：历史文件旁的 shoprank.sqlite）</translation>
+    </message>
+    <message>
+        <source>the shared store, postgresql://user@host:port/dbname[?sslmode=require]
+(default: central= in shoprank.conf beside the history)</source>
+        <translation>共享数据库，postgresql://用户@主机:端口/数据库[?sslmode=require]
+（默认：历史文件旁 shoprank.conf 中的 central=）</translation>
+    </message>
+    <message>
+        <source>this machine's database only, even when a shared store is configured</source>
+        <translation>只读本机数据库，即使配置了共享数据库</translation>
+    </message>
+    <message>
+        <source>only what came from that day on</source>
+        <translation>只包含该日期起的内容</translation>
+    </message>
+    <message>
+        <source>the checks of group G only</source>
+        <translation>只包含分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>read with the layout file FILE instead of the layout in use</source>
+        <translation>用页面格式文件读取，代替正在使用的页面格式</translation>
+    </message>
+    <message>
+        <source>every row of every check too</source>
+        <translation>同时输出每项查询的所有行</translation>
+    </message>
+    <message>
+        <source>only the checks whose place in the file (counting from 0) modulo N is K-1</source>
+        <translation>只执行在文件中序号（从 0 数）除以 N 余 K-1 的查询</translation>
+    </message>
+    <message>
+        <source>only the checks that moved (see --threshold), were newly found, lost, could
+not be told or failed; nothing at all when none did</source>
+        <translation>只输出有变动（见 --threshold）、新进、掉出、无法确定或失败的查询；
+都没有时什么也不输出</translation>
+    </message>
+    <message>
+        <source>how many places count as a move (default 1)</source>
+        <translation>变动多少名才算变动（默认 1）</translation>
+    </message>
+    <message>
+        <source>[desktop]</source>
+        <translation>[desktop]</translation>
+    </message>
+    <message>
+        <source>after the run, one message of what moved to the alert channels set up in
+the window (提醒设置), by its rules; what cannot be sent waits for the
+next run. --notify desktop: the same as a desktop notification</source>
+        <translation>查询完成后，按窗口中“提醒设置”的规则，把有变动的关键词汇总成一条消息，
+发到那里设置的提醒渠道；没能发出的留到下次一起发。--notify desktop：同上，但以桌面通知发出</translation>
+    </message>
+    <message>
+        <source>a run of the schedule (the systemd timer, cron): after the marketplace
+blocked a run it waits, 30 minutes and longer, and says until when</source>
+        <translation>定时查询（systemd 定时器、cron）：淘宝拦截过上一次查询后，先等待 30 分钟或更久，
+并说明等到何时</translation>
+    </message>
+    <message>
+        <source>the workbook (.xlsx); a file of that name is replaced once the new one is whole</source>
+        <translation>工作簿（.xlsx）；同名文件在新工作簿完整写好后才被替换</translation>
+    </message>
+    <message>
+        <source>TIME</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>the note's local time, YYYY-MM-DD or YYYY-MM-DDTHH:MM (default: now)</source>
+        <translation>备注的本地时间，YYYY-MM-DD 或 YYYY-MM-DDTHH:MM（默认：现在）</translation>
+    </message>
+    <message>
+        <source>a note on every check (the default)</source>
+        <translation>备注适用于全部关键词（默认）</translation>
+    </message>
+    <message>
+        <source>the channel's name</source>
+        <translation>渠道名称</translation>
+    </message>
+    <message>
+        <source>the language of the channel's messages (default: Chinese)</source>
+        <translation>渠道消息的语言（默认：中文）</translation>
+    </message>
+    <message>
+        <source>the first N places</source>
+        <translation>前 N 名</translation>
+    </message>
+    <message>
+        <source>when a rank moved by N places or more</source>
+        <translation>排名变动 N 名或以上时</translation>
+    </message>
+    <message>
+        <source>when a shop entered or left the first N places (off by default)</source>
+        <translation>有店铺进入或跌出前 N 名时（默认关闭）</translation>
+    </message>
+    <message>
+        <source>when a tracked shop cut a price by N percent or more (off by default)</source>
+        <translation>跟踪的店铺降价 N% 或以上时（默认关闭）</translation>
+    </message>
+    <message>
+        <source>when a shop is found that was not before</source>
+        <translation>之前没找到的店铺新进时</translation>
+    </message>
+    <message>
+        <source>when a shop is no longer found</source>
+        <translation>店铺掉出时</translation>
+    </message>
+    <message>
+        <source>when a check failed or could not be told</source>
+        <translation>查询失败或无法确定时</translation>
+    </message>
+    <message>
+        <source>change without asking first</source>
+        <translation>不先询问，直接修改</translation>
+    </message>
+    <message>
+        <source>the checks of group G</source>
+        <translation>分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>print the program's version</source>
+        <translation>显示版本</translation>
+    </message>
+    <message>
+        <source>print this text</source>
+        <translation>显示本说明</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>选项：</translation>
+    </message>
+    <message>
+        <source>update: the host a fresh search tries a newer layout on</source>
+        <translation>update：试用新页面格式时搜索的主机</translation>
+    </message>
+    <message>
+        <source>a note on one check: NICK and the keyword before the text</source>
+        <translation>备注适用于一个关键词：用户名，文字前先写关键字</translation>
+    </message>
+    <message>
+        <source>a note on the checks of group G</source>
+        <translation>备注适用于分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli report -o FILE.xlsx [--group G] [--since YYYY-MM-DD] [--local] [NUMBER...]
+       shoprank-cli report -o FILE.xlsx [--since YYYY-MM-DD] [--local] --seller NICK [--popular] KEYWORD...
+
+Writes the rank database as an Excel workbook: an overview of the checks, every search, the notes,
+and a line chart per check with the tracked shops beside it. Which checks: the whole list (without
+a list, every check in the database); with --group G, the checks of that group; NUMBER..., the
+checks of those numbers in the list (shoprank-cli checks list); --seller NICK KEYWORD..., those
+keywords of NICK, listed or not.
+</source>
+        <translation>用法：shoprank-cli report -o 文件.xlsx [--group 分组] [--since YYYY-MM-DD] [--local] [编号...]
+      shoprank-cli report -o 文件.xlsx [--since YYYY-MM-DD] [--local] --seller 用户名 [--popular] 关键字...
+
+把排名数据库写成 Excel 工作簿：关键词总览、每一次搜索、备注，以及每个关键词一张折线图，
+跟踪的店铺画在旁边。包含哪些关键词：整个关键词列表（没有列表时为数据库中的全部关键词）；
+--group 分组：该分组的关键词；编号...：列表中这些编号的关键词（见 shoprank-cli checks list）；
+--seller 用户名 关键字...：该用户名的这些关键字，不论是否在列表中。
+</translation>
+    </message>
+    <message>
+        <source>with KEYWORD...: those keywords of the shop, listed or not</source>
+        <translation>加上关键字...：该店铺的这些关键字，不论是否在列表中</translation>
+    </message>
+    <message>
+        <source>only the searches and notes from that day on; the overview still looks at all</source>
+        <translation>只包含该日期起的搜索和备注；总览仍按全部搜索计算</translation>
+    </message>
+    <message>
+        <source>Reads the shared store when one is configured (every machine's searches and notes), with this
+machine's list and tracked shops. Exit status: 0 written, 2 bad arguments, 3 the database could not
+be read or the workbook could not be written.
+</source>
+        <translation>配置了共享数据库时读取共享数据库（所有机器的搜索和备注），关键词列表和跟踪的店铺取自本机。
+退出状态：0 已写入，2 参数错误，3 无法读取数据库或无法写入工作簿。
+</translation>
+    </message>
+    <message>
+        <source>the shops of the first N places (10 by default, at most 100)</source>
+        <translation>前 N 名的店铺（默认 10，最多 100）</translation>
+    </message>
+    <message>
+        <source>set: the checks of group G only</source>
+        <translation>set：只查询分组 G 的关键词</translation>
+    </message>
+    <message>
+        <source>usage: shoprank-cli [options] --seller NICK KEYWORD
+       shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
+       (shoprank-cli COMMAND --help)
+
+Fetches every result page of KEYWORD from the marketplace, prints every item with its rank, and
+tells where the shop NICK stands and how that moved since the last check.
+</source>
+        <translation>用法：shoprank-cli [选项] --seller 用户名 关键字
+      shoprank-cli batch|checks|trend|changes|report|notes|parse|sync|layout|session ...
+      （shoprank-cli 命令 --help）
+
+从淘宝取回关键字的每一页搜索结果，列出每个宝贝及其排名，并说明店铺所在排名以及与上次相比的变化。
+</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 the shop was found, 1 it was not, 2 bad arguments, 3 a page could not be fetched or
+was no result page, 4 not found where a page could not be read right (no verdict), 130 or 143
+when interrupted by Ctrl-C or SIGTERM.
+</source>
+        <translation>退出状态：0 找到店铺，1 没找到，2 参数错误，3 有页面无法获取或不是搜索结果页，
+4 没找到但有页面无法完整识别（无法确定），被 Ctrl-C 或 SIGTERM 中断时为 130 或 143。
+</translation>
+    </message>
+    <message>
+        <source>the search host the session is for (default: the layout's)</source>
+        <translation>登录状态所属的搜索主机（默认：页面格式中的主机）</translation>
     </message>
 </context>
 <context>

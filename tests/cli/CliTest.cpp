@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // shoprank-cli run as a program against the loopback marketplace.
 
-#include "cli/CliOptions.h"
+#include "cli/CliCommand.h"
 #include "history/HistoryLines.h"
 #include "tests/cli/CliHarness.h"
 #include "tests/support/FakeMarketplace.h"
@@ -220,3 +220,51 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<BadCase> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Each command's --help is made from its declaration: every option it takes is there with what it does, in
+// the user's language; and an option shared by the commands is taken before the command as after it.
+TEST(CliHelpTest, EveryCommandSaysItsOptionsInTheUsersLanguage) {
+    for (const shoprank::CliCommand *command : shoprank::CliCommands()) {
+        const QString name = QString::fromLatin1(command->name);
+        CliHarness chinese;
+        chinese.environment.insert(u"LANG"_s, u"zh_CN.UTF-8"_s);
+        const CliRun run = chinese.run({name, u"--help"_s});
+        const QString said = QString::fromUtf8(run.out);
+        EXPECT_EQ(run.status, 0) << name.toStdString();
+        EXPECT_TRUE(said.startsWith(u"用法：shoprank-cli"_s)) << said.toStdString();
+        EXPECT_TRUE(said.contains(u"选项：\n"_s)) << said.toStdString();
+        for (const shoprank::OptionUse &use : command->options)
+            EXPECT_TRUE(said.contains(u"--"_s + shoprank::OptionName(use.option) + u' ') ||
+                        said.contains(u"--"_s + shoprank::OptionName(use.option) + u'\n'))
+                << name.toStdString() << " --" << shoprank::OptionName(use.option).toStdString();
+        // No line of it is left in English.
+        for (const QString &line : said.split(u'\n'))
+            EXPECT_FALSE(line.contains(u" the "_s)) << name.toStdString() << ": " << line.toStdString();
+    }
+}
+
+TEST(CliHelpTest, ASharedOptionIsTakenBeforeTheCommandAsAfterIt) {
+    const struct {
+        QStringList before, after;
+    } cases[] = {
+        {{u"--history"_s, u"h.txt"_s, u"trend"_s, u"--seller"_s, u"A"_s, u"k"_s},
+         {u"trend"_s, u"--seller"_s, u"A"_s, u"k"_s, u"--history"_s, u"h.txt"_s}},
+        {{u"--format"_s, u"json"_s, u"checks"_s, u"list"_s},
+         {u"checks"_s, u"list"_s, u"--format"_s, u"json"_s}},
+        {{u"--host"_s, u"127.0.0.1:9"_s, u"layout"_s, u"update"_s},
+         {u"layout"_s, u"update"_s, u"--host"_s, u"127.0.0.1:9"_s}},
+        {{u"--layout"_s, u"L.json"_s, u"parse"_s, u"page.html"_s},
+         {u"parse"_s, u"page.html"_s, u"--layout"_s, u"L.json"_s}},
+    };
+    for (const auto &c : cases) {
+        const auto before = shoprank::ParseCliArguments(c.before);
+        const auto after = shoprank::ParseCliArguments(c.after);
+        ASSERT_TRUE(before.ok() && after.ok()) << c.before.join(u' ').toStdString();
+        EXPECT_EQ(before->command, after->command);
+        EXPECT_EQ(before->historyFile, after->historyFile);
+        EXPECT_EQ(before->format, after->format);
+        EXPECT_EQ(before->host, after->host);
+        EXPECT_EQ(before->layoutFile, after->layoutFile);
+        EXPECT_EQ(before->file, after->file);
+    }
+}

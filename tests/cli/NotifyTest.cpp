@@ -3,7 +3,7 @@
 // HTTPS robot by the rules and channels the window keeps, a failed send kept for the next run, the desktop
 // notification on a private bus (or plain words when there is no bus), and --group=G.
 
-#include "cli/CliOptions.h"
+#include "cli/CliCommand.h"
 #include "core/AlertSettings.h"
 #include "core/CheckScheduler.h"
 #include "core/OverviewModel.h"
