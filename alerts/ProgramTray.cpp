@@ -129,7 +129,7 @@ bool ProgramTray::keepOnClose() {
                                                question) == QMessageBox::Yes;
         if (RankStore *store = m_tracker.store())
             (void)store->settings().set(QString::fromUtf16(kNoTraySetting),
-                                    *minimise ? u"minimise"_s : u"close"_s);
+                                        *minimise ? u"minimise"_s : u"close"_s);
     }
     if (!*minimise)
         return false;

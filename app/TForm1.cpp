@@ -633,8 +633,9 @@ void TForm1::trackClick() {
     RankStore *store = m_tracker.store();
     if (m_menuNick.isEmpty() || !store)
         return;
-    const Done done = store->checkList().trackedShops().valueOr({}).contains(m_menuNick) ? store->checkList().untrack(m_menuNick)
-                                                                             : store->checkList().track(m_menuNick);
+    const Done done = store->checkList().trackedShops().valueOr({}).contains(m_menuNick)
+                          ? store->checkList().untrack(m_menuNick)
+                          : store->checkList().track(m_menuNick);
     if (!done)
         showMessage(QCoreApplication::translate("TForm1", "The tracked shops cannot be saved: %1")
                         .arg(done.reason()));

@@ -83,8 +83,9 @@ const QString &dataFolder() {
                                          QStringLiteral("19.90"), QStringLiteral("l")});
                 (void)store.searchLog().recordPage(*id, page);
                 const bool failed = (round + i) % 89 == 0;
-                (void)store.searchLog().endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, 3, at.addSecs(4),
-                                      failed ? QStringLiteral("page 2 could not be fetched") : QString());
+                (void)store.searchLog().endSearch(
+                    *id, failed ? SearchEnd::Failed : SearchEnd::LastPage, 3, at.addSecs(4),
+                    failed ? QStringLiteral("page 2 could not be fetched") : QString());
             }
         return path;
     }();

@@ -127,7 +127,7 @@ const QString &manyChecks() {
             const auto id = store.searchLog().beginSearch(key, start.addSecs(i * 600LL));
             (void)store.searchLog().recordPage(*id, pageOf(1, (i * 7) % 50));
             (void)store.searchLog().endSearch(*id, i % 13 == 0 ? SearchEnd::Stopped : SearchEnd::LastPage, 1,
-                                  start.addSecs(i * 600LL + 5));
+                                              start.addSecs(i * 600LL + 5));
         }
         return path;
     }();
@@ -149,7 +149,8 @@ BENCHMARK(BM_ChangesOver200Checks)->Unit(benchmark::kMillisecond);
 // The change of the check just made, against 10,000 searches of its keyword.
 void BM_ChangeOfOneCheck(benchmark::State &state) {
     RankStore store = std::move(*RankStore::openSqlite(bigDatabase()));
-    const auto id = store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
+    const auto id =
+        store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
     (void)store.searchLog().recordPage(*id, pageOf(1, 9));
     (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 1, QDateTime::currentDateTimeUtc());
     for (auto _ : state)
@@ -172,11 +173,12 @@ void BM_GrowthPer100PageSearch(benchmark::State &state) {
         {
             RankStore store = std::move(*RankStore::openSqlite(path));
             for (int search = 0; search < 20; ++search) {
-                const auto id =
-                    store.searchLog().beginSearch(check(QStringLiteral("丁字裤")), QDateTime::currentDateTimeUtc());
+                const auto id = store.searchLog().beginSearch(check(QStringLiteral("丁字裤")),
+                                                              QDateTime::currentDateTimeUtc());
                 for (int page = 1; page <= 100; ++page)
                     (void)store.searchLog().recordPage(*id, pageOf(page, page % 10 == 0 ? page * 40 - 3 : 0));
-                (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 100, QDateTime::currentDateTimeUtc());
+                (void)store.searchLog().endSearch(*id, SearchEnd::LastPage, 100,
+                                                  QDateTime::currentDateTimeUtc());
             }
         }
         bytes = double(size() - before) / 20;

@@ -73,7 +73,8 @@ QStringList RankRecorder::endSearch(SearchEnd why, int pagesRead, const QString 
                                     const QDateTime &endedUtc) {
     QStringList messages;
     if (m_store && m_searchId)
-        if (Done ended = m_store->searchLog().endSearch(*m_searchId, why, pagesRead, endedUtc, problem); !ended)
+        if (Done ended = m_store->searchLog().endSearch(*m_searchId, why, pagesRead, endedUtc, problem);
+            !ended)
             storeFailed(messages, ended.reason());
     return messages;
 }

@@ -61,8 +61,8 @@ Result<CheckTrend> readCheckTrend(Stores &stores, const Check &check) {
             tracked << nick;
         }
     // A shared store holds every machine's shops; this seller's own are drawn.
-    Result<Trend> trend =
-        stores.shared ? stores.reading.series().trend(check, std::nullopt, tracked) : stores.reading.series().trend(check);
+    Result<Trend> trend = stores.shared ? stores.reading.series().trend(check, std::nullopt, tracked)
+                                        : stores.reading.series().trend(check);
     if (!trend)
         return trend.failure();
     answer.trend = std::move(*trend);
@@ -193,8 +193,8 @@ void StoreDoor::ask(QObject *context, const std::function<SharedStoreWorker::Rep
 
 void StoreDoor::checksSeen(QObject *context, std::function<void(Result<std::vector<CheckSeen>>)> reply) {
     ask(context, [reply = std::move(reply)](Result<Stores *> stores) -> SharedStoreWorker::Reply {
-        auto seen =
-            stores ? (*stores)->reading.moves().checksSeen() : Result<std::vector<CheckSeen>>(stores.failure());
+        auto seen = stores ? (*stores)->reading.moves().checksSeen()
+                           : Result<std::vector<CheckSeen>>(stores.failure());
         return [reply, seen = std::move(seen)] { reply(seen); };
     });
 }

@@ -691,7 +691,8 @@ void OverviewWindow::saveCheck() {
         message(m_storeProblem);
         return;
     }
-    if (Done saved = store->checkList().updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
+    if (Done saved =
+            store->checkList().updateCheck(selected.front().id, *check, m_group->currentText().trimmed());
         !saved) {
         message(QCoreApplication::translate("OverviewWindow", "Cannot save %1: %2")
                     .arg(checkName(*check), saved.reason()));

@@ -190,7 +190,7 @@ bool select(const QJsonValue &value, const JsonPath &path, std::size_t step,
         if (!value.isArray())
             return true;
         const QJsonArray array = value.toArray();
-        for (const QJsonValue &element : array)
+        for (const QJsonValue element : array)
             if (!select(element, path, step + 1, take))
                 return false;
         return true;

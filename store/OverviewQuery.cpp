@@ -149,7 +149,7 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
                         .arg(pairRows(to - from)) +
                     ComparableSql(QStringLiteral("s")) +
                     QStringLiteral(" ORDER BY s.started_at DESC LIMIT 1) FROM w"),
-                values.mid(qsizetype(from * 2), qsizetype((to - from) * 2)));
+                values.mid(qsizetype(from) * 2, qsizetype(to - from) * 2));
             if (!before)
                 return before.failure();
             while (before->next()) {

@@ -110,10 +110,10 @@ private slots:
         alerts.send = send;
         m_tracker = std::make_unique<Tracker>(DataFiles::in(m_folder->path()), trackerOptions, alerts);
         QVERIFY(m_tracker->store());
-        QVERIFY(m_tracker->store()->checkList().addCheck(Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Normal),
-                                             u"女装"_s));
-        QVERIFY(m_tracker->store()->checkList().addCheck(Check(Keyword(u"衬衫"_s), Seller(u"小店A"_s), Mode::Normal),
-                                             u"男装"_s));
+        QVERIFY(m_tracker->store()->checkList().addCheck(
+            Check(Keyword(u"连衣裙"_s), Seller(u"小店A"_s), Mode::Normal), u"女装"_s));
+        QVERIFY(m_tracker->store()->checkList().addCheck(
+            Check(Keyword(u"衬衫"_s), Seller(u"小店A"_s), Mode::Normal), u"男装"_s));
         m_window = std::make_unique<QWidget>();
         m_window->setWindowTitle(u"main"_s);
         m_trayAvailable = false;
@@ -265,7 +265,8 @@ private slots:
         QCOMPARE(channels[0].channel.label, u"运营群"_s);
         QCOMPARE(channels[0].channel.kind, ChannelKind::DingTalk);
         QCOMPARE(channels[0].group, u"女装"_s);
-        const QString kept = m_tracker->store()->settings().value(u"alerts.channels"_s).value().value_or(QString());
+        const QString kept =
+            m_tracker->store()->settings().value(u"alerts.channels"_s).value().value_or(QString());
         QVERIFY2(!kept.contains(kToken) && !kept.contains(u"SEC0123"_s), qPrintable(kept));
         const Channel withSecrets =
             WithChannelSecrets(SecretStore::InFile(m_folder->path()), channels[0].channel).value();
@@ -308,7 +309,8 @@ private slots:
         QCOMPARE(m_asked.size(), 1);
 
         // Answered "no" once: the window closes, and nobody asks again.
-        QVERIFY(m_tracker->store()->settings().set(QString::fromUtf16(ProgramTray::kNoTraySetting), u"close"_s));
+        QVERIFY(
+            m_tracker->store()->settings().set(QString::fromUtf16(ProgramTray::kNoTraySetting), u"close"_s));
         QVERIFY(!m_automation->keepOnClose());
         QCOMPARE(m_asked.size(), 1);
     }
@@ -318,8 +320,8 @@ private slots:
         m_window->show();
         for (const bool systemctlWorks : {false, true}) {
             m_asked.clear();
-            QVERIFY(
-                m_tracker->store()->settings().set(QString::fromUtf16(ProgramTray::kNoTraySetting), QString()));
+            QVERIFY(m_tracker->store()->settings().set(QString::fromUtf16(ProgramTray::kNoTraySetting),
+                                                       QString()));
             AutomationOptions changed = options();
             changed.scheduler.timer.systemctl = systemctlWorks ? u"/bin/true"_s : u"/bin/false"_s;
             m_automation.reset();

@@ -66,7 +66,8 @@ struct Sample {
         for (const auto &[keyword, group] :
              {std::pair{u"连衣裙"_s, u"女装"_s}, std::pair{u"短裙"_s, u"女装"_s},
               std::pair{u"衬衫"_s, u"男装"_s}})
-            (void)store.checkList().addCheck(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal), group);
+            (void)store.checkList().addCheck(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal),
+                                             group);
         Schedule schedule = Schedule::daily({QTime(8, 0), QTime(20, 0)}).value();
         schedule.setGroup(u"女装"_s);
         schedule.setEnabled(true);

@@ -149,8 +149,8 @@ private slots:
 
         // 我的关键词 runs its list while the reader reads it too.
         for (const QString &keyword : {u"连衣裙"_s, u"短裙"_s})
-            QVERIFY(
-                form->tracker().store()->checkList().addCheck(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal)));
+            QVERIFY(form->tracker().store()->checkList().addCheck(
+                Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal)));
         click(*form, "btn5");
         QTRY_VERIFY(form->overview() && form->overview()->isVisible());
         for (int run = 0; run < 2; ++run) {

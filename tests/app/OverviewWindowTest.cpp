@@ -204,7 +204,8 @@ private slots:
         });
         auto tracker = makeTracker(server);
         for (const QString &keyword : {u"一"_s, u"二"_s})
-            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(tracker->store()->checkList().addCheck(
+                Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
         QCOMPARE(server.requestCount(), 1u);
@@ -247,7 +248,8 @@ private slots:
             return HttpReply::ok(SearchPages(1, {{9, kSeller}})[0]);
         });
         auto tracker = makeTracker(server);
-        QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(u"一"_s), Seller(kSeller), Mode::Normal)));
+        QVERIFY(
+            tracker->store()->checkList().addCheck(Check(Keyword(u"一"_s), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
         QCOMPARE(cell(*window, u"一"_s, OverviewModel::Latest), u"被拦截"_s);
@@ -519,7 +521,8 @@ private slots:
         market.serve(u"首次"_s, SearchPages(1, {{30, kSeller}}));
         auto tracker = makeTracker(market.server);
         for (const QString &keyword : {u"上升"_s, u"未找到"_s, u"失败"_s, u"不确定"_s})
-            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(tracker->store()->checkList().addCheck(
+                Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         QVERIFY(tracker->store()->checkList().track(u"对手"_s));
         auto window = makeWindow(*tracker);
         runAll(*window, *tracker);
@@ -611,7 +614,8 @@ private slots:
             market.serve(keyword, SearchPages(3, {{5, kSeller}}));
         auto tracker = makeTracker(market.server);
         for (const QString &keyword : {u"一"_s, u"二"_s, u"三"_s})
-            QVERIFY(tracker->store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(tracker->store()->checkList().addCheck(
+                Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         auto window = makeWindow(*tracker);
         click(*window, "runAll");
         QVERIFY(!child<QPushButton>(*window, "runAll")->isEnabled());
@@ -641,8 +645,8 @@ private slots:
         market.serve(u"连衣裙"_s, SearchPages(3));
         market.serve(u"丁字裤"_s, SearchPages(3, {{2, kSeller}}));
         auto form = makeForm(market.server.host());
-        QVERIFY(
-            form->tracker().store()->checkList().addCheck(Check(Keyword(u"连衣裙"_s), Seller(kSeller), Mode::Normal)));
+        QVERIFY(form->tracker().store()->checkList().addCheck(
+            Check(Keyword(u"连衣裙"_s), Seller(kSeller), Mode::Normal)));
         click(*form, "btn5");
         OverviewWindow *window = form->overview();
         QVERIFY(window);
@@ -689,7 +693,8 @@ private slots:
         TForm1 form(options);
         form.show();
         for (const QString &keyword : {u"连衣裙"_s, u"丁字裤"_s})
-            QVERIFY(form.tracker().store()->checkList().addCheck(Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
+            QVERIFY(form.tracker().store()->checkList().addCheck(
+                Check(Keyword(keyword), Seller(kSeller), Mode::Normal)));
         click(form, "btn5");
         OverviewWindow *window = form.overview();
         QVERIFY(window);

@@ -221,9 +221,9 @@ int overview(const QString &output) {
                     (void)store.searchLog().recordPage(*id, p);
                 }
                 const bool failed = end == QStringLiteral("failed") && last;
-                (void)store.searchLog().endSearch(*id, failed ? SearchEnd::Failed : SearchEnd::LastPage, pages,
-                                      at.toUTC().addSecs(4),
-                                      failed ? QStringLiteral("第 2 页无法获取：连接超时") : QString());
+                (void)store.searchLog().endSearch(
+                    *id, failed ? SearchEnd::Failed : SearchEnd::LastPage, pages, at.toUTC().addSecs(4),
+                    failed ? QStringLiteral("第 2 页无法获取：连接超时") : QString());
             }
         }
         // Tracked from the start: their rows beyond rank 100 would have been kept too.

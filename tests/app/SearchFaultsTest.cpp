@@ -179,7 +179,8 @@ private slots:
         auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
         QVERIFY(store.ok());
         for (const QString &keyword : {u"丁字裤"_s, u"cronB"_s, u"cronC"_s}) {
-            const auto trend = store->series().trend(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal));
+            const auto trend =
+                store->series().trend(Check(Keyword(keyword), Seller(u"小店A"_s), Mode::Normal));
             QVERIFY(trend);
             QCOMPARE(trend->searches.size(), std::size_t(1));
             QCOMPARE(trend->searches[0].end, SearchEnd::LastPage);
@@ -321,7 +322,8 @@ private slots:
         QCOMPARE(QDir(folder->filePath(u"pages"_s)).entryList(QDir::Files).size(), 1);
         auto store = RankStore::openSqlite(folder->filePath(u"shoprank.sqlite"_s));
         QVERIFY(store.ok());
-        const auto trend = store->series().trend(Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal));
+        const auto trend =
+            store->series().trend(Check(Keyword(u"丁字裤"_s), Seller(u"小店A"_s), Mode::Normal));
         QCOMPARE(trend->searches.size(), std::size_t(1));
         QVERIFY(trend->searches[0].uncertain());
         QCOMPARE(trend->searches[0].suspectPages, 1);

@@ -268,13 +268,13 @@ private slots:
             RankStore store = std::move(*RankStore::openSqlite(file));
             QVERIFY(store.checkList().addCheck(kCheck, u"女装"_s));
             QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 2), QTime(10, 0), Qt::UTC),
-                                         Note::Scope::Check, u"换主图"_s)));
+                                                Note::Scope::Check, u"换主图"_s)));
             QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 3), QTime(10, 0), Qt::UTC),
-                                         Note::Scope::Group, u"开直通车"_s, u"女装"_s)));
+                                                Note::Scope::Group, u"开直通车"_s, u"女装"_s)));
             QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 3), QTime(11, 0), Qt::UTC),
-                                         Note::Scope::Group, u"男装上新"_s, u"男装"_s)));
+                                                Note::Scope::Group, u"男装上新"_s, u"男装"_s)));
             QVERIFY(store.noteBook().add(noteAt(QDateTime(QDate(2026, 12, 4), QTime(10, 0), Qt::UTC),
-                                         Note::Scope::All, u"降价 10 元"_s)));
+                                                Note::Scope::All, u"降价 10 元"_s)));
         }
         Tracker tracker(DataFiles::in(QFileInfo(file).absolutePath()));
         TrendWindowOptions options;

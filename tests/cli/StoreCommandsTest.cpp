@@ -64,8 +64,8 @@ TEST(KilledSearchTest, KeepsItsPagesAndReadsAsInterrupted) {
     EXPECT_EQ(scalar(cli.databasePath(), u"SELECT MAX(page) FROM ranks"_s).toInt(), 2);
     auto store = shoprank::RankStore::openSqlite(cli.databasePath());
     ASSERT_TRUE(store.ok());
-    const auto trend = store->series().trend(shoprank::Check(shoprank::Keyword(u"丁字裤"_s),
-                                                    shoprank::Seller(u"小店A"_s), shoprank::Mode::Normal));
+    const auto trend = store->series().trend(shoprank::Check(
+        shoprank::Keyword(u"丁字裤"_s), shoprank::Seller(u"小店A"_s), shoprank::Mode::Normal));
     ASSERT_EQ(trend->searches.size(), 1u);
     EXPECT_EQ(shoprank::SearchEndText(trend->searches[0].end), u"interrupted"_s);
     EXPECT_EQ(trend->searches[0].ranks, (std::vector<int>{5, 47}));

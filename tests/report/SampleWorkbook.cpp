@@ -29,7 +29,8 @@ bool Search(RankStore &store, const Check &check, const QDateTime &at, const std
     for (const auto &[rank, nick] : shops)
         page.rows.push_back({rank, nick == check.seller(), nick, QStringLiteral("宝贝"),
                              QStringLiteral("39.90"), QStringLiteral("http://x/")});
-    return store.searchLog().recordPage(*id, page) && store.searchLog().endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
+    return store.searchLog().recordPage(*id, page) &&
+           store.searchLog().endSearch(*id, SearchEnd::LastPage, 5, at.addSecs(20));
 }
 
 } // namespace

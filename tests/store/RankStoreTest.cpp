@@ -103,11 +103,13 @@ TEST_F(RankStoreTest, KeepsTheFirstHundredRanksAndEveryRowOfTheSellerAndTheTrack
     ASSERT_TRUE(store.ok());
     ASSERT_TRUE(store->checkList().track(u"对手"_s));
     const QString seller = u"小店A"_s;
-    const auto id = store->searchLog().beginSearch(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular), t0);
+    const auto id =
+        store->searchLog().beginSearch(Check(Keyword(u"丁字裤"_s), Seller(seller), Mode::Popular), t0);
     ASSERT_TRUE(id.ok());
     const std::map<int, QString> shops{{7, seller}, {105, u"对手"_s}, {110, seller}};
     for (int page = 1; page <= 3; ++page) {
-        const auto recorded = store->searchLog().recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller));
+        const auto recorded =
+            store->searchLog().recordPage(*id, pageOf(page, (page - 1) * 40 + 1, shops, seller));
         ASSERT_TRUE(recorded.ok()) << recorded.reason().toStdString();
     }
     ASSERT_TRUE(store->searchLog().endSearch(*id, SearchEnd::LastPage, 3, t0.addSecs(5)));

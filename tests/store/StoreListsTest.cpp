@@ -55,9 +55,9 @@ TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
     ASSERT_TRUE(store.checkList().addCheck(kThong, u"店铺一"_s));
     const auto dress = store.checkList().addCheck(kDress);
     ASSERT_TRUE(dress.ok());
-    EXPECT_EQ(
-        *store.checkList().addChecks({kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s),
-        1)
+    EXPECT_EQ(*store.checkList().addChecks(
+                  {kThong, Check(Keyword(u"T恤"_s), Seller(u"小店B"_s), Mode::Normal)}, u"店铺二"_s),
+              1)
         << "the check already listed is not added again";
     auto listed = store.checkList().listedChecks();
     ASSERT_TRUE(listed.ok());
@@ -68,8 +68,8 @@ TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
     EXPECT_EQ(*store.checkList().groups(), (QStringList{u"店铺一"_s, u"店铺二"_s}));
     EXPECT_EQ(store.checkList().listedChecks(u"店铺二"_s)->size(), 1u);
 
-    ASSERT_TRUE(
-        store.checkList().updateCheck(*dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
+    ASSERT_TRUE(store.checkList().updateCheck(
+        *dress, Check(Keyword(u"连衣裙 夏"_s), Seller(u"小店A"_s), Mode::Popular), u"g"_s));
     ASSERT_TRUE(store.checkList().removeCheck((*listed)[0].id));
     listed = store.checkList().listedChecks();
     ASSERT_EQ(listed->size(), 2u);
