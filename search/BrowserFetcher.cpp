@@ -219,7 +219,7 @@ bool BrowserFetcher::start(const std::string &url) {
 void BrowserFetcher::launch() {
     m_ready = false;
     m_pipe = std::make_unique<DevToolsPipe>();
-    connect(m_pipe.get(), &DevToolsPipe::event, this, &BrowserFetcher::onEvent);
+    connect(m_pipe.get(), &DevToolsPipe::eventArrived, this, &BrowserFetcher::onEvent);
     connect(m_pipe.get(), &DevToolsPipe::ended, this, [this] {
         m_ready = false;
         if (m_busy)

@@ -70,7 +70,7 @@ void BrowserSignIn::start(std::chrono::seconds limit, const QString &address) {
         emit failed(
             QCoreApplication::translate("BrowserSignIn", "the browser was closed before the sign-in"));
     });
-    connect(m_pipe.get(), &DevToolsPipe::event, this,
+    connect(m_pipe.get(), &DevToolsPipe::eventArrived, this,
             [this](const QString &method, const QJsonObject &params, const QString &session) {
                 // The sign-in goes where the marketplace's pages go, and nowhere else.
                 if (session == m_session && method == u"Fetch.requestPaused"_s)

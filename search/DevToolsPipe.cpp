@@ -150,7 +150,7 @@ void DevToolsPipe::readAnswers() {
                            .value(QStringLiteral("message"))
                            .toString());
         } else if (message.contains(QStringLiteral("method"))) {
-            emit event(message.value(QStringLiteral("method")).toString(),
+            emit eventArrived(message.value(QStringLiteral("method")).toString(),
                        message.value(QStringLiteral("params")).toObject(), session);
         }
     }

@@ -39,7 +39,7 @@ public:
     void close();
 
 signals:
-    void event(const QString &method, const QJsonObject &params, const QString &session);
+    void eventArrived(const QString &method, const QJsonObject &params, const QString &session);
     // The browser ended, asked to or not.
     void ended();
 
