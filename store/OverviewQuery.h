@@ -8,6 +8,9 @@
 #include "store/StoreConnection.h"
 
 #include <QStringList>
+#include <QVariantList>
+
+#include <map>
 
 #include <optional>
 #include <vector>
@@ -24,6 +27,16 @@ public:
                                             const std::optional<std::vector<qint64>> &only = {});
 
 private:
+    // The steps of read(), each one statement (or a fixed few) for every check at once.
+    Done readRecent(std::vector<CheckOverview> &overviews, int recent, const QString &onlyThese,
+                    const QVariantList &ids);
+    Done readBestEver(std::vector<CheckOverview> &overviews, const std::map<qint64, std::size_t> &byId,
+                      const QString &onlyThese, const QVariantList &ids);
+    Done readFurtherBack(std::vector<CheckOverview> &overviews, const std::map<qint64, std::size_t> &byId,
+                         int recent);
+    Done readLatest(std::vector<CheckOverview> &overviews);
+    Done readItemTitles(std::vector<CheckOverview> &overviews);
+    Result<QStringList> readTrackedShops(std::vector<CheckOverview> &overviews);
     // The overview's `priced` searches, read for every check at once.
     Done readPrices(std::vector<CheckOverview> &overviews, const QStringList &tracked);
 
