@@ -4333,6 +4333,10 @@ Minimise the window to the task bar instead and go on with the scheduled checks?
         <source>Solve the verification in the browser window (slide the bar as asked)…</source>
         <translation>请在浏览器窗口中完成验证（按提示滑动验证条）…</translation>
     </message>
+    <message>
+        <source>The page layout in use searches without signing in. When the marketplace asks for it, a new layout from the layout feed brings its sign-in page, and this button opens it</source>
+        <translation>当前的页面格式不用登录就能搜索。淘宝要求登录时，页面格式源发布的新页面格式会带上登录页，这个按钮就能打开它</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

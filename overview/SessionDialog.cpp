@@ -57,9 +57,7 @@ SessionDialog::SessionDialog(Tracker &tracker, QWidget *parent) : QDialog(parent
 
     auto *signIn = named(
         new QPushButton(QCoreApplication::translate("SessionDialog", "Scan to sign in"), this), "signIn");
-    signIn->setToolTip(QCoreApplication::translate(
-        "SessionDialog",
-        "Opens the marketplace's sign-in page: scan its code with the marketplace's phone app"));
+    m_signInButton = signIn;
     connect(signIn, &QPushButton::clicked, this, &SessionDialog::signIn);
     m_verify = named(
         new QPushButton(QCoreApplication::translate("SessionDialog", "Open the verification page"), this),
@@ -161,6 +159,20 @@ void SessionDialog::showEvent(QShowEvent *event) {
 
 void SessionDialog::showState() {
     m_verify->setEnabled(!m_tracker.verificationAddress().isEmpty());
+    // A layout that names no sign-in page searches without one: the button says so instead of failing
+    // when pressed.
+    const Result<LoadedLayout> &layout = m_tracker.layoutInUse();
+    const bool canSignIn = layout && !layout->layout.signInAddress.empty();
+    m_signInButton->setEnabled(canSignIn);
+    m_signInButton->setToolTip(
+        canSignIn
+            ? said(QT_TRANSLATE_NOOP(
+                  "SessionDialog",
+                  "Opens the marketplace's sign-in page: scan its code with the marketplace's phone app"))
+            : said(QT_TRANSLATE_NOOP("SessionDialog",
+                                     "The page layout in use searches without signing in. When the "
+                                     "marketplace asks for it, a new layout from the layout feed "
+                                     "brings its sign-in page, and this button opens it")));
     const SessionState state = m_tracker.sessionState();
     if (!state.problem.isEmpty())
         m_state->setText(state.problem);

@@ -51,6 +51,7 @@ private:
 
     Tracker &m_tracker;
     std::unique_ptr<BrowserSignIn> m_signIn;
+    QPushButton *m_signInButton = nullptr;
     QPushButton *m_verify;
     QLabel *m_state;
     QPlainTextEdit *m_cookies;

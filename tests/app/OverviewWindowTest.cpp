@@ -223,6 +223,10 @@ private slots:
         SessionDialog *dialog = window->sessionDialog();
         QVERIFY(dialog && dialog->isVisible());
         QVERIFY(child<QLabel>(*dialog, "state")->text().startsWith(u"未设置登录状态"_s));
+        // The layout names no sign-in page: the scan is not offered, and the button says why.
+        QVERIFY(!child<QPushButton>(*dialog, "signIn")->isEnabled());
+        QVERIFY2(child<QPushButton>(*dialog, "signIn")->toolTip().contains(u"不用登录"_s),
+                 qPrintable(child<QPushButton>(*dialog, "signIn")->toolTip()));
         child<QPlainTextEdit>(*dialog, "cookies")->setPlainText(u"cna=abc"_s);
         click(*dialog, "save");
         QVERIFY2(child<QLabel>(*dialog, "state")->text().startsWith(u"已设置登录状态"_s),
