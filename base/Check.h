@@ -19,6 +19,13 @@ inline Mode ModeOf(bool popular) {
     return popular ? Mode::Popular : Mode::Normal;
 }
 
+// Where the buyers search: on a computer (电脑) or with the marketplace's phone app (手机, 无线端), whose
+// order differs. Every search of the past was a computer's.
+enum class Device {
+    Computer,
+    Phone,
+};
+
 // The two texts of a check, each of its own type, so that a keyword is never passed where a seller's nick
 // belongs without the code saying so.
 struct Keyword {
@@ -75,13 +82,26 @@ inline std::optional<QString> ItemIdFromInput(const QString &input) {
 class Check {
 public:
     Check() = default;
-    Check(Keyword keyword, Seller seller, Mode mode)
-        : m_keyword(std::move(keyword.text)), m_seller(std::move(seller.nick)), m_mode(mode) {}
+    Check(Keyword keyword, Seller seller, Mode mode, Device device = Device::Computer)
+        : m_keyword(std::move(keyword.text)), m_seller(std::move(seller.nick)), m_mode(mode),
+          m_device(device) {}
 
     const QString &keyword() const { return m_keyword; }
     const QString &seller() const { return m_seller; }
     Mode mode() const { return m_mode; }
     bool popular() const { return m_mode == Mode::Popular; }
+    Device device() const { return m_device; }
+    bool onPhone() const { return m_device == Device::Phone; }
+    // The same keyword, ordering and shop, on whichever device: a seller's note is about them, on both.
+    bool sameOnAnyDevice(const Check &other) const {
+        return m_keyword == other.m_keyword && m_seller == other.m_seller && m_mode == other.m_mode;
+    }
+    // The same check on another device.
+    Check on(Device device) const {
+        Check other = *this;
+        other.m_device = device;
+        return other;
+    }
     // The item's number, for a check of an item.
     std::optional<QString> item() const { return ItemOf(m_seller); }
     bool isItem() const { return item().has_value(); }
@@ -110,7 +130,8 @@ public:
     }
 
     friend bool operator==(const Check &a, const Check &b) {
-        return a.m_keyword == b.m_keyword && a.m_seller == b.m_seller && a.m_mode == b.m_mode;
+        return a.m_keyword == b.m_keyword && a.m_seller == b.m_seller && a.m_mode == b.m_mode &&
+               a.m_device == b.m_device;
     }
     friend bool operator!=(const Check &a, const Check &b) { return !(a == b); }
     friend bool operator<(const Check &a, const Check &b) {
@@ -118,16 +139,19 @@ public:
             return a.m_keyword < b.m_keyword;
         if (a.m_mode != b.m_mode)
             return a.m_mode < b.m_mode;
-        return a.m_seller < b.m_seller;
+        if (a.m_seller != b.m_seller)
+            return a.m_seller < b.m_seller;
+        return a.m_device < b.m_device;
     }
     friend size_t qHash(const Check &check, size_t seed = 0) {
-        return qHashMulti(seed, check.m_keyword, check.m_seller, int(check.m_mode));
+        return qHashMulti(seed, check.m_keyword, check.m_seller, int(check.m_mode), int(check.m_device));
     }
 
 private:
     QString m_keyword;
     QString m_seller;
     Mode m_mode = Mode::Normal;
+    Device m_device = Device::Computer;
 };
 
 } // namespace shoprank

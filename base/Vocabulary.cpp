@@ -286,6 +286,23 @@ QString ModeWord(Mode mode) {
     return mode == Mode::Popular ? u"popular"_s : u"normal"_s;
 }
 
+QString DeviceText(Device device) {
+    return device == Device::Phone ? QCoreApplication::translate("Check", "phone")
+                                   : QCoreApplication::translate("Check", "computer");
+}
+
+QString DeviceWord(Device device) {
+    return device == Device::Phone ? u"phone"_s : u"computer"_s;
+}
+
+std::optional<Device> DeviceOfWord(const QString &word) {
+    if (word == u"computer" || word == u"pc")
+        return Device::Computer;
+    if (word == u"phone" || word == u"mobile")
+        return Device::Phone;
+    return std::nullopt;
+}
+
 void RunCounts::add(std::optional<CheckStatus> status, Change::Kind kind) {
     ++checks;
     if (!status || *status == CheckStatus::Stopped)

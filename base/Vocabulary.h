@@ -128,6 +128,12 @@ QString PriceMoveText(qint64 beforeFen, qint64 afterFen);
 QString ModeText(Mode mode);
 // normal / popular.
 QString ModeWord(Mode mode);
+// 电脑 / 手机.
+QString DeviceText(Device device);
+// computer / phone: the word every output and file writes.
+QString DeviceWord(Device device);
+// The device a word names: computer or phone (pc and mobile too); none for another word.
+std::optional<Device> DeviceOfWord(const QString &word);
 
 // How the checks of a list or a run stand: one count each, the same for the overview's line, a digest's
 // headline, the workbook and the command line. A newly found check is new, not up; a check that failed or

@@ -596,7 +596,7 @@ QString OverviewModel::notesTip(const CheckOverview &o) const {
             continue;
         const bool mine =
             note.scope == Note::Scope::All ||
-            (note.scope == Note::Scope::Check && note.check == o.listed.check) ||
+            (note.scope == Note::Scope::Check && note.check && note.check->sameOnAnyDevice(o.listed.check)) ||
             (note.scope == Note::Scope::Group && !note.group.isEmpty() && note.group == o.listed.group);
         if (mine)
             lines << QCoreApplication::translate("Overview", "%1 %2").arg(dateText(note.atUtc), note.text);

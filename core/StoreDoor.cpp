@@ -38,7 +38,7 @@ Result<std::optional<Note>> noteNamed(RankStore &store, const QString &id) {
 std::vector<Note> notesOf(const std::vector<Note> &notes, const Check &check, const QString &group) {
     std::vector<Note> kept;
     for (const Note &note : notes)
-        if ((note.scope == Note::Scope::Check && note.check == check) ||
+        if ((note.scope == Note::Scope::Check && note.check && note.check->sameOnAnyDevice(check)) ||
             (note.scope == Note::Scope::Group && !group.isEmpty() && note.group == group) ||
             note.scope == Note::Scope::All)
             kept.push_back(note);

@@ -762,6 +762,14 @@
         <source>the marketplace changed its pages: take the new page layout with shoprank-cli layout update, or write one (shoprank-cli layout show)</source>
         <translation>淘宝改了页面：用 shoprank-cli layout update 取得新的页面格式，或自己写一个（shoprank-cli layout show）</translation>
     </message>
+    <message>
+        <source>phone</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>computer</source>
+        <translation>电脑</translation>
+    </message>
 </context>
 <context>
     <name>CheckScheduler</name>

@@ -19,20 +19,19 @@ namespace shoprank {
 using namespace Qt::StringLiterals;
 
 Result<std::vector<ListedCheck>> CheckList::listedChecks(const std::optional<QString> &group) {
-    auto q = group ? m_c.run(QStringLiteral("SELECT id, keyword, popular, seller, group_name FROM checks"
-                                            " WHERE group_name = ? ORDER BY id"),
-                             {text(*group)})
-                   : m_c.run(QStringLiteral(
-                         "SELECT id, keyword, popular, seller, group_name FROM checks ORDER BY id"));
+    auto q =
+        group ? m_c.run(QStringLiteral("SELECT id, keyword, popular, seller, device, group_name FROM checks"
+                                       " WHERE group_name = ? ORDER BY id"),
+                        {text(*group)})
+              : m_c.run(QStringLiteral(
+                    "SELECT id, keyword, popular, seller, device, group_name FROM checks ORDER BY id"));
     if (!q)
         return q.failure();
-    const Columns c(*q, {"id", "keyword", "popular", "seller", "group_name"});
+    const Columns c(*q, {"id", "keyword", "popular", "seller", "device", "group_name"});
     std::vector<ListedCheck> checks;
     while (q->next())
-        checks.push_back({q->value(c[0]).toLongLong(),
-                          Check(Keyword(q->value(c[1]).toString()), Seller(q->value(c[3]).toString()),
-                                ModeOf(q->value(c[2]).toInt() != 0)),
-                          q->value(c[4]).toString()});
+        checks.push_back(
+            {q->value(c[0]).toLongLong(), CheckAt(*q, c[1], c[2], c[3], c[4]), q->value(c[5]).toString()});
     return checks;
 }
 
@@ -40,16 +39,14 @@ Result<qint64> CheckList::addCheck(const Check &check, const QString &group) {
     StoreConnection::Transaction transaction(m_c);
     if (!transaction.begun())
         return transaction.begun().failure();
-    auto added = m_c.run(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
-                                        " VALUES (?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller)"
-                                        " DO UPDATE SET group_name = excluded.group_name"),
-                         {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group),
-                          QDateTime::currentMSecsSinceEpoch()});
+    auto added =
+        m_c.run(QStringLiteral("INSERT INTO checks (keyword, popular, seller, device, group_name, added_at)"
+                               " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller, device)"
+                               " DO UPDATE SET group_name = excluded.group_name"),
+                CheckKeyValues(check) << text(group) << QDateTime::currentMSecsSinceEpoch());
     if (!added)
         return added.failure();
-    auto id =
-        m_c.run(QStringLiteral("SELECT id FROM checks WHERE keyword = ? AND popular = ? AND seller = ?"),
-                {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller())});
+    auto id = m_c.run(QStringLiteral("SELECT id FROM checks WHERE ") + CheckKeySql(), CheckKeyValues(check));
     if (!id)
         return id.failure();
     if (!id->next())
@@ -66,11 +63,10 @@ Result<int> CheckList::addChecks(const std::vector<Check> &checks, const QString
         return transaction.begun().failure();
     int added = 0;
     for (const Check &check : checks) {
-        auto done =
-            m_c.run(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
-                                   " VALUES (?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
-                    {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group),
-                     QDateTime::currentMSecsSinceEpoch()});
+        auto done = m_c.run(
+            QStringLiteral("INSERT INTO checks (keyword, popular, seller, device, group_name, added_at)"
+                           " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT DO NOTHING"),
+            CheckKeyValues(check) << text(group) << QDateTime::currentMSecsSinceEpoch());
         if (!done)
             return done.failure();
         added += done->numRowsAffected() > 0 ? 1 : 0;
@@ -86,9 +82,10 @@ Result<int> CheckList::putChecks(const std::vector<ListedCheck> &checks) {
         return transaction.begun().failure();
     int added = 0;
     QSqlQuery put(m_c.db());
-    if (!put.prepare(QStringLiteral("INSERT INTO checks (keyword, popular, seller, group_name, added_at)"
-                                    " VALUES (?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller)"
-                                    " DO UPDATE SET group_name = excluded.group_name")))
+    if (!put.prepare(
+            QStringLiteral("INSERT INTO checks (keyword, popular, seller, device, group_name, added_at)"
+                           " VALUES (?, ?, ?, ?, ?, ?) ON CONFLICT (keyword, popular, seller, device)"
+                           " DO UPDATE SET group_name = excluded.group_name")))
         return Fail(put.lastError().text());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto before = m_c.run(QStringLiteral("SELECT COUNT(*) FROM checks"));
@@ -96,9 +93,8 @@ Result<int> CheckList::putChecks(const std::vector<ListedCheck> &checks) {
         return before ? Fail(QStringLiteral("COUNT")) : before.failure();
     const qint64 had = before->value(0).toLongLong();
     for (const ListedCheck &l : checks) {
-        for (const QVariant &value :
-             {QVariant(text(l.check.keyword())), QVariant(l.check.popular() ? 1 : 0),
-              QVariant(text(l.check.seller())), QVariant(text(l.group)), QVariant(now)})
+        const QVariantList values = CheckKeyValues(l.check) << text(l.group) << now;
+        for (const QVariant &value : values)
             put.addBindValue(value);
         if (!put.exec())
             return Fail(put.lastError().text());
@@ -113,9 +109,9 @@ Result<int> CheckList::putChecks(const std::vector<ListedCheck> &checks) {
 }
 
 Done CheckList::updateCheck(qint64 id, const Check &check, const QString &group) {
-    auto done = m_c.run(
-        QStringLiteral("UPDATE checks SET keyword = ?, popular = ?, seller = ?, group_name = ? WHERE id = ?"),
-        {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), text(group), id});
+    auto done = m_c.run(QStringLiteral("UPDATE checks SET keyword = ?, popular = ?, seller = ?, device = ?, "
+                                       "group_name = ? WHERE id = ?"),
+                        CheckKeyValues(check) << text(group) << id);
     if (!done)
         return done.failure();
     if (done->numRowsAffected() == 0)

@@ -48,12 +48,14 @@ Result<Trend> CheckSeries::trend(const Check &check, std::optional<QDate> since,
     trend.check = check;
 
     // The searches carry the seller's rows summed up: no row of the big table is read for them.
-    auto q = m_c.run(QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
-                                    " suspect_pages, best_rank, best_page, seller_ranks,"
-                                    " COALESCE(visibility_curve, 1) AS curve FROM searches"
-                                    " WHERE keyword = ? AND popular = ? AND seller = ? AND started_at >= ?"
-                                    " ORDER BY started_at"),
-                     {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    auto q = m_c.run(
+        QStringLiteral("SELECT seq, started_at, machine, outcome, pages_announced, pages_read,"
+                       " suspect_pages, best_rank, best_page, seller_ranks,"
+                       " COALESCE(visibility_curve, 1) AS curve FROM searches"
+                       " WHERE keyword = ? AND popular = ? AND seller = ? AND device = ? AND started_at >= ?"
+                       " ORDER BY started_at"),
+        {check.keyword(), check.popular() ? 1 : 0, check.seller(), DeviceWord(check.device()),
+         sinceMs(since)});
     if (!q)
         return q.failure();
     const Columns c(*q, {"seq", "started_at", "machine", "outcome", "pages_announced", "pages_read",
@@ -156,13 +158,15 @@ Result<std::vector<SearchTop>> CheckSeries::topRows(const Check &check, int top,
     // made texts); a search without them (still running, interrupted, or asked for more ranks than are
     // kept there) has its rows read from the index on (search, rank, nick, …) alone.
     const bool kept = top <= StoreConnection::kTopShopsKept;
-    auto q =
-        m_c.run(QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") +
-                    ComparableSql(QStringLiteral("s")) + QStringLiteral(" THEN 1 ELSE 0 END, ") +
-                    (kept ? m_c.bytesOf(QStringLiteral("s.top_shops")) : QStringLiteral("NULL")) +
-                    QStringLiteral(" FROM searches s WHERE s.keyword = ? AND s.popular = ? AND s.seller = ?"
-                                   " AND s.started_at >= ? ORDER BY s.started_at, s.seq"),
-                {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+    auto q = m_c.run(
+        QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") + ComparableSql(QStringLiteral("s")) +
+            QStringLiteral(" THEN 1 ELSE 0 END, ") +
+            (kept ? m_c.bytesOf(QStringLiteral("s.top_shops")) : QStringLiteral("NULL")) +
+            QStringLiteral(
+                " FROM searches s WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.device = ?"
+                " AND s.started_at >= ? ORDER BY s.started_at, s.seq"),
+        {check.keyword(), check.popular() ? 1 : 0, check.seller(), DeviceWord(check.device()),
+         sinceMs(since)});
     if (!q)
         return q.failure();
     std::vector<SearchTop> searches;
@@ -386,12 +390,14 @@ Result<std::vector<TrendSearch>> CheckSeries::itemPast(const Check &check, const
                                                        std::optional<QDate> since) {
     const QString id = check.item().value_or(QString());
     auto q = m_c.run(
-        QStringLiteral("SELECT s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
-                       " s.pages_read, s.suspect_pages, r.rank, r.page, r.link, s.seller FROM searches s"
-                       " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.link LIKE ?"
-                       " WHERE s.keyword = ? AND s.popular = ? AND s.seller <> ? AND s.started_at < ?"
-                       " AND s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
+        QStringLiteral(
+            "SELECT s.seq, s.started_at, s.machine, s.outcome, s.pages_announced,"
+            " s.pages_read, s.suspect_pages, r.rank, r.page, r.link, s.seller FROM searches s"
+            " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.link LIKE ?"
+            " WHERE s.keyword = ? AND s.popular = ? AND s.seller <> ? AND s.device = ? AND s.started_at < ?"
+            " AND s.started_at >= ? ORDER BY s.started_at, s.seq, r.rank"),
         {u"%id="_s + id + u'%', check.keyword(), check.popular() ? 1 : 0, check.seller(),
+         DeviceWord(check.device()),
          before.isValid() ? before.toMSecsSinceEpoch() : std::numeric_limits<qint64>::max(), sinceMs(since)});
     if (!q)
         return q.failure();
@@ -475,9 +481,10 @@ Result<std::optional<KeptRow>> CheckSeries::itemRow(qint64 searchSeq, const QStr
 Result<std::vector<WatchedSearch>> CheckSeries::watchedRows(const Check &check, const QStringList &nicks,
                                                             int newest) {
     auto q = m_c.run(QStringLiteral("SELECT seq, started_at, outcome, suspect_pages, best_rank FROM searches"
-                                    " WHERE keyword = ? AND popular = ? AND seller = ?"
+                                    " WHERE keyword = ? AND popular = ? AND seller = ? AND device = ?"
                                     " ORDER BY started_at DESC, seq DESC LIMIT ?"),
-                     {check.keyword(), check.popular() ? 1 : 0, check.seller(), std::max(newest, 1)});
+                     {check.keyword(), check.popular() ? 1 : 0, check.seller(), DeviceWord(check.device()),
+                      std::max(newest, 1)});
     if (!q)
         return q.failure();
     std::vector<WatchedSearch> searches;
@@ -522,9 +529,11 @@ Result<std::vector<WatchedSearch>> CheckSeries::bestRows(const Check &check, std
         QStringLiteral("SELECT s.seq, s.started_at, CASE WHEN ") + ComparableSql(QStringLiteral("s")) +
             QStringLiteral(" THEN 1 ELSE 0 END, r.rank, r.nick, r.title, r.price, r.link FROM searches s"
                            " LEFT JOIN ranks r ON r.search_seq = s.seq AND r.rank = s.best_rank"
-                           " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.started_at >= ?"
+                           " WHERE s.keyword = ? AND s.popular = ? AND s.seller = ? AND s.device = ? AND "
+                           "s.started_at >= ?"
                            " ORDER BY s.started_at, s.seq"),
-        {check.keyword(), check.popular() ? 1 : 0, check.seller(), sinceMs(since)});
+        {check.keyword(), check.popular() ? 1 : 0, check.seller(), DeviceWord(check.device()),
+         sinceMs(since)});
     if (!q)
         return q.failure();
     std::vector<WatchedSearch> searches;

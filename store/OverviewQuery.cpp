@@ -37,17 +37,15 @@ Result<std::vector<CheckOverview>> OverviewQuery::read(int recent,
     std::map<qint64, std::size_t> byId;
     {
         auto q = m_c.run(
-            QStringLiteral("SELECT c.id, c.keyword, c.popular, c.seller, c.group_name FROM checks c WHERE ") +
+            QStringLiteral(
+                "SELECT c.id, c.keyword, c.popular, c.seller, c.group_name, c.device FROM checks c WHERE ") +
                 onlyThese + QStringLiteral(" ORDER BY c.id"),
             ids);
         if (!q)
             return q.failure();
         while (q->next()) {
             CheckOverview o;
-            o.listed = {q->value(0).toLongLong(),
-                        Check(Keyword(q->value(1).toString()), Seller(q->value(3).toString()),
-                              ModeOf(q->value(2).toInt() != 0)),
-                        q->value(4).toString()};
+            o.listed = {q->value(0).toLongLong(), CheckAt(*q, 1, 2, 3, 5), q->value(4).toString()};
             byId[o.listed.id] = overviews.size();
             overviews.push_back(std::move(o));
         }
@@ -94,9 +92,10 @@ Done OverviewQuery::readRecent(std::vector<CheckOverview> &overviews, int recent
             ComparableSql(QStringLiteral("s")) +
             QStringLiteral(" THEN 1 ELSE 0 END AS comparable"
                            " FROM checks c JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
-                           " AND s.seller = c.seller"
+                           " AND s.seller = c.seller AND s.device = c.device"
                            " WHERE s.started_at >= COALESCE((SELECT x.started_at FROM searches x"
-                           " WHERE x.keyword = c.keyword AND x.popular = c.popular AND x.seller = c.seller"
+                           " WHERE x.keyword = c.keyword AND x.popular = c.popular AND x.seller = c.seller "
+                           "AND x.device = c.device"
                            " ORDER BY x.started_at DESC LIMIT 1 OFFSET ?), 0) AND ") +
             onlyThese + QStringLiteral(" ORDER BY c.id, s.started_at"),
         values);
@@ -120,15 +119,17 @@ Done OverviewQuery::readRecent(std::vector<CheckOverview> &overviews, int recent
 Done OverviewQuery::readBestEver(std::vector<CheckOverview> &overviews,
                                  const std::map<qint64, std::size_t> &byId, const QString &onlyThese,
                                  const QVariantList &ids) {
-    auto q = m_c.run(
-        QStringLiteral("SELECT b.id, b.best, (SELECT MIN(z.started_at) FROM searches z"
-                       " WHERE z.keyword = b.keyword AND z.popular = b.popular AND z.seller = b.seller"
-                       " AND z.best_rank = b.best) AS reached"
-                       " FROM (SELECT c.id, c.keyword, c.popular, c.seller, (SELECT MIN(y.best_rank)"
-                       " FROM searches y WHERE y.keyword = c.keyword AND y.popular = c.popular"
-                       " AND y.seller = c.seller) AS best FROM checks c WHERE ") +
-            onlyThese + QStringLiteral(") b WHERE b.best IS NOT NULL"),
-        ids);
+    auto q =
+        m_c.run(QStringLiteral(
+                    "SELECT b.id, b.best, (SELECT MIN(z.started_at) FROM searches z"
+                    " WHERE z.keyword = b.keyword AND z.popular = b.popular AND z.seller = b.seller AND "
+                    "z.device = b.device"
+                    " AND z.best_rank = b.best) AS reached"
+                    " FROM (SELECT c.id, c.keyword, c.popular, c.seller, c.device, (SELECT MIN(y.best_rank)"
+                    " FROM searches y WHERE y.keyword = c.keyword AND y.popular = c.popular"
+                    " AND y.seller = c.seller AND y.device = c.device) AS best FROM checks c WHERE ") +
+                    onlyThese + QStringLiteral(") b WHERE b.best IS NOT NULL"),
+                ids);
     if (!q)
         return q.failure();
     while (q->next()) {
@@ -162,7 +163,8 @@ Done OverviewQuery::readFurtherBack(std::vector<CheckOverview> &overviews,
             m_c.run(QStringLiteral("WITH w(id, before) AS (VALUES %1)"
                                    " SELECT w.id, (SELECT COALESCE(s.best_rank, 0) FROM checks c"
                                    " JOIN searches s ON s.keyword = c.keyword AND s.popular = c.popular"
-                                   " AND s.seller = c.seller WHERE c.id = w.id AND s.started_at < w.before"
+                                   " AND s.seller = c.seller AND s.device = c.device WHERE c.id = w.id AND "
+                                   "s.started_at < w.before"
                                    " AND ")
                             .arg(pairRows(to - from)) +
                         ComparableSql(QStringLiteral("s")) +

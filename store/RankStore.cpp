@@ -112,6 +112,15 @@ std::vector<std::vector<QString>> migrations(const Dialect &dialect) {
                 step.push_back(sql);
             return step;
         }(),
+        // 6: the device a check searches on, computer or phone (every search and check before it was a
+        // computer's); a keyword may be listed once for each. The indexes on the check take it in.
+        [&] {
+            std::vector<QString> step{
+                QStringLiteral("ALTER TABLE searches ADD COLUMN device TEXT NOT NULL DEFAULT 'computer'")};
+            for (const QString &sql : dialect.checksWithDevice())
+                step.push_back(sql);
+            return step;
+        }(),
     };
 }
 

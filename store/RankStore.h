@@ -31,7 +31,7 @@ namespace shoprank {
 class RankStore {
 public:
     // The newest schema this program knows.
-    static constexpr int kSchemaVersion = 5;
+    static constexpr int kSchemaVersion = 6;
     static constexpr int kKeptRanks = StoreConnection::kKeptRanks;
     static constexpr int kHighestRank = StoreConnection::kHighestRank;
     static constexpr int kTopShopsKept = StoreConnection::kTopShopsKept;

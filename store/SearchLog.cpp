@@ -21,11 +21,11 @@ using namespace Qt::StringLiterals;
 
 Result<QString> SearchLog::beginSearch(const Check &check, const QDateTime &startedUtc) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    auto inserted =
-        m_c.run(QStringLiteral("INSERT INTO searches (id, machine, started_at, keyword, popular, seller)"
-                               " VALUES (?, ?, ?, ?, ?, ?)"),
-                {id, QSysInfo::machineHostName(), msUtc(startedUtc), text(check.keyword()),
-                 check.popular() ? 1 : 0, text(check.seller())});
+    auto inserted = m_c.run(
+        QStringLiteral("INSERT INTO searches (id, machine, started_at, keyword, popular, seller, device)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?)"),
+        {id, QSysInfo::machineHostName(), msUtc(startedUtc), text(check.keyword()), check.popular() ? 1 : 0,
+         text(check.seller()), DeviceWord(check.device())});
     if (!inserted)
         return inserted.failure();
     const auto seq = seqOf(id);

@@ -5,6 +5,7 @@
 // column is read. Not for use outside store/.
 
 #include "base/Check.h"
+#include "base/Vocabulary.h"
 #include "store/StoreLimits.h"
 #include "store/Trend.h"
 
@@ -73,6 +74,39 @@ struct Dialect {
                     "CREATE INDEX searches_by_check ON searches (keyword, popular, seller, started_at, seq,"
                     " machine, outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page,"
                     " seller_ranks, visibility_curve)")};
+    }
+
+    // Schema 6: the list's checks and the indexes on a check take the device in. SQLite cannot change a
+    // table's unique key: the list is made anew, its numbers kept.
+    QStringList checksWithDevice() const {
+        const QString byBest = QStringLiteral("CREATE INDEX searches_by_best ON searches (keyword, popular, "
+                                              "seller, device, best_rank, started_at)");
+        if (engine == Engine::PostgreSQL)
+            return {
+                QStringLiteral("ALTER TABLE checks ADD COLUMN device TEXT NOT NULL DEFAULT 'computer'"),
+                QStringLiteral("ALTER TABLE checks DROP CONSTRAINT checks_keyword_popular_seller_key"),
+                QStringLiteral("ALTER TABLE checks ADD UNIQUE (keyword, popular, seller, device)"),
+                QStringLiteral("DROP INDEX searches_by_check"),
+                QStringLiteral("CREATE INDEX searches_by_check ON searches (keyword, popular, seller, device,"
+                               " started_at)"),
+                QStringLiteral("DROP INDEX searches_by_best"),
+                byBest};
+        return {
+            QStringLiteral("CREATE TABLE checks_6 (id INTEGER PRIMARY KEY, keyword TEXT NOT NULL,"
+                           " popular INTEGER NOT NULL, seller TEXT NOT NULL,"
+                           " device TEXT NOT NULL DEFAULT 'computer', group_name TEXT NOT NULL DEFAULT '',"
+                           " added_at BIGINT NOT NULL, UNIQUE (keyword, popular, seller, device))"),
+            QStringLiteral("INSERT INTO checks_6 (id, keyword, popular, seller, group_name, added_at)"
+                           " SELECT id, keyword, popular, seller, group_name, added_at FROM checks"),
+            QStringLiteral("DROP TABLE checks"),
+            QStringLiteral("ALTER TABLE checks_6 RENAME TO checks"),
+            QStringLiteral("DROP INDEX searches_by_check"),
+            QStringLiteral(
+                "CREATE INDEX searches_by_check ON searches (keyword, popular, seller, device, started_at,"
+                " seq, machine, outcome, pages_announced, pages_read, suspect_pages, best_rank, best_page,"
+                " seller_ranks, visibility_curve)"),
+            QStringLiteral("DROP INDEX searches_by_best"),
+            byBest};
     }
 
     // Two machines starting at once on an empty PostgreSQL database must not both make the schema: they
@@ -169,6 +203,29 @@ inline std::optional<int> intOrNone(const QVariant &value) {
 // Empty, not null, for an empty field: a null string would be bound as NULL.
 inline QString text(const QString &s) {
     return s.isNull() ? QStringLiteral("") : s;
+}
+
+// A check's key in a statement: "t.keyword = ? AND t.popular = ? AND t.seller = ? AND t.device = ?" for
+// the table or alias `t` (none: the table's own columns), and the values it takes, in that order.
+inline QString CheckKeySql(const QString &t = {}) {
+    const QString p = t.isEmpty() ? QString() : t + u'.';
+    return QStringLiteral("%1keyword = ? AND %1popular = ? AND %1seller = ? AND %1device = ?").arg(p);
+}
+inline QVariantList CheckKeyValues(const Check &check) {
+    return {text(check.keyword()), check.popular() ? 1 : 0, text(check.seller()), DeviceWord(check.device())};
+}
+// The same check in two tables or aliases: "a.keyword = b.keyword AND ... AND a.device = b.device".
+inline QString SameCheckSql(const QString &a, const QString &b) {
+    return QStringLiteral("%1.keyword = %2.keyword AND %1.popular = %2.popular AND %1.seller = %2.seller"
+                          " AND %1.device = %2.device")
+        .arg(a, b);
+}
+// A check read from the columns keyword, popular, seller and device of `q` (device may be -1: a computer's).
+inline Check CheckAt(const QSqlQuery &q, int keyword, int popular, int seller, int device) {
+    return Check(Keyword(q.value(keyword).toString()), Seller(q.value(seller).toString()),
+                 ModeOf(q.value(popular).toInt() != 0),
+                 device < 0 ? Device::Computer
+                            : DeviceOfWord(q.value(device).toString()).value_or(Device::Computer));
 }
 
 // A driver's error in one line; `what` names what was tried, for when the driver has no words of its own.

@@ -25,9 +25,9 @@ constexpr qint64 kRunningFor = 6LL * 3600 * 1000; // a search unended for longer
 // The columns of a search as both stores keep them, copied by name; the first six never change once a
 // search has begun.
 constexpr const char *kSearchColumns[] = {
-    "id",        "machine",         "started_at", "keyword",       "popular",         "seller",
-    "ended_at",  "pages_announced", "pages_read", "suspect_pages", "outcome",         "best_rank",
-    "best_page", "seller_ranks",    "problem",    "top_shops",     "visibility_curve"};
+    "id",        "machine",         "started_at", "keyword",       "popular",          "seller",
+    "ended_at",  "pages_announced", "pages_read", "suspect_pages", "outcome",          "best_rank",
+    "best_page", "seller_ranks",    "problem",    "top_shops",     "visibility_curve", "device"};
 constexpr std::size_t kFixedColumns = 6;
 constexpr const char *kRowColumns[] = {"rank", "page", "nick", "title", "price", "link"};
 // The columns of a note as both stores keep them; a note changes only by being removed.

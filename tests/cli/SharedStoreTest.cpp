@@ -402,7 +402,7 @@ TEST_F(SharedStoreTest, TheOverviewReadsTheSameOnBothEngines) {
     std::vector<shoprank::CheckOverview> read[2];
     int at = 0;
     for (shoprank::RankStore *store : {&*local, &*shared}) {
-        for (const Check &check : {thong, item, other})
+        for (const Check &check : {thong, item, other, thong.on(shoprank::Device::Phone)})
             ASSERT_TRUE(store->checkList().addCheck(check));
         ASSERT_TRUE(store->checkList().track(u"对手"_s));
         // 丁字裤: the only comparable search before the last two is the first one.
@@ -411,12 +411,16 @@ TEST_F(SharedStoreTest, TheOverviewReadsTheSameOnBothEngines) {
         Record(*store, thong, 3, 5, 2);
         Record(*store, item, 4, 6, 7);
         Record(*store, other, 5, std::nullopt, 8);
+        // The phone's search of 丁字裤 is its own check.
+        Record(*store, thong.on(shoprank::Device::Phone), 6, 1, std::nullopt);
         auto overview = store->overviews().read(2);
         ASSERT_TRUE(overview.ok()) << overview.reason().toStdString();
         read[at++] = std::move(*overview);
     }
     for (const auto &overview : read) {
-        ASSERT_EQ(overview.size(), 3u);
+        ASSERT_EQ(overview.size(), 4u);
+        EXPECT_EQ(overview[3].latest->bestRank(), 1);
+        EXPECT_EQ(overview[3].change.kind, shoprank::Change::First);
         EXPECT_EQ(overview[0].change.kind, shoprank::Change::Up) << "5 against 9, two searches back";
         EXPECT_EQ(overview[0].change.places, 4);
         ASSERT_EQ(overview[0].tracked.size(), 1u);

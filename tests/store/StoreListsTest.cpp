@@ -77,6 +77,34 @@ TEST_F(StoreListsTest, TheListKeepsItsOrderItsGroupsAndNoCheckTwice) {
     EXPECT_FALSE(store.checkList().updateCheck(999, kThong, {}).ok());
 }
 
+// A keyword is checked on a computer and on a phone apart: listed once for each, each with its own searches,
+// trend, changes and line in the overview.
+TEST_F(StoreListsTest, AKeywordIsListedAndSearchedOnceForEachDevice) {
+    const Check phone = kThong.on(Device::Phone);
+    ASSERT_TRUE(store.checkList().addCheck(kThong));
+    ASSERT_TRUE(store.checkList().addCheck(phone));
+    EXPECT_EQ(*store.checkList().addChecks({kThong, phone}), 0) << "each is listed already";
+    const auto listed = store.checkList().listedChecks();
+    ASSERT_EQ(listed->size(), 2u);
+    EXPECT_EQ((*listed)[1].check, phone);
+    EXPECT_EQ((*listed)[1].check.device(), Device::Phone);
+    search(kThong, 1, 5);
+    search(phone, 2, 9);
+    search(phone, 3, 7);
+    EXPECT_EQ(store.series().trend(kThong)->searches.size(), 1u);
+    ASSERT_EQ(store.series().trend(phone)->searches.size(), 2u);
+    EXPECT_EQ(store.series().trend(phone)->searches.back().bestRank(), 7);
+    const auto overview = store.overviews().read();
+    ASSERT_EQ(overview->size(), 2u);
+    EXPECT_EQ((*overview)[0].latest->bestRank(), 5);
+    EXPECT_EQ((*overview)[1].latest->bestRank(), 7);
+    EXPECT_EQ((*overview)[1].change.kind, Change::Up) << "9 then 7 on the phone, whatever the computer read";
+    const auto changes = store.moves().changes();
+    ASSERT_EQ(changes->size(), 2u);
+    EXPECT_NE((*changes)[0].check.device(), (*changes)[1].check.device());
+    EXPECT_EQ(store.moves().checksSeen()->size(), 2u);
+}
+
 TEST_F(StoreListsTest, TheOverviewTellsEachChecksLastSearchItsMoveItsBestAndItsRecentSearches) {
     const Check failing(Keyword(u"登录"_s), Seller(u"小店A"_s), Mode::Normal);
     const Check unsure(Keyword(u"短裙"_s), Seller(u"小店A"_s), Mode::Normal);
