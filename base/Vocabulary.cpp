@@ -291,6 +291,13 @@ QString DeviceText(Device device) {
                                    : QCoreApplication::translate("Check", "computer");
 }
 
+QString CheckModeText(const Check &check) {
+    if (!check.onPhone())
+        return ModeText(check.mode());
+    return QCoreApplication::translate("Check", "%1 · %2")
+        .arg(ModeText(check.mode()), DeviceText(check.device()));
+}
+
 QString DeviceWord(Device device) {
     return device == Device::Phone ? u"phone"_s : u"computer"_s;
 }

@@ -55,6 +55,7 @@ public:
             QJsonObject line{
                 {QStringLiteral("keyword"), check.keyword()},
                 {QStringLiteral("mode"), ModeWord(check.mode())},
+                {QStringLiteral("device"), DeviceWord(check.device())},
                 {QStringLiteral("seller"), check.seller()},
                 {QStringLiteral("status"), StatusWord(status)},
                 {QStringLiteral("ranks"), ranks},
@@ -104,13 +105,13 @@ public:
             }
             m_terminal.out(text);
         } else {
-            m_table.push_back({check.keyword(), ModeText(check.mode()), check.seller(), StatusText(status),
+            m_table.push_back({check.keyword(), CheckModeText(check), check.seller(), StatusText(status),
                                RanksText(r.ranks, QStringLiteral(", ")), QString::number(r.pagesRead),
                                change ? ChangeMark(*change) : QString(),
                                before > 0 ? QString::number(before) : QString(), note});
             if (m_options.rows)
                 m_rowTables += QStringLiteral("\n== %1 (%2) — %3\n")
-                                   .arg(check.keyword(), ModeText(check.mode()), check.seller()) +
+                                   .arg(check.keyword(), CheckModeText(check), check.seller()) +
                                TableText(rows);
         }
     }
@@ -147,6 +148,8 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         // --seller: one shop's checks, for the agency that runs one client at a time.
         if (!options.seller.isEmpty())
             std::erase_if(checks, [&](const ListedCheck &l) { return l.check.seller() != options.seller; });
+        if (options.deviceGiven)
+            std::erase_if(checks, [&](const ListedCheck &l) { return l.check.device() != options.device; });
         if (checks.empty()) {
             terminal.err(
                 !options.seller.isEmpty() ? QCoreApplication::translate(
@@ -344,6 +347,8 @@ const CliCommand &BatchCommand() {
             "我的关键词) is run. Prints one summary line per check.\n"),
         {{Opt::Group, QT_TRANSLATE_NOOP("CliOptions", "of the stored list, only the checks of group G")},
          {Opt::Seller, QT_TRANSLATE_NOOP("CliOptions", "of the stored list, only the checks of shop NICK")},
+         {Opt::Device,
+          QT_TRANSLATE_NOOP("CliOptions", "of the stored list, only the checks searched on that device")},
          {Opt::Format,
           QT_TRANSLATE_NOOP("CliOptions", "table (default), csv or json (one JSON object a line)")},
          {Opt::Rows},

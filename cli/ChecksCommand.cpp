@@ -26,7 +26,8 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
     };
     if (!store)
         return cannot(tracker->storeProblem());
-    const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
+                      options.device);
     switch (options.checksAction) {
     case ChecksAction::List: {
         const auto listed = store->checkList().listedChecks(options.group);
@@ -36,14 +37,16 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         if (options.format == OutputFormat::Json) {
             QString lines;
             for (const ListedCheck &l : *listed)
-                lines += QString::fromUtf8(
-                             QJsonDocument(QJsonObject{{QStringLiteral("number"), l.id},
-                                                       {QStringLiteral("keyword"), l.check.keyword()},
-                                                       {QStringLiteral("mode"), ModeWord(l.check.mode())},
-                                                       {QStringLiteral("seller"), l.check.seller()},
-                                                       {QStringLiteral("group"), l.group}})
-                                 .toJson(QJsonDocument::Compact)) +
-                         u'\n';
+                lines +=
+                    QString::fromUtf8(
+                        QJsonDocument(QJsonObject{{QStringLiteral("number"), l.id},
+                                                  {QStringLiteral("keyword"), l.check.keyword()},
+                                                  {QStringLiteral("mode"), ModeWord(l.check.mode())},
+                                                  {QStringLiteral("device"), DeviceWord(l.check.device())},
+                                                  {QStringLiteral("seller"), l.check.seller()},
+                                                  {QStringLiteral("group"), l.group}})
+                            .toJson(QJsonDocument::Compact)) +
+                    u'\n';
             terminal.out(lines);
         } else {
             std::vector<QStringList> rows{csv ? QStringList{QStringLiteral("number"),
@@ -56,7 +59,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
                                                             QCoreApplication::translate("Cli", "group")}};
             for (const ListedCheck &l : *listed)
                 rows.push_back({QString::number(l.id), l.check.keyword(),
-                                csv ? ModeWord(l.check.mode()) : ModeText(l.check.mode()), l.check.seller(),
+                                csv ? ModeWord(l.check.mode()) : CheckModeText(l.check), l.check.seller(),
                                 l.group});
             QString text;
             if (csv) {
@@ -76,7 +79,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
             return cannot(id.reason());
         terminal.err(QCoreApplication::translate("Cli", "check %1 in the list: %2 (%3), %4\n")
                          .arg(*id)
-                         .arg(given.keyword(), ModeText(given.mode()), given.seller()));
+                         .arg(given.keyword(), CheckModeText(given), given.seller()));
         break;
     }
     case ChecksAction::Remove: {
@@ -93,7 +96,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
         if (Done removed = store->checkList().removeCheck(found->id); !removed)
             return cannot(removed.reason());
         terminal.err(QCoreApplication::translate("Cli", "removed from the list: %1 (%2), %3\n")
-                         .arg(found->check.keyword(), ModeText(found->check.mode()), found->check.seller()));
+                         .arg(found->check.keyword(), CheckModeText(found->check), found->check.seller()));
         break;
     }
     case ChecksAction::Import: {
@@ -272,6 +275,7 @@ const CliCommand &ChecksCommand() {
         {{Opt::Seller},
          {Opt::Item},
          {Opt::Popular},
+         {Opt::Device},
          {Opt::Group,
           QT_TRANSLATE_NOOP("CliOptions",
                             "the group of the checks added or imported, or of those listed or exported")},

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "cli/CliCommand.h"
 
+#include "base/Vocabulary.h"
 #include "core/CheckFile.h"
 #include "format/SafeText.h"
 #include "gbk/Gbk.h"
@@ -35,6 +36,9 @@ const OptionDeclaration kOptions[] = {
                        "an item by its number or its link (item.htm?id=NUMBER), in place of a shop")},
     {Opt::Popular, "popular", nullptr,
      QT_TRANSLATE_NOOP("CliOptions", "search the popular-items ordering (人气宝贝)")},
+    {Opt::Device, "device", "computer|phone",
+     QT_TRANSLATE_NOOP("CliOptions",
+                       "the buyers' device searched on: computer (the default) or phone (无线端)")},
     {Opt::Host, "host", QT_TRANSLATE_NOOP("CliOptions", "HOST:PORT"),
      QT_TRANSLATE_NOOP("CliOptions",
                        "the marketplace's search host (default: the layout's, s.taobao.com built in)")},
@@ -198,6 +202,14 @@ std::optional<QString> readShared(const CliArguments &a, const CliCommand &comma
     options.popular = a.given(Opt::Popular);
     options.bom = a.given(Opt::Bom);
     options.local = a.given(Opt::Local);
+    if (a.given(Opt::Device)) {
+        const auto device = DeviceOfWord(a.value(Opt::Device));
+        if (!device)
+            return QCoreApplication::translate("CliOptions", "--device is computer or phone; not \"%1\"")
+                .arg(a.value(Opt::Device));
+        options.device = *device;
+        options.deviceGiven = true;
+    }
     if (a.given(Opt::Host)) {
         const QString value = a.value(Opt::Host);
         if (!IsHostAndPort(value))

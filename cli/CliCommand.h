@@ -25,6 +25,7 @@ enum class Opt {
     Seller,
     Item,
     Popular,
+    Device,
     Host,
     Pages,
     Format,

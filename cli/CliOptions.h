@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Check.h"
 #include "base/Language.h"
 #include "base/Result.h"
 #include "format/SafeText.h"
@@ -69,6 +70,8 @@ struct CliOptions {
     QString seller;
     QString keyword;
     bool popular = false;
+    Device device = Device::Computer; // the device searched on
+    bool deviceGiven = false;         // batch: of the stored list, only the checks of `device`
 
     // Searching.
     std::string host; // empty: the layout's

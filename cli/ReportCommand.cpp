@@ -28,7 +28,8 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
     request.since = options.since;
     request.group = options.group;
     for (const QString &keyword : options.keywords)
-        request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular));
+        request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular),
+                                    options.device);
     if (!options.seller.isEmpty() && options.keywords.isEmpty()) {
         // One shop's workbook: its listed checks.
         const auto listed = list->checkList().listedChecks();
@@ -158,6 +159,7 @@ const CliCommand &ReportCommand() {
          {Opt::Seller,
           QT_TRANSLATE_NOOP("CliOptions", "with KEYWORD...: those keywords of the shop, listed or not")},
          {Opt::Popular},
+         {Opt::Device},
          {Opt::Group},
          {Opt::Since,
           QT_TRANSLATE_NOOP("CliOptions",

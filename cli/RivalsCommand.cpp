@@ -22,7 +22,8 @@ int RunRivals(const CliOptions &options, Terminal &terminal) {
     if (!reading)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
     RankStore *store = &reading->store();
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
+                      options.device);
     const int top = options.topN.value_or(kDefaultRivalTop);
     const auto searches = store->series().topRows(check, top, options.since);
     if (!searches)
@@ -96,6 +97,7 @@ const CliCommand &RivalsCommand() {
         {{Opt::Seller},
          {Opt::Item},
          {Opt::Popular},
+         {Opt::Device},
          {Opt::Top,
           QT_TRANSLATE_NOOP("CliOptions", "the shops of the first N places (10 by default, at most 100)")},
          {Opt::Since},

@@ -80,7 +80,8 @@ int RunSearch(const CliOptions &options, Terminal &terminal) {
         return kBadArguments;
     }
     Interrupts interrupts;
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
+                      options.device);
     TerminalDisplay display(check);
     CheckRun run(*tracker, display);
     QObject::connect(&run, &CheckRun::warning,
@@ -145,6 +146,7 @@ const CliCommand &SearchCommand() {
         {{Opt::Seller},
          {Opt::Item},
          {Opt::Popular},
+         {Opt::Device},
          {Opt::Host},
          {Opt::Pages},
          {Opt::Format},

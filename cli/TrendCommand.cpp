@@ -15,7 +15,8 @@ int RunTrend(const CliOptions &options, Terminal &terminal) {
     if (!reading)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
     RankStore *store = &reading->store();
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular));
+    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
+                      options.device);
     // A shared store is read with this machine's tracked shops, as the window reads it.
     std::optional<QStringList> tracked;
     if (reading->local)
@@ -50,6 +51,7 @@ const CliCommand &TrendCommand() {
         {{Opt::Seller},
          {Opt::Item},
          {Opt::Popular},
+         {Opt::Device},
          {Opt::Since},
          {Opt::Format},
          {Opt::Bom},

@@ -40,19 +40,26 @@ Result<std::vector<Check>> ReadCheckFile(const QByteArray &file) {
             return Fail(QCoreApplication::translate("Checks", "line %1: %2").arg(number).arg(why));
         };
         const QStringList fields = line.split(u'\t');
-        if (fields.size() < 2 || fields.size() > 3)
+        if (fields.size() < 2 || fields.size() > 4)
             return refuse(QCoreApplication::translate(
                 "Checks",
                 "a check is a keyword and a seller nick, and optionally \"popular\", separated by tabs"));
+        // After the nick: "popular" for the popular-items ordering, "phone" for the phone's search, each
+        // once, in either order.
         Mode mode = Mode::Normal;
-        if (fields.size() == 3) {
-            if (fields[2].trimmed() != QStringLiteral("popular"))
+        Device device = Device::Computer;
+        for (const QString &field : fields.mid(2)) {
+            const QString word = field.trimmed();
+            if (word == u"popular" && mode == Mode::Normal)
+                mode = Mode::Popular;
+            else if (word == u"phone" && device == Device::Computer)
+                device = Device::Phone;
+            else
                 return refuse(QCoreApplication::translate(
-                                  "Checks", "the third field is \"popular\" or nothing; not \"%1\"")
-                                  .arg(fields[2].trimmed()));
-            mode = Mode::Popular;
+                                  "Checks", "a field after the nick is \"popular\" or \"phone\"; not \"%1\"")
+                                  .arg(word));
         }
-        const Check check(Keyword(fields[0].trimmed()), Seller(fields[1].trimmed()), mode);
+        const Check check(Keyword(fields[0].trimmed()), Seller(fields[1].trimmed()), mode, device);
         if (Done valid = CheckProblem(check); !valid)
             return refuse(valid.reason());
         checks.push_back(check);
@@ -83,7 +90,8 @@ QString CheckFileText(const std::vector<Check> &checks) {
     QString text;
     for (const Check &check : checks)
         text += check.keyword() + u'\t' + check.seller() +
-                (check.popular() ? QStringLiteral("\tpopular") : QString()) + u'\n';
+                (check.popular() ? QStringLiteral("\tpopular") : QString()) +
+                (check.onPhone() ? QStringLiteral("\tphone") : QString()) + u'\n';
     return text;
 }
 

@@ -36,7 +36,8 @@ QJsonObject channelJson(const ChannelSetting &setting) {
 
 // A check as one text, to look it up among many at once.
 QString keyOf(const Check &check) {
-    return check.keyword() + QChar(0x1F) + check.seller() + QChar(check.popular() ? u'1' : u'0');
+    return check.keyword() + QChar(0x1F) + check.seller() + QChar(check.popular() ? u'1' : u'0') +
+           QChar(check.onPhone() ? u'p' : u'c');
 }
 
 QString channelWords(const ChannelSetting &setting) {
@@ -78,6 +79,7 @@ QByteArray ConfigJson(const Config &config) {
         checks.append(QJsonObject{{u"keyword"_s, l.check.keyword()},
                                   {u"seller"_s, l.check.seller()},
                                   {u"mode"_s, ModeWord(l.check.mode())},
+                                  {u"device"_s, DeviceWord(l.check.device())},
                                   {u"group"_s, l.group}});
     QJsonArray channels;
     for (const ChannelSetting &setting : config.channels)
@@ -110,9 +112,15 @@ Result<Config> ConfigFromJson(const QByteArray &json) {
         const QString mode = c.value(u"mode"_s).toString(u"normal"_s);
         if (mode != u"normal" && mode != u"popular")
             return Fail(said(QT_TRANSLATE_NOOP("ConfigFile", "checks[%1].mode is normal or popular")).arg(i));
+        // A file of an earlier version has no device: its checks are a computer's.
+        const std::optional<Device> device = DeviceOfWord(c.value(u"device"_s).toString(u"computer"_s));
+        if (!device)
+            return Fail(
+                said(QT_TRANSLATE_NOOP("ConfigFile", "checks[%1].device is computer or phone")).arg(i));
         ListedCheck listed{0,
                            Check(Keyword(c.value(u"keyword"_s).toString()),
-                                 Seller(c.value(u"seller"_s).toString()), ModeOf(mode == u"popular")),
+                                 Seller(c.value(u"seller"_s).toString()), ModeOf(mode == u"popular"),
+                                 *device),
                            c.value(u"group"_s).toString()};
         if (Done usable = CheckProblem(listed.check); !usable)
             return Fail(u"checks[%1]: %2"_s.arg(i).arg(usable.reason()));

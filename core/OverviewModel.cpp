@@ -264,7 +264,7 @@ QString OverviewCsv(const std::vector<const CheckOverview *> &overviews) {
                              QCoreApplication::translate("Overview", "last checked")});
     for (const CheckOverview *o : overviews) {
         const Check &check = o->listed.check;
-        csv += CsvRecord({check.keyword(), check.seller(), ModeText(check.mode()), o->listed.group,
+        csv += CsvRecord({check.keyword(), check.seller(), CheckModeText(check), o->listed.group,
                           latestWords(*o).text, o->latest ? ChangeMark(o->change) : QString(),
                           o->bestEver ? QString::number(*o->bestEver) : QString(),
                           o->bestEver ? dateText(o->bestEverUtc) : QString(),
@@ -435,7 +435,7 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
         return role == Qt::DisplayRole || role == SortRole ? QVariant(text) : QVariant();
     }
     case Mode:
-        return role == Qt::DisplayRole || role == SortRole ? QVariant(ModeText(check.mode())) : QVariant();
+        return role == Qt::DisplayRole || role == SortRole ? QVariant(CheckModeText(check)) : QVariant();
     case Latest: {
         if (m_running == o.listed.id && role == Qt::DisplayRole)
             return QCoreApplication::translate("Overview", "checking…");

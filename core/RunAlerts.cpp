@@ -112,6 +112,7 @@ std::optional<CheckOutcome> OutcomeOf(const ListedCheck &listed, const CheckResu
     if (listed.check.isItem())
         outcome.title = result.bestTitle;
     outcome.popular = listed.check.popular();
+    outcome.phone = listed.check.onPhone();
     outcome.group = listed.group;
     switch (result.status()) {
     case CheckStatus::Stopped:

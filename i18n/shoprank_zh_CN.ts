@@ -770,6 +770,10 @@
         <source>computer</source>
         <translation>电脑</translation>
     </message>
+    <message>
+        <source>%1 · %2</source>
+        <translation>%1 · %2</translation>
+    </message>
 </context>
 <context>
     <name>CheckScheduler</name>
@@ -823,10 +827,6 @@
         <translation>每行一项查询：关键字和用户名，可再加 "popular"，以制表符分隔</translation>
     </message>
     <message>
-        <source>the third field is "popular" or nothing; not "%1"</source>
-        <translation>第三栏只能是 "popular" 或留空，不能是 "%1"</translation>
-    </message>
-    <message>
         <source>keyword</source>
         <translation>关键字</translation>
     </message>
@@ -857,6 +857,10 @@
     <message>
         <source>the group holds a control character</source>
         <translation>分组名称含有控制字符</translation>
+    </message>
+    <message>
+        <source>a field after the nick is "popular" or "phone"; not "%1"</source>
+        <translation>用户名之后的字段只能是 "popular" 或 "phone"；不能是 "%1"</translation>
     </message>
 </context>
 <context>
@@ -2036,6 +2040,18 @@ when interrupted by Ctrl-C or SIGTERM.
         <source>the search host the session is for (default: the layout's)</source>
         <translation>登录状态所属的搜索主机（默认：页面格式中的主机）</translation>
     </message>
+    <message>
+        <source>of the stored list, only the checks searched on that device</source>
+        <translation>已保存的列表中只执行该设备上的关键词</translation>
+    </message>
+    <message>
+        <source>the buyers' device searched on: computer (the default) or phone (无线端)</source>
+        <translation>搜索所用的买家设备：computer（电脑，默认）或 phone（手机，无线端）</translation>
+    </message>
+    <message>
+        <source>--device is computer or phone; not "%1"</source>
+        <translation>--device 可用 computer 或 phone；不能是“%1”</translation>
+    </message>
 </context>
 <context>
     <name>ConfigCommand</name>
@@ -2171,6 +2187,10 @@ when interrupted by Ctrl-C or SIGTERM.
     <message>
         <source>1 check listed already changes its group</source>
         <translation>已在列表中的 1 个关键词改换分组</translation>
+    </message>
+    <message>
+        <source>checks[%1].device is computer or phone</source>
+        <translation>checks[%1].device 只能是 computer 或 phone</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,7 @@ struct CheckOutcome {
     QString title;  // an item's title as this run found it
     QString group;
     bool popular = false;
+    bool phone = false; // searched as the phone's buyers do
     // A comparable search (same keyword, seller and mode) existed before this one.
     bool hadPrevious = false;
     std::optional<int> previousBest;            // none: the seller was not found then

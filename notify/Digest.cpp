@@ -148,6 +148,7 @@ QJsonObject itemJson(const DigestItem &item) {
     QJsonObject json{{u"keyword"_s, CleanText(c.keyword)},
                      {u"seller"_s, CleanText(c.seller)},
                      {u"mode"_s, ModeWord(ModeOf(c.popular))},
+                     {u"device"_s, DeviceWord(c.phone ? Device::Phone : Device::Computer)},
                      {u"group"_s, CleanText(c.group)},
                      {u"had_previous"_s, c.hadPrevious},
                      {u"previous_rank"_s, rankJson(c.hadPrevious ? c.previousBest : std::nullopt)},
@@ -202,6 +203,7 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     c.seller = json.value(u"seller"_s).toString();
     c.group = json.value(u"group"_s).toString();
     c.popular = json.value(u"mode"_s).toString() == u"popular"_s;
+    c.phone = json.value(u"device"_s).toString() == u"phone"_s;
     c.hadPrevious = field(json, u"had_previous"_s, u"hadPrevious"_s).toBool();
     c.previousBest = rankFromJson(field(json, u"previous_rank"_s, u"previousRank"_s));
     c.best = rankFromJson(json.value(u"rank"_s));
@@ -297,6 +299,8 @@ QString ItemLine(const DigestItem &item, TextStyle style) {
     name += dot + styled(TargetText(c.seller, c.title), style);
     if (c.popular)
         name += dot + ModeText(Mode::Popular);
+    if (c.phone)
+        name += dot + DeviceText(Device::Phone);
     if (!c.group.isEmpty())
         name += dot + styled(c.group, style);
     const std::optional<int> now = c.status == CheckStatus::Found ? c.best : std::nullopt;

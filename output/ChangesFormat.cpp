@@ -17,6 +17,7 @@ QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format
             const QJsonObject line{
                 {QStringLiteral("keyword"), c.check.keyword()},
                 {QStringLiteral("mode"), ModeWord(c.check.mode())},
+                {QStringLiteral("device"), DeviceWord(c.check.device())},
                 {QStringLiteral("seller"), c.check.seller()},
                 {QStringLiteral("time"), c.lastUtc.toString(Qt::ISODateWithMs)},
                 {QStringLiteral("best_rank"), c.best ? QJsonValue(*c.best) : QJsonValue()},
@@ -44,7 +45,7 @@ QString ChangesText(const std::vector<CheckChange> &changes, OutputFormat format
                                      QCoreApplication::translate("Changes", "before"),
                                      QCoreApplication::translate("Changes", "change")});
     for (const CheckChange &c : changes) {
-        rows.push_back({c.check.keyword(), csv ? ModeWord(c.check.mode()) : ModeText(c.check.mode()),
+        rows.push_back({c.check.keyword(), csv ? ModeWord(c.check.mode()) : CheckModeText(c.check),
                         c.check.seller(),
                         c.lastUtc.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")), best(c.best),
                         best(c.change.previousBest), csv ? ChangeField(c.change) : ChangeMark(c.change)});

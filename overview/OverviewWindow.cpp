@@ -55,7 +55,7 @@ template <typename W> W *named(W *widget, const char *name) {
 
 QString checkName(const Check &check) {
     return QCoreApplication::translate("OverviewWindow", "“%1” (%2, %3)")
-        .arg(check.keyword(), ModeText(check.mode()), check.seller());
+        .arg(check.keyword(), CheckModeText(check), check.seller());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ NoteDialog::NoteDialog(const Check &check, const QString &group, QWidget *parent
     m_scope = new QComboBox(this);
     m_scope->setObjectName(QStringLiteral("noteScope"));
     m_scope->addItem(QCoreApplication::translate("NoteDialog", "This keyword: %1 (%2) — %3")
-                         .arg(check.keyword(), ModeText(check.mode()), check.seller()),
+                         .arg(check.keyword(), CheckModeText(check), check.seller()),
                      int(Note::Scope::Check));
     if (!group.isEmpty())
         m_scope->addItem(QCoreApplication::translate("NoteDialog", "Group: %1").arg(group),

@@ -36,7 +36,7 @@ namespace {
 
 QString checkCaption(const Check &check, const QString &title = {}) {
     return QCoreApplication::translate("TrendWindow", "%1 (%2) — %3")
-        .arg(check.keyword(), ModeText(check.mode()), TargetText(check.seller(), title));
+        .arg(check.keyword(), CheckModeText(check), TargetText(check.seller(), title));
 }
 
 QVariant checkData(const Check &check) {
