@@ -17,7 +17,7 @@ CheckRun::CheckRun(Keeping &keeping, SearchDisplay &display, ResultTable *table,
       m_table(table ? table : m_ownTable.get()), m_ownFetcher(fetcher ? nullptr : keeping.makeFetcher()),
       m_fetcher(fetcher ? fetcher : m_ownFetcher.get()),
       m_search(
-          display, *this, *m_fetcher, [&keeping] { return keeping.layout(); }, keeping.pace(),
+          display, *this, *m_fetcher, [this] { return m_keeping.layoutFor(m_result.check); }, keeping.pace(),
           keeping.options().host) {
     m_search.setRetryPolicy(keeping.options().retry);
     m_search.setPageLimit(keeping.options().pageLimit);
@@ -90,9 +90,11 @@ void CheckRun::replay(const Check &check, const SearchRecord &record) {
 void CheckRun::start(const Check &check) {
     if (running())
         return;
-    // The layout says which way its pages are fetched; a layout replaced meanwhile may say another.
-    if (m_ownFetcher && m_ownFetcher->way() != m_keeping.layout().fetch) {
-        m_ownFetcher = m_keeping.makeFetcher();
+    // The layout says which way its pages are fetched (a layout replaced meanwhile may say another), and a
+    // phone's check is fetched as a phone's browser asks.
+    const PageLayout layout = m_keeping.layoutFor(check);
+    if (m_ownFetcher && (m_ownFetcher->way() != layout.fetch || m_ownFetcher->asPhone() != layout.phone)) {
+        m_ownFetcher = m_keeping.makeFetcher(layout);
         m_fetcher = m_ownFetcher.get();
         wire(*m_fetcher);
         m_search.setFetcher(*m_fetcher);
@@ -102,7 +104,7 @@ void CheckRun::start(const Check &check) {
     m_record = SearchRecord{};
     // The session as it is kept now: the same cookies keep the fetcher's connection and what the
     // marketplace set on the way.
-    const std::vector<std::string> cookies = m_keeping.sessionCookies();
+    const std::vector<std::string> cookies = m_keeping.sessionCookies(check);
     m_withSession = !cookies.empty();
     m_fetcher->setCookies(cookies);
     m_keptPages.clear();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/Keeping.h"
 
+#include "search/Cookies.h"
+
 #include "base/SafeSave.h"
 #include "core/HistoryImport.h"
 #include "core/SharedStoreWorker.h"
@@ -227,6 +229,21 @@ RequestPace &Keeping::pace() {
     return m_pace;
 }
 
+PageLayout Keeping::layoutFor(const Check &check) {
+    if (!check.onPhone())
+        return layout();
+    PageLayout phone = PhoneLayoutOf(layout());
+    // The browser carries the seller's cookies: to the marketplace over https only (a stand-in on this
+    // machine aside), also where the computer's layout asks over http.
+    if (phone.scheme == "http" && !IsLoopbackHost(m_options.host.empty() ? phone.host : m_options.host))
+        phone.scheme = "https";
+    return phone;
+}
+
+std::unique_ptr<PageFetcher> Keeping::makeFetcher(const PageLayout &layout) {
+    return fetcherMaker()(layout);
+}
+
 std::unique_ptr<PageFetcher> Keeping::makeFetcher() {
     return fetcherMaker()(layout());
 }
@@ -239,7 +256,7 @@ std::function<std::unique_ptr<PageFetcher>(const PageLayout &)> Keeping::fetcher
         if (testMaker)
             return testMaker(layout.fetch);
         if (layout.fetch == FetchWay::Browser)
-            return std::make_unique<BrowserFetcher>(BrowserSettings{{}, profile, true}, layout);
+            return std::make_unique<BrowserFetcher>(BrowserSettings{{}, profile, true, layout.phone}, layout);
         return std::make_unique<CurlFetcher>(settings);
     };
 }
@@ -248,6 +265,10 @@ Session &Keeping::session() {
     if (!m_session)
         m_session.emplace(m_files.folder, SecretStore::Open(m_files.folder));
     return *m_session;
+}
+
+std::vector<std::string> Keeping::sessionCookies(const Check &check) {
+    return session().cookieLines(layoutFor(check), m_options.host);
 }
 
 std::vector<std::string> Keeping::sessionCookies() {

@@ -100,13 +100,19 @@ public:
     bool lookingAtFeed() const { return m_look != nullptr; }
     // The layout searches are made with: the one in use, or the built-in one while a file is refused.
     const PageLayout &layout();
+    // The layout a check is searched with: the layout in use, or for a phone's check its phone section
+    // (PhoneLayoutOf).
+    PageLayout layoutFor(const Check &check);
     // The pause between two requests, shoprank.conf's pace_ms and pace_jitter_ms.
     RequestPace &pace();
     // A page fetcher for the layout in use: the one way its pages must be fetched.
+    std::unique_ptr<PageFetcher> makeFetcher(const PageLayout &layout);
     std::unique_ptr<PageFetcher> makeFetcher();
     // The seller's session with the marketplace.
     Session &session();
     // The session's cookies for the host searched.
+    // The session for the host the check is searched on (a phone's search may ask another host).
+    std::vector<std::string> sessionCookies(const Check &check);
     std::vector<std::string> sessionCookies();
     // The session as the searches of the layout in use see it.
     SessionState sessionState();

@@ -16,7 +16,7 @@ namespace {
 
 // What a search asks the marketplace for: the keyword and the ordering, whoever it looks for.
 QString searchKey(const Check &check) {
-    return check.keyword() + QChar(check.popular() ? u'1' : u'0');
+    return check.keyword() + QChar(check.popular() ? u'1' : u'0') + QChar(check.onPhone() ? u'p' : u'c');
 }
 
 } // namespace

@@ -2639,6 +2639,10 @@ when interrupted by Ctrl-C or SIGTERM.
         <translation>页面格式源：%1
 </translation>
     </message>
+    <message>
+        <source>must be an object of the layout's own fields</source>
+        <translation>必须是由页面格式自身字段组成的对象</translation>
+    </message>
 </context>
 <context>
     <name>LayoutFeed</name>

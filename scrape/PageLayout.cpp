@@ -167,6 +167,14 @@ bool suspect(bool listHasText, const std::vector<PageItem> &items) {
 
 } // namespace
 
+PageLayout PhoneLayoutOf(const PageLayout &layout) {
+    PageLayout phone = layout.phoneLayout ? *layout.phoneLayout : layout;
+    phone.phoneLayout.reset();
+    phone.fetch = FetchWay::Browser;
+    phone.phone = true;
+    return phone;
+}
+
 const FieldReading &Field(const PageLayout &layout, ItemField field) {
     return layout.fields[static_cast<std::size_t>(field)];
 }

@@ -8,6 +8,7 @@
 #include "scrape/JsonPath.h"
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -97,7 +98,16 @@ struct PageLayout {
     std::string drawnMarker;
     int drawWaitMs = 15'000;
     std::string answerPath;
+
+    // Searched as a phone's buyers search: through the browser, with a phone's screen, touch and browser.
+    bool phone = false;
+    // How the phone's search is asked for and read where it differs from the computer's (its own address and
+    // reading); none: the phone searches this layout's own address.
+    std::shared_ptr<const PageLayout> phoneLayout;
 };
+
+// The layout a phone's search reads with: the phone section, else this layout as a phone's browser asks.
+PageLayout PhoneLayoutOf(const PageLayout &layout);
 
 const FieldReading &Field(const PageLayout &layout, ItemField field);
 

@@ -123,28 +123,42 @@ void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
     if (!pipe.start(program, arguments, &why))
         return then({}, FetchFailureText(FetchFailure::NoBrowser) + u": "_s + why);
     pipe.send(u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
-              [&pipe, then](const QJsonObject &made, const QString &error) {
+              [&pipe, then, phone = settings.phone](const QJsonObject &made, const QString &error) {
                   if (!error.isEmpty())
                       return then({}, error);
-                  pipe.send(u"Target.attachToTarget"_s,
-                            {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
-                            [&pipe, then](const QJsonObject &attached, const QString &error) {
-                                if (!error.isEmpty())
-                                    return then({}, error);
-                                const QString session = attached.value(u"sessionId"_s).toString();
-                                pipe.send(u"Network.enable"_s, {}, session, {});
-                                pipe.send(u"Page.enable"_s, {}, session, {});
-                                // Every document the page would load is held until it is judged
-                                // (BrowserMayGo).
-                                pipe.send(u"Fetch.enable"_s,
-                                          {{u"patterns"_s,
-                                            QJsonArray{QJsonObject{{u"urlPattern"_s, u"*"_s},
-                                                                   {u"resourceType"_s, u"Document"_s}}}}},
-                                          session,
-                                          [then, session](const QJsonObject &, const QString &error) {
-                                              then(error.isEmpty() ? session : QString(), error);
-                                          });
-                            });
+                  pipe.send(
+                      u"Target.attachToTarget"_s,
+                      {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
+                      [&pipe, then, phone](const QJsonObject &attached, const QString &error) {
+                          if (!error.isEmpty())
+                              return then({}, error);
+                          const QString session = attached.value(u"sessionId"_s).toString();
+                          // A phone's screen, its touch and its browser's name, as the
+                          // marketplace's phone buyers come.
+                          if (phone) {
+                              pipe.send(u"Emulation.setDeviceMetricsOverride"_s,
+                                        {{u"width"_s, kPhoneWidth},
+                                         {u"height"_s, kPhoneHeight},
+                                         {u"deviceScaleFactor"_s, 3},
+                                         {u"mobile"_s, true}},
+                                        session, {});
+                              pipe.send(u"Emulation.setTouchEmulationEnabled"_s,
+                                        {{u"enabled"_s, true}, {u"maxTouchPoints"_s, 5}}, session, {});
+                              pipe.send(u"Emulation.setUserAgentOverride"_s,
+                                        {{u"userAgent"_s, QString::fromLatin1(kPhoneAgent)}}, session, {});
+                          }
+                          pipe.send(u"Network.enable"_s, {}, session, {});
+                          pipe.send(u"Page.enable"_s, {}, session, {});
+                          // Every document the page would load is held until it is judged
+                          // (BrowserMayGo).
+                          pipe.send(
+                              u"Fetch.enable"_s,
+                              {{u"patterns"_s, QJsonArray{QJsonObject{{u"urlPattern"_s, u"*"_s},
+                                                                      {u"resourceType"_s, u"Document"_s}}}}},
+                              session, [then, session](const QJsonObject &, const QString &error) {
+                                  then(error.isEmpty() ? session : QString(), error);
+                              });
+                      });
               });
 }
 

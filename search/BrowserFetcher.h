@@ -26,6 +26,9 @@ struct BrowserSettings {
     bool phone = false;
 };
 
+// A phone's screen, in CSS pixels.
+inline constexpr int kPhoneWidth = 390;
+inline constexpr int kPhoneHeight = 844;
 // What a phone's browser says it is.
 inline constexpr char kPhoneAgent[] =
     "Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile "
@@ -66,6 +69,7 @@ public:
     ~BrowserFetcher() override;
 
     FetchWay way() const override { return FetchWay::Browser; }
+    bool asPhone() const override { return m_settings.phone; }
     bool start(const std::string &url) override;
     void cancel() override;
     bool busy() const override { return m_busy; }

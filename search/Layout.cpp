@@ -380,7 +380,8 @@ Result<PageLayout> LayoutFromJson(const QByteArray &json) {
     PageLayout layout;
     r.onlyKnown(root, {},
                 {"name", "search", "read", "variable", "items", "list", "item", "fields", "link_from_id",
-                 "page_count", "item_count", "no_results", "sign_in", "blocked", "fetch", "browser"});
+                 "page_count", "item_count", "no_results", "sign_in", "blocked", "fetch", "browser",
+                 "phone"});
     layout.name = r.text(root, {}, "name", false).toStdString();
     readSearch(r, root, layout);
     readItems(r, root, layout);
@@ -388,6 +389,26 @@ Result<PageLayout> LayoutFromJson(const QByteArray &json) {
     readFetch(r, root, layout);
     if (r.failed())
         return Fail(r.fault);
+    // The phone's search: what the section says over what the layout says (its own address, its own
+    // reading), through the browser.
+    if (root.contains(QLatin1String("phone"))) {
+        const QJsonValue section = root.value(QLatin1String("phone"));
+        if (!section.isObject() || section.toObject().contains(QLatin1String("phone")))
+            return Fail(QStringLiteral("phone: ") +
+                        said(QT_TRANSLATE_NOOP("Layout", "must be an object of the "
+                                                         "layout's own fields")));
+        QJsonObject merged = root;
+        merged.remove(QLatin1String("phone"));
+        merged.insert(QLatin1String("fetch"), QStringLiteral("browser"));
+        const QJsonObject phone = section.toObject();
+        for (auto it = phone.begin(); it != phone.end(); ++it)
+            merged.insert(it.key(), it.value());
+        Result<PageLayout> read = LayoutFromJson(QJsonDocument(merged).toJson(QJsonDocument::Compact));
+        if (!read)
+            return Fail(QStringLiteral("phone.") + read.reason());
+        read->phone = true;
+        layout.phoneLayout = std::make_shared<const PageLayout>(std::move(*read));
+    }
     return layout;
 }
 

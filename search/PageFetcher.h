@@ -30,6 +30,8 @@ public:
 
     // How it fetches: a layout says which way its pages must be fetched.
     virtual FetchWay way() const = 0;
+    // Whether it asks as a phone's browser does.
+    virtual bool asPhone() const { return false; }
     // False, and nothing happens, while a fetch is in progress.
     virtual bool start(const std::string &url) = 0;
     // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.

@@ -12,6 +12,9 @@
 #include "tests/support/QtPrinters.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -41,7 +44,7 @@ var m = document.cookie.match(/_tk=([^;]+)/);
 var tk = m ? m[1] : '';
 var p = new URLSearchParams(location.search);
 fetch('/api/list?q=' + encodeURIComponent(p.get('q')) + '&s=' + (p.get('s') || '0') +
-      '&sign=' + tk.split('').reverse().join(''))
+      '&sign=' + tk.split('').reverse().join('') + '&w=' + screen.width + '&t=' + ('ontouchstart' in window ? 1 : 0))
   .then(function (r) { return r.json(); })
   .then(function (d) {
     if (d.login) { location.href = '/login'; return; }
@@ -129,10 +132,12 @@ setInterval(function () {
             if (cookie.find("_tk=" + kToken) == std::string::npos || r.query("sign") != reversed)
                 return HttpReply::ok(R"({"login": true})");
             const int offset = std::stoi(r.query("s").value_or("0"));
+            // The phone's buyers see another order: the shop at 2, not at 5.
+            const int shop = r.header("User-Agent").find("Mobile") != std::string::npos ? 2 : 5;
             std::string items;
             for (int n = offset + 1; n <= offset + kPerPage; ++n)
                 items += std::string(items.empty() ? "" : ",") + R"({"nick": ")" +
-                         (n == 5 ? "小店A" : "别家店铺") + R"(", "title": "连衣裙™ )" + std::to_string(n) +
+                         (n == shop ? "小店A" : "别家店铺") + R"(", "title": "连衣裙™ )" + std::to_string(n) +
                          R"(", "link": "https://item.example.com/item.htm?id=)" + std::to_string(9000 + n) +
                          "\"}";
             HttpReply reply = HttpReply::ok(R"({"pages": 2, "items": [)" + items + "]}");
@@ -150,6 +155,41 @@ setInterval(function () {
         return out;
     }
 };
+
+// A keyword tracked on both devices reads both ranks: the phone's search goes as a phone's browser asks (its
+// screen, touch and browser), the computer's as before, each kept as its own check.
+TEST_F(BrowserSearchTest, APhoneAndAComputerRankOfOneKeywordAreEachTheirDevices) {
+    ASSERT_EQ(
+        cli.run({u"session"_s, u"set"_s}, QByteArray::fromStdString("Cookie: _tk=" + kToken + "\n")).status,
+        0);
+    for (const QString &device : {u"computer"_s, u"phone"_s})
+        ASSERT_EQ(
+            cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, device, u"连衣裙"_s})
+                .status,
+            0);
+    const CliRun run = cli.run({u"batch"_s, u"--format"_s, u"json"_s});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString() << run.out.toStdString();
+    const QList<QByteArray> lines = run.out.trimmed().split('\n');
+    ASSERT_EQ(lines.size(), 2) << run.out.toStdString();
+    const QJsonObject computer = QJsonDocument::fromJson(lines[0]).object();
+    const QJsonObject phone = QJsonDocument::fromJson(lines[1]).object();
+    EXPECT_EQ(computer.value(u"device"_s).toString(), u"computer"_s);
+    EXPECT_EQ(computer.value(u"ranks"_s).toArray(), QJsonArray{5}) << lines[0].toStdString();
+    EXPECT_EQ(phone.value(u"device"_s).toString(), u"phone"_s);
+    EXPECT_EQ(phone.value(u"ranks"_s).toArray(), QJsonArray{2}) << lines[1].toStdString();
+    int phoneAsks = 0;
+    for (const HttpRequest &r : requests("/api/list")) {
+        const bool asPhone = r.header("User-Agent").find("Mobile") != std::string::npos;
+        phoneAsks += asPhone ? 1 : 0;
+        EXPECT_EQ(r.query("w") == std::to_string(shoprank::kPhoneWidth), asPhone);
+        EXPECT_EQ(r.query("t") == "1", asPhone);
+    }
+    EXPECT_EQ(phoneAsks, 2) << "both pages of the phone's search";
+    // Each keeps its own trend.
+    const CliRun trend = cli.run({u"trend"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, u"phone"_s,
+                                  u"--format"_s, u"csv"_s, u"连衣裙"_s});
+    EXPECT_EQ(QString::fromUtf8(trend.out).count(u'\n'), 2) << trend.out.toStdString();
+}
 
 // The session set once is given to the browser (the marketplace's cookies only); its page signs the
 // request with it and draws the list, which is read page by page like any other.

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <gtest/gtest.h>
 
@@ -212,3 +214,36 @@ TEST(LayoutTest, CookiesAreTheMarketplacesOnlyOverHttpsOnly) {
 }
 
 } // namespace
+
+// A layout's phone section says where the phone's search differs (its own address, its own reading) and
+// takes the rest from the layout; a phone's search always goes through the browser.
+TEST(LayoutTest, APhoneSectionOverridesWhatDiffersAndGoesThroughTheBrowser) {
+    QJsonObject root = QJsonDocument::fromJson(BuiltInLayout().text).object();
+    root.insert(u"phone"_s, QJsonObject{{u"search"_s, QJsonObject{{u"scheme"_s, u"https"_s},
+                                                                  {u"host"_s, u"m.s.taobao.com"_s},
+                                                                  {u"path"_s, u"/h5"_s},
+                                                                  {u"keyword"_s, u"q"_s},
+                                                                  {u"offset"_s, u"s"_s},
+                                                                  {u"items_per_page"_s, 20}}},
+                                        {u"browser"_s, QJsonObject{{u"drawn"_s, u"class=\"list\""_s}}}});
+    const Result<PageLayout> layout = LayoutFromJson(QJsonDocument(root).toJson());
+    ASSERT_TRUE(layout.ok()) << layout.reason().toStdString();
+    EXPECT_EQ(layout->fetch, FetchWay::Direct) << "the computer's search is as it was";
+    const PageLayout phone = PhoneLayoutOf(*layout);
+    EXPECT_TRUE(phone.phone);
+    EXPECT_EQ(phone.fetch, FetchWay::Browser);
+    EXPECT_EQ(phone.host, "m.s.taobao.com");
+    EXPECT_EQ(phone.itemsPerPage, 20);
+    EXPECT_EQ(phone.list.open, layout->list.open) << "what the section does not say is the layout's";
+    // Without a section, the phone searches the layout's own address through the browser.
+    const PageLayout plain = PhoneLayoutOf(BuiltInLayout().layout);
+    EXPECT_EQ(plain.host, BuiltInLayout().layout.host);
+    EXPECT_EQ(plain.fetch, FetchWay::Browser);
+    for (const QJsonValue &bad : {QJsonValue(1), QJsonValue(QJsonObject{{u"phone"_s, QJsonObject{}}}),
+                                  QJsonValue(QJsonObject{{u"search"_s, QJsonObject{{u"host"_s, u""_s}}}})}) {
+        root.insert(u"phone"_s, bad);
+        const Result<PageLayout> refused = LayoutFromJson(QJsonDocument(root).toJson());
+        ASSERT_FALSE(refused.ok());
+        EXPECT_TRUE(refused.reason().startsWith(u"phone"_s)) << refused.reason().toStdString();
+    }
+}
