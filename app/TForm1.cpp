@@ -103,7 +103,7 @@ TForm1::TForm1(FormOptions options, QWidget *parent)
     // where the settings are used, and the window stays Chinese.
     const Result<Settings> &settings = m_tracker.settings();
     PrepareWindows(settings ? settings->language.value_or(Language::Chinese) : Language::Chinese);
-    makeFetcher();
+    makeFetcher(m_tracker.layout());
     m_run = std::make_unique<CheckRun>(m_tracker, *this, &m_table, htpgt1.get());
     buildControls();
     FormCreate();
@@ -160,6 +160,12 @@ void TForm1::buildControls() {
     chk1 = named(new QCheckBox(QCoreApplication::translate("TForm1", "Popular items"), pnl2), "chk1");
     chk1->setGeometry(182, 9, 69, 17);
     chk1->setChecked(last.popular());
+    m_phone = named(new QCheckBox(QCoreApplication::translate("TForm1", "Phone"), pnl2), "phone");
+    m_phone->setGeometry(252, 9, 40, 17);
+    m_phone->setChecked(last.onPhone());
+    m_phone->setToolTip(QCoreApplication::translate(
+        "TForm1",
+        "Search as the marketplace's phone buyers do (无线端): their order differs from the computer's"));
     lbl5 = named(new QLabel(QCoreApplication::translate("TForm1", "Keyword:"), pnl2), "lbl5");
     lbl5->move(8, 44);
     lbl5->adjustSize();
@@ -272,7 +278,8 @@ void TForm1::buildControls() {
     setTabOrder(btn1, edt1);
     setTabOrder(edt1, edt2);
     setTabOrder(edt2, chk1);
-    setTabOrder(chk1, btn2);
+    setTabOrder(chk1, m_phone);
+    setTabOrder(m_phone, btn2);
     setTabOrder(btn2, btn3);
     setTabOrder(btn3, btn4);
     setTabOrder(btn4, lst1);
@@ -347,7 +354,8 @@ void TForm1::showNotice(const QString &text, const QString &detail) {
 }
 
 Check TForm1::checkInBoxes() const {
-    return Check(Keyword(edt1->text()), Seller(edt2->text()), ModeOf(chk1->isChecked()));
+    return Check(Keyword(edt1->text()), Seller(edt2->text()), ModeOf(chk1->isChecked()),
+                 m_phone->isChecked() ? Device::Phone : Device::Computer);
 }
 
 void TForm1::btn3Click() {
@@ -479,6 +487,7 @@ void TForm1::setButtonEnabled(bool enabled) {
 }
 void TForm1::setPopularEnabled(bool enabled) {
     chk1->setEnabled(enabled);
+    m_phone->setEnabled(enabled);
 }
 void TForm1::setPanel(Panel panel, const QString &text) {
     m_panels.at(std::size_t(panel))->setText(text);
@@ -547,17 +556,20 @@ void TForm1::btn1Click() {
     }
     m_claimed = true;
     (void)m_state.setLastCheck(checkInBoxes());
-    // A layout replaced meanwhile may ask for another way of fetching its pages.
-    if (htpgt1->way() != m_tracker.layout().fetch) {
-        makeFetcher();
+    // A layout replaced meanwhile may ask for another way of fetching its pages, and a phone's search is
+    // fetched as a phone's browser asks.
+    const Check check = checkInBoxes();
+    const PageLayout layout = m_tracker.layoutFor(check);
+    if (htpgt1->way() != layout.fetch || htpgt1->asPhone() != layout.phone) {
+        makeFetcher(layout);
         m_run->useFetcher(*htpgt1);
     }
-    m_run->start(checkInBoxes());
+    m_run->start(check);
 }
 
-void TForm1::makeFetcher() {
-    // The page fetcher the layout in use asks for (the marketplace's pages directly, or through a browser).
-    htpgt1 = m_tracker.makeFetcher();
+void TForm1::makeFetcher(const PageLayout &layout) {
+    // The page fetcher the layout asks for (the marketplace's pages directly, or through a browser).
+    htpgt1 = m_tracker.makeFetcher(layout);
     htpgt1->setParent(this);
     htpgt1->setObjectName(QStringLiteral("htpgt1"));
     connect(htpgt1.get(), &PageFetcher::doneString, this, &TForm1::htpgt1DoneString);

@@ -104,7 +104,7 @@ private:
     Check checkInBoxes() const; // what the boxes say the search is for
     void open(const QUrl &url); // in the desktop's program for it; says so when there is none
     void btn1Click(); // 查询/停止: refuses a keyword or nick GBK cannot hold, then starts or stops the search
-    void makeFetcher();
+    void makeFetcher(const PageLayout &layout);
     void htpgt1DoneString(const QByteArray &page, int status); // a page arrived: the search reads it
     void htpgt1Error(FetchFailure why);                        // a page could not be fetched
     void btn2Click();                                          // 历史: opens history.txt
@@ -134,20 +134,21 @@ private:
     std::unique_ptr<PageFetcher> htpgt1; // the page fetcher
     std::unique_ptr<CheckRun> m_run;
 
-    QFrame *pnl1 = nullptr;      // the top band: logo, inputs, history list
-    QFrame *pnl3 = nullptr;      // holds the logo
-    QLabel *img1 = nullptr;      // the logo; a click opens the maker's page
-    QFrame *pnl2 = nullptr;      // holds the inputs and buttons
-    QLabel *lbl4 = nullptr;      // 用户名：
-    QLineEdit *edt2 = nullptr;   // the seller's shop nick to look for
-    QCheckBox *chk1 = nullptr;   // 人气宝贝: search the popular-items ordering
-    QLabel *lbl5 = nullptr;      // 关键字：
-    QLineEdit *edt1 = nullptr;   // the search keyword
-    QPushButton *btn1 = nullptr; // 查询, and 停止 while a search runs
-    QPushButton *btn2 = nullptr; // 历史: opens history.txt
-    QPushButton *btn3 = nullptr; // 关闭
-    QPushButton *btn4 = nullptr; // 反馈: the maker's page
-    QPushButton *btn5 = nullptr; // 我的关键词, at the right end of the status bar
+    QFrame *pnl1 = nullptr;       // the top band: logo, inputs, history list
+    QFrame *pnl3 = nullptr;       // holds the logo
+    QLabel *img1 = nullptr;       // the logo; a click opens the maker's page
+    QFrame *pnl2 = nullptr;       // holds the inputs and buttons
+    QLabel *lbl4 = nullptr;       // 用户名：
+    QLineEdit *edt2 = nullptr;    // the seller's shop nick to look for
+    QCheckBox *chk1 = nullptr;    // 人气宝贝: search the popular-items ordering
+    QCheckBox *m_phone = nullptr; // 手机: search as the marketplace's phone buyers do
+    QLabel *lbl5 = nullptr;       // 关键字：
+    QLineEdit *edt1 = nullptr;    // the search keyword
+    QPushButton *btn1 = nullptr;  // 查询, and 停止 while a search runs
+    QPushButton *btn2 = nullptr;  // 历史: opens history.txt
+    QPushButton *btn3 = nullptr;  // 关闭
+    QPushButton *btn4 = nullptr;  // 反馈: the maker's page
+    QPushButton *btn5 = nullptr;  // 我的关键词, at the right end of the status bar
     // 加入我的关键词: the check just searched by hand, into the list with one click; shown while it is not
     // listed yet.
     QPushButton *m_addToList = nullptr;

@@ -261,14 +261,16 @@ QString OverviewCsv(const std::vector<const CheckOverview *> &overviews) {
                              QCoreApplication::translate("Overview", "change"),
                              QCoreApplication::translate("Overview", "best ever"),
                              QCoreApplication::translate("Overview", "best ever on"),
-                             QCoreApplication::translate("Overview", "last checked")});
+                             QCoreApplication::translate("Overview", "last checked"),
+                             QCoreApplication::translate("Overview", "device")});
     for (const CheckOverview *o : overviews) {
         const Check &check = o->listed.check;
-        csv += CsvRecord({check.keyword(), check.seller(), CheckModeText(check), o->listed.group,
-                          latestWords(*o).text, o->latest ? ChangeMark(o->change) : QString(),
-                          o->bestEver ? QString::number(*o->bestEver) : QString(),
-                          o->bestEver ? dateText(o->bestEverUtc) : QString(),
-                          o->latest ? timeText(o->latest->startedUtc) : QString()});
+        csv +=
+            CsvRecord({check.keyword(), check.seller(), ModeText(check.mode()), o->listed.group,
+                       latestWords(*o).text, o->latest ? ChangeMark(o->change) : QString(),
+                       o->bestEver ? QString::number(*o->bestEver) : QString(),
+                       o->bestEver ? dateText(o->bestEverUtc) : QString(),
+                       o->latest ? timeText(o->latest->startedUtc) : QString(), DeviceText(check.device())});
     }
     return csv;
 }
@@ -394,6 +396,8 @@ QVariant OverviewModel::headerData(int section, Qt::Orientation orientation, int
         return QCoreApplication::translate("Overview", "seller");
     case Mode:
         return QCoreApplication::translate("Overview", "mode");
+    case Device:
+        return QCoreApplication::translate("Overview", "device");
     case Group:
         return QCoreApplication::translate("Overview", "group");
     case Latest:
@@ -435,7 +439,10 @@ QVariant OverviewModel::checkData(const CheckOverview &o, int column, int role) 
         return role == Qt::DisplayRole || role == SortRole ? QVariant(text) : QVariant();
     }
     case Mode:
-        return role == Qt::DisplayRole || role == SortRole ? QVariant(CheckModeText(check)) : QVariant();
+        return role == Qt::DisplayRole || role == SortRole ? QVariant(ModeText(check.mode())) : QVariant();
+    case Device:
+        return role == Qt::DisplayRole || role == SortRole ? QVariant(DeviceText(check.device()))
+                                                           : QVariant();
     case Latest: {
         if (m_running == o.listed.id && role == Qt::DisplayRole)
             return QCoreApplication::translate("Overview", "checking…");
@@ -625,6 +632,11 @@ void OverviewFilter::setSeller(const std::optional<QString> &seller) {
     invalidateFilter();
 }
 
+void OverviewFilter::setDevice(std::optional<shoprank::Device> device) {
+    m_device = device;
+    invalidateFilter();
+}
+
 QString VisibilityLine(const std::vector<const CheckOverview *> &checks) {
     std::vector<CheckVisibility> scores;
     for (const CheckOverview *o : checks) {
@@ -716,6 +728,8 @@ bool OverviewFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sourcePa
     if (m_group && o->listed.group != *m_group)
         return false;
     if (m_seller && o->listed.check.seller() != *m_seller)
+        return false;
+    if (m_device && o->listed.check.device() != *m_device)
         return false;
     if (m_text.isEmpty())
         return true;

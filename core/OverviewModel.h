@@ -46,7 +46,19 @@ struct Sparkline {
 class OverviewModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    enum Column { Keyword, Seller, Mode, Group, Latest, Change, BestEver, LastChecked, Recent, ColumnCount };
+    enum Column {
+        Keyword,
+        Seller,
+        Mode,
+        Device,
+        Group,
+        Latest,
+        Change,
+        BestEver,
+        LastChecked,
+        Recent,
+        ColumnCount
+    };
     enum Role {
         SortRole = Qt::UserRole + 1, // numbers for ranks, times and changes; "not found" after every rank
         SparkRole,                   // a Sparkline, in the Recent column
@@ -105,6 +117,8 @@ public:
     void setGroup(const std::optional<QString> &group);
     // None: every shop.
     void setSeller(const std::optional<QString> &seller);
+    // None: both devices.
+    void setDevice(std::optional<shoprank::Device> device);
 
     // The checks shown, in the order shown.
     std::vector<const CheckOverview *> shown() const;
@@ -117,6 +131,7 @@ private:
     QString m_text;
     std::optional<QString> m_group;
     std::optional<QString> m_seller;
+    std::optional<shoprank::Device> m_device;
 };
 
 // "visibility 62 (↑4 since last time)" of the checks (see base/Visibility.h): their last searches against

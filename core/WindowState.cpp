@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/WindowState.h"
 
+#include "base/Vocabulary.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -22,14 +24,16 @@ std::optional<Check> WindowState::lastCheck() const {
         return std::nullopt;
     return Check(Keyword(file.value(key(main, "keyword")).toString()),
                  Seller(file.value(key(main, "nick")).toString()),
-                 ModeOf(file.value(key(main, "popular")).toBool()));
+                 ModeOf(file.value(key(main, "popular")).toBool()),
+                 file.value(key(main, "device")).toString() == u"phone" ? Device::Phone : Device::Computer);
 }
 
 Done WindowState::setLastCheck(const Check &check) {
     const QString main = QStringLiteral("main");
     for (const auto &[name, value] :
          {std::pair{"nick", QVariant(check.seller())}, std::pair{"keyword", QVariant(check.keyword())},
-          std::pair{"popular", QVariant(check.popular())}})
+          std::pair{"popular", QVariant(check.popular())},
+          std::pair{"device", QVariant(DeviceWord(check.device()))}})
         if (Done written = write(key(main, name), value); !written)
             return written;
     return {};

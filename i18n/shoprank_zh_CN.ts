@@ -3108,6 +3108,10 @@ when interrupted by Ctrl-C or SIGTERM.
         <source>to search again now, solve the verification yourself: 登录淘宝… → Open the verification page</source>
         <translation>请自己完成验证：登录淘宝… → 打开验证页面</translation>
     </message>
+    <message>
+        <source>device</source>
+        <translation>端</translation>
+    </message>
 </context>
 <context>
     <name>OverviewModel</name>
@@ -3413,6 +3417,26 @@ The searches kept are not removed.</source>
     <message>
         <source>The marketplace answers searches to signed-in visitors: sign in by scanning its code with the phone, and see whether you are signed in</source>
         <translation>淘宝只回答已登录访客的搜索：用手机扫码登录，并查看是否已登录</translation>
+    </message>
+    <message>
+        <source>(both)</source>
+        <translation>（全部）</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>Check the rank the marketplace's phone buyers see (无线端); add the keyword once for each device to see both ranks side by side</source>
+        <translation>查询手机买家看到的排名（无线端）；同一关键字在电脑和手机各加一次，两个排名就并排显示</translation>
+    </message>
+    <message>
+        <source>Device:</source>
+        <translation>端：</translation>
+    </message>
+    <message>
+        <source>Show the device</source>
+        <translation>显示的端</translation>
     </message>
 </context>
 <context>
@@ -4716,6 +4740,14 @@ Remove them, then search again.</source>
     <message>
         <source>Pages searched</source>
         <translation>查询进度</translation>
+    </message>
+    <message>
+        <source>Phone</source>
+        <translation>手机</translation>
+    </message>
+    <message>
+        <source>Search as the marketplace's phone buyers do (无线端): their order differs from the computer's</source>
+        <translation>按手机买家的方式搜索（无线端）：手机上的排序与电脑不同</translation>
     </message>
 </context>
 <context>

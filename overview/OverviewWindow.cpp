@@ -160,6 +160,15 @@ void OverviewWindow::buildControls() {
         m_rows.setSeller(seller.isValid() ? std::optional<QString>(seller.toString()) : std::nullopt);
         showCounts();
     });
+    m_deviceFilter = named(new QComboBox(this), "deviceFilter");
+    m_deviceFilter->addItem(QCoreApplication::translate("OverviewWindow", "(both)"));
+    for (const Device device : {Device::Computer, Device::Phone})
+        m_deviceFilter->addItem(DeviceText(device), int(device));
+    connect(m_deviceFilter, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant device = m_deviceFilter->currentData();
+        m_rows.setDevice(device.isValid() ? std::optional<Device>(Device(device.toInt())) : std::nullopt);
+        showCounts();
+    });
     m_shopCounts = named(new QLabel(this), "shopCounts");
     m_shopCounts->setWordWrap(true);
     m_emptyHint = named(new QLabel(QCoreApplication::translate(
@@ -201,8 +210,8 @@ void OverviewWindow::buildControls() {
     m_view->header()->setSectionsMovable(false);
     m_view->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // The keyword takes what room there is; the sparkline has room for every search it draws.
-    const int widths[OverviewModel::ColumnCount] = {
-        150, 110, 70, 80, 80, 60, 130, 120, OverviewDelegate::kSparkWidth};
+    const int widths[OverviewModel::ColumnCount] = {150, 110, 70,  40,  80,
+                                                    80,  60,  130, 120, OverviewDelegate::kSparkWidth};
     for (int c = 0; c < OverviewModel::ColumnCount; ++c)
         m_view->setColumnWidth(c, widths[c]);
     m_view->header()->setStretchLastSection(false);
@@ -247,6 +256,11 @@ void OverviewWindow::buildControls() {
         "item, whatever its title or shop becomes"));
     m_popular =
         named(new QCheckBox(QCoreApplication::translate("OverviewWindow", "Popular items"), this), "popular");
+    m_phone = named(new QCheckBox(QCoreApplication::translate("OverviewWindow", "Phone"), this), "phone");
+    m_phone->setToolTip(QCoreApplication::translate(
+        "OverviewWindow",
+        "Check the rank the marketplace's phone buyers see (无线端); add the keyword once for "
+        "each device to see both ranks side by side"));
     m_group = named(new QComboBox(this), "group");
     m_group->setEditable(true);
     m_group->setMinimumContentsLength(8);
@@ -299,6 +313,8 @@ void OverviewWindow::buildControls() {
              QT_TRANSLATE_NOOP("OverviewWindow", "Show the group"));
     labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Shop:"), m_sellerFilter,
              QT_TRANSLATE_NOOP("OverviewWindow", "Show the shop"));
+    labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Device:"), m_deviceFilter,
+             QT_TRANSLATE_NOOP("OverviewWindow", "Show the device"));
     labelled(filters, QT_TRANSLATE_NOOP("OverviewWindow", "Filter:"), m_textFilter,
              QT_TRANSLATE_NOOP("OverviewWindow", "Filter the keywords"));
     auto *edit = new QHBoxLayout;
@@ -307,6 +323,7 @@ void OverviewWindow::buildControls() {
     labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Nick:"), m_nick,
              QT_TRANSLATE_NOOP("OverviewWindow", "Nick"), 1);
     edit->addWidget(m_popular);
+    edit->addWidget(m_phone);
     labelled(edit, QT_TRANSLATE_NOOP("OverviewWindow", "Group:"), m_group,
              QT_TRANSLATE_NOOP("OverviewWindow", "Group"), 1);
     edit->addWidget(add);
@@ -503,6 +520,7 @@ void OverviewWindow::selectionChanged() {
         m_keyword->setText(one.check.keyword());
         m_nick->setText(one.check.seller());
         m_popular->setChecked(one.check.popular());
+        m_phone->setChecked(one.check.onPhone());
         m_group->setCurrentText(one.group);
     }
 }
@@ -598,7 +616,8 @@ void OverviewWindow::showRunning(bool running) {
 
 std::optional<Check> OverviewWindow::checkInBoxes() {
     const Check check(Keyword(m_keyword->text().trimmed()), Check::SellerFromInput(m_nick->text()),
-                      ModeOf(m_popular->isChecked()));
+                      ModeOf(m_popular->isChecked()),
+                      m_phone->isChecked() ? Device::Phone : Device::Computer);
     if (Done valid = CheckProblem(check); !valid) {
         message(QCoreApplication::translate("OverviewWindow", "This keyword cannot be saved: %1.")
                     .arg(valid.reason()));

@@ -138,6 +138,7 @@ private:
     QLabel *m_counts = nullptr;
     QLabel *m_visibilitySpark = nullptr; // the list's visibility along its last searches
     QComboBox *m_groupFilter = nullptr;
+    QComboBox *m_deviceFilter = nullptr;
     QComboBox *m_sellerFilter = nullptr;
     QLabel *m_shopCounts = nullptr; // shops side by side, when the rows shown are of several
     QLabel *m_emptyHint = nullptr;  // the first day: how to add a keyword
@@ -147,6 +148,7 @@ private:
     QLineEdit *m_keyword = nullptr;
     QLineEdit *m_nick = nullptr;
     QCheckBox *m_popular = nullptr;
+    QCheckBox *m_phone = nullptr;
     QComboBox *m_group = nullptr;
     QPushButton *m_save = nullptr;
     QPushButton *m_remove = nullptr;

@@ -387,6 +387,28 @@ private slots:
         QCOMPARE(window->width(), width);
     }
 
+    // A keyword added for the phone too is a row of its own, its 端 says which, and the device filter shows
+    // one device's rows.
+    void aKeywordIsListedForTheComputerAndThePhoneSideBySide() {
+        Marketplace market;
+        auto tracker = makeTracker(market.server);
+        auto window = makeWindow(*tracker);
+        addInBoxes(*window, u"丁字裤"_s, kSeller);
+        child<QCheckBox>(*window, "phone")->setChecked(true);
+        addInBoxes(*window, u"丁字裤"_s, kSeller);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+        QCOMPARE(keywordsShown(*window), (QStringList{u"丁字裤"_s, u"丁字裤"_s}));
+        QCOMPARE(window->rows().index(0, OverviewModel::Device).data().toString(), u"电脑"_s);
+        QCOMPARE(window->rows().index(1, OverviewModel::Device).data().toString(), u"手机"_s);
+        QCOMPARE(window->rows().headerData(OverviewModel::Device, Qt::Horizontal).toString(), u"端"_s);
+        auto *filter = child<QComboBox>(*window, "deviceFilter");
+        filter->setCurrentIndex(filter->findText(u"手机"_s));
+        QCOMPARE(window->rows().shown().size(), std::size_t(1));
+        QCOMPARE(window->rows().shown().front()->listed.check.device(), Device::Phone);
+        filter->setCurrentIndex(0);
+        QCOMPARE(window->rows().shown().size(), std::size_t(2));
+    }
+
     void theListIsAddedToImportedExportedChangedAndRemovedThroughTheWindow() {
         Marketplace market;
         auto tracker = makeTracker(market.server);
@@ -435,9 +457,9 @@ private slots:
         click(*window, "exportList");
         QVERIFY(fileBytes(fileToSave).startsWith("\xEF\xBB\xBF"));
         const QString csv = QString::fromUtf8(fileBytes(fileToSave).mid(3));
-        QVERIFY2(csv.startsWith(u"关键字,用户名,方式,分组,最新排名,变化,最佳排名,最佳日期,最后查询\r\n"_s),
+        QVERIFY2(csv.startsWith(u"关键字,用户名,方式,分组,最新排名,变化,最佳排名,最佳日期,最后查询,端\r\n"_s),
                  qPrintable(csv));
-        QVERIFY2(csv.contains(u"\r\n连衣裙,小店A,人气宝贝,,尚未查询,,,,\r\n"_s), qPrintable(csv));
+        QVERIFY2(csv.contains(u"\r\n连衣裙,小店A,人气宝贝,,尚未查询,,,,,电脑\r\n"_s), qPrintable(csv));
         QVERIFY2(csv.contains(u"\r\n'=SUM(1),小店A,"_s), qPrintable(csv));
 
         // Changed in place: the selected check in the boxes, saved with a group.

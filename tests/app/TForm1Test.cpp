@@ -127,7 +127,8 @@ private slots:
 
         // Tab walks the table, then the inputs and buttons in their order, then the history list and
         // 我的关键词.
-        const char *order[] = {"btn1", "edt1", "edt2", "chk1", "btn2", "btn3", "btn4", "lst1", "btn5", "lv1"};
+        const char *order[] = {"btn1", "edt1", "edt2", "chk1", "phone", "btn2",
+                               "btn3", "btn4", "lst1", "btn5", "lv1"};
         QWidget *at = child<QTableView>(*form, "lv1");
         for (const char *name : order) {
             at = at->nextInFocusChain();

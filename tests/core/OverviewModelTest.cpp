@@ -158,7 +158,7 @@ TEST_F(OverviewModelTest, EachRowTellsTheLastSearchItsMoveItsBestAndItsShopsAndS
 
     const QString csv = OverviewCsv(rows.shown());
     EXPECT_TRUE(csv.startsWith(
-        u"keyword,seller,mode,group,latest rank,change,best ever,best ever on,last checked\r\n"_s));
+        u"keyword,seller,mode,group,latest rank,change,best ever,best ever on,last checked,device\r\n"_s));
     EXPECT_TRUE(csv.contains(u"\r\n失败,小店A,normal,店铺二,failed,could not tell,5,2026-12-01,"_s))
         << csv.toStdString();
 }
@@ -248,7 +248,8 @@ TEST(OverviewWordsTest, TheRunsProgressAndEndAndAFormulaThatStaysText) {
 
     CheckOverview formula;
     formula.listed = {1, Check(Keyword(u"=1+1"_s), Seller(u"@店"_s), Mode::Popular), {}};
-    EXPECT_TRUE(OverviewCsv({&formula}).contains(u"\r\n'=1+1,'@店,popular,,not checked yet,,,,\r\n"_s))
+    EXPECT_TRUE(
+        OverviewCsv({&formula}).contains(u"\r\n'=1+1,'@店,popular,,not checked yet,,,,,computer\r\n"_s))
         << OverviewCsv({&formula}).toStdString();
 }
 
