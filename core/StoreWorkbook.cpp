@@ -135,6 +135,7 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
         check.keyword = trend.check.keyword();
         check.seller = trend.check.seller();
         check.popular = trend.check.popular();
+        check.phone = trend.check.onPhone();
         check.group = groupOf.value(trend.check);
         check.status = std::nullopt;
         if (!searches.empty()) {
@@ -201,7 +202,10 @@ Result<Report> ReadReport(RankStore &store, const WorkbookRequest &request, Rank
             scoresOn[day].push_back(score);
         // What is taken is let go at once: the workbook's writing needs the memory more.
         trend = Trend{};
-        indexOf.insert(Check(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular)), int(i));
+        // A note on a keyword is about both its devices: it goes with the first of them in the workbook.
+        if (const Check key(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular));
+            !indexOf.contains(key))
+            indexOf.insert(key, int(i));
         if (!check.group.isEmpty())
             groups.insert(check.group);
         report.checks.push_back(std::move(check));

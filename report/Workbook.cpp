@@ -32,8 +32,10 @@ constexpr lxw_color_t kBadFont = 0x9C0006;
 constexpr lxw_color_t kBadFill = 0xFFC7CE;
 constexpr lxw_color_t kSellerLine = 0x1F4E79;
 
-QString ModeText(bool popular) {
-    return ModeText(ModeOf(popular));
+// The ordering, and 手机 for the phone's search.
+QString ModeText(const ReportCheck &check) {
+    return CheckModeText(Check(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular),
+                               check.phone ? Device::Phone : Device::Computer));
 }
 
 QString MarkOf(Change::Kind kind) {
@@ -44,7 +46,7 @@ QString MarkOf(Change::Kind kind) {
 
 QString CheckTitle(const ReportCheck &check) {
     return QCoreApplication::translate("Workbook", "%1 — %2 (%3)")
-        .arg(check.keyword, TargetText(check.seller, check.title), ModeText(check.popular));
+        .arg(check.keyword, TargetText(check.seller, check.title), ModeText(check));
 }
 
 bool Unwanted(char16_t c) {
@@ -304,7 +306,7 @@ void WriteOverview(Book &book, lxw_worksheet *sheet, const Report &report, const
         const ReportCheck &check = report.checks[i];
         book.text(sheet, row, 0, check.keyword);
         book.text(sheet, row, 1, TargetText(check.seller, check.title));
-        book.text(sheet, row, 2, ModeText(check.popular));
+        book.text(sheet, row, 2, ModeText(check));
         book.text(sheet, row, 3, check.group);
         book.number(sheet, row, 4, check.latestBest);
         switch (check.change.kind) {
@@ -377,7 +379,11 @@ void WriteSearches(Book &book, lxw_worksheet *sheet, const Report &report,
          QCoreApplication::translate("Workbook", "Machine")});
     const QString yes = QCoreApplication::translate("Workbook", "yes");
     const QString no = QCoreApplication::translate("Workbook", "no");
-    const QString modes[] = {ModeText(false), ModeText(true)};
+    // Made once for the sheet's many rows: the ordering, and 手机 for the phone's search.
+    const QString modes[] = {CheckModeText(Check(Keyword({}), Seller({}), Mode::Normal)),
+                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Popular)),
+                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Normal, Device::Phone)),
+                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Popular, Device::Phone))};
     lxw_row_t row = 1;
     for (const Dated &dated : searches) {
         const ReportSearch *search = dated.search;
@@ -385,7 +391,7 @@ void WriteSearches(Book &book, lxw_worksheet *sheet, const Report &report,
         book.time(sheet, row, 0, dated, book.dateTime());
         book.text(sheet, row, 1, check.keyword);
         book.text(sheet, row, 2, TargetText(check.seller, check.title));
-        book.text(sheet, row, 3, modes[check.popular ? 1 : 0]);
+        book.text(sheet, row, 3, modes[(check.popular ? 1 : 0) + (check.phone ? 2 : 0)]);
         book.number(sheet, row, 4, search->best);
         QString ranks;
         for (const int rank : search->ranks) {

@@ -25,6 +25,7 @@ struct ReportCheck {
     QString seller;                    // a nick, or "item:NUMBER"
     QString title;                     // an item's latest title, shown beside its number
     bool popular = false;              // the popular-items search instead of the normal one
+    bool phone = false;                // the phone's search (无线端) instead of the computer's
     QString group;                     // may be empty
     std::optional<CheckStatus> status; // of the latest search; none: never searched, the cell stays empty
     std::optional<int> latestBest;     // the best rank of the latest search
