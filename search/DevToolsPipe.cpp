@@ -151,7 +151,7 @@ void DevToolsPipe::readAnswers() {
                            .toString());
         } else if (message.contains(QStringLiteral("method"))) {
             emit eventArrived(message.value(QStringLiteral("method")).toString(),
-                       message.value(QStringLiteral("params")).toObject(), session);
+                              message.value(QStringLiteral("params")).toObject(), session);
         }
     }
 }

@@ -230,8 +230,8 @@ TEST(GlobalOptionsTest, MayStandBeforeTheCommand) {
 TEST(DeviceTest, AKeywordIsListedForEachDeviceAndEveryOutputSaysWhich) {
     CliHarness cli;
     for (const QString &device : {u"computer"_s, u"phone"_s}) {
-        const CliRun added = cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, device,
-                                      u"丁字裤"_s});
+        const CliRun added =
+            cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, device, u"丁字裤"_s});
         ASSERT_EQ(added.status, 0) << added.err.toStdString();
     }
     const CliRun json = cli.run({u"checks"_s, u"--format"_s, u"json"_s});
@@ -244,8 +244,8 @@ TEST(DeviceTest, AKeywordIsListedForEachDeviceAndEveryOutputSaysWhich) {
     EXPECT_EQ(QString::fromUtf8(exported.out), u"丁字裤\t小店A\n丁字裤\t小店A\tphone\n"_s);
     const CliRun table = cli.run({u"checks"_s});
     EXPECT_TRUE(QString::fromUtf8(table.out).contains(u"phone"_s)) << table.out.toStdString();
-    const CliRun wrong = cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, u"tablet"_s,
-                                  u"丁字裤"_s});
+    const CliRun wrong =
+        cli.run({u"checks"_s, u"add"_s, u"--seller"_s, u"小店A"_s, u"--device"_s, u"tablet"_s, u"丁字裤"_s});
     EXPECT_EQ(wrong.status, 2);
     EXPECT_TRUE(wrong.err.contains(u"--device is computer or phone"_s)) << wrong.err.toStdString();
 }
