@@ -21,7 +21,9 @@ namespace {
 
 // The only script the browser is ever given: it reads the drawn page's text, and changes nothing.
 constexpr auto kReadPage = u"document.documentElement ? document.documentElement.outerHTML : ''";
-constexpr int kLookEveryMs = 200;
+// How often a page on its way is looked at for its list: a look is one read of the page's text, and a page
+// drawn between two looks waits for the next one (at 200 ms a list of pages took twice its pace).
+constexpr int kLookEveryMs = 50;
 
 // The search host's name, without its port.
 QString hostOf(const std::string &hostAndPort) {
@@ -111,8 +113,9 @@ void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
                           u"--disable-extensions"_s,
                           u"--disable-component-update"_s,
                           u"--user-data-dir="_s + settings.profile};
+    // Headless, nothing is drawn on a screen: no GPU process, and one renderer for the one tab.
     if (settings.headless)
-        arguments << u"--headless=new"_s;
+        arguments << u"--headless=new"_s << u"--disable-gpu"_s << u"--renderer-process-limit=1"_s;
     if (settings.phone)
         arguments << u"--user-agent="_s + QString::fromLatin1(kPhoneAgent);
     // The browser's sandbox cannot run as root; as any other user it stays on.
