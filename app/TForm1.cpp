@@ -161,7 +161,9 @@ void TForm1::buildControls() {
     chk1->setGeometry(182, 9, 69, 17);
     chk1->setChecked(last.popular());
     m_phone = named(new QCheckBox(QCoreApplication::translate("TForm1", "Phone"), pnl2), "phone");
-    m_phone->setGeometry(252, 9, 40, 17);
+    // At the panel's right edge, beside 人气宝贝: as wide as its text, within what the classic layout leaves.
+    const int phoneWidth = std::min(m_phone->sizeHint().width(), 293 - 251);
+    m_phone->setGeometry(293 - phoneWidth, 9, phoneWidth, 17);
     m_phone->setChecked(last.onPhone());
     m_phone->setToolTip(QCoreApplication::translate(
         "TForm1",

@@ -3419,10 +3419,6 @@ The searches kept are not removed.</source>
         <translation>淘宝只回答已登录访客的搜索：用手机扫码登录，并查看是否已登录</translation>
     </message>
     <message>
-        <source>(both)</source>
-        <translation>（全部）</translation>
-    </message>
-    <message>
         <source>Phone</source>
         <translation>手机</translation>
     </message>

@@ -161,7 +161,9 @@ void OverviewWindow::buildControls() {
         showCounts();
     });
     m_deviceFilter = named(new QComboBox(this), "deviceFilter");
-    m_deviceFilter->addItem(QCoreApplication::translate("OverviewWindow", "(both)"));
+    m_deviceFilter->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_deviceFilter->setMinimumContentsLength(4);
+    m_deviceFilter->addItem(QCoreApplication::translate("OverviewWindow", "All"));
     for (const Device device : {Device::Computer, Device::Phone})
         m_deviceFilter->addItem(DeviceText(device), int(device));
     connect(m_deviceFilter, &QComboBox::currentIndexChanged, this, [this] {
