@@ -125,12 +125,24 @@ void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
     QString why;
     if (!pipe.start(program, arguments, &why))
         return then({}, FetchFailureText(FetchFailure::NoBrowser) + u": "_s + why);
-    pipe.send(u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
-              [&pipe, then, phone = settings.phone](const QJsonObject &made, const QString &error) {
-                  if (!error.isEmpty())
-                      return then({}, error);
-                  pipe.send(
-                      u"Target.attachToTarget"_s,
+    pipe.send(
+        u"Target.createTarget"_s, {{u"url"_s, u"about:blank"_s}}, {},
+        [&pipe, then, phone = settings.phone](const QJsonObject &made, const QString &error) {
+            if (!error.isEmpty())
+                return then({}, error);
+            // The tab the browser opened at its start is closed: its renderer would hold a process
+            // of memory for nothing.
+            const QString ours = made.value(u"targetId"_s).toString();
+            pipe.send(u"Target.getTargets"_s, {}, {}, [&pipe, ours](const QJsonObject &all, const QString &) {
+                for (const QJsonValue target : all.value(u"targetInfos"_s).toArray()) {
+                    const QJsonObject info = target.toObject();
+                    if (info.value(u"type"_s).toString() == u"page"_s &&
+                        info.value(u"targetId"_s).toString() != ours)
+                        pipe.send(u"Target.closeTarget"_s, {{u"targetId"_s, info.value(u"targetId"_s)}}, {},
+                                  {});
+                }
+            });
+            pipe.send(u"Target.attachToTarget"_s,
                       {{u"targetId"_s, made.value(u"targetId"_s)}, {u"flatten"_s, true}}, {},
                       [&pipe, then, phone](const QJsonObject &attached, const QString &error) {
                           if (!error.isEmpty())
@@ -162,7 +174,7 @@ void OpenBrowserPage(DevToolsPipe &pipe, const BrowserSettings &settings,
                                   then(error.isEmpty() ? session : QString(), error);
                               });
                       });
-              });
+        });
 }
 
 bool JudgeDocument(DevToolsPipe &pipe, const PageLayout &layout, const QString &session,
