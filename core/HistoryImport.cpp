@@ -48,8 +48,8 @@ Done ImportHistoryIfEmpty(RankStore &store, const std::vector<QByteArray> &histo
 }
 
 HistoryImport ReadHistoryForImport(const std::vector<QByteArray> &lines, const QLocale &system) {
-    static const QRegularExpression longForm(
-        QStringLiteral("^(.*)-(普通搜索|人气宝贝)\"(.*)\"的排名是\\[(\\d+)\\] 第 (\\d+) 页\\|Time:(.+)$"));
+    static const QRegularExpression longForm(QStringLiteral(
+        "^(.*)-(普通搜索|人气宝贝)(·手机)?\"(.*)\"的排名是\\[(\\d+)\\] 第 (\\d+) 页\\|Time:(.+)$"));
     static const QRegularExpression shortForm(QStringLiteral("^\"(.*)\"的排名是\\[(\\d+)\\]$"));
     const std::vector<QLocale> locales{system, QLocale(QLocale::Chinese, QLocale::China), QLocale::c()};
 
@@ -60,12 +60,13 @@ HistoryImport ReadHistoryForImport(const std::vector<QByteArray> &lines, const Q
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const QString line = FromGbk(View(lines[i]));
         if (const QRegularExpressionMatch m = longForm.match(line); m.hasMatch()) {
-            const auto time = readTime(m.captured(6), locales);
+            const auto time = readTime(m.captured(7), locales);
             if (!time)
                 continue;
-            records[i] = LineRecord{Check(Keyword(m.captured(3)), Seller(m.captured(1)),
-                                          ModeOf(m.captured(2) == QStringLiteral("人气宝贝"))),
-                                    m.captured(4).toInt(), m.captured(5).toInt(), *time};
+            records[i] = LineRecord{Check(Keyword(m.captured(4)), Seller(m.captured(1)),
+                                          ModeOf(m.captured(2) == QStringLiteral("人气宝贝")),
+                                          m.captured(3).isEmpty() ? Device::Computer : Device::Phone),
+                                    m.captured(5).toInt(), m.captured(6).toInt(), *time};
         } else if (const QRegularExpressionMatch s = shortForm.match(line); s.hasMatch()) {
             shortKeyword[i] = s.captured(1);
         }

@@ -52,8 +52,7 @@ QStringList RankRecorder::recordPage(const RankedPage &page, const QDateTime &no
             continue;
         // The very first row of a search (rank 1) gets the short line.
         const QByteArray line = row.rank == 1 ? ShortHistoryLine(m_check.keyword(), row.rank)
-                                              : LongHistoryLine(m_check.seller(), m_check.popular(),
-                                                                m_check.keyword(), row.rank, page.page, now);
+                                              : LongHistoryLine(m_check, row.rank, page.page, now);
         const Done added = m_history.add(line);
         if (added || m_historyFailed)
             continue;

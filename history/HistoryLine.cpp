@@ -6,6 +6,8 @@
 
 namespace shoprank {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 // A long time format without its time-zone field ("t"), and without the blank that stood by it.
@@ -28,12 +30,30 @@ QByteArray ShortHistoryLine(const QString &keyword, int rank) {
     return ToGbk(QStringLiteral("\"%1\"的排名是[%2]").arg(keyword).arg(rank));
 }
 
-QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &keyword, int rank, int page,
-                           const QDateTime &time, const QLocale &locale) {
-    const QString mode = popular ? QStringLiteral("人气宝贝") : QStringLiteral("普通搜索");
+namespace {
+
+QByteArray longLine(const QString &seller, const QString &mode, const QString &keyword, int rank, int page,
+                    const QDateTime &time, const QLocale &locale) {
     return ToGbk(seller + u'-' + mode + u'"' + keyword + QStringLiteral("\"的排名是[") +
                  QString::number(rank) + QStringLiteral("] 第 ") + QString::number(page) +
                  QStringLiteral(" 页|Time:") + HistoryDateTime(time, locale));
+}
+
+QString modeWord(bool popular) {
+    return popular ? QStringLiteral("人气宝贝") : QStringLiteral("普通搜索");
+}
+
+} // namespace
+
+QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &keyword, int rank, int page,
+                           const QDateTime &time, const QLocale &locale) {
+    return longLine(seller, modeWord(popular), keyword, rank, page, time, locale);
+}
+
+QByteArray LongHistoryLine(const Check &check, int rank, int page, const QDateTime &time,
+                           const QLocale &locale) {
+    return longLine(check.seller(), modeWord(check.popular()) + (check.onPhone() ? u"·手机"_s : QString()),
+                    check.keyword(), rank, page, time, locale);
 }
 
 QString HistoryTimeFormat(const QLocale &locale) {

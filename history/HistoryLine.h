@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "base/Check.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QLocale>
@@ -17,6 +19,10 @@ QByteArray ShortHistoryLine(const QString &keyword, int rank);
 // SELLER-MODE"KEYWORD"的排名是[RANK] 第 PAGE 页|Time:DATETIME
 QByteArray LongHistoryLine(const QString &seller, bool popular, const QString &keyword, int rank, int page,
                            const QDateTime &time, const QLocale &locale = QLocale::system());
+// The same of a check: a phone's says so after its mode (普通搜索·手机), so that its rank is never read as
+// the computer's.
+QByteArray LongHistoryLine(const Check &check, int rank, int page, const QDateTime &time,
+                           const QLocale &locale = QLocale::system());
 
 // The locale's short date, a blank and its long time without a time zone; the time is left out at
 // exactly midnight.

@@ -144,14 +144,15 @@ Done SearchLog::importSearches(const std::vector<ImportedSearch> &searches) {
             if (r.rank < best.rank)
                 best = r;
         }
-        auto inserted =
-            m_c.run(QStringLiteral(
-                        "INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular,"
-                        " seller, pages_announced, pages_read, outcome, best_rank, best_page, seller_ranks)"
-                        " VALUES (?, ?, ?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, ?)"),
-                    {id, QSysInfo::machineHostName(), msUtc(s.startedUtc), msUtc(s.startedUtc),
-                     text(s.check.keyword()), s.check.popular() ? 1 : 0, text(s.check.seller()),
-                     StoredName(SearchEnd::Imported), best.rank, best.page, ranks.join(u' ')});
+        auto inserted = m_c.run(
+            QStringLiteral(
+                "INSERT INTO searches (id, machine, started_at, ended_at, keyword, popular,"
+                " seller, pages_announced, pages_read, outcome, best_rank, best_page, seller_ranks, device)"
+                " VALUES (?, ?, ?, ?, ?, ?, ?, NULL, 0, ?, ?, ?, ?, ?)"),
+            {id, QSysInfo::machineHostName(), msUtc(s.startedUtc), msUtc(s.startedUtc),
+             text(s.check.keyword()), s.check.popular() ? 1 : 0, text(s.check.seller()),
+             StoredName(SearchEnd::Imported), best.rank, best.page, ranks.join(u' '),
+             DeviceWord(s.check.device())});
         if (!inserted)
             return inserted.failure();
         const auto seq = seqOf(id);

@@ -2,6 +2,7 @@
 #include "core/HistoryImport.h"
 
 #include "gbk/Gbk.h"
+#include "history/HistoryLine.h"
 #include "store/Trend.h"
 
 #include <QTemporaryDir>
@@ -83,3 +84,18 @@ TEST(HistoryImportTest, ADatabaseWithoutSearchesTakesTheHistoryOnce) {
 }
 
 } // namespace
+
+// A phone's search says so in its history line, and is read back as the phone's, never as the computer's.
+TEST(HistoryImportTest, APhonesLineSaysSoAndIsReadBackAsThePhones) {
+    const shoprank::Check phone(shoprank::Keyword(u"丁字裤"_s), shoprank::Seller(u"小店A"_s),
+                                shoprank::Mode::Popular, shoprank::Device::Phone);
+    const QLocale china(QLocale::Chinese, QLocale::China);
+    const QByteArray line =
+        shoprank::LongHistoryLine(phone, 12, 1, QDateTime(QDate(2026, 12, 10), QTime(8, 0, 5)), china);
+    EXPECT_EQ(shoprank::FromGbk(shoprank::View(line)),
+              u"小店A-人气宝贝·手机\"丁字裤\"的排名是[12] 第 1 页|Time:2026/12/10 08:00:05"_s);
+    const auto import = ReadHistoryForImport({line, shoprank::ToGbk(kHistory[1])}, china);
+    ASSERT_EQ(import.searches.size(), 2u);
+    EXPECT_EQ(import.searches[0].check, phone);
+    EXPECT_EQ(import.searches[1].check.device(), shoprank::Device::Computer);
+}
