@@ -41,14 +41,7 @@ const CliCommand &ChangesCommand() {
             "\n"
             "For every keyword, mode and seller in the database: the last search, its best rank and how it\n"
             "moved since the comparable search before it. Fetches nothing.\n"),
-        {{Opt::Seller},
-         {Opt::Since},
-         {Opt::Format},
-         {Opt::Bom},
-         {Opt::History},
-         {Opt::Db},
-         {Opt::Central},
-         {Opt::Local}},
+        WithReadingOptions({{Opt::Seller}, {Opt::Since}}),
         nullptr,
         readArguments,
         RunChanges};

@@ -96,6 +96,10 @@ struct CliCommand {
     int (*run)(const CliOptions &options, Terminal &terminal) = nullptr;
 };
 
+// `own` and the options of every command that reads the rank database and prints what it read: --format,
+// --bom, --history, --db, --central and --local, in that order.
+std::vector<OptionUse> WithReadingOptions(std::vector<OptionUse> own);
+
 // The declarations, one in each command's file.
 const CliCommand &SearchCommand();
 const CliCommand &BatchCommand();

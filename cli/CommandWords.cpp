@@ -56,4 +56,10 @@ std::optional<QString> NothingMore(const QStringList &rest) {
     return QCoreApplication::translate("CliOptions", "unexpected argument \"%1\"").arg(rest.front());
 }
 
+std::vector<OptionUse> WithReadingOptions(std::vector<OptionUse> own) {
+    for (const Opt option : {Opt::Format, Opt::Bom, Opt::History, Opt::Db, Opt::Central, Opt::Local})
+        own.push_back({option});
+    return own;
+}
+
 } // namespace shoprank

@@ -94,19 +94,14 @@ const CliCommand &RivalsCommand() {
             "Who holds the first places of the check's searches: the shops of the top N (10 by default, at\n"
             "most 100) of each search read whole, and which of them entered or left since the search "
             "before.\n"),
-        {{Opt::Seller},
-         {Opt::Item},
-         {Opt::Popular},
-         {Opt::Device},
-         {Opt::Top,
-          QT_TRANSLATE_NOOP("CliOptions", "the shops of the first N places (10 by default, at most 100)")},
-         {Opt::Since},
-         {Opt::Format},
-         {Opt::Bom},
-         {Opt::History},
-         {Opt::Db},
-         {Opt::Central},
-         {Opt::Local}},
+        WithReadingOptions(
+            {{Opt::Seller},
+             {Opt::Item},
+             {Opt::Popular},
+             {Opt::Device},
+             {Opt::Top, QT_TRANSLATE_NOOP("CliOptions",
+                                          "the shops of the first N places (10 by default, at most 100)")},
+             {Opt::Since}}),
         nullptr,
         readArguments,
         RunRivals};

@@ -48,17 +48,7 @@ const CliCommand &TrendCommand() {
             "Prints the stored searches of KEYWORD for NICK, oldest first: time, best rank (empty when not\n"
             "found), all ranks, pages read, how it ended, whether a page could not be read right, machine.\n"
             "Reads the shared store when one is configured (--local: the local database only).\n"),
-        {{Opt::Seller},
-         {Opt::Item},
-         {Opt::Popular},
-         {Opt::Device},
-         {Opt::Since},
-         {Opt::Format},
-         {Opt::Bom},
-         {Opt::History},
-         {Opt::Db},
-         {Opt::Central},
-         {Opt::Local}},
+        WithReadingOptions({{Opt::Seller}, {Opt::Item}, {Opt::Popular}, {Opt::Device}, {Opt::Since}}),
         nullptr,
         readArguments,
         RunTrend};
