@@ -162,8 +162,9 @@ void TForm1::buildControls() {
     chk1->setChecked(last.popular());
     m_phone = named(new QCheckBox(QCoreApplication::translate("TForm1", "Phone"), pnl2), "phone");
     // At the panel's right edge, beside 人气宝贝: as wide as its text, within what the classic layout leaves.
-    const int phoneWidth = std::min(m_phone->sizeHint().width(), 293 - 251);
-    m_phone->setGeometry(293 - phoneWidth, 9, phoneWidth, 17);
+    const int room = pnl2->width() - (chk1->geometry().right() + 1);
+    const int phoneWidth = std::min(m_phone->sizeHint().width(), room);
+    m_phone->setGeometry(pnl2->width() - phoneWidth, chk1->y(), phoneWidth, chk1->height());
     m_phone->setChecked(last.onPhone());
     m_phone->setToolTip(QCoreApplication::translate(
         "TForm1",
@@ -562,7 +563,7 @@ void TForm1::btn1Click() {
     // fetched as a phone's browser asks.
     const Check check = checkInBoxes();
     const PageLayout layout = m_tracker.layoutFor(check);
-    if (htpgt1->way() != layout.fetch || htpgt1->asPhone() != layout.phone) {
+    if (!htpgt1->fetchesFor(layout)) {
         makeFetcher(layout);
         m_run->useFetcher(*htpgt1);
     }

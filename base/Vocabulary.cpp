@@ -292,10 +292,13 @@ QString DeviceText(Device device) {
 }
 
 QString CheckModeText(const Check &check) {
-    if (!check.onPhone())
-        return ModeText(check.mode());
-    return QCoreApplication::translate("Check", "%1 · %2")
-        .arg(ModeText(check.mode()), DeviceText(check.device()));
+    return ModeText(check.mode(), check.device());
+}
+
+QString ModeText(Mode mode, Device device) {
+    if (device == Device::Computer)
+        return ModeText(mode);
+    return QCoreApplication::translate("Check", "%1 · %2").arg(ModeText(mode), DeviceText(device));
 }
 
 QString DeviceWord(Device device) {

@@ -133,6 +133,7 @@ QString DeviceText(Device device);
 // How a check's search is said: its ordering (普通搜索, 人气宝贝), and 手机 when the phone's is searched
 // ("普通搜索 · 手机"); a computer's, as every search was before, says only its ordering.
 QString CheckModeText(const Check &check);
+QString ModeText(Mode mode, Device device);
 // computer / phone: the word every output and file writes.
 QString DeviceWord(Device device);
 // The device a word names: computer or phone (pc and mobile too); none for another word.

@@ -148,8 +148,8 @@ int RunBatch(const CliOptions &options, Terminal &terminal) {
         // --seller: one shop's checks, for the agency that runs one client at a time.
         if (!options.seller.isEmpty())
             std::erase_if(checks, [&](const ListedCheck &l) { return l.check.seller() != options.seller; });
-        if (options.deviceGiven)
-            std::erase_if(checks, [&](const ListedCheck &l) { return l.check.device() != options.device; });
+        if (options.device)
+            std::erase_if(checks, [&](const ListedCheck &l) { return l.check.device() != *options.device; });
         if (checks.empty()) {
             terminal.err(
                 !options.seller.isEmpty() ? QCoreApplication::translate(

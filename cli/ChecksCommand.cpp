@@ -26,8 +26,7 @@ int RunChecks(const CliOptions &options, Terminal &terminal) {
     };
     if (!store)
         return cannot(tracker->storeProblem());
-    const Check given(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
-                      options.device);
+    const Check given = CheckOf(options);
     switch (options.checksAction) {
     case ChecksAction::List: {
         const auto listed = store->checkList().listedChecks(options.group);

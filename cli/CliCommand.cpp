@@ -208,7 +208,6 @@ std::optional<QString> readShared(const CliArguments &a, const CliCommand &comma
             return QCoreApplication::translate("CliOptions", "--device is computer or phone; not \"%1\"")
                 .arg(a.value(Opt::Device));
         options.device = *device;
-        options.deviceGiven = true;
     }
     if (a.given(Opt::Host)) {
         const QString value = a.value(Opt::Host);

@@ -70,8 +70,8 @@ struct CliOptions {
     QString seller;
     QString keyword;
     bool popular = false;
-    Device device = Device::Computer; // the device searched on
-    bool deviceGiven = false;         // batch: of the stored list, only the checks of `device`
+    // The device searched on (none given: the computer); batch: of the stored list, only its checks.
+    std::optional<Device> device;
 
     // Searching.
     std::string host; // empty: the layout's

@@ -28,8 +28,7 @@ int RunReport(const CliOptions &options, Terminal &terminal) {
     request.since = options.since;
     request.group = options.group;
     for (const QString &keyword : options.keywords)
-        request.checks.emplace_back(Keyword(keyword), Seller(options.seller), ModeOf(options.popular),
-                                    options.device);
+        request.checks.push_back(CheckOf(options, keyword));
     if (!options.seller.isEmpty() && options.keywords.isEmpty()) {
         // One shop's workbook: its listed checks.
         const auto listed = list->checkList().listedChecks();

@@ -22,8 +22,7 @@ int RunRivals(const CliOptions &options, Terminal &terminal) {
     if (!reading)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
     RankStore *store = &reading->store();
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
-                      options.device);
+    const Check check = CheckOf(options);
     const int top = options.topN.value_or(kDefaultRivalTop);
     const auto searches = store->series().topRows(check, top, options.since);
     if (!searches)

@@ -42,6 +42,15 @@ int RunCli(const CliOptions &options, Terminal &terminal) {
     return CommandOf(options.command).run(options, terminal);
 }
 
+Check CheckOf(const CliOptions &options, const QString &keyword) {
+    return Check(Keyword(keyword), Seller(options.seller), ModeOf(options.popular),
+                 options.device.value_or(Device::Computer));
+}
+
+Check CheckOf(const CliOptions &options) {
+    return CheckOf(options, options.keyword);
+}
+
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options) {
     auto tracker = std::make_unique<Tracker>(filesOf(options), trackerOptions(options));
     if (!options.central.isEmpty())

@@ -59,6 +59,10 @@ Result<QStringList> ReadSecretLines(const QString &path, const QStringList &prom
 // One JSON object a line, for --format json.
 QString JsonLine(const QJsonObject &object);
 
+// The check the options name: KEYWORD (or `keyword`) of --seller or --item, --popular, --device.
+Check CheckOf(const CliOptions &options, const QString &keyword);
+Check CheckOf(const CliOptions &options);
+
 // The tracker of the data folder the options name (the folder of --history, else the window's).
 std::unique_ptr<Tracker> TrackerFor(const CliOptions &options);
 

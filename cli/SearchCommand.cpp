@@ -80,8 +80,7 @@ int RunSearch(const CliOptions &options, Terminal &terminal) {
         return kBadArguments;
     }
     Interrupts interrupts;
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
-                      options.device);
+    const Check check = CheckOf(options);
     TerminalDisplay display(check);
     CheckRun run(*tracker, display);
     QObject::connect(&run, &CheckRun::warning,

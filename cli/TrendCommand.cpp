@@ -15,8 +15,7 @@ int RunTrend(const CliOptions &options, Terminal &terminal) {
     if (!reading)
         return CannotRead(terminal, QDir::toNativeSeparators(tracker->files().database), reading.reason());
     RankStore *store = &reading->store();
-    const Check check(Keyword(options.keyword), Seller(options.seller), ModeOf(options.popular),
-                      options.device);
+    const Check check = CheckOf(options);
     // A shared store is read with this machine's tracked shops, as the window reads it.
     std::optional<QStringList> tracked;
     if (reading->local)

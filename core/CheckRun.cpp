@@ -93,7 +93,7 @@ void CheckRun::start(const Check &check) {
     // The layout says which way its pages are fetched (a layout replaced meanwhile may say another), and a
     // phone's check is fetched as a phone's browser asks.
     const PageLayout layout = m_keeping.layoutFor(check);
-    if (m_ownFetcher && (m_ownFetcher->way() != layout.fetch || m_ownFetcher->asPhone() != layout.phone)) {
+    if (m_ownFetcher && !m_ownFetcher->fetchesFor(layout)) {
         m_ownFetcher = m_keeping.makeFetcher(layout);
         m_fetcher = m_ownFetcher.get();
         wire(*m_fetcher);

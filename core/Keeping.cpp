@@ -233,9 +233,9 @@ PageLayout Keeping::layoutFor(const Check &check) {
     if (!check.onPhone())
         return layout();
     PageLayout phone = PhoneLayoutOf(layout());
-    // The browser carries the seller's cookies: to the marketplace over https only (a stand-in on this
-    // machine aside), also where the computer's layout asks over http.
-    if (phone.scheme == "http" && !IsLoopbackHost(m_options.host.empty() ? phone.host : m_options.host))
+    // The browser carries the seller's cookies: it asks where they may travel, over https (a stand-in on
+    // this machine aside), also where the computer's layout asks over http.
+    if (!SessionTravels(phone, m_options.host))
         phone.scheme = "https";
     return phone;
 }
@@ -269,10 +269,6 @@ Session &Keeping::session() {
 
 std::vector<std::string> Keeping::sessionCookies(const Check &check) {
     return session().cookieLines(layoutFor(check), m_options.host);
-}
-
-std::vector<std::string> Keeping::sessionCookies() {
-    return session().cookieLines(layout(), m_options.host);
 }
 
 SessionState Keeping::sessionState() {

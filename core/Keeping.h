@@ -113,7 +113,6 @@ public:
     // The session's cookies for the host searched.
     // The session for the host the check is searched on (a phone's search may ask another host).
     std::vector<std::string> sessionCookies(const Check &check);
-    std::vector<std::string> sessionCookies();
     // The session as the searches of the layout in use see it.
     SessionState sessionState();
 

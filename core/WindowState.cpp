@@ -25,7 +25,7 @@ std::optional<Check> WindowState::lastCheck() const {
     return Check(Keyword(file.value(key(main, "keyword")).toString()),
                  Seller(file.value(key(main, "nick")).toString()),
                  ModeOf(file.value(key(main, "popular")).toBool()),
-                 file.value(key(main, "device")).toString() == u"phone" ? Device::Phone : Device::Computer);
+                 DeviceOfWord(file.value(key(main, "device")).toString()).value_or(Device::Computer));
 }
 
 Done WindowState::setLastCheck(const Check &check) {

@@ -203,7 +203,7 @@ Result<DigestItem> itemFromJson(const QJsonObject &json) {
     c.seller = json.value(u"seller"_s).toString();
     c.group = json.value(u"group"_s).toString();
     c.popular = json.value(u"mode"_s).toString() == u"popular"_s;
-    c.phone = json.value(u"device"_s).toString() == u"phone"_s;
+    c.phone = DeviceOfWord(json.value(u"device"_s).toString()) == Device::Phone;
     c.hadPrevious = field(json, u"had_previous"_s, u"hadPrevious"_s).toBool();
     c.previousBest = rankFromJson(field(json, u"previous_rank"_s, u"previousRank"_s));
     c.best = rankFromJson(json.value(u"rank"_s));

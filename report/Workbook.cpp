@@ -34,8 +34,7 @@ constexpr lxw_color_t kSellerLine = 0x1F4E79;
 
 // The ordering, and 手机 for the phone's search.
 QString ModeText(const ReportCheck &check) {
-    return CheckModeText(Check(Keyword(check.keyword), Seller(check.seller), ModeOf(check.popular),
-                               check.phone ? Device::Phone : Device::Computer));
+    return ModeText(ModeOf(check.popular), check.phone ? Device::Phone : Device::Computer);
 }
 
 QString MarkOf(Change::Kind kind) {
@@ -380,10 +379,9 @@ void WriteSearches(Book &book, lxw_worksheet *sheet, const Report &report,
     const QString yes = QCoreApplication::translate("Workbook", "yes");
     const QString no = QCoreApplication::translate("Workbook", "no");
     // Made once for the sheet's many rows: the ordering, and 手机 for the phone's search.
-    const QString modes[] = {CheckModeText(Check(Keyword({}), Seller({}), Mode::Normal)),
-                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Popular)),
-                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Normal, Device::Phone)),
-                             CheckModeText(Check(Keyword({}), Seller({}), Mode::Popular, Device::Phone))};
+    const QString modes[] = {ModeText(Mode::Normal, Device::Computer),
+                             ModeText(Mode::Popular, Device::Computer), ModeText(Mode::Normal, Device::Phone),
+                             ModeText(Mode::Popular, Device::Phone)};
     lxw_row_t row = 1;
     for (const Dated &dated : searches) {
         const ReportSearch *search = dated.search;

@@ -314,11 +314,15 @@ std::string_view WholeJson(std::string_view answer, Encoding encoding) {
 std::optional<QJsonValue> ReadJson(std::string_view slice, Encoding encoding) {
     if (slice.empty())
         return std::nullopt;
-    const QString text = decoded(slice, encoding);
+    // A UTF-8 page's slice is read as it stands; a GBK page's is made text first. Only a script's object that
+    // is no JSON as it stands is written as JSON and read again.
     QJsonParseError error{};
-    QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    QJsonDocument document =
+        encoding == Encoding::Utf8
+            ? QJsonDocument::fromJson(QByteArray::fromRawData(slice.data(), qsizetype(slice.size())), &error)
+            : QJsonDocument::fromJson(decoded(slice, encoding).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
-        document = QJsonDocument::fromJson(scriptAsJson(text).toUtf8(), &error);
+        document = QJsonDocument::fromJson(scriptAsJson(decoded(slice, encoding)).toUtf8(), &error);
     if (error.error != QJsonParseError::NoError)
         return std::nullopt;
     if (document.isObject())

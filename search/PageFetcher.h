@@ -32,6 +32,10 @@ public:
     virtual FetchWay way() const = 0;
     // Whether it asks as a phone's browser does.
     virtual bool asPhone() const { return false; }
+    // Whether it fetches the way `layout` asks: directly or through the browser, as a computer or a phone.
+    bool fetchesFor(const PageLayout &layout) const {
+        return way() == layout.fetch && asPhone() == layout.phone;
+    }
     // False, and nothing happens, while a fetch is in progress.
     virtual bool start(const std::string &url) = 0;
     // Abandons the fetch in progress: nothing is reported for it, and the fetcher is free at once.

@@ -120,35 +120,20 @@ Result<Trend> CheckSeries::trend(const Check &check, std::optional<QDate> since,
         return trend;
     std::sort(index.begin(), index.end());
 
-    // The tracked shops' rows from the first of those searches on, in one query read from the index on the
-    // nick alone (it holds all that is needed), and kept when they belong to one of them.
-    QHash<QString, std::size_t> lineOf;
-    QVariantList values;
-    for (std::size_t k = 0; k < trend.tracked.size(); ++k) {
-        lineOf.insert(trend.tracked[k].nick, k);
-        values << trend.tracked[k].nick;
-    }
-    if (!values.isEmpty()) {
-        values << firstSeq;
-        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank, page FROM ranks"
-                                           " WHERE nick IN (%1) AND search_seq >= ?")
-                                .arg(placeholders(std::size_t(values.size() - 1))),
-                            values);
-        if (!rows)
-            return rows.failure();
-        while (rows->next()) {
-            const auto line = lineOf.constFind(rows->value(0).toString());
-            const qint64 seq = rows->value(1).toLongLong();
-            const auto at =
-                std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
-            if (line == lineOf.constEnd() || at == index.end() || at->first != seq)
-                continue;
-            std::optional<ShopRank> &best = trend.tracked[*line].best[at->second];
-            const int rank = rows->value(2).toInt();
-            if (!best || rank < best->rank)
-                best = ShopRank{rank, rows->value(3).toInt()};
-        }
-    }
+    // The tracked shops' rows from the first of those searches on, kept when they belong to one of them.
+    QStringList nicks;
+    for (const TrackedLine &shop : trend.tracked)
+        nicks << shop.nick;
+    const Done read = shopRows(nicks, firstSeq, [&](std::size_t shop, qint64 seq, int rank, int page) {
+        const auto at = std::lower_bound(index.begin(), index.end(), std::pair<qint64, std::size_t>(seq, 0));
+        if (at == index.end() || at->first != seq)
+            return;
+        std::optional<ShopRank> &best = trend.tracked[shop].best[at->second];
+        if (!best || rank < best->rank)
+            best = ShopRank{rank, page};
+    });
+    if (!read)
+        return read.failure();
     return trend;
 }
 
@@ -347,37 +332,25 @@ CheckSeries::trends(const std::vector<Check> &checks,
         }
     }
 
-    // The shops' rows from the first of those searches on, in one query (as trend() reads them).
-    if (!places.empty() && !shops.empty()) {
+    // The shops' rows from the first of those searches on (as trend() reads them).
+    if (!places.empty()) {
         std::sort(places.begin(), places.end(), [](const Place &a, const Place &b) { return a.seq < b.seq; });
-        QHash<QString, std::size_t> shopOf;
-        QVariantList values;
-        for (std::size_t k = 0; k < shops.size(); ++k) {
-            shopOf.insert(shops[k].first, k);
-            values << text(shops[k].first);
-        }
-        values << places.front().seq;
-        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank, page FROM ranks"
-                                           " WHERE nick IN (%1) AND search_seq >= ?")
-                                .arg(placeholders(shops.size())),
-                            values);
-        if (!rows)
-            return rows.failure();
-        while (rows->next()) {
-            const auto shop = shopOf.constFind(rows->value(0).toString());
-            const qint64 seq = rows->value(1).toLongLong();
-            const auto at = std::lower_bound(places.begin(), places.end(), seq,
-                                             [](const Place &p, qint64 s) { return p.seq < s; });
-            if (shop == shopOf.constEnd() || at == places.end() || at->seq != seq)
-                continue;
-            const int line = lineOf[at->trend][*shop];
-            if (line < 0)
-                continue;
-            std::optional<ShopRank> &best = trends[at->trend].tracked[std::size_t(line)].best[at->position];
-            const int rank = rows->value(2).toInt();
-            if (!best || rank < best->rank)
-                best = ShopRank{rank, rows->value(3).toInt()};
-        }
+        QStringList nicks;
+        for (const auto &shop : shops)
+            nicks << shop.first;
+        const Done read =
+            shopRows(nicks, places.front().seq, [&](std::size_t shop, qint64 seq, int rank, int page) {
+                const auto at = std::lower_bound(places.begin(), places.end(), seq,
+                                                 [](const Place &p, qint64 s) { return p.seq < s; });
+                if (at == places.end() || at->seq != seq || lineOf[at->trend][shop] < 0)
+                    return;
+                std::optional<ShopRank> &best =
+                    trends[at->trend].tracked[std::size_t(lineOf[at->trend][shop])].best[at->position];
+                if (!best || rank < best->rank)
+                    best = ShopRank{rank, page};
+            });
+        if (!read)
+            return read.failure();
     }
 
     for (std::size_t i = 0; i < checks.size(); ++i)
@@ -547,6 +520,29 @@ Result<std::vector<WatchedSearch>> CheckSeries::bestRows(const Check &check, std
         searches.push_back(std::move(s));
     }
     return searches;
+}
+
+Done CheckSeries::shopRows(const QStringList &nicks, qint64 fromSeq,
+                           const std::function<void(std::size_t, qint64, int, int)> &take) {
+    if (nicks.isEmpty())
+        return {};
+    QHash<QString, std::size_t> shopOf;
+    QVariantList values;
+    for (qsizetype k = 0; k < nicks.size(); ++k) {
+        shopOf.insert(nicks[k], std::size_t(k));
+        values << text(nicks[k]);
+    }
+    values << fromSeq;
+    auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank, page FROM ranks"
+                                       " WHERE nick IN (%1) AND search_seq >= ?")
+                            .arg(placeholders(std::size_t(nicks.size()))),
+                        values);
+    if (!rows)
+        return rows.failure();
+    while (rows->next())
+        if (const auto shop = shopOf.constFind(rows->value(0).toString()); shop != shopOf.constEnd())
+            take(*shop, rows->value(1).toLongLong(), rows->value(2).toInt(), rows->value(3).toInt());
+    return {};
 }
 
 Result<QString> CheckSeries::rowTitle(qint64 searchSeq, int rank) {

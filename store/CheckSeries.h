@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,6 +55,10 @@ public:
     Result<std::vector<WatchedSearch>> bestRows(const Check &check, std::optional<QDate> since = {});
     // The title of a search's row at `rank`; empty when there is none.
     Result<QString> rowTitle(qint64 searchSeq, int rank);
+    // Every kept row of the shops `nicks` in the searches from `fromSeq` on, one statement for all of them
+    // read from the index on the nick: `take(shop, search, rank, page)`, `shop` the place in `nicks`.
+    Done shopRows(const QStringList &nicks, qint64 fromSeq,
+                  const std::function<void(std::size_t shop, qint64 search, int rank, int page)> &take);
 
 private:
     StoreConnection &m_c;

@@ -277,53 +277,40 @@ Result<QStringList> OverviewQuery::readTrackedShops(std::vector<CheckOverview> &
             firstSeq = std::min(firstSeq, overviews[i].recent[k].seq);
         }
     }
-    if (!shops->empty() && !place.empty()) {
-        // Per shop and check, the shop's line, made when it shows in one of the check's searches.
-        QHash<QString, std::size_t> shopOf;
-        QVariantList values;
-        for (std::size_t k = 0; k < shops->size(); ++k) {
-            shopOf.insert((*shops)[k].first, k);
-            values << (*shops)[k].first;
-        }
-        values << firstSeq;
-        std::vector<std::vector<CheckOverview::Shop>> lines(
-            shops->size(), std::vector<CheckOverview::Shop>(overviews.size()));
-        auto rows = m_c.run(QStringLiteral("SELECT nick, search_seq, rank FROM ranks"
-                                           " WHERE nick IN (%1) AND search_seq >= ?")
-                                .arg(placeholders(shops->size())),
-                            values);
-        if (!rows)
-            return rows.failure();
-        while (rows->next()) {
-            const QString nick = rows->value(0).toString();
-            const auto shop = shopOf.constFind(nick);
-            const auto at = place.find(rows->value(1).toLongLong());
-            if (shop == shopOf.constEnd() || at == place.end())
-                continue;
-            const auto [check, position] = at->second;
-            if (overviews[check].listed.check.seller() == nick)
-                continue;
-            CheckOverview::Shop &line = lines[*shop][check];
-            if (line.best.empty()) {
-                line.nick = nick;
-                line.trackedSinceUtc = (*shops)[*shop].second;
-                line.best.resize(overviews[check].recent.size());
-            }
-            const int rank = rows->value(2).toInt();
-            std::optional<int> &best = line.best[position];
-            if (!best || rank < *best)
-                best = rank;
-        }
-        // In the order of the tracked shops, as before.
-        for (std::vector<CheckOverview::Shop> &shopLines : lines)
-            for (std::size_t check = 0; check < shopLines.size(); ++check)
-                if (!shopLines[check].best.empty())
-                    overviews[check].tracked.push_back(std::move(shopLines[check]));
-    }
-
     QStringList nicks;
     for (const auto &shop : *shops)
         nicks << shop.first;
+    if (place.empty())
+        return nicks;
+    // Per shop and check, the shop's line, made when it shows in one of the check's searches.
+    std::vector<std::vector<CheckOverview::Shop>> lines(shops->size(),
+                                                        std::vector<CheckOverview::Shop>(overviews.size()));
+    const Done read =
+        CheckSeries(m_c).shopRows(nicks, firstSeq, [&](std::size_t shop, qint64 seq, int rank, int) {
+            const auto at = place.find(seq);
+            if (at == place.end())
+                return;
+            const auto [check, position] = at->second;
+            const QString &nick = nicks[qsizetype(shop)];
+            if (overviews[check].listed.check.seller() == nick)
+                return;
+            CheckOverview::Shop &line = lines[shop][check];
+            if (line.best.empty()) {
+                line.nick = nick;
+                line.trackedSinceUtc = (*shops)[shop].second;
+                line.best.resize(overviews[check].recent.size());
+            }
+            std::optional<int> &best = line.best[position];
+            if (!best || rank < *best)
+                best = rank;
+        });
+    if (!read)
+        return read.failure();
+    // In the order of the tracked shops.
+    for (std::vector<CheckOverview::Shop> &shopLines : lines)
+        for (std::size_t check = 0; check < shopLines.size(); ++check)
+            if (!shopLines[check].best.empty())
+                overviews[check].tracked.push_back(std::move(shopLines[check]));
     return nicks;
 }
 

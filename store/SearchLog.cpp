@@ -28,16 +28,20 @@ Result<QString> SearchLog::beginSearch(const Check &check, const QDateTime &star
          text(check.seller()), DeviceWord(check.device())});
     if (!inserted)
         return inserted.failure();
-    const auto seq = seqOf(id);
+    if (Done followed = follow(id); !followed)
+        return followed.failure();
+    return id;
+}
+
+Done SearchLog::follow(const QString &searchId) {
+    const auto seq = seqOf(searchId);
     if (!seq)
         return seq.failure();
     auto tracked = CheckList(m_c).trackedShops();
     if (!tracked)
         return tracked.failure();
-    m_c.recording.tracked = *tracked;
-    m_c.recording.id = id;
-    m_c.recording.seq = *seq;
-    return id;
+    m_c.recording = {searchId, *seq, *tracked};
+    return {};
 }
 
 Result<qint64> SearchLog::seqOf(const QString &searchId) {
@@ -53,17 +57,9 @@ Result<qint64> SearchLog::seqOf(const QString &searchId) {
 }
 
 Done SearchLog::recordPage(const QString &searchId, const RankedPage &page) {
-    if (m_c.recording.id != searchId) {
-        const auto seq = seqOf(searchId);
-        if (!seq)
-            return seq.failure();
-        auto tracked = CheckList(m_c).trackedShops();
-        if (!tracked)
-            return tracked.failure();
-        m_c.recording.tracked = *tracked;
-        m_c.recording.id = searchId;
-        m_c.recording.seq = *seq;
-    }
+    if (m_c.recording.id != searchId)
+        if (Done followed = follow(searchId); !followed)
+            return followed;
     StoreConnection::Transaction transaction(m_c);
     if (!transaction.begun())
         return transaction.begun();

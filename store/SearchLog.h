@@ -44,6 +44,8 @@ public:
 
 private:
     Result<qint64> seqOf(const QString &searchId);
+    // The search recorded from here on, and the tracked shops as it started.
+    Done follow(const QString &searchId);
 
     StoreConnection &m_c;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/StoreConnection.h"
 
-#include "base/SearchEnd.h"
 #include "store/PostgresWaits.h"
 #include "store/StoreSql_p.h"
 
